@@ -1,0 +1,83 @@
+#include "uDatabase.h"
+
+#include "platform/db/DbLog.h"
+#include "platform/db/Query.h"
+#include "platform/sys/InstallationSettings.h"
+
+using namespace k4;
+
+TDatabase::TDatabase()
+    : Transaction(Database, {}, db::Transaction::Start::Later)
+{
+}
+
+TDatabase::~TDatabase()
+{
+    DataSet = {};
+    try {
+        Transaction.rollback();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+    }
+}
+
+bool TDatabase::Connect(ConnectionKind kind, const QString& name)
+{
+    switch (kind) {
+    case 1:
+    case 2:
+    case 4:
+        m_params.database = name;
+        m_params.user = QStringLiteral("SYSDBA");
+        m_params.password = sys::InstallationSettings::load().adminPassword;
+        m_params.charset = QStringLiteral("WIN1252");
+        m_params.dialect = 3;
+        break;
+    case 3:
+        m_params.database = name;
+        m_params.user.reset();
+        m_params.password.reset();
+        m_params.charset = QStringLiteral("WIN1251");
+        m_params.dialect = 3;
+        break;
+    default:
+        break;
+    }
+    try {
+        Database.connect(m_params);
+        Connected = true;
+        return true;
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+    } catch (const std::exception& error) {
+        db::logFailure(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+bool TDatabase::Disconnect()
+{
+    try {
+        DataSet = {};
+        Transaction.rollback();
+        Database.disconnect();
+        Connected = false;
+        return true;
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+    }
+    return false;
+}
+
+bool TDatabase::ExecSQL(const QString& statement, const db::Params& params)
+{
+    return Database.execute(statement, params);
+}
+
+void TDatabase::OpenQuery(const QString& select, const db::Params& params)
+{
+    DataSet = {};
+    if (!Transaction.isActive())
+        Transaction.start();
+    DataSet = db::select(Transaction, select, params);
+}

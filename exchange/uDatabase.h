@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Params.h"
+#include "platform/db/Transaction.h"
+
+#include <QString>
+
+// How TDatabase logs in: 1, 2 and 4 as the database administrator over the
+// network with WIN1252, 3 without user name and password on a legacy database
+// file with WIN1251. Other values keep the previous parameters.
+using ConnectionKind = unsigned char;
+
+// One connection with one transaction and one result dataset of its own, for the
+// import, the search, the plant export and the legacy export. Never shares the
+// main program's connection.
+class TDatabase {
+public:
+    TDatabase();
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    // false (and Connected unchanged) on any failure; never throws.
+    bool Connect(ConnectionKind kind, const QString& name);
+    // false when closing failed; never throws.
+    bool Disconnect();
+    // One statement in a short transaction of its own, committed at once; false
+    // on failure, Transaction untouched. Never throws.
+    bool ExecSQL(const QString& statement, const k4::db::Params& params = {});
+    // Runs a SELECT in Transaction (started when not active) into DataSet, its
+    // cursor on the first row. Database errors reach the caller.
+    void OpenQuery(const QString& select, const k4::db::Params& params = {});
+
+    bool Connected = false;
+    k4::db::Connection Database;
+    k4::db::Transaction Transaction;
+    k4::db::Dataset DataSet;
+
+    // The parameters of the last Connect, for tests and diagnostics (without the password).
+    const k4::db::ConnectParams& connectParams() const { return m_params; }
+
+private:
+    k4::db::ConnectParams m_params;
+};

@@ -1,0 +1,128 @@
+#include "Connection.h"
+
+#include "DbLog.h"
+#include "FbApi.h"
+#include "Query.h"
+#include "Transaction.h"
+
+#include <ibase.h>
+
+#include <dlfcn.h>
+
+#include <QFileInfo>
+
+namespace k4::db {
+
+using namespace Firebird;
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    if (!m_attachment)
+        return;
+    try {
+        disconnect();
+    } catch (const DbError& error) {
+        logDbError(error);
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+}
+
+void Connection::connect(const ConnectParams& params)
+{
+    if (m_attachment)
+        throw UsageError("Connection::connect on a connected connection");
+    const auto charset = text::charsetByName(params.charset);
+    if (!charset)
+        throw UsageError("Connection::connect: unsupported character set " + params.charset.toStdString());
+
+    fb::Status status;
+    fb::call({}, [&] {
+        IXpbBuilder* builder = fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        struct Disposer {
+            IXpbBuilder* b;
+            ~Disposer() { b->dispose(); }
+        } disposer{builder};
+        builder->insertInt(&status, isc_dpb_sql_dialect, params.dialect);
+        builder->insertString(&status, isc_dpb_lc_ctype, params.charset.toLatin1().constData());
+        if (params.user)
+            builder->insertString(&status, isc_dpb_user_name, params.user->toUtf8().constData());
+        if (params.password)
+            builder->insertString(&status, isc_dpb_password, params.password->toUtf8().constData());
+
+        fb::Ref<IProvider> provider(fb::master()->getDispatcher());
+        m_attachment = provider->attachDatabase(&status, params.database.toLocal8Bit().constData(),
+                                                builder->getBufferLength(&status), builder->getBuffer(&status));
+    });
+    m_charset = *charset;
+    m_dialect = params.dialect;
+}
+
+void Connection::disconnect()
+{
+    if (!m_attachment)
+        return;
+    fb::Status status;
+    fb::call({}, [&] { m_attachment->detach(&status); });
+    // A successful detach releases the interface.
+    m_attachment = nullptr;
+}
+
+QString Connection::serverVersion()
+{
+    const unsigned char items[] = {isc_info_version, isc_info_end};
+    unsigned char buffer[512] = {};
+    fb::Status status;
+    fb::call({}, [&] { attachment()->getInfo(&status, sizeof items, items, sizeof buffer, buffer); });
+
+    // Layout: item, 2-byte length, number of strings, then length-prefixed strings.
+    if (buffer[0] != isc_info_version)
+        return {};
+    const int count = buffer[3];
+    if (count < 1)
+        return {};
+    const int length = buffer[4];
+    return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
+}
+
+bool Connection::execute(const QString& sql, const Params& params) noexcept
+{
+    try {
+        Transaction transaction(*this);
+        Query query(transaction, sql);
+        query.run(params);
+        transaction.commit();
+        return true;
+    } catch (const DbError& error) {
+        logDbError(error);
+    } catch (const std::exception& error) {
+        logFailure(QString::fromLocal8Bit(error.what()), sql);
+    }
+    return false;
+}
+
+IAttachment* Connection::attachment() const
+{
+    if (!m_attachment)
+        throw DbError(QStringLiteral("Keine Verbindung zur Datenbank."), -901, 0);
+    return m_attachment;
+}
+
+QString clientLibraryName()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Firebird::fb_get_master_interface), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
+    return QStringLiteral("libfbclient.so");
+}
+
+QString quoteIdentifier(QStringView name)
+{
+    QString quoted = name.toString();
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace k4::db

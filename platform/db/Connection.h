@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Dataset.h"
+#include "Params.h"
+
+#include "platform/text/Codec.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace k4::db {
+
+struct ConnectParams {
+    QString database;                // "server/port:alias", or a file path for the embedded engine
+    std::optional<QString> user;     // none: no user name is sent at all
+    std::optional<QString> password; // none: no password is sent at all
+    QString charset = QStringLiteral("WIN1252");
+    int dialect = 3;
+};
+
+// One attachment to a Firebird database. Used by one thread at a time.
+// connect, disconnect and serverVersion throw DbError; execute never throws.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void connect(const ConnectParams& params);
+    void disconnect();
+    bool isConnected() const { return m_attachment != nullptr; }
+
+    // The server's version text as the client reports it, for example
+    // "LI-V6.3.11.33703 Firebird 3.0".
+    QString serverVersion();
+
+    // Runs one statement in a short transaction of its own and commits at once.
+    // false on any failure (the transaction is rolled back); never throws.
+    bool execute(const QString& sql, const Params& params = {}) noexcept;
+
+    text::Charset charset() const { return m_charset; }
+    int dialect() const { return m_dialect; }
+    QByteArray encode(QStringView text) const { return text::encode(m_charset, text); }
+    QString decode(QByteArrayView bytes) const { return text::decode(m_charset, bytes); }
+
+    Firebird::IAttachment* attachment() const;
+
+private:
+    Firebird::IAttachment* m_attachment = nullptr;
+    text::Charset m_charset = text::Charset::Win1252;
+    int m_dialect = 3;
+};
+
+// The client library that is actually loaded (its file name).
+QString clientLibraryName();
+
+// Double-quotes an identifier for SQL text, doubling embedded quotes.
+QString quoteIdentifier(QStringView name);
+
+} // namespace k4::db

@@ -1,0 +1,172 @@
+#include "Dataset.h"
+
+#include "DbError.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace k4::db {
+
+namespace {
+
+template <typename T>
+QString shortestFixed(T value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+} // namespace
+
+QString formatDecimalComma(double value)
+{
+    return shortestFixed(value);
+}
+
+QString Field::asString() const
+{
+    if (isNull())
+        return {};
+    switch (m_column.kind) {
+    case ColumnKind::Float:
+        if (m_value.typeId() == QMetaType::Float)
+            return shortestFixed(m_value.value<float>());
+        return shortestFixed(m_value.toDouble());
+    case ColumnKind::Decimal:
+        return shortestFixed(m_value.toDouble());
+    case ColumnKind::Date:
+        return m_value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case ColumnKind::Time:
+        return m_value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case ColumnKind::Timestamp: {
+        const QDateTime dt = m_value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    case ColumnKind::Boolean:
+        return m_value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ColumnKind::BinaryBlob:
+        return QString::fromLatin1(m_value.toByteArray());
+    default:
+        return m_value.toString();
+    }
+}
+
+qint64 Field::asInteger() const
+{
+    return integer().value_or(0);
+}
+
+double Field::asFloat() const
+{
+    return number().value_or(0.0);
+}
+
+std::optional<QString> Field::text() const
+{
+    if (isNull())
+        return std::nullopt;
+    return asString();
+}
+
+std::optional<qint64> Field::integer() const
+{
+    if (isNull())
+        return std::nullopt;
+    switch (m_column.kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+        return m_value.toLongLong();
+    case ColumnKind::Decimal:
+    case ColumnKind::Float:
+        return static_cast<qint64>(std::llround(m_value.toDouble()));
+    default: {
+        bool ok = false;
+        const qint64 v = m_value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(v) : std::optional<qint64>(0);
+    }
+    }
+}
+
+std::optional<double> Field::number() const
+{
+    if (isNull())
+        return std::nullopt;
+    switch (m_column.kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Decimal:
+    case ColumnKind::Float:
+    case ColumnKind::Boolean:
+        return m_value.toDouble();
+    default: {
+        QString t = m_value.toString().trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        return ok ? v : 0.0;
+    }
+    }
+}
+
+QDate Field::asDate() const
+{
+    if (isNull())
+        return {};
+    if (m_column.kind == ColumnKind::Date || m_column.kind == ColumnKind::Timestamp)
+        return m_value.toDate().isValid() ? m_value.toDate() : m_value.toDateTime().date();
+    return QDate::fromString(m_value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+QDateTime Field::asDateTime() const
+{
+    if (isNull())
+        return {};
+    if (m_column.kind == ColumnKind::Date)
+        return m_value.toDate().startOfDay();
+    return m_value.toDateTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    if (isNull())
+        return {};
+    return m_value.toByteArray();
+}
+
+Dataset::Dataset(std::vector<Column> columns, std::vector<std::vector<QVariant>> rows)
+    : m_columns(std::move(columns))
+    , m_rows(std::move(rows))
+{
+}
+
+int Dataset::columnIndex(QStringView name) const
+{
+    for (int i = 0; i < columnCount(); ++i) {
+        if (QStringView(m_columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Field Dataset::field(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        throw UsageError("Dataset: row or column out of range");
+    return Field(m_rows[row][column], m_columns[column]);
+}
+
+Field Dataset::field(int row, const QString& name) const
+{
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw UsageError("Dataset: no column named " + name.toStdString());
+    return field(row, column);
+}
+
+} // namespace k4::db

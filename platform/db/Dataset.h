@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace k4::db {
+
+enum class ColumnKind { Text, Integer, Decimal, Float, Date, Time, Timestamp, TextBlob, BinaryBlob, Boolean, Null };
+
+struct Column {
+    QString name;     // the column's alias as the statement names it
+    QString relation; // the table it comes from, empty for expressions
+    ColumnKind kind = ColumnKind::Text;
+    int scale = 0;    // decimal places of a Decimal column
+    int length = 0;   // bytes of a Text column
+};
+
+// One value of a result row. NULL is kept apart from empty text: isNull() tells,
+// and the optional getters are empty for NULL.
+class Field {
+public:
+    Field(const QVariant& value, const Column& column)
+        : m_value(value)
+        , m_column(column)
+    {
+    }
+
+    bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
+    const Column& column() const { return m_column; }
+    const QVariant& value() const { return m_value; }
+
+    // Text as the windows show it: numbers with a decimal comma and no trailing
+    // zeros, dates as dd.MM.yyyy, timestamps with the time unless it is midnight,
+    // NULL as empty text.
+    QString asString() const;
+    // 0 for NULL and for text that is no whole number.
+    qint64 asInteger() const;
+    int asInt() const { return static_cast<int>(asInteger()); }
+    // 0 for NULL and for text that is no number.
+    double asFloat() const;
+    bool asBoolean() const { return asInteger() != 0; }
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+
+    std::optional<QString> text() const;
+    std::optional<qint64> integer() const;
+    std::optional<double> number() const;
+
+private:
+    const QVariant& m_value;
+    const Column& m_column;
+};
+
+// A fully fetched result. Rows are addressed by index, or with the cursor
+// (first/next/eof) that the windows' loading code walks with.
+class Dataset {
+public:
+    Dataset() = default;
+    Dataset(std::vector<Column> columns, std::vector<std::vector<QVariant>> rows);
+
+    const std::vector<Column>& columns() const { return m_columns; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+
+    // -1 when no column has that name (case is ignored).
+    int columnIndex(QStringView name) const;
+    bool hasColumn(QStringView name) const { return columnIndex(name) >= 0; }
+
+    Field field(int row, int column) const;
+    // Throws UsageError when no column has that name.
+    Field field(int row, const QString& name) const;
+
+    // Cursor over the rows.
+    void first() { m_cursor = 0; }
+    void next() { ++m_cursor; }
+    bool eof() const { return m_cursor >= rowCount(); }
+    int position() const { return m_cursor; }
+    Field fieldByName(const QString& name) const { return field(m_cursor, name); }
+    Field fields(int column) const { return field(m_cursor, column); }
+
+private:
+    std::vector<Column> m_columns;
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_cursor = 0;
+};
+
+// Shortest text of a number with a decimal comma ("12,5", "3", "-0,25").
+QString formatDecimalComma(double value);
+
+} // namespace k4::db

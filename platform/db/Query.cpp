@@ -1,0 +1,561 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "FbApi.h"
+#include "Transaction.h"
+
+#include <ibase.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+
+namespace k4::db {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+unsigned charsetId(text::Charset charset)
+{
+    switch (charset) {
+    case text::Charset::Win1251:
+        return 52;
+    case text::Charset::Iso8859_15:
+        return 39;
+    case text::Charset::Win1252:
+        break;
+    }
+    return 53;
+}
+
+bool isIntegerVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <typename T>
+void store(unsigned char* at, T value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+template <typename T>
+T load(const unsigned char* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// An input message built from the parameter values: the types follow the
+// values, and the server converts them to the parameters' own types.
+class InputMessage {
+public:
+    InputMessage(Connection& connection, ITransaction* transaction, IStatement* statement,
+                 const std::vector<QVariant>& values, const QString& sql)
+    {
+        fb::Status status;
+        fb::call(sql, [&] {
+            fb::Ref<IMessageMetadata> described(statement->getInputMetadata(&status));
+            const unsigned count = described->getCount(&status);
+            if (count != values.size())
+                throw UsageError("statement expects " + std::to_string(count) + " parameters, got " +
+                                 std::to_string(values.size()) + ": " + sql.toStdString());
+            if (count == 0)
+                return;
+
+            std::vector<QByteArray> bytes(count);
+            fb::Ref<IMetadataBuilder> builder(described->getBuilder(&status));
+            for (unsigned i = 0; i < count; ++i) {
+                const QVariant& v = values[i];
+                if (isNullValue(v))
+                    continue;
+                const unsigned declared = described->getType(&status, i);
+                unsigned type = SQL_VARYING;
+                unsigned length = 0;
+                unsigned charset = fb::kCharsetNone;
+                if (declared == SQL_BLOB && !isIntegerVariant(v)) {
+                    type = SQL_BLOB;
+                    length = sizeof(ISC_QUAD);
+                    bytes[i] = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                   : connection.encode(v.toString());
+                } else if (v.typeId() == QMetaType::Bool && declared == SQL_BOOLEAN) {
+                    type = SQL_BOOLEAN;
+                    length = 1;
+                } else if (isIntegerVariant(v) || v.typeId() == QMetaType::Bool) {
+                    type = SQL_INT64;
+                    length = 8;
+                } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                    type = SQL_DOUBLE;
+                    length = 8;
+                } else if (v.typeId() == QMetaType::QDate) {
+                    type = SQL_TYPE_DATE;
+                    length = sizeof(ISC_DATE);
+                } else if (v.typeId() == QMetaType::QTime) {
+                    type = SQL_TYPE_TIME;
+                    length = sizeof(ISC_TIME);
+                } else if (v.typeId() == QMetaType::QDateTime) {
+                    type = SQL_TIMESTAMP;
+                    length = sizeof(ISC_TIMESTAMP);
+                } else if (v.typeId() == QMetaType::QByteArray) {
+                    bytes[i] = v.toByteArray();
+                    charset = fb::kCharsetOctets;
+                    length = std::max<unsigned>(1, bytes[i].size());
+                } else {
+                    bytes[i] = connection.encode(v.toString());
+                    charset = charsetId(connection.charset());
+                    length = std::max<unsigned>(1, bytes[i].size());
+                }
+                builder->setType(&status, i, type);
+                builder->setSubType(&status, i, type == SQL_BLOB ? described->getSubType(&status, i) : 0);
+                builder->setLength(&status, i, length);
+                builder->setScale(&status, i, 0);
+                builder->setCharSet(&status, i, charset);
+            }
+            m_metadata = fb::Ref<IMessageMetadata>(builder->getMetadata(&status));
+            m_buffer.assign(m_metadata->getMessageLength(&status), 0);
+
+            for (unsigned i = 0; i < count; ++i) {
+                const QVariant& v = values[i];
+                unsigned char* nullFlag = m_buffer.data() + m_metadata->getNullOffset(&status, i);
+                const bool isNull = isNullValue(v);
+                store<short>(nullFlag, isNull ? -1 : 0);
+                if (isNull)
+                    continue;
+                unsigned char* at = m_buffer.data() + m_metadata->getOffset(&status, i);
+                switch (m_metadata->getType(&status, i)) {
+                case SQL_BLOB:
+                    store<ISC_QUAD>(at, writeBlob(connection, transaction, bytes[i], status));
+                    break;
+                case SQL_BOOLEAN:
+                    *at = v.toBool() ? FB_TRUE : FB_FALSE;
+                    break;
+                case SQL_INT64:
+                    store<qint64>(at, v.toLongLong());
+                    break;
+                case SQL_DOUBLE:
+                    store<double>(at, v.toDouble());
+                    break;
+                case SQL_TYPE_DATE:
+                    store<ISC_DATE>(at, encodeDate(v.toDate()));
+                    break;
+                case SQL_TYPE_TIME:
+                    store<ISC_TIME>(at, encodeTime(v.toTime()));
+                    break;
+                case SQL_TIMESTAMP: {
+                    const QDateTime dt = v.toDateTime();
+                    ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+                    store<ISC_TIMESTAMP>(at, ts);
+                    break;
+                }
+                default: {
+                    const QByteArray& b = bytes[i];
+                    store<unsigned short>(at, static_cast<unsigned short>(b.size()));
+                    std::memcpy(at + sizeof(unsigned short), b.constData(), b.size());
+                    break;
+                }
+                }
+            }
+        });
+    }
+
+    IMessageMetadata* metadata() const { return m_metadata.get(); }
+    void* buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
+
+private:
+    static ISC_DATE encodeDate(const QDate& d)
+    {
+        return fb::util()->encodeDate(d.year(), d.month(), d.day());
+    }
+    static ISC_TIME encodeTime(const QTime& t)
+    {
+        return fb::util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+    }
+    static ISC_QUAD writeBlob(Connection& connection, ITransaction* transaction, const QByteArray& data,
+                              fb::Status& status)
+    {
+        ISC_QUAD id{};
+        fb::Ref<IBlob> blob(connection.attachment()->createBlob(&status, transaction, &id, 0, nullptr));
+        constexpr int kSegment = 32 * 1024;
+        for (qsizetype offset = 0; offset < data.size(); offset += kSegment) {
+            const auto chunk = static_cast<unsigned>(std::min<qsizetype>(kSegment, data.size() - offset));
+            blob->putSegment(&status, chunk, data.constData() + offset);
+        }
+        blob->close(&status);
+        blob.release(); // closing released it
+        return id;
+    }
+
+    fb::Ref<IMessageMetadata> m_metadata;
+    std::vector<unsigned char> m_buffer;
+};
+
+// Reads rows of an output message into Qt values.
+class OutputReader {
+public:
+    OutputReader(Connection& connection, ITransaction* transaction, IMessageMetadata* metadata, fb::Status& status)
+        : m_connection(connection)
+        , m_transaction(transaction)
+        , m_metadata(metadata)
+        , m_status(status)
+    {
+        const unsigned count = metadata->getCount(&status);
+        m_columns.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            m_columns.push_back(describe(i));
+        m_buffer.assign(metadata->getMessageLength(&status), 0);
+    }
+
+    unsigned char* buffer() { return m_buffer.data(); }
+    std::vector<Column> takeColumns() { return std::move(m_columns); }
+    bool hasColumns() const { return !m_columns.empty(); }
+
+    std::vector<QVariant> row()
+    {
+        std::vector<QVariant> values;
+        values.reserve(m_columns.size());
+        for (unsigned i = 0; i < m_columns.size(); ++i)
+            values.push_back(value(i));
+        return values;
+    }
+
+private:
+    Column describe(unsigned i)
+    {
+        Column c;
+        c.name = QString::fromUtf8(m_metadata->getAlias(&m_status, i));
+        c.relation = QString::fromUtf8(m_metadata->getRelation(&m_status, i));
+        const int scale = m_metadata->getScale(&m_status, i);
+        c.length = static_cast<int>(m_metadata->getLength(&m_status, i));
+        switch (m_metadata->getType(&m_status, i)) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            c.kind = scale < 0 ? ColumnKind::Decimal : ColumnKind::Integer;
+            c.scale = -scale;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            c.kind = ColumnKind::Float;
+            break;
+        case SQL_TYPE_DATE:
+            c.kind = ColumnKind::Date;
+            break;
+        case SQL_TYPE_TIME:
+            c.kind = ColumnKind::Time;
+            break;
+        case SQL_TIMESTAMP:
+            c.kind = ColumnKind::Timestamp;
+            break;
+        case SQL_BLOB:
+            c.kind = m_metadata->getSubType(&m_status, i) == 1 ? ColumnKind::TextBlob : ColumnKind::BinaryBlob;
+            break;
+        case SQL_BOOLEAN:
+            c.kind = ColumnKind::Boolean;
+            break;
+        case SQL_NULL:
+            c.kind = ColumnKind::Null;
+            break;
+        default:
+            c.kind = ColumnKind::Text;
+            break;
+        }
+        return c;
+    }
+
+    QVariant value(unsigned i)
+    {
+        const unsigned char* base = m_buffer.data();
+        if (load<short>(base + m_metadata->getNullOffset(&m_status, i)) != 0)
+            return {};
+        const unsigned char* at = base + m_metadata->getOffset(&m_status, i);
+        const unsigned type = m_metadata->getType(&m_status, i);
+        const Column& column = m_columns[i];
+        switch (type) {
+        case SQL_TEXT: {
+            QByteArray bytes(reinterpret_cast<const char*>(at), column.length);
+            while (!bytes.isEmpty() && bytes.back() == ' ')
+                bytes.chop(1);
+            return textValue(bytes, i);
+        }
+        case SQL_VARYING: {
+            const auto length = load<unsigned short>(at);
+            return textValue(QByteArray(reinterpret_cast<const char*>(at + 2), length), i);
+        }
+        case SQL_SHORT:
+            return integral(load<short>(at), column);
+        case SQL_LONG:
+            return integral(load<ISC_LONG>(at), column);
+        case SQL_INT64:
+            return integral(load<ISC_INT64>(at), column);
+        case SQL_FLOAT:
+            return QVariant::fromValue(load<float>(at));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return load<double>(at);
+        case SQL_TYPE_DATE:
+            return decodeDate(load<ISC_DATE>(at));
+        case SQL_TYPE_TIME:
+            return decodeTime(load<ISC_TIME>(at));
+        case SQL_TIMESTAMP: {
+            const auto ts = load<ISC_TIMESTAMP>(at);
+            return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        }
+        case SQL_BOOLEAN:
+            return *at != FB_FALSE;
+        case SQL_BLOB: {
+            const QByteArray data = readBlob(load<ISC_QUAD>(at));
+            if (column.kind == ColumnKind::TextBlob)
+                return m_connection.decode(data);
+            return data;
+        }
+        default:
+            return {};
+        }
+    }
+
+    QVariant textValue(const QByteArray& bytes, unsigned i)
+    {
+        if (m_metadata->getCharSet(&m_status, i) == fb::kCharsetOctets)
+            return bytes;
+        return m_connection.decode(bytes);
+    }
+
+    static QVariant integral(qint64 raw, const Column& column)
+    {
+        if (column.kind == ColumnKind::Decimal && column.scale > 0 && column.scale <= 18)
+            return static_cast<double>(raw) / kPowersOfTen[column.scale];
+        return raw;
+    }
+
+    static QDate decodeDate(ISC_DATE date)
+    {
+        unsigned y = 0, m = 0, d = 0;
+        fb::util()->decodeDate(date, &y, &m, &d);
+        return QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
+    }
+
+    static QTime decodeTime(ISC_TIME time)
+    {
+        unsigned h = 0, m = 0, s = 0, fractions = 0;
+        fb::util()->decodeTime(time, &h, &m, &s, &fractions);
+        return QTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(fractions / 10));
+    }
+
+    QByteArray readBlob(ISC_QUAD id)
+    {
+        QByteArray data;
+        fb::Ref<IBlob> blob(m_connection.attachment()->openBlob(&m_status, m_transaction, &id, 0, nullptr));
+        char chunk[16 * 1024];
+        for (;;) {
+            unsigned length = 0;
+            const int result = blob->getSegment(&m_status, sizeof chunk, chunk, &length);
+            if (result == IStatus::RESULT_OK || result == IStatus::RESULT_SEGMENT)
+                data.append(chunk, length);
+            else
+                break;
+        }
+        blob->close(&m_status);
+        blob.release();
+        return data;
+    }
+
+    Connection& m_connection;
+    ITransaction* m_transaction;
+    IMessageMetadata* m_metadata;
+    fb::Status& m_status;
+    std::vector<Column> m_columns;
+    std::vector<unsigned char> m_buffer;
+};
+
+bool isIdentifierStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isIdentifierPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+} // namespace
+
+ParsedStatement parseParameters(const QString& sql)
+{
+    ParsedStatement parsed;
+    parsed.sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Literal or quoted identifier: copy up to the closing quote (a doubled quote stays inside).
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            parsed.sql += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            parsed.sql += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            parsed.sql += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentifierStart(sql[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentifierPart(sql[j]))
+                ++j;
+            parsed.names << sql.mid(i + 1, j - i - 1);
+            parsed.sql += QLatin1Char('?');
+            i = j;
+        } else {
+            if (c == QLatin1Char('?'))
+                ++parsed.positionalCount;
+            parsed.sql += c;
+            ++i;
+        }
+    }
+    if (!parsed.names.isEmpty() && parsed.positionalCount > 0)
+        throw UsageError("statement mixes named and positional parameters: " + sql.toStdString());
+    return parsed;
+}
+
+Query::Query(Transaction& transaction, const QString& sql)
+    : m_transaction(transaction)
+    , m_sql(sql)
+{
+    ParsedStatement parsed = parseParameters(sql);
+    m_parameterNames = std::move(parsed.names);
+    Connection& connection = transaction.connection();
+    const QByteArray text = connection.encode(parsed.sql);
+    fb::Status status;
+    fb::call(m_sql, [&] {
+        m_statement = connection.attachment()->prepare(&status, transaction.handle(), text.size(), text.constData(),
+                                                       connection.dialect(), IStatement::PREPARE_PREFETCH_METADATA);
+    });
+}
+
+Query::~Query()
+{
+    if (!m_statement)
+        return;
+    try {
+        fb::Status status;
+        m_statement->free(&status);
+    } catch (const FbException&) {
+        m_statement->release();
+    }
+}
+
+int Query::parameterCount() const
+{
+    fb::Status status;
+    return fb::call(m_sql, [&] {
+        fb::Ref<IMessageMetadata> metadata(m_statement->getInputMetadata(&status));
+        return static_cast<int>(metadata->getCount(&status));
+    });
+}
+
+std::vector<QVariant> Query::orderedValues(const Params& params) const
+{
+    if (m_parameterNames.isEmpty()) {
+        if (params.isNamed())
+            throw UsageError("named values for a statement with positional parameters: " + m_sql.toStdString());
+        return params.positional();
+    }
+    if (!params.isNamed() && !params.isEmpty())
+        throw UsageError("positional values for a statement with named parameters: " + m_sql.toStdString());
+    std::vector<QVariant> values;
+    values.reserve(m_parameterNames.size());
+    for (const QString& name : m_parameterNames) {
+        const auto& named = params.namedValues();
+        const auto it = std::find_if(named.begin(), named.end(), [&](const auto& entry) {
+            return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == named.end())
+            throw UsageError("no value for parameter :" + name.toStdString() + " in: " + m_sql.toStdString());
+        values.push_back(it->second);
+    }
+    return values;
+}
+
+Dataset Query::run(const Params& params)
+{
+    Connection& connection = m_transaction.connection();
+    ITransaction* transaction = m_transaction.handle();
+    InputMessage input(connection, transaction, m_statement, orderedValues(params), m_sql);
+
+    fb::Status status;
+    return fb::call(m_sql, [&] {
+        fb::Ref<IMessageMetadata> outputMetadata(m_statement->getOutputMetadata(&status));
+        OutputReader reader(connection, transaction, outputMetadata.get(), status);
+        std::vector<std::vector<QVariant>> rows;
+        const unsigned type = m_statement->getType(&status);
+        if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+            fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, input.metadata(), input.buffer(),
+                                                               outputMetadata.get(), 0));
+            while (cursor->fetchNext(&status, reader.buffer()) == IStatus::RESULT_OK)
+                rows.push_back(reader.row());
+            cursor->close(&status);
+            cursor.release();
+            m_rowsAffected = 0;
+        } else {
+            m_statement->execute(&status, transaction, input.metadata(), input.buffer(),
+                                 reader.hasColumns() ? outputMetadata.get() : nullptr,
+                                 reader.hasColumns() ? reader.buffer() : nullptr);
+            if (reader.hasColumns())
+                rows.push_back(reader.row());
+            m_rowsAffected = static_cast<qint64>(m_statement->getAffectedRecords(&status));
+        }
+        return Dataset(reader.takeColumns(), std::move(rows));
+    });
+}
+
+Dataset select(Transaction& transaction, const QString& sql, const Params& params)
+{
+    Query query(transaction, sql);
+    return query.run(params);
+}
+
+qint64 exec(Transaction& transaction, const QString& sql, const Params& params)
+{
+    Query query(transaction, sql);
+    query.run(params);
+    return query.rowsAffected();
+}
+
+} // namespace k4::db

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Dataset.h"
+#include "Params.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Firebird {
+class IStatement;
+}
+
+namespace k4::db {
+
+class Transaction;
+
+// A statement prepared once on a transaction's connection and run as often as
+// needed. Parameters are '?' by position or ':Name' by name (not both in one
+// statement). run() returns every row of a SELECT, the one row of a RETURNING
+// clause or of EXECUTE PROCEDURE, and an empty result otherwise.
+// Failures throw DbError.
+class Query {
+public:
+    Query(Transaction& transaction, const QString& sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Dataset run(const Params& params = {});
+    // Rows inserted, updated or deleted by the last run.
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+    const QString& sql() const { return m_sql; }
+    int parameterCount() const;
+
+private:
+    std::vector<QVariant> orderedValues(const Params& params) const;
+
+    Transaction& m_transaction;
+    QString m_sql;
+    QStringList m_parameterNames; // by position; empty for positional statements
+    Firebird::IStatement* m_statement = nullptr;
+    qint64 m_rowsAffected = 0;
+};
+
+// One-shot helpers.
+Dataset select(Transaction& transaction, const QString& sql, const Params& params = {});
+qint64 exec(Transaction& transaction, const QString& sql, const Params& params = {});
+
+// Rewrites ':Name' parameters into '?' outside literals, quoted identifiers and
+// comments, and lists the names in order. Exposed for its own tests.
+struct ParsedStatement {
+    QString sql;
+    QStringList names;
+    int positionalCount = 0;
+};
+ParsedStatement parseParameters(const QString& sql);
+
+} // namespace k4::db

@@ -1,0 +1,120 @@
+#include "Transaction.h"
+
+#include "Connection.h"
+#include "DbLog.h"
+#include "FbApi.h"
+
+#include <ibase.h>
+
+#include <QRegularExpression>
+
+namespace k4::db {
+
+using namespace Firebird;
+
+Transaction::Transaction(Connection& connection, TransactionOptions options, Start start)
+    : m_connection(connection)
+    , m_options(options)
+{
+    if (start == Start::Now)
+        this->start();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_handle)
+        return;
+    try {
+        rollback();
+    } catch (const DbError& error) {
+        logDbError(error);
+        m_handle->release();
+        m_handle = nullptr;
+    }
+}
+
+void Transaction::start()
+{
+    if (m_handle)
+        throw UsageError("Transaction::start on an active transaction");
+    fb::Status status;
+    fb::call({}, [&] {
+        IXpbBuilder* tpb = fb::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+        struct Disposer {
+            IXpbBuilder* b;
+            ~Disposer() { b->dispose(); }
+        } disposer{tpb};
+        tpb->insertTag(&status, m_options.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (m_options.isolation == TransactionOptions::Isolation::ReadCommitted) {
+            tpb->insertTag(&status, isc_tpb_read_committed);
+            tpb->insertTag(&status, isc_tpb_rec_version);
+        } else {
+            tpb->insertTag(&status, isc_tpb_concurrency);
+        }
+        tpb->insertTag(&status, m_options.wait ? isc_tpb_wait : isc_tpb_nowait);
+        m_handle = m_connection.attachment()->startTransaction(&status, tpb->getBufferLength(&status),
+                                                                tpb->getBuffer(&status));
+    });
+}
+
+void Transaction::commit()
+{
+    fb::Status status;
+    fb::call({}, [&] { handle()->commit(&status); });
+    m_handle = nullptr;
+}
+
+void Transaction::rollback()
+{
+    if (!m_handle)
+        return;
+    fb::Status status;
+    fb::call({}, [&] { m_handle->rollback(&status); });
+    m_handle = nullptr;
+}
+
+ITransaction* Transaction::handle()
+{
+    if (!m_handle)
+        throw UsageError("Transaction is not active");
+    return m_handle;
+}
+
+namespace {
+
+const QString& checkedSavepointName(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
+    if (!identifier.match(name).hasMatch())
+        throw UsageError("invalid savepoint name: " + name.toStdString());
+    return name;
+}
+
+} // namespace
+
+void Transaction::savepoint(const QString& name)
+{
+    executeControl(QStringLiteral("SAVEPOINT ") + checkedSavepointName(name));
+}
+
+void Transaction::rollbackToSavepoint(const QString& name)
+{
+    executeControl(QStringLiteral("ROLLBACK TO SAVEPOINT ") + checkedSavepointName(name));
+}
+
+void Transaction::releaseSavepoint(const QString& name)
+{
+    executeControl(QStringLiteral("RELEASE SAVEPOINT ") + checkedSavepointName(name));
+}
+
+void Transaction::executeControl(const QString& sql)
+{
+    const QByteArray text = sql.toLatin1();
+    fb::Status status;
+    fb::call(sql, [&] {
+        m_connection.attachment()->execute(&status, handle(), text.size(), text.constData(), m_connection.dialect(),
+                                           nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+} // namespace k4::db

@@ -1,0 +1,115 @@
+#include "core/uMisc.h"
+
+#include "platform/db/DbError.h"
+#include "platform/sys/IniFile.h"
+
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using k4::test::TestDatabase;
+
+namespace {
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
+void writeNetwork(const QString& programFolder, const QString& server, const QString& port)
+{
+    QDir().mkpath(programFolder + "/daten");
+    k4::sys::IniFile ini(programFolder + "/daten/Klarion4.ini");
+    ini.load();
+    ini.setValue("Network", "ServerIP", server);
+    ini.setValue("Network", "ServerPort", port);
+    ASSERT_TRUE(ini.save());
+}
+
+} // namespace
+
+TEST(DatabaseConnectString, TakesServerAndPortFromTheConfigurationWithDefaults)
+{
+    struct Case {
+        QString server, port, expected;
+    };
+    const Case cases[] = {
+        {"", "", "localhost/3050:klarion4"},
+        {"  server1 ", "3051", "server1/3051:klarion4"},
+        {"10.0.0.5", " ", "10.0.0.5/3050:klarion4"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        ScopedEnvironment program("KLARION4_PROGRAM_DIR", folder.path().toLocal8Bit());
+        writeNetwork(folder.path(), c.server, c.port);
+        EXPECT_EQ(DatabaseConnectString(), c.expected);
+    }
+    EXPECT_EQ(DatabaseUser(), "APPLICATION");
+    EXPECT_EQ(DatabaseCharset(), "WIN1252");
+    EXPECT_TRUE(DatabaseClientLibrary().startsWith("libfbclient.so"));
+}
+
+class SharedHelpers : public ::testing::Test {
+protected:
+    void SetUp() override { database.activate(); }
+    TestDatabase database;
+};
+
+TEST_F(SharedHelpers, QueryValueGivesABlankForNoRowAndTheTextOfTheFirstField)
+{
+    EXPECT_EQ(QueryValue("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"NoSuchKey"}), " ");
+    EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"NoSuchKey"}), "0");
+    EXPECT_EQ(QueryValue("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"DatabaseVersion"}),
+              "Klarion4 1.19");
+    EXPECT_EQ(QueryValue("SELECT '' FROM RDB$DATABASE"), " ");
+    EXPECT_THROW(QueryValue("SELECT * FROM \"missing\""), k4::db::DbError);
+}
+
+TEST_F(SharedHelpers, ServerVersionTextReportsTheServerOrWhyItFailed)
+{
+    EXPECT_TRUE(ServerVersionText().contains("Firebird 3.0")) << ServerVersionText().toStdString();
+    {
+        ScopedEnvironment wrong("KLARION4_APPLICATION_PASSWORD", "wrong-password");
+        EXPECT_EQ(ServerVersionText(), "Datenbankfehler: Anmeldung fehlgeschlagen!");
+    }
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString closedPort = QString::number(probe.serverPort());
+    probe.close();
+    writeNetwork(database.programFolder(), "127.0.0.1", closedPort);
+    EXPECT_EQ(ServerVersionText(), "Datenbankfehler: Keine Antwort des Servers!");
+}
+
+TEST_F(SharedHelpers, ImportExportRunningFollowsTheImportLockRow)
+{
+    k4::db::Connection& connection = dbMain();
+    connection.connect(DatabaseConnectParams());
+    EXPECT_FALSE(ImportExportRunning());
+    ASSERT_TRUE(connection.execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?",
+                                   {1, "SynBlocking"}));
+    EXPECT_TRUE(ImportExportRunning());
+    connection.disconnect();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace k4::test {
+
+// A fresh database of the current version for one test suite: a copy of the
+// template that scripts/test creates, on the server that scripts/test started,
+// together with a program folder of its own (daten/ with the data files, the
+// configuration file pointing at the test server and the credentials).
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    const QString& file() const { return m_file; }
+    QString connectString() const; // "127.0.0.1/port:/path/file.fdb"
+    QString server() const;        // "127.0.0.1"
+    QString port() const;
+    db::ConnectParams adminParams() const;
+    db::ConnectParams applicationParams() const;
+    QString programFolder() const { return m_programFolder; }
+
+    // Points the program's own connection functions (DatabaseConnectString and
+    // friends) at this database and this program folder.
+    void activate() const;
+
+    // A connection as the administrator, for arranging and checking rows.
+    std::unique_ptr<db::Connection> connectAdmin() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_programFolder;
+};
+
+// The administrator and application passwords the test run uses.
+QString adminPassword();
+QString applicationPassword();
+
+} // namespace k4::test
