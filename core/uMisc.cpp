@@ -6,6 +6,21 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/InstallationSettings.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/sys/SystemServices.h"
+#include "platform/sys/Workstation.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace k4;
 
@@ -118,4 +133,217 @@ bool ImportExportRunning(db::Connection& connection)
                    {QStringLiteral("SynBlocking")});
     transaction.commit();
     return !result.isEmpty() && result.field(0, 0).asInteger() == 1;
+}
+
+// ---- Conversions and texts ------------------------------------------------
+
+QColor ShadeColor(const QColor& colour, int mode, double factor)
+{
+    if (!colour.isValid())
+        throw std::out_of_range("ShadeColor needs an explicit red-green-blue colour");
+    const double sign = mode == 1 ? 1.0 : -1.0;
+    const auto shade = [&](int channel) {
+        const double shaded = channel + sign * factor * channel / 255.0;
+        return static_cast<int>(std::nearbyint(std::clamp(shaded, 0.0, 255.0)));
+    };
+    return QColor(shade(colour.red()), shade(colour.green()), shade(colour.blue()));
+}
+
+bool IntToBool(int value)
+{
+    return value == 1;
+}
+
+int BoolToInt(bool value)
+{
+    return value ? 1 : 0;
+}
+
+double StrToFloatDef0(const QString& text)
+{
+    QString german = text;
+    if (const qsizetype point = german.indexOf(QLatin1Char('.')); point >= 0)
+        german[point] = QLatin1Char(',');
+    QLocale locale(QLocale::German, QLocale::Germany);
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(german.trimmed(), &ok);
+    return ok ? value : 0.0;
+}
+
+int StrToIntDef0(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString CommaToPoint(const QString& text)
+{
+    QString result = text;
+    if (const qsizetype comma = result.indexOf(QLatin1Char(',')); comma >= 0)
+        result[comma] = QLatin1Char('.');
+    return result;
+}
+
+QString FormatNumberText(const QString& pattern, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression fixed(QStringLiteral("%(?:\\.(\\d+))?f"));
+    const QRegularExpressionMatch match = fixed.match(pattern);
+    const double value = StrToFloatDef0(text);
+    if (!match.hasMatch())
+        return pattern;
+    const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
+    QString number = QString::number(value, 'f', decimals);
+    number.replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString(pattern).replace(match.capturedStart(), match.capturedLength(), number);
+}
+
+QString WeekdayName(const QDate& date)
+{
+    static const QStringList names = {
+        QStringLiteral("Montag"),     QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
+        QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),  QStringLiteral("Samstag"),
+        QStringLiteral("Sonntag")};
+    return date.isValid() ? names.at(date.dayOfWeek() - 1) : QString();
+}
+
+QString WeekdayName()
+{
+    return WeekdayName(sys::services().today());
+}
+
+QString ColorDepthText(int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 4: return QStringLiteral("16 Farben (4 Bit)");
+    case 8: return QStringLiteral("256 Farben (8 Bit)");
+    case 15: return QStringLiteral("32768 Farben (15 Bit)");
+    case 16: return QStringLiteral("65536 Farben (16 Bit)");
+    case 24: return QStringLiteral("16,8 Mio. Farben (24 Bit)");
+    case 32: return QStringLiteral("16,8 Mio. Farben (32 Bit)");
+    default: return QStringLiteral("nicht ermittelbar");
+    }
+}
+
+QString ColorDepthText()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return ColorDepthText(screen ? screen->depth() : 0);
+}
+
+QString ScreenSizeText()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize();
+    return QString::number(size.width()) + QStringLiteral(" x ") + QString::number(size.height());
+}
+
+// ---- Paths and files ------------------------------------------------------
+
+QString ZunkChecksBackslash(const QString& path)
+{
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString ZunksAppPath()
+{
+    const QString folder = sys::programFolder();
+    if (folder.isEmpty())
+        return QStringLiteral("FEHLER BEI ERMITTLUNG DES APPLIKATIONSPFADES! [uMisc.ZunksAppPath()]");
+    return ZunkChecksBackslash(folder);
+}
+
+qint64 FileSizeOf(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open " + fileName.toStdString() + ": " + file.errorString().toStdString());
+    const qint64 size = file.size();
+    return size < 0 ? 0 : size;
+}
+
+bool CopyFileKeepDate(const QString& source, const QString& target)
+{
+    if (source == target)
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    constexpr qint64 kBlock = 2048;
+    char buffer[kBlock];
+    for (qint64 remaining = in.size(); remaining > 0;) {
+        const qint64 read = in.read(buffer, std::min(kBlock, remaining));
+        if (read <= 0 || out.write(buffer, read) != read)
+            return false;
+        remaining -= read;
+    }
+    out.close();
+    QFile::setPermissions(target, in.permissions());
+    QFile stamped(target);
+    if (stamped.open(QIODevice::ReadWrite))
+        stamped.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    return true;
+}
+
+// ---- Workstation ----------------------------------------------------------
+
+QString LocalComputerName()
+{
+    return sys::services().computerName().left(255);
+}
+
+QString HostIPAddress(const QString& hostName)
+{
+    const QList<QHostAddress> addresses = sys::resolveIPv4(hostName);
+    if (addresses.isEmpty())
+        throw std::runtime_error("Error reading the IP address. Last Error: " + hostName.toStdString());
+    return addresses.first().toString();
+}
+
+bool TcpIpInstalled()
+{
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return true;
+}
+
+// ---- Shell and the message dialog ------------------------------------------
+
+int ShellOpen(const QString& file)
+{
+    return sys::services().shellOpen(file);
+}
+
+namespace {
+
+QString& dialogCaptionPrefix()
+{
+    static QString prefix = QStringLiteral("Klarion 4.0  |  ");
+    return prefix;
+}
+
+} // namespace
+
+void SetDialogCaptionPrefix(const QString& prefix)
+{
+    dialogCaptionPrefix() = prefix;
+}
+
+QString DialogCaptionPrefix()
+{
+    return dialogCaptionPrefix();
+}
+
+int ShowDialog(const QString& title, const QString& text, const sys::DialogButton& first,
+               const sys::DialogButton& second, const sys::DialogButton& third)
+{
+    return sys::services().showDialog({dialogCaptionPrefix() + title, text, {first, second, third}});
 }

@@ -1,0 +1,13 @@
+#include "core/uFormDialog.h"
+#include "core/uMain.h"
+
+#include "platform/ui/DesktopServices.h"
+#include "platform/ui/GuardedApplication.h"
+
+int main(int argc, char** argv)
+{
+    k4::ui::GuardedApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Klarion 4.0  |  Auswertungsmodul für die Kommunen"));
+    k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
+    return ProgramEntry();
+}

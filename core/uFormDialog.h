@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/sys/SystemServices.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The program's own message dialog: a message on the left, up to three result
+// buttons on the right and a help button. The first button returns 1, the
+// second 7, the third 2; closing without a button returns 2.
+class TfrmDialog : public QDialog {
+public:
+    explicit TfrmDialog(const k4::sys::DialogRequest& request, QWidget* parent = nullptr);
+
+    QLabel* lblQuestion;
+    QPushButton* agbJa;
+    QPushButton* agbNein;
+    QPushButton* agbAbbrechen;
+    QPushButton* agbHilfe;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+
+private:
+    void agbHilfeClick();
+};
+
+// Shows the dialog modally and returns its result; the desktop services run
+// every ShowDialog through this.
+int RunDialog(const k4::sys::DialogRequest& request);

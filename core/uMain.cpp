@@ -1,0 +1,607 @@
+#include "uMain.h"
+
+#include "uConfig.h"
+#include "uFormSplashScreen.h"
+#include "uMisc.h"
+#include "uMutex.h"
+
+#include "platform/db/DbLog.h"
+#include "platform/db/EventGuard.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <functional>
+
+using k4::sys::DialogButton;
+
+namespace {
+
+TfrmMain* g_frmMain = nullptr;
+
+const QString kExpectedServerVersion = QStringLiteral("WI-V6.3.4.13130 Firebird 2.0");
+const QString kNewDatabaseLastSave = QStringLiteral("14.01.2008");
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString kUpdateTool = QStringLiteral("Klarion4DBUpdate");
+constexpr int kReminderDays = 28;
+
+struct MenuEntry {
+    const char* menu;     // caption of the menu the item belongs to
+    const char* name;     // nullptr: a separator line
+    const char* caption;
+    const char* shortcut;
+    const char* hint;     // "short|long" where the two differ
+};
+
+// The menu, item by item, in its order.
+constexpr MenuEntry kMenu[] = {
+    {"&Datei", "Drucken1", "&Drucken...", "Ctrl+D", "Fensterinhalt drucken"},
+    {"&Datei", "Druckereinrichten1", "Drucker &einrichten...", "Ctrl+Alt+E", "Drucker einrichten"},
+    {"&Datei", "Seiteeinrichten1", "Seite e&inrichten...", "Ctrl+Alt+P", "Seite einrichten"},
+    {"&Datei", nullptr, nullptr, nullptr, nullptr},
+    {"&Datei", "Speichern1", "Formulardaten &speichern", "Ctrl+Alt+S",
+     "Die Daten des momentan aktiven Formulars speichern"},
+    {"&Datei", nullptr, nullptr, nullptr, nullptr},
+    {"&Datei", "Beenden1", "Klarion 4.0 &beenden", "", "Klarion 4.0 beenden"},
+    {"B&earbeiten", "Ausschneiden1", "&Ausschneiden", "Ctrl+X",
+     "Cut|Schneidet den markierten Inhalt aus und kopiert ihn in die Zwischenablage"},
+    {"B&earbeiten", "Copy1", "&Kopieren", "Ctrl+C", "Copy|Kopiert den markierten Inhalt in die Zwischenablage"},
+    {"B&earbeiten", "Paste1", "&Einfügen", "Ctrl+V", "Paste|Fügt den Inhalt der Zwischenablage ein"},
+    {"B&earbeiten", nullptr, nullptr, nullptr, nullptr},
+    {"B&earbeiten", "Suche1", "&Suche...", "Ctrl+S", "Suche nach Kunden oder Anlagen"},
+    {"A&nsicht", "Symbolleiste1", "&Symbolleiste", "Ctrl+F1", "Symbolleiste ein-/ausschalten"},
+    {"A&nsicht", "Symbolunterschriften1", "S&ymbolunterschriften", "Ctrl+F2", "Symbolunterschriften ein-/ausschalten"},
+    {"A&nsicht", "Statusleiste1", "S&tatusleiste", "Ctrl+F3", "Statusleiste ein-/ausschalten"},
+    {"K&omponenten", "Anlagen1", "&Anlagen", "Ctrl+A", "Anlagendaten"},
+    {"&Auswertungen", "AnlagenspezifischeEntwicklung1", "&Anlagenspezifische Entwicklung", "Ctrl+N", ""},
+    {"&Auswertungen", "VerfahrensspezifischeAuswertung1", "&Verfahrensspezifische Entwicklung", "Ctrl+R", ""},
+    {"&Berichte", "Systembericht1", "S&ystembericht", "", "allgemeiner Systembericht"},
+    {"E&xtras", "Rechtsquellen1", "&Rechtsquellen...", "", "Externe Rechtsquellen"},
+    {"E&xtras", "Datenimportieren1", "Daten importieren...", "Ctrl+I", "Importvorgang starten"},
+    {"E&xtras", nullptr, nullptr, nullptr, nullptr},
+    {"E&xtras", "Datensperrung1", "Daten&sperrung...", "Ctrl+L", "Datansperrung für Mehrbenutzerbetrieb"},
+    {"E&xtras", nullptr, nullptr, nullptr, nullptr},
+    {"E&xtras", "Einstellungen1", "&Einstellungen...", "Shift+F12", "Allgemeine Programmeinstellungen"},
+    {"&Fenster", "nchstesFenster1", "&nächstes Fenster", "F6", "Nächstes Fenster anzeigen"},
+    {"&Fenster", "vorherigesFenster1", "&vorheriges Fenster", "Shift+F6", "Vorheriges Fenster anzeigen"},
+    {"&Fenster", nullptr, nullptr, nullptr, nullptr},
+    {"&Fenster", "alleminimieren1", "alle &minimieren", "Ctrl+Alt+M", "Alle Fenster minimieren"},
+    {"&Fenster", "alleschlieen1", "alle &schließen", "Ctrl+Alt+W", "Alle Fenster schließen"},
+    {"&Fenster", "kaskadieren1", "&kaskadieren", "Ctrl+Alt+K", "Alle Fenster kaskadieren"},
+    {"H&ilfe", "RavekEinfhrung1", "Klarion 4.0 &Einführung...", "F1", "Allgemeine Einführung in Klarion 4.0"},
+    {"H&ilfe", "AufUpdatesprfen1", "Auf &Updates prüfen...", "F2", ""},
+    {"H&ilfe", "berRavek1", "Ü&ber Klarion 4.0...", "Shift+F1", "Über diese Klarion 4.0-Installation"},
+};
+
+constexpr const char* kViewItems[] = {"Symbolleiste1", "Symbolunterschriften1", "Statusleiste1"};
+
+struct ToolButtonEntry {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* menuItem; // the menu item whose command the button runs
+    QStyle::StandardPixmap icon;
+    bool followsCaptions; // setCaptions shows or hides its caption
+};
+
+constexpr ToolButtonEntry kToolBar[] = {
+    {"agbAnlagen", "Anlagen", "Anlagendaten (Strg-A)", "Anlagen1", QStyle::SP_DirHomeIcon, true},
+    {"agbSuche", "Suche", "Suche (Strg-S)", "Suche1", QStyle::SP_FileDialogContentsView, true},
+    {"agbImportieren", "Import", "Daten importieren (Strg-I)", "Datenimportieren1", QStyle::SP_ArrowDown, false},
+    {"agbEinstellungen", "Einstellungen", "Allgemeine Programmeinstellungen (Shift-F12)", "Einstellungen1",
+     QStyle::SP_FileDialogDetailedView, true},
+    {"agbDrucken", "Drucken", "Aktuellen Fensterinhalt drucken (Strg-P)", "Drucken1", QStyle::SP_FileIcon, true},
+    {"agbBeenden", "Beenden", "Klarion 4.0 beenden (Strg-Q)", "Beenden1", QStyle::SP_DialogCloseButton, true},
+    {"agbHilfe", "Hilfe", "Hilfe zu Klarion 4.0 (F1)", "RavekEinfhrung1", QStyle::SP_DialogHelpButton, true},
+};
+
+constexpr int kButtonWidthWithCaption = 89;
+constexpr int kButtonWidthWithoutCaption = 20;
+constexpr int kButtonHeight = 23;
+
+struct StatusPanel {
+    int width;
+    const char* hint;
+};
+
+constexpr StatusPanel kStatusPanels[8] = {
+    {320, ""}, {32, ""}, {36, ""}, {42, ""},
+    {44, "Aktuelle Uhrzeit"}, {76, "Aktueller Wochentag"}, {76, "Aktuelles Datum"}, {100, ""},
+};
+
+QString utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+bool switchedOn(const QString& value)
+{
+    return value != QLatin1String("Disabled");
+}
+
+QString switchValue(bool on)
+{
+    return on ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
+}
+
+DialogButton button(const QString& caption, const QString& hint)
+{
+    return {true, caption, hint};
+}
+
+QString iniValue(const QString& section, const QString& key)
+{
+    return QueryValue(QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" "
+                                     "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
+                      {section, key});
+}
+
+} // namespace
+
+TfrmMain* frmMain()
+{
+    return g_frmMain;
+}
+
+TfrmMain::TfrmMain()
+{
+    g_frmMain = this;
+    QDir::setCurrent(k4::sys::programFolder());
+
+    ProductCaption = QStringLiteral("Klarion 4.0");
+    RequiredDBVersion = QStringLiteral("Klarion4 1.19");
+    RequiredDBDate = QStringLiteral("14.07.2010");
+    setWindowTitle(ProductCaption + QStringLiteral("  |  Auswertungsmodul für die Kommunen"));
+    resize(1000, 685);
+
+    mdiMain = new QMdiArea(this);
+    setCentralWidget(mdiMain);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    buildBackground();
+
+    TestCoordinates();
+    TestData();
+    applyViewSettings();
+
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, QColor(255, 151, 86));
+    QToolTip::setPalette(hints);
+
+    SelectedAnlID = QStringLiteral(" ");
+    SelectedWrtID = QStringLiteral(" ");
+    // The shared connection exists from here on and stays unconnected until
+    // the start-up checks.
+    dbMain();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (g_frmMain == this)
+        g_frmMain = nullptr;
+}
+
+void TfrmMain::buildMenus()
+{
+    const QHash<QString, std::function<void()>> commands = {
+        {QStringLiteral("Beenden1"), [this] { Beenden1Click(); }},
+        {QStringLiteral("Ausschneiden1"), [this] { editAction("cut"); }},
+        {QStringLiteral("Copy1"), [this] { editAction("copy"); }},
+        {QStringLiteral("Paste1"), [this] { editAction("paste"); }},
+        {QStringLiteral("Symbolleiste1"), [this] { Symbolleiste1Click(); }},
+        {QStringLiteral("Symbolunterschriften1"), [this] { Symbolunterschriften1Click(); }},
+        {QStringLiteral("Statusleiste1"), [this] { Statusleiste1Click(); }},
+        {QStringLiteral("nchstesFenster1"), [this] { mdiMain->activateNextSubWindow(); }},
+        {QStringLiteral("vorherigesFenster1"), [this] { mdiMain->activatePreviousSubWindow(); }},
+        {QStringLiteral("alleminimieren1"),
+         [this] {
+             for (QMdiSubWindow* child : mdiMain->subWindowList())
+                 child->showMinimized();
+         }},
+        {QStringLiteral("alleschlieen1"), [this] { mdiMain->closeAllSubWindows(); }},
+        {QStringLiteral("kaskadieren1"), [this] { mdiMain->cascadeSubWindows(); }},
+        {QStringLiteral("RavekEinfhrung1"), [this] { RavekEinfhrung1Click(); }},
+    };
+
+    QMenu* menu = nullptr;
+    for (const MenuEntry& entry : kMenu) {
+        if (!menu || menu->title() != utf8(entry.menu))
+            menu = menuBar()->addMenu(utf8(entry.menu));
+        if (!entry.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* item = menu->addAction(utf8(entry.caption));
+        const QString name = QString::fromLatin1(entry.name);
+        item->setObjectName(name);
+        item->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        const QString hint = utf8(entry.hint);
+        item->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        item->setStatusTip(hint.section(QLatin1Char('|'), -1));
+        // Commands whose windows this program does not have yet stay disabled.
+        if (const auto command = commands.value(name)) {
+            connect(item, &QAction::triggered, this, [command] { k4::db::guarded(command); });
+        } else {
+            item->setEnabled(false);
+        }
+        m_menuItems.insert(name, item);
+    }
+    for (const char* name : kViewItems) {
+        QAction* item = menuItem(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setChecked(true);
+    }
+}
+
+void TfrmMain::buildToolBar()
+{
+    adpMain = addToolBar(QStringLiteral("Symbolleiste"));
+    adpMain->setObjectName(QStringLiteral("adpMain"));
+    adpMain->setMovable(false);
+    adpMain->setAllowedAreas(Qt::TopToolBarArea | Qt::LeftToolBarArea);
+    for (const ToolButtonEntry& entry : kToolBar) {
+        auto* button = new QToolButton(adpMain);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(utf8(entry.caption));
+        button->setToolTip(utf8(entry.hint));
+        button->setStatusTip(utf8(entry.hint));
+        button->setIcon(style()->standardIcon(entry.icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setFixedSize(kButtonWidthWithCaption, kButtonHeight);
+        QAction* command = menuItem(QString::fromLatin1(entry.menuItem));
+        button->setEnabled(command->isEnabled());
+        connect(button, &QToolButton::clicked, command, &QAction::trigger);
+        adpMain->addWidget(button);
+        m_toolButtons.insert(button->objectName(), button);
+    }
+}
+
+void TfrmMain::buildStatusBar()
+{
+    hsbMain = statusBar();
+    for (std::size_t i = 0; i < statusPanels.size(); ++i) {
+        auto* panel = new QLabel(hsbMain);
+        panel->setFixedWidth(kStatusPanels[i].width);
+        panel->setToolTip(utf8(kStatusPanels[i].hint));
+        // The first panel gives way to the hint of the control under the mouse.
+        if (i == 0)
+            hsbMain->addWidget(panel);
+        else
+            hsbMain->addPermanentWidget(panel);
+        statusPanels[i] = panel;
+    }
+    statusPanels[0]->setText(QStringLiteral("Bereit."));
+    statusPanels[5]->setText(WeekdayName());
+    m_clock.setInterval(1000);
+    connect(&m_clock, &QTimer::timeout, this, &TfrmMain::updateClock);
+    m_clock.start();
+    updateClock();
+}
+
+void TfrmMain::updateClock()
+{
+    const QDateTime now = k4::sys::services().now();
+    statusPanels[4]->setText(now.toString(QStringLiteral("hh:mm")));
+    statusPanels[6]->setText(now.date().toString(kDateFormat));
+}
+
+void TfrmMain::buildBackground()
+{
+    glbBackground = new QLabel(ProductCaption, mdiMain->viewport());
+    glbBackground->setObjectName(QStringLiteral("glbBackground"));
+    glbBackground->setAlignment(Qt::AlignCenter);
+    glbBackground->setAutoFillBackground(true);
+    const QColor top(180, 187, 197);
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, QColor(225, 230, 239));
+    QPalette palette = glbBackground->palette();
+    palette.setBrush(QPalette::Window, gradient);
+    palette.setColor(QPalette::WindowText, ShadeColor(top, 1, 10));
+    glbBackground->setPalette(palette);
+    glbBackground->lower();
+    mdiMain->viewport()->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mdiMain->viewport() && event->type() == QEvent::Resize)
+        glbBackground->setGeometry(mdiMain->viewport()->rect());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::TestCoordinates()
+{
+    ::TestCoordinates();
+}
+
+void TfrmMain::TestData()
+{
+    ::TestData();
+}
+
+void TfrmMain::applyViewSettings()
+{
+    TConfiguration configuration;
+    configuration.Load();
+    const struct {
+        const char* item;
+        QString TConfiguration::*setting;
+        void (TfrmMain::*apply)(bool);
+    } views[] = {
+        {"Symbolleiste1", &TConfiguration::Toolbar, &TfrmMain::showToolBar},
+        {"Symbolunterschriften1", &TConfiguration::Captions, &TfrmMain::setCaptions},
+        {"Statusleiste1", &TConfiguration::Statusbar, &TfrmMain::showStatusBar},
+    };
+    for (const auto& view : views) {
+        const bool on = switchedOn(configuration.*view.setting);
+        menuItem(QString::fromLatin1(view.item))->setChecked(on);
+        (this->*view.apply)(on);
+    }
+    statusPanels[7]->setText(ProductCaption + QStringLiteral("  (Version ") + configuration.ProgramVersion +
+                             QLatin1Char(')'));
+}
+
+void TfrmMain::setCaptions(bool showCaptions)
+{
+    for (const ToolButtonEntry& entry : kToolBar) {
+        if (!entry.followsCaptions)
+            continue;
+        QToolButton* button = toolButton(QString::fromLatin1(entry.name));
+        button->setToolButtonStyle(showCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        button->setFixedWidth(showCaptions ? kButtonWidthWithCaption : kButtonWidthWithoutCaption);
+    }
+    adpMain->update();
+}
+
+// ---- Start-up checks ------------------------------------------------------
+
+bool TfrmMain::FormShow()
+{
+    bool endProgram = false;
+    // A database error ends the checks silently; the program goes on.
+    k4::db::guarded([this, &endProgram] {
+        if (!dbMain().isConnected())
+            dbMain().connect(DatabaseConnectParams());
+        if (!importLockAllowsStart() || !databaseVersionAllowsStart()) {
+            endProgram = true;
+            return;
+        }
+        checkServerVersion();
+        checkBackupReminder();
+    });
+    return !endProgram;
+}
+
+bool TfrmMain::importLockAllowsStart()
+{
+    if (!ImportExportRunning())
+        return true;
+    // Whatever closes the message, the program ends.
+    ShowDialog(QStringLiteral("Datenbank blockiert"),
+               QStringLiteral("Es findet gerade ein Import- oder Exportvorgang statt. Daher ist aus "
+                              "Sicherheitsgründen derzeit kein Login über ") +
+                   ProductCaption + QStringLiteral(" möglich."),
+               button(QStringLiteral("&Ok"), ProductCaption + QStringLiteral(" beenden")));
+    return false;
+}
+
+bool TfrmMain::databaseVersionAllowsStart()
+{
+    const QString version = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
+    const QString date = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
+    if (version == RequiredDBVersion)
+        return true;
+    const QString text =
+        QStringLiteral("Die verwendete Datenbank ist nicht mehr aktuell.\n") +
+        QStringLiteral("Die installierte Version ist \"") + version + QStringLiteral("\" vom ") + date +
+        QStringLiteral(".\n") + QStringLiteral("Aktuell ist die folgende Version: \"") + RequiredDBVersion +
+        QStringLiteral("\" vom ") + RequiredDBDate + QStringLiteral(".\n\n") +
+        QStringLiteral("Bitte verständigen Sie Ihren Administrator, damit ein Update ") +
+        QStringLiteral("durchgeführt werden kann (empfohlen).\n") +
+        QStringLiteral("Alternativ können Sie auch selbst ein DB-Update durchführen.");
+    const int answer =
+        ShowDialog(QStringLiteral("Datenbank veraltet"), text,
+                   button(QStringLiteral("&DB-Update"),
+                          ProductCaption + QStringLiteral(" beenden und das DB-Update-Tool öffnen")),
+                   button(QStringLiteral("&Beenden"), ProductCaption + QStringLiteral(" beenden")));
+    if (answer == k4::sys::kDialogFirst &&
+        !k4::sys::services().startProcess(k4::sys::programPath(kUpdateTool), {})) {
+        ShowDialog(QStringLiteral("DB-Update nicht möglich"),
+                   QStringLiteral("Das DB-Update konnte nicht durchgeführt werden, da \"") + kUpdateTool +
+                       QStringLiteral("\" nicht gestartet werden konnte."),
+                   button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+    }
+    return false;
+}
+
+void TfrmMain::checkServerVersion()
+{
+    if (ServerVersionText() == kExpectedServerVersion)
+        return;
+    ShowDialog(QStringLiteral("Datenbankserver-Version"),
+               QStringLiteral("Der verwendete Datenbankserver entspricht nicht der Version, die ") + ProductCaption +
+                   QStringLiteral(" standardmäßig verwendet.\n\n") + QStringLiteral("Installierte Version: \"") +
+                   ServerVersionText() + QStringLiteral("\".\n") + QStringLiteral("Standardmäßige Version: \"") +
+                   kExpectedServerVersion + QStringLiteral("\".\n\n") +
+                   QStringLiteral("Es wird ein Firebird-Server ab Version 2.0 empfohlen!"),
+               button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+}
+
+void TfrmMain::checkBackupReminder()
+{
+    const QString saveAlert = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlert"));
+    const QString lastSave = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave"));
+    const QDate lastSaveDate = QDate::fromString(lastSave, kDateFormat);
+    if (!lastSaveDate.isValid()) {
+        k4::sys::services().messageBox({ProductCaption,
+                                        QLatin1Char('\'') + lastSave + QStringLiteral("' ist kein gültiges Datum."),
+                                        k4::sys::MessageIcon::Critical});
+        return;
+    }
+    if (saveAlert != QLatin1String("1"))
+        return;
+    const QDate today = k4::sys::services().today();
+    if (lastSave != kNewDatabaseLastSave) {
+        if (lastSaveDate.daysTo(today) <= kReminderDays)
+            return;
+        ShowDialog(QStringLiteral("Datenbanksicherung"),
+                   QStringLiteral("Bitte sichern Sie Ihre ") + ProductCaption + QStringLiteral(" Datenbank.\n\n") +
+                       QStringLiteral("Für die genaue Vorgehensweise der Sicherung beachten Sie bitte ") +
+                       QStringLiteral("die Hinweise der Dokumentation, oder wenden Sie sich an Ihren ") +
+                       QStringLiteral("Administrator.\n\n") +
+                       QStringLiteral("Dieser Hinweis wird alle 4 Wochen wiederholt. Sie können ihn ") +
+                       QStringLiteral("aber in den Einstellungen ausschalten (nicht empfohlen).\n\n") +
+                       QStringLiteral("Der letzte Sicherungshinweis war am ") + lastSave + QLatin1Char('.'),
+                   button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+    }
+    dbMain().execute(QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
+                                    "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
+                     {today.toString(kDateFormat), QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave")});
+}
+
+// ---- Size, position and closing -------------------------------------------
+
+void TfrmMain::setSize()
+{
+    TConfiguration configuration;
+    configuration.Load();
+    if (configuration.Maximized == QLatin1String("1")) {
+        showMaximized();
+        return;
+    }
+    resize(configuration.MainWidth.toInt(), configuration.MainHeight.toInt());
+    move(configuration.MainX.toInt(), configuration.MainY.toInt());
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    TConfiguration configuration;
+    configuration.Load();
+    configuration.MainX = QString::number(x());
+    configuration.MainY = QString::number(y());
+    configuration.MainWidth = QString::number(width());
+    configuration.MainHeight = QString::number(height());
+    configuration.Maximized = isMaximized() ? QStringLiteral("1") : QStringLiteral("0");
+    configuration.Save();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const QSize outer = frameGeometry().size();
+    QFont font = glbBackground->font();
+    font.setPointSize(outer.width() / 18 + outer.height() / 22);
+    glbBackground->setFont(font);
+}
+
+// ---- Commands that need no child window -----------------------------------
+
+void TfrmMain::Beenden1Click()
+{
+    close();
+}
+
+void TfrmMain::switchView(const QString& item, QString TConfiguration::*setting, void (TfrmMain::*apply)(bool))
+{
+    TConfiguration configuration;
+    configuration.Load();
+    const bool on = menuItem(item)->isChecked();
+    (this->*apply)(on);
+    configuration.*setting = switchValue(on);
+    configuration.Save();
+}
+
+void TfrmMain::Symbolleiste1Click()
+{
+    switchView(QStringLiteral("Symbolleiste1"), &TConfiguration::Toolbar, &TfrmMain::showToolBar);
+}
+
+void TfrmMain::Symbolunterschriften1Click()
+{
+    switchView(QStringLiteral("Symbolunterschriften1"), &TConfiguration::Captions, &TfrmMain::setCaptions);
+}
+
+void TfrmMain::Statusleiste1Click()
+{
+    switchView(QStringLiteral("Statusleiste1"), &TConfiguration::Statusbar, &TfrmMain::showStatusBar);
+}
+
+void TfrmMain::showToolBar(bool on)
+{
+    adpMain->setVisible(on);
+}
+
+void TfrmMain::showStatusBar(bool on)
+{
+    hsbMain->setVisible(on);
+}
+
+void TfrmMain::RavekEinfhrung1Click()
+{
+    ShellOpen(k4::sys::programPath(QStringLiteral("daten/help/Klarion4.0_Benutzerhandbuch.htm")));
+}
+
+void TfrmMain::editAction(const char* slot)
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focused, slot);
+}
+
+// ---- Program entry --------------------------------------------------------
+
+std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard)
+{
+    if (!guard.Claim())
+        return nullptr;
+    auto main = std::make_unique<TfrmMain>();
+    auto* splash = new TfrmSplashScreen(
+        {QStringLiteral("Auswertungsmodul für die Kommunen"), QStringLiteral("-  Bundesdeutsche Version  -")},
+        main.get());
+    splash->show();
+    splash->repaint();
+    if (!splash->FormActivate() || !main->FormShow())
+        return nullptr;
+    main->show();
+    main->setSize();
+    guard.setRaiseRequested([window = QPointer<TfrmMain>(main.get())] {
+        if (!window)
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    return main;
+}
+
+int ProgramEntry()
+{
+    try {
+        TInstanceGuard guard;
+        const std::unique_ptr<TfrmMain> main = StartProgram(guard);
+        if (!main)
+            return 0;
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        k4::db::logFailure(QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+}

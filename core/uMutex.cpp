@@ -1,0 +1,72 @@
+#include "uMutex.h"
+
+#include <QDir>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kAnswerTimeoutMs = 1000;
+const QByteArray kRaiseRequest = "raise\n";
+
+// One guard per user and name: the socket and lock-file names are shared by
+// everybody on the machine.
+QString perUser(const QString& name)
+{
+    return name + QLatin1Char('-') + QString::number(::getuid());
+}
+
+} // namespace
+
+TInstanceGuard::TInstanceGuard(QString name)
+    : m_name(perUser(name))
+    , m_lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")))
+{
+    m_lock.setStaleLockTime(0); // a lock whose process is gone is stale at once
+}
+
+TInstanceGuard::~TInstanceGuard()
+{
+    if (m_server) {
+        m_server->close();
+        m_lock.unlock();
+    }
+}
+
+bool TInstanceGuard::Claim()
+{
+    if (m_server)
+        return true;
+    if (!m_lock.tryLock(0)) {
+        askHolderToRaise();
+        return false;
+    }
+    m_server = std::make_unique<QLocalServer>();
+    QLocalServer::removeServer(m_name); // a socket file left by a crashed holder
+    m_server->listen(m_name);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &TInstanceGuard::acceptRequest);
+    return true;
+}
+
+void TInstanceGuard::acceptRequest()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->readAll().contains(kRaiseRequest.trimmed()) && m_raiseRequested)
+                m_raiseRequested();
+        });
+    }
+}
+
+void TInstanceGuard::askHolderToRaise() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (!socket.waitForConnected(kAnswerTimeoutMs))
+        return;
+    socket.write(kRaiseRequest);
+    socket.waitForBytesWritten(kAnswerTimeoutMs);
+    socket.disconnectFromServer();
+}
