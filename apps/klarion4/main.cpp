@@ -7,7 +7,7 @@
 int main(int argc, char** argv)
 {
     k4::ui::GuardedApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Klarion 4.0  |  Auswertungsmodul für die Kommunen"));
+    QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
     return ProgramEntry();
 }
