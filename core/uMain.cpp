@@ -8,6 +8,7 @@
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/HintTiming.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,8 @@ const QString kNewDatabaseLastSave = QStringLiteral("14.01.2008");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kUpdateTool = QStringLiteral("Klarion4DBUpdate");
 constexpr int kReminderDays = 28;
+constexpr int kHintDelayMs = 100;
+constexpr int kHintHideMs = 6000;
 
 struct MenuEntry {
     const char* menu;     // caption of the menu the item belongs to
@@ -181,6 +184,8 @@ TfrmMain::TfrmMain()
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, QColor(255, 151, 86));
     QToolTip::setPalette(hints);
+    if (!dynamic_cast<k4::ui::HintTimingStyle*>(QApplication::style()))
+        QApplication::setStyle(new k4::ui::HintTimingStyle(kHintDelayMs));
 
     SelectedAnlID = QStringLiteral(" ");
     SelectedWrtID = QStringLiteral(" ");
@@ -259,6 +264,7 @@ void TfrmMain::buildToolBar()
         button->setText(utf8(entry.caption));
         button->setToolTip(utf8(entry.hint));
         button->setStatusTip(utf8(entry.hint));
+        button->setToolTipDuration(kHintHideMs);
         button->setIcon(style()->standardIcon(entry.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setFixedSize(kButtonWidthWithCaption, kButtonHeight);

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,8 @@ TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 151, 86));
     EXPECT_EQ(window->SelectedAnlID, " ");
     EXPECT_EQ(window->SelectedWrtID, " ");
 
