@@ -1,4 +1,5 @@
 #include "core/uConfig.h"
+#include "core/uFormSplashScreen.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "core/uMutex.h"
@@ -278,4 +279,22 @@ TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow)
     first.reset();
     TInstanceGuard third(name);
     EXPECT_TRUE(third.Claim());
+}
+
+TEST_F(MainWindowStart, ARefusedLoginEndsTheProgramAtTheSplashWithoutAMessage)
+{
+    const QByteArray password = qgetenv("KLARION4_APPLICATION_PASSWORD");
+    qputenv("KLARION4_APPLICATION_PASSWORD", "falsch");
+
+    TfrmSplashScreen splash({"Auswertungsmodul für die Kommunen"});
+    EXPECT_FALSE(splash.FormActivate());
+    EXPECT_EQ(splash.lblStatus->text(), "Datenbankfehler: Anmeldung fehlgeschlagen!");
+    EXPECT_EQ(splash.lblStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(splash.lblVersion->text(), "4.0.49.1");
+
+    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    EXPECT_EQ(StartProgram(guard), nullptr);
+    EXPECT_TRUE(services->dialogs.empty());
+    EXPECT_TRUE(services->messageBoxes.empty());
+    qputenv("KLARION4_APPLICATION_PASSWORD", password);
 }
