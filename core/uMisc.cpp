@@ -7,10 +7,10 @@
 #include "platform/sys/InstallationSettings.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
-#include "platform/sys/Workstation.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHostInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScreen>
@@ -300,10 +300,12 @@ QString LocalComputerName()
 
 QString HostIPAddress(const QString& hostName)
 {
-    const QList<QHostAddress> addresses = sys::resolveIPv4(hostName);
-    if (addresses.isEmpty())
-        throw std::runtime_error("Error reading the IP address. Last Error: " + hostName.toStdString());
-    return addresses.first().toString();
+    const QHostInfo resolved = QHostInfo::fromName(hostName);
+    for (const QHostAddress& address : resolved.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+    }
+    throw std::runtime_error("Error reading the IP address. Last Error: " + std::to_string(resolved.error()));
 }
 
 bool TcpIpInstalled()

@@ -1,7 +1,9 @@
 #pragma once
 
 // Shared helpers of the main program and the update tool: the database
-// connection parameters and single-value database functions.
+// connection parameters, single-value database functions, number and text
+// conversions, paths and files, the workstation, the shell and the entry to
+// the program's own message dialog.
 
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
