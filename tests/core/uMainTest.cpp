@@ -218,6 +218,12 @@ TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands)
     EXPECT_FALSE(window->menuItem("Symbolunterschriften1")->isChecked());
     EXPECT_EQ(window->toolButton("agbSuche")->width(), 20);
     EXPECT_EQ(window->toolButton("agbImportieren")->width(), 89);
+
+    window->close();
+    TConfiguration configuration;
+    configuration.Load();
+    EXPECT_EQ(configuration.Maximized, "1");
+    EXPECT_EQ(configuration.MainWidth, QString::number(window->width()));
 }
 
 TEST_F(MainWindowStart, RestoresAndStoresSizeAndPositionAndScalesTheBackground)
