@@ -1,6 +1,5 @@
 #include "ChecklistCatalogue.h"
 
-
 namespace k4::maintenance {
 
 namespace {
@@ -16,19 +15,16 @@ struct Opt {
     Rule rule;
 };
 
-Opt box(const char* suffix, const char* caption)
-{
+Opt box(const char* suffix, const char* caption) {
     return {suffix, caption, "", Rule::None};
 }
 
-Opt entry(const char* suffix, const char* hint, Rule rule = Rule::OneDecimal)
-{
+Opt entry(const char* suffix, const char* hint, Rule rule = Rule::OneDecimal) {
     return {suffix, "", hint, rule};
 }
 
 // The counter reading in hours that many rows carry.
-Opt zs()
-{
+Opt zs() {
     return entry("ZS", "Zählerstand [h]");
 }
 
@@ -48,16 +44,14 @@ struct Shape {
     int headerMergeLastCol; // 0: the family has no header row
 };
 
-QStringList numberedGrids(const char* pattern, int count)
-{
+QStringList numberedGrids(const char* pattern, int count) {
     QStringList names;
     for (int n = 1; n <= count; ++n)
         names << QString::fromLatin1(pattern).arg(n);
     return names;
 }
 
-TChecklistOptionRecord option(int col, const Opt& o)
-{
+TChecklistOptionRecord option(int col, const Opt& o) {
     TChecklistOptionRecord r;
     r.Col = col;
     r.Suffix = QString::fromLatin1(o.suffix);
@@ -71,8 +65,7 @@ TChecklistOptionRecord option(int col, const Opt& o)
 // Families with a header row get the options nE and iO in columns 1 and 2 and
 // their own options from column 3; the sample family starts its items in row 0
 // and its options in column 1.
-TChecklistFamilyRecord makeFamily(Family id, const Shape& shape, const std::vector<Item>& items)
-{
+TChecklistFamilyRecord makeFamily(Family id, const Shape& shape, const std::vector<Item>& items) {
     TChecklistFamilyRecord f;
     f.Family = id;
     f.Name = QString::fromLatin1(shape.name);
@@ -104,275 +97,340 @@ TChecklistFamilyRecord makeFamily(Family id, const Shape& shape, const std::vect
     return f;
 }
 
-std::vector<Item> vkItems()
-{
+std::vector<Item> vkItems() {
     const std::vector<Opt> waterLevel{box("undicht", "undicht"), box("nRueckstFr", "nicht rückstaufrei"),
                                       box("Fettabl", "Fettablagerungen")};
     return {
-        {"Lueftung", "Lüftung", {box("oF", "ohne Funktion"), box("nV", "nicht vorhanden"), box("gering", "gering")}},
-        {"Schachtabdeckungen", "Schachtabdeckungen",
+        {"Lueftung",
+         "Lüftung",
+         {box("oF", "ohne Funktion"), box("nV", "nicht vorhanden"), box("gering", "gering")}},
+        {"Schachtabdeckungen",
+         "Schachtabdeckungen",
          {box("zerstoert", "zerstört"), box("schadhaft", "schadhaft"), box("nfz", "nicht frei zugänglich"),
           box("nichtNormG", "nicht normgerecht")}},
-        {"Korrosion", "Korrosion",
-         {box("leicht", "leicht"), box("stark", "stark"), box("Tauchwand", "Tauchwand"), box("Trennwand", "Trennwand"),
-          box("Wandungen", "Wandungen")}},
-        {"ZuAblaufbereich", "Zu- und Ablaufbereich",
+        {"Korrosion",
+         "Korrosion",
+         {box("leicht", "leicht"), box("stark", "stark"), box("Tauchwand", "Tauchwand"),
+          box("Trennwand", "Trennwand"), box("Wandungen", "Wandungen")}},
+        {"ZuAblaufbereich",
+         "Zu- und Ablaufbereich",
          {box("Undichtigkeiten", "Undichtigkeiten"), box("Verstopfungen", "Verstopfungen")}},
-        {"ZuAblaufTauchrohre", "Zu-, Ablauf-, Tauchrohre",
+        {"ZuAblaufTauchrohre",
+         "Zu-, Ablauf-, Tauchrohre",
          {box("ueberstaut", "überstaut"), box("nF", "nicht frei"), box("nSb", "nicht sichtbar")}},
         {"SichtKontrWasserSpK1", "Sichtkontrolle Wasserspiegel 1. Kammer", waterLevel},
         {"SichtKontrWasserSpK2", "Sichtkontrolle Wasserspiegel 2. Kammer", waterLevel},
         {"SichtKontrWasserSpK3", "Sichtkontrolle Wasserspiegel 3. Kammer", waterLevel},
         {"SichtKontrWasserSpK4", "Sichtkontrolle Wasserspiegel 4. Kammer", waterLevel},
-        {"FettAbsch", "Fett-, Stärke-, Leichtflüssigkeitsabscheider",
+        {"FettAbsch",
+         "Fett-, Stärke-, Leichtflüssigkeitsabscheider",
          {box("UeberpruefFachb", "Überprüfung durch Fachbetrieb erforderlich")}},
     };
 }
 
-std::vector<Item> bioItems()
-{
+std::vector<Item> bioItems() {
     const Opt oF = box("oF", "ohne Funktion");
     const Opt einstellung = box("Einstellung", "Einstellung");
     return {
         {"B_Lueftung", "Lüftung", {oF, box("gering", "gering"), box("nV", "nicht vorhanden")}},
-        {"B_SchachtAbd", "Schacht- Abdeckungen",
+        {"B_SchachtAbd",
+         "Schacht- Abdeckungen",
          {box("zerstoert", "zerstört"), box("schadh", "schadhaft"), box("nfz", "nicht frei zugänglich"),
           box("nichtNormG", "nicht normgerecht")}},
-        {"B_Korrosion", "Korrosion",
-         {box("leicht", "leicht"), box("stark", "stark"), box("Tauchwand", "Tauchwand"), box("Trennwand", "Trennwand"),
-          box("Wandungen", "Wandungen")}},
-        {"B_AblDichtigk", "Ablauf / Dichtigkeit",
+        {"B_Korrosion",
+         "Korrosion",
+         {box("leicht", "leicht"), box("stark", "stark"), box("Tauchwand", "Tauchwand"),
+          box("Trennwand", "Trennwand"), box("Wandungen", "Wandungen")}},
+        {"B_AblDichtigk",
+         "Ablauf / Dichtigkeit",
          {box("oF", "Staurohr ohne Funktion"), box("AblaufVerstopft", "Ablauf verstopft"),
           box("AnlageUndicht", "Anlage undicht"), box("Rueckstau", "nicht rückstaufrei"),
           box("verschlammt", "verschlammt")}},
         {"B_SchwimmerSpar", "Schwimmer für Sparschaltung", {oF}},
         {"B_Stossbesch", "Stoßbeschickung", {einstellung, box("verschm", "verschmutzt")}},
-        {"B_Beschickung", "Beschickung",
+        {"B_Beschickung",
+         "Beschickung",
          {oF, einstellung, box("Schwimmerdefekt", "Schwimmerschalter defekt"), zs()}},
         {"B_VertEinrichtungT", "Verteilereinrichtung", {oF, box("verschmutzt", "verschmutzt")}},
         {"B_Tropfkoerp", "Tropfkörper", {box("Pfuetzenbildung", "Pfützenbildung")}},
         {"B_Schoepfwerk", "Schöpfwerk", {box("verschlammt", "verschlammt")}},
         {"B_GetrMotor", "Getriebemotor", {oF, box("AntrRiemenDefekt", "Antriebsriemen defekt"), zs()}},
         {"B_BtrStdZaehler", "Betriebsstundenzähler", {box("nichtAblesbar", "nicht ablesbar"), zs()}},
-        {"B_TauchK", "Tauchkörper",
+        {"B_TauchK",
+         "Tauchkörper",
          {box("nichtBewachsen", "nicht bewachsen"), box("verschlammt", "verschlammt"),
           box("AchslagerDefekt", "Achslager defekt")}},
-        {"B_FuellKpFestbett", "Füllkörper Festbett", {box("nichtBew", "nicht bewachsen"), box("verschl", "verschlammt")}},
-        {"B_BelKompressor", "Belüftung, Kompressor",
-         {oF, box("Membrane", "Membrane beschädigt"), entry("Kohle", "Stärke Kohlelamellen [mm]", Rule::WholeNumber),
-          zs()}},
+        {"B_FuellKpFestbett",
+         "Füllkörper Festbett",
+         {box("nichtBew", "nicht bewachsen"), box("verschl", "verschlammt")}},
+        {"B_BelKompressor",
+         "Belüftung, Kompressor",
+         {oF, box("Membrane", "Membrane beschädigt"),
+          entry("Kohle", "Stärke Kohlelamellen [mm]", Rule::WholeNumber), zs()}},
         {"B_Tauchbelueftung", "Tauchbelüftung", {oF, box("verstopft", "verstopft"), zs()}},
-        {"B_DruckBelueft", "(Druck-)Belüftung",
+        {"B_DruckBelueft",
+         "(Druck-)Belüftung",
          {oF, box("LuftEintrGering", "Lufteintrag gering"), box("BlasBildUnglm", "Blasenbild ungleichm."),
           box("Totzonen", "Totzonen")}},
-        {"B_Pflanzenb", "Pflanzenbeet",
+        {"B_Pflanzenb",
+         "Pflanzenbeet",
          {box("anlagefrPflanzen", "anlagenfremde Pflanzen"), box("abgestPflanzen", "abgestorbene Pflanzen"),
           box("RinnenPfuetzenbild", "Rinnen- / Pfützenbildung"), box("Schlammbildung", "Schlammbildung")}},
         {"B_Draenage", "Dränage", {oF, box("Gehoelzaufwuchs", "Gehölzaufwuchs")}},
-        {"B_Rieselrohr", "Rieselrohre",
-         {box("Aufstau", "Aufstau"), box("Gehoelzaufwuchs", "Gehölzaufwuchs"), box("Ueberbauung", "Überbauung"),
-          box("verschlammt", "verschlammt")}},
-        {"B_Filterk", "Filterkörper",
+        {"B_Rieselrohr",
+         "Rieselrohre",
+         {box("Aufstau", "Aufstau"), box("Gehoelzaufwuchs", "Gehölzaufwuchs"),
+          box("Ueberbauung", "Überbauung"), box("verschlammt", "verschlammt")}},
+        {"B_Filterk",
+         "Filterkörper",
          {box("VertSpiraleVerschl", "Verteilerspirale verschlammt"),
           box("FilterMatVerschl", "Filtermaterial verschlammt"),
           box("FilterMatUngeeignet", "Filtermaterial ungeeignet"),
           box("DrainageVerst", "Drainageleitung verstopft")}},
-        {"B_Filtergraben", "Filtergraben",
+        {"B_Filtergraben",
+         "Filtergraben",
          {box("verschl", "Filtermaterial verschlammt"), box("ungeeign", "Filtermaterial ungeeignet"),
           box("DrainVerst", "Drainageleitung verstopft")}},
         {"B_SchlammRueckf", "Schlammrückführung / Rücklauf", {oF, einstellung, zs()}},
-        {"B_Abwassert", "Abwasserteich",
+        {"B_Abwassert",
+         "Abwasserteich",
          {box("Verkrautung", "Verkrautung"), box("Entengruetze", "Entengrütze"),
           box("BoeschungsSchd", "Böschungs- Schäden"), box("Schlamm", "Schlamm")}},
-        {"B_HebeKreis", "Hebepumpe/Kreislaufführung", {oF, box("SchwimmDef", "Schwimmerschalter defekt"), zs()}},
-        {"B_Nachklaerung", "Nachklärung",
+        {"B_HebeKreis",
+         "Hebepumpe/Kreislaufführung",
+         {oF, box("SchwimmDef", "Schwimmerschalter defekt"), zs()}},
+        {"B_Nachklaerung",
+         "Nachklärung",
          {box("Schlammabtrieb", "Schlammabtrieb"), box("SchwimmschlVorh", "Schwimmschlamm vorhanden")}},
-        {"B_Filtereinheit", "Filtereinheit",
-         {box("undicht", "undicht"), box("verstopft", "verstopft"), entry("FiltZeit", "Filtrationszeit [h/d]"),
-          entry("FiltLeist", "Filtratleistung [l/(m²*h)]"),
+        {"B_Filtereinheit",
+         "Filtereinheit",
+         {box("undicht", "undicht"), box("verstopft", "verstopft"),
+          entry("FiltZeit", "Filtrationszeit [h/d]"), entry("FiltLeist", "Filtratleistung [l/(m²*h)]"),
           entry("Permeabilitaet", "Permeabilität [l/(m²*h*bar)]")}},
         {"B_UeberschSchlAbz", "Überschuss- Schlammabzug", {oF, einstellung, zs()}},
-        {"B_KlarwAbzug", "Klarwasserabzug", {oF, einstellung, box("SchwimmDef", "Schwimmerschalter defekt"), zs()}},
-        {"B_PumpeBetrStdZ", "Pumpe / Betriebsstundenz.",
+        {"B_KlarwAbzug",
+         "Klarwasserabzug",
+         {oF, einstellung, box("SchwimmDef", "Schwimmerschalter defekt"), zs()}},
+        {"B_PumpeBetrStdZ",
+         "Pumpe / Betriebsstundenz.",
          {oF, einstellung, zs(), box("nAblesbar", "nicht ablesbar")}},
-        {"B_VertSchacht", "Verteilerschacht",
-         {box("Rueckstau", "Rückstau"), box("nichtFZ", "nicht frei zugänglich"), box("BauwSchd", "Bauwerksschäden")}},
+        {"B_VertSchacht",
+         "Verteilerschacht",
+         {box("Rueckstau", "Rückstau"), box("nichtFZ", "nicht frei zugänglich"),
+          box("BauwSchd", "Bauwerksschäden")}},
         {"B_Einzaeunung", "Einzäunung", {box("nV", "nicht vorhanden"), box("defekt", "defekt")}},
         {"B_HWasserAlarm", "Hochwasseralarm", {oF}},
         {"B_Stoermelder", "Störmelder", {oF, box("LampeDef", "Lampe defekt"), box("HupeDef", "Hupe defekt")}},
         {"B_Ruecklauf", "Rücklauf", {oF, einstellung, zs()}},
-        {"B_VertSystem", "Verteilersystem",
+        {"B_VertSystem",
+         "Verteilersystem",
          {box("unglVert", "ungleichmäßige Verteilung"), box("ZulSVerst", "Zulaufsieb verstopft"),
           box("RohrsVerst", "Rohrsystem verstopft"), entry("Sickerleist", "Sickerleistung [sek]")}},
-        {"B_FuellKp", "Füllkörper",
+        {"B_FuellKp",
+         "Füllkörper",
          {box("nichtBew", "nicht bewachsen"), box("verschl", "verschlammt"), box("treibenAb", "treiben ab")}},
-        {"B_Stossbesch1", "Stoßbeschickung",
+        {"B_Stossbesch1",
+         "Stoßbeschickung",
          {einstellung, box("verschm", "verschmutzt"), box("SchwSchDef", "Schwimmerschalter defekt")}},
-        {"B_AblDichtigk1", "Ablauf / Dichtigkeit",
+        {"B_AblDichtigk1",
+         "Ablauf / Dichtigkeit",
          {box("AblaufVerstopft", "Ablauf verstopft"), box("verschlammt", "Ablauf verschlammt"),
-          box("AnlageUndicht", "Anlage undicht"), box("Rueckstau", "Rückstau"), box("nSichtbar", "nicht sichtbar")}},
+          box("AnlageUndicht", "Anlage undicht"), box("Rueckstau", "Rückstau"),
+          box("nSichtbar", "nicht sichtbar")}},
     };
 }
 
-std::vector<Item> filtItems()
-{
+std::vector<Item> filtItems() {
     const Opt oF = box("oF", "ohne Funktion");
     return {
         {"F_Lueftung", "Lüftung", {oF, box("gering", "gering"), box("nV", "nicht vorhanden")}},
-        {"F_SchachtAbd", "Schachtabdeckungen",
+        {"F_SchachtAbd",
+         "Schachtabdeckungen",
          {box("zerst", "zerstört"), box("schadh", "schadhaft"), box("nFZ", "nicht frei zugänglich"),
           box("nichtNormG", "nicht normgerecht")}},
-        {"F_Korrosion", "Korrosion",
-         {box("leicht", "leicht"), box("stark", "stark"), box("Tauchwand", "Tauchwand"), box("Trennwand", "Trennwand"),
-          box("Wandungen", "Wandungen")}},
+        {"F_Korrosion",
+         "Korrosion",
+         {box("leicht", "leicht"), box("stark", "stark"), box("Tauchwand", "Tauchwand"),
+          box("Trennwand", "Trennwand"), box("Wandungen", "Wandungen")}},
         {"F_Beschickung", "Beschickung", {oF, box("SchwSchaltDef", "Schwimmerschalter defekt"), zs()}},
-        {"F_FiltK", "Filterkörper",
-         {box("VertSpVerschl", "Verteilerspirale verschlammt"), box("FiltMatVerschl", "Filtermaterial verschlammt"),
-          box("FiltMatUng", "Filtermaterial ungeeignet"), box("DraenlVerst", "Dränageleitung verstopft")}},
-        {"F_AblDicht", "Ablauf/Dichtigkeit",
+        {"F_FiltK",
+         "Filterkörper",
+         {box("VertSpVerschl", "Verteilerspirale verschlammt"),
+          box("FiltMatVerschl", "Filtermaterial verschlammt"), box("FiltMatUng", "Filtermaterial ungeeignet"),
+          box("DraenlVerst", "Dränageleitung verstopft")}},
+        {"F_AblDicht",
+         "Ablauf/Dichtigkeit",
          {box("StaurOF", "Staurohr ohne Funktion"), box("AblVerst", "Ablauf verstopft"),
-          box("AblVerschl", "Ablauf verschlammt"), box("AnlUnd", "Anlage undicht"), box("Rueckst", "Rückstau")}},
+          box("AblVerschl", "Ablauf verschlammt"), box("AnlUnd", "Anlage undicht"),
+          box("Rueckst", "Rückstau")}},
         {"F_Rueckl", "Rücklauf", {oF, box("Einst", "Einstellung"), zs()}},
         {"F_HochwAl", "Hochwasseralarm", {oF}},
         {"F_Stoerm", "Störmelder", {oF, box("LampDef", "Lampe defekt"), box("HupDef", "Hupe defekt")}},
     };
 }
 
-std::vector<Item> steichItems()
-{
+std::vector<Item> steichItems() {
     return {
-        {"S_AbwasserT", "Abwasserteich",
-         {box("Verkrautung", "Verkrautung"), box("Entengr", "Entengrütze"), box("BoeschSch", "Böschungsschäden"),
-          box("Schlamm", "Schlamm")}},
-        {"S_AblDicht", "Ablauf/Dichtigkeit",
+        {"S_AbwasserT",
+         "Abwasserteich",
+         {box("Verkrautung", "Verkrautung"), box("Entengr", "Entengrütze"),
+          box("BoeschSch", "Böschungsschäden"), box("Schlamm", "Schlamm")}},
+        {"S_AblDicht",
+         "Ablauf/Dichtigkeit",
          {box("AblVerst", "Ablauf verstopft"), box("AblVerschl", "Ablauf verschlammt"),
           box("AnlUndicht", "Anlage undicht"), box("Rueckstau", "Rückstau"), box("nS", "nicht sichtbar")}},
         {"S_Einzaeunung", "Einzäunung", {box("nV", "nicht vorhanden"), box("defekt", "defekt")}},
     };
 }
 
-std::vector<Item> peliItems()
-{
+std::vector<Item> peliItems() {
     return {
         {"P_Korrosion", "Korrosion", {box("leicht", "leicht"), box("stark", "stark")}},
-        {"P_Faellmittel", "Fällmittel", {box("MengZGering", "Menge zu gering"), box("ungeeignet", "ungeeignet")}},
-        {"P_Dosierpumpe", "Dosierpumpe", {box("oF", "ohne Funktion"), box("Einstellung", "Einstellung"), zs()}},
+        {"P_Faellmittel",
+         "Fällmittel",
+         {box("MengZGering", "Menge zu gering"), box("ungeeignet", "ungeeignet")}},
+        {"P_Dosierpumpe",
+         "Dosierpumpe",
+         {box("oF", "ohne Funktion"), box("Einstellung", "Einstellung"), zs()}},
     };
 }
 
-std::vector<Item> hygItems()
-{
+std::vector<Item> hygItems() {
     return {
         {"H_UVLampe", "UV-Lampe", {box("oF", "ohne Funktion"), zs()}},
-        {"H_Beschickung", "Beschickung",
+        {"H_Beschickung",
+         "Beschickung",
          {box("oF", "ohne Funktion"), box("SchwSchaltDef", "Schwimmerschalter defekt"), zs()}},
     };
 }
 
-std::vector<Item> psItems()
-{
+std::vector<Item> psItems() {
     std::vector<Item> items;
     for (int n = 1; n <= 3; ++n) {
         auto text = [n](const char* pattern) { return QString::fromUtf8(pattern).arg(n); };
-        items.push_back({text("PS%1_Schacht"), text("Schacht %1"),
-                         {box("BauwSchSchw", "Bauwerksschäden schwach"), box("BauwSchStark", "Bauwerksschäden stark"),
-                          box("Verschl", "verschlammt"), box("Rueckstau", "Rückstau"),
-                          box("nFZ", "nicht frei zugänglich")}});
-        items.push_back({text("PS%1_Pumpe"), text("Pumpe %1"),
+        items.push_back({text("PS%1_Schacht"),
+                         text("Schacht %1"),
+                         {box("BauwSchSchw", "Bauwerksschäden schwach"),
+                          box("BauwSchStark", "Bauwerksschäden stark"), box("Verschl", "verschlammt"),
+                          box("Rueckstau", "Rückstau"), box("nFZ", "nicht frei zugänglich")}});
+        items.push_back({text("PS%1_Pumpe"),
+                         text("Pumpe %1"),
                          {box("oF", "Ohne Funktion"), box("SchwSchDef", "Schwimmerschalter defekt"), zs()}});
-        items.push_back({text("PS%1_HWasserAlarm"), text("Hochwasseralarm %1"), {box("oF", "Ohne Funktion")}});
+        items.push_back(
+            {text("PS%1_HWasserAlarm"), text("Hochwasseralarm %1"), {box("oF", "Ohne Funktion")}});
     }
     return items;
 }
 
-std::vector<Item> pbItems()
-{
+std::vector<Item> pbItems() {
     return {
-        {"PB_Behaelter", "Behälter",
+        {"PB_Behaelter",
+         "Behälter",
          {box("BauwSchSchw", "Bauwerksschäden schwach"), box("BauwSchStark", "Bauwerksschäden stark"),
           box("Verschl", "verschlammt"), box("Rueckst", "Rückstau"), box("nFZ", "nicht frei zugänglich")}},
-        {"PB_FoerdP", "Förderpumpe", {box("oF", "ohne Funktion"), box("SchwSchDef", "Schwimmerschalter defekt"), zs()}},
+        {"PB_FoerdP",
+         "Förderpumpe",
+         {box("oF", "ohne Funktion"), box("SchwSchDef", "Schwimmerschalter defekt"), zs()}},
         {"PB_Hochalarm", "Hochwasseralarm", {box("oF", "ohne Funktion")}},
-        {"PB_Stoermeld", "Störmelder",
+        {"PB_Stoermeld",
+         "Störmelder",
          {box("oF", "ohne Funktion"), box("LampeDef", "Lampe defekt"), box("HupeDef", "Hupe defekt")}},
     };
 }
 
-std::vector<Item> skItems()
-{
+std::vector<Item> skItems() {
     return {
-        {"SK_BeschPumpe", "Beschickungspumpe",
+        {"SK_BeschPumpe",
+         "Beschickungspumpe",
          {box("oF", "ohne Funktion"), box("SchwSchDef", "Schwimmerschalter defekt"), zs()}},
         {"SK_Hochalarm", "Hochwasseralarm", {box("oF", "ohne Funktion")}},
-        {"SK_Fuellgrad", "Füllgrad",
+        {"SK_Fuellgrad",
+         "Füllgrad",
          {entry("Sep", "Separator [%]", Rule::TypedText), entry("Komp", "Komposter [%]", Rule::TypedText)}},
-        {"SK_EntlSep", "Entleerung Separator",
+        {"SK_EntlSep",
+         "Entleerung Separator",
          {box("Sofort", "sofort"), entry("Monate", "in x Monaten", Rule::TypedText)}},
-        {"SK_EntlKomp", "Entleerung Komposter",
+        {"SK_EntlKomp",
+         "Entleerung Komposter",
          {box("Sofort", "sofort"), entry("Monate", "in x Monaten", Rule::TypedText)}},
     };
 }
 
-std::vector<Item> keItems()
-{
+std::vector<Item> keItems() {
     const Opt oF = box("oF", "ohne Funktion");
     const Opt aufstau = box("Aufstau", "Aufstau");
     return {
         {"KE_BetrTagebuch", "Betriebstagebuch", {box("nG", "nicht geführt"), box("ausgh", "ausgehändigt")}},
-        {"KE_StMelder", "Störmelder",
+        {"KE_StMelder",
+         "Störmelder",
          {oF, box("Einst", "Einstellung"), box("SchwDef", "Schwimmerschalter defekt"),
           box("TestNM", "Test nicht möglich")}},
         {"KE_DurchflIDM", "Durchfluss/IDM", {oF, entry("ZS", "Zählerstand [m³]")}},
         {"KE_NetzunabhStrUeb", "Netzunabh. Stromüberwachung", {oF, box("TestNM", "Test nicht möglich")}},
-        {"KE_KontrollSch", "Kontrollschacht",
+        {"KE_KontrollSch",
+         "Kontrollschacht",
          {box("BauwSchSchw", "Bauwerksschäden schwach"), box("BauwSchStark", "Bauwerksschäden stark"),
-          box("Verschl", "verschlammt"), box("Rueckstau", "Rückstau"), box("ProbenNM", "Probenahme nicht möglich")}},
-        {"KE_Stossbesch", "Stoßbeschickung",
+          box("Verschl", "verschlammt"), box("Rueckstau", "Rückstau"),
+          box("ProbenNM", "Probenahme nicht möglich")}},
+        {"KE_Stossbesch",
+         "Stoßbeschickung",
          {box("Einstellung", "Einstellung"), box("verschm", "verschmutzt"), box("Rueckst", "Rückstau"),
           box("nFZ", "nicht frei zugänglich")}},
         {"KE_Pumpe", "Pumpe", {oF, box("Einstellung", "Einstellung"), zs()}},
         {"KE_HochwAlarm", "Hochwasseralarm", {oF}},
-        {"KE_Stoermelder", "Störmelder", {oF, box("LampeDef", "Lampe defekt"), box("HupeDef", "Hupe defekt")}},
-        {"KE_VertSchacht", "Verteilerschacht",
-         {box("Rueckst", "Rückstau"), box("nFZ", "nicht frei zugänglich"), box("BauwSch", "Bauwerksschäden")}},
-        {"KE_Sickergr", "Sickergraben",
+        {"KE_Stoermelder",
+         "Störmelder",
+         {oF, box("LampeDef", "Lampe defekt"), box("HupeDef", "Hupe defekt")}},
+        {"KE_VertSchacht",
+         "Verteilerschacht",
+         {box("Rueckst", "Rückstau"), box("nFZ", "nicht frei zugänglich"),
+          box("BauwSch", "Bauwerksschäden")}},
+        {"KE_Sickergr",
+         "Sickergraben",
          {aufstau, box("GehAufwuchs", "Gehölzaufwuchs"), box("Ueberb", "Überbauung"),
           box("verschlammt", "verschlammt")}},
-        {"KE_Sickersch", "Sickerschacht",
+        {"KE_Sickersch",
+         "Sickerschacht",
          {aufstau, box("FunktB", "Funktion beeinträchtigt"), box("verschlammt", "verschlammt")}},
         {"KE_Sickermu", "Sickermulde", {aufstau, box("FunktB", "Funktion beeinträchtigt")}},
-        {"KE_EinlStelle", "Einleitungsstelle",
+        {"KE_EinlStelle",
+         "Einleitungsstelle",
          {box("BauwSch", "Bauwerksschäden"), box("AblNUngeh", "Ablauf nicht ungehindert")}},
     };
 }
 
-std::vector<Item> probenItems()
-{
+std::vector<Item> probenItems() {
     return {
-        {"P_GeruchsP", "Geruchsprobe",
+        {"P_GeruchsP",
+         "Geruchsprobe",
          {box("ohne", "ohne"), box("schwach", "schwach"), box("stark", "stark"), box("faulig", "faulig"),
           box("jauchig", "jauchig"), box("muffig", "muffig"), box("erdig", "erdig")}},
-        {"P_Faerbung", "Färbung",
+        {"P_Faerbung",
+         "Färbung",
          {box("keine", "keine"), box("schwach", "schwach"), box("stark", "stark"), box("gelb", "gelb"),
           box("braun", "braun"), box("grau", "grau")}},
-        {"P_Truebung", "Trübung",
+        {"P_Truebung",
+         "Trübung",
          {box("keine", "keine"), box("schwach", "schwach"), box("stark", "stark"),
           box("undurchsichtig", "undurchsichtig")}},
-        {"P_Schwimmstoffe", "Schwimmstoffe", {box("keine", "keine"), box("gering", "gering"), box("viel", "viel")}},
+        {"P_Schwimmstoffe",
+         "Schwimmstoffe",
+         {box("keine", "keine"), box("gering", "gering"), box("viel", "viel")}},
     };
 }
 
-std::vector<TChecklistFamilyRecord> buildCatalogue()
-{
+std::vector<TChecklistFamilyRecord> buildCatalogue() {
     const char* weitgb = "tblwrt_weitgb";
     const char* sonst = "tblwrt_sonst";
     return {
-        makeFamily(Family::VK, {"VK", "tblwrt_vk", "VKNummer", numberedGrids("asgVK%1", 12), 9, 32, 6}, vkItems()),
+        makeFamily(Family::VK, {"VK", "tblwrt_vk", "VKNummer", numberedGrids("asgVK%1", 12), 9, 32, 6},
+                   vkItems()),
         makeFamily(Family::Bio, {"Bio", "tblwrt_bio", "BioNummer", numberedGrids("asgBio%1", 4), 9, 32, 8},
                    bioItems()),
         makeFamily(Family::Filt, {"Filt", weitgb, "WeitgbNummer", numberedGrids("asgWB%1Filt", 3), 8, 32, 7},
                    filtItems()),
-        makeFamily(Family::STeich, {"STeich", weitgb, "WeitgbNummer", numberedGrids("asgWB%1STeich", 3), 8, 32, 7},
+        makeFamily(Family::STeich,
+                   {"STeich", weitgb, "WeitgbNummer", numberedGrids("asgWB%1STeich", 3), 8, 32, 7},
                    steichItems()),
         makeFamily(Family::PEli, {"PEli", weitgb, "WeitgbNummer", numberedGrids("asgWB%1PEli", 3), 8, 32, 7},
                    peliItems()),
@@ -389,32 +447,27 @@ std::vector<TChecklistFamilyRecord> buildCatalogue()
 
 } // namespace
 
-QString TChecklistItemRecord::columnName(const TChecklistOptionRecord& option) const
-{
+QString TChecklistItemRecord::columnName(const TChecklistOptionRecord& option) const {
     return ItemKey + QLatin1Char('_') + option.Suffix;
 }
 
-const std::vector<TChecklistFamilyRecord>& ChecklistCatalogue::families()
-{
+const std::vector<TChecklistFamilyRecord>& ChecklistCatalogue::families() {
     static const std::vector<TChecklistFamilyRecord> catalogue = buildCatalogue();
     return catalogue;
 }
 
-const TChecklistFamilyRecord& ChecklistCatalogue::family(TChecklistFamily family)
-{
+const TChecklistFamilyRecord& ChecklistCatalogue::family(TChecklistFamily family) {
     return families().at(static_cast<std::size_t>(family));
 }
 
-std::optional<TChecklistFamily> ChecklistCatalogue::familyByName(QStringView name)
-{
+std::optional<TChecklistFamily> ChecklistCatalogue::familyByName(QStringView name) {
     for (const TChecklistFamilyRecord& f : families())
         if (f.Name == name)
             return f.Family;
     return std::nullopt;
 }
 
-std::vector<const TChecklistFamilyRecord*> ChecklistCatalogue::familiesOfTable(QStringView tableName)
-{
+std::vector<const TChecklistFamilyRecord*> ChecklistCatalogue::familiesOfTable(QStringView tableName) {
     std::vector<const TChecklistFamilyRecord*> found;
     for (const TChecklistFamilyRecord& f : families())
         if (f.TableName == tableName)
@@ -422,8 +475,7 @@ std::vector<const TChecklistFamilyRecord*> ChecklistCatalogue::familiesOfTable(Q
     return found;
 }
 
-TChecklistCell ChecklistCatalogue::cell(TChecklistFamily family, int row, int col)
-{
+TChecklistCell ChecklistCatalogue::cell(TChecklistFamily family, int row, int col) {
     for (const TChecklistItemRecord& item : ChecklistCatalogue::family(family).Items) {
         if (item.Row != row)
             continue;
@@ -434,8 +486,7 @@ TChecklistCell ChecklistCatalogue::cell(TChecklistFamily family, int row, int co
     return {};
 }
 
-TChecklistCell ChecklistCatalogue::findColumn(TChecklistFamily family, QStringView columnName)
-{
+TChecklistCell ChecklistCatalogue::findColumn(TChecklistFamily family, QStringView columnName) {
     for (const TChecklistItemRecord& item : ChecklistCatalogue::family(family).Items) {
         if (!columnName.startsWith(item.ItemKey, Qt::CaseInsensitive) ||
             columnName.size() <= item.ItemKey.size() || columnName[item.ItemKey.size()] != QLatin1Char('_'))
@@ -448,16 +499,14 @@ TChecklistCell ChecklistCatalogue::findColumn(TChecklistFamily family, QStringVi
     return {};
 }
 
-TChecklistCell ChecklistCatalogue::findTableColumn(QStringView tableName, QStringView columnName)
-{
+TChecklistCell ChecklistCatalogue::findTableColumn(QStringView tableName, QStringView columnName) {
     for (const TChecklistFamilyRecord* f : familiesOfTable(tableName))
         if (TChecklistCell found = findColumn(f->Family, columnName))
             return found;
     return {};
 }
 
-QStringList ChecklistCatalogue::columnNames(QStringView tableName)
-{
+QStringList ChecklistCatalogue::columnNames(QStringView tableName) {
     QStringList names;
     for (const TChecklistFamilyRecord* f : familiesOfTable(tableName))
         for (const TChecklistItemRecord& item : f->Items)
@@ -466,8 +515,7 @@ QStringList ChecklistCatalogue::columnNames(QStringView tableName)
     return names;
 }
 
-QStringList ChecklistCatalogue::tableNames()
-{
+QStringList ChecklistCatalogue::tableNames() {
     QStringList names;
     for (const TChecklistFamilyRecord& f : families())
         if (!names.contains(f.TableName))
@@ -475,16 +523,14 @@ QStringList ChecklistCatalogue::tableNames()
     return names;
 }
 
-int ChecklistCatalogue::itemCount()
-{
+int ChecklistCatalogue::itemCount() {
     int count = 0;
     for (const TChecklistFamilyRecord& f : families())
         count += static_cast<int>(f.Items.size());
     return count;
 }
 
-int ChecklistCatalogue::optionCount()
-{
+int ChecklistCatalogue::optionCount() {
     int count = 0;
     for (const TChecklistFamilyRecord& f : families())
         for (const TChecklistItemRecord& item : f.Items)

@@ -26,11 +26,11 @@ enum class TChecklistEntryRule {
 };
 
 struct TChecklistOptionRecord {
-    int Col = 0;      // grid column: 1 "n.E.", 2 "i.O.", 3 and beyond defects and values
-    QString Suffix;   // option part of the column name
+    int Col = 0;    // grid column: 1 "n.E.", 2 "i.O.", 3 and beyond defects and values
+    QString Suffix; // option part of the column name
     TChecklistOptionKind Kind = TChecklistOptionKind::CheckBox;
-    QString Caption;  // text beside a check box in column 3 and beyond
-    QString Hint;     // note of an entry cell, naming the value and its unit
+    QString Caption; // text beside a check box in column 3 and beyond
+    QString Hint;    // note of an entry cell, naming the value and its unit
     TChecklistEntryRule EntryRule = TChecklistEntryRule::None;
 
     bool isEntry() const { return Kind == TChecklistOptionKind::Entry; }
@@ -38,9 +38,9 @@ struct TChecklistOptionRecord {
 
 struct TChecklistItemRecord {
     TChecklistFamily Family = TChecklistFamily::VK;
-    int Row = 0;      // grid row; row 0 is the header row except in family Proben
-    QString ItemKey;  // stem of the column names of the row's options
-    QString Caption;  // text of column 0
+    int Row = 0;     // grid row; row 0 is the header row except in family Proben
+    QString ItemKey; // stem of the column names of the row's options
+    QString Caption; // text of column 0
     QString TableName;
     std::vector<TChecklistOptionRecord> Options; // ascending Col
 
@@ -50,15 +50,16 @@ struct TChecklistItemRecord {
 
 struct TChecklistFamilyRecord {
     TChecklistFamily Family = TChecklistFamily::VK;
-    QString Name;            // "VK", "Bio", ...
-    QString TableName;       // maintenance table holding the family's columns
-    QString RowNumberColumn; // selects the table row of grid n ("VKNummer"...); empty: one row per maintenance
-    QStringList GridNames;   // one grid per numbered row, in number order
+    QString Name;      // "VK", "Bio", ...
+    QString TableName; // maintenance table holding the family's columns
+    // Selects the table row that grid n shows ("VKNummer", ...); empty: one row per maintenance.
+    QString RowNumberColumn;
+    QStringList GridNames; // one grid per numbered row, in number order
     int ColCount = 0;
-    int RowCount = 0;        // header row included where there is one
+    int RowCount = 0; // header row included where there is one
     int RowHeight = 0;
     bool HasHeaderRow = true;
-    int HeaderMergeLastCol = 0; // the header cell of column 3 spans up to this column
+    int HeaderMergeLastCol = 0;              // the header cell of column 3 spans up to this column
     std::vector<TChecklistItemRecord> Items; // ascending Row
 };
 

@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-int main()
-{
+int main() {
     for (const QString& statement : k4::maintenance::ChecklistColumnStatements()) {
         const QByteArray text = (statement + QStringLiteral(";\n")).toUtf8();
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);

@@ -14,8 +14,7 @@ struct FamilyCounts {
     int items, options, checkBoxes, entries;
 };
 
-int countOptions(const TChecklistFamilyRecord& family, bool entries)
-{
+int countOptions(const TChecklistFamilyRecord& family, bool entries) {
     int count = 0;
     for (const TChecklistItemRecord& item : family.Items)
         for (const TChecklistOptionRecord& option : item.Options)
@@ -25,18 +24,17 @@ int countOptions(const TChecklistFamilyRecord& family, bool entries)
 
 } // namespace
 
-TEST(ChecklistCatalogue, HoldsTheStatedItemsOptionsAndColumnsPerFamilyAndTable)
-{
+TEST(ChecklistCatalogue, HoldsTheStatedItemsOptionsAndColumnsPerFamilyAndTable) {
     EXPECT_EQ(ChecklistCatalogue::families().size(), 11u);
     EXPECT_EQ(ChecklistCatalogue::itemCount(), 102);
     EXPECT_EQ(ChecklistCatalogue::optionCount(), 510);
 
     const FamilyCounts expected[] = {
-        {TChecklistFamily::VK, 10, 50, 50, 0},     {TChecklistFamily::Bio, 39, 199, 183, 16},
-        {TChecklistFamily::Filt, 9, 49, 47, 2},    {TChecklistFamily::STeich, 3, 17, 17, 0},
-        {TChecklistFamily::PEli, 3, 13, 12, 1},    {TChecklistFamily::Hyg, 2, 9, 7, 2},
-        {TChecklistFamily::PS, 9, 45, 42, 3},      {TChecklistFamily::PB, 4, 20, 19, 1},
-        {TChecklistFamily::SK, 5, 20, 15, 5},      {TChecklistFamily::KE, 14, 68, 66, 2},
+        {TChecklistFamily::VK, 10, 50, 50, 0},    {TChecklistFamily::Bio, 39, 199, 183, 16},
+        {TChecklistFamily::Filt, 9, 49, 47, 2},   {TChecklistFamily::STeich, 3, 17, 17, 0},
+        {TChecklistFamily::PEli, 3, 13, 12, 1},   {TChecklistFamily::Hyg, 2, 9, 7, 2},
+        {TChecklistFamily::PS, 9, 45, 42, 3},     {TChecklistFamily::PB, 4, 20, 19, 1},
+        {TChecklistFamily::SK, 5, 20, 15, 5},     {TChecklistFamily::KE, 14, 68, 66, 2},
         {TChecklistFamily::Proben, 4, 20, 20, 0},
     };
     const char* order[] = {"VK", "Bio", "Filt", "STeich", "PEli", "Hyg", "PS", "PB", "SK", "KE", "Proben"};
@@ -50,30 +48,31 @@ TEST(ChecklistCatalogue, HoldsTheStatedItemsOptionsAndColumnsPerFamilyAndTable)
         EXPECT_EQ(countOptions(f, false) + countOptions(f, true), expected[i].options);
     }
 
-    const std::pair<const char*, int> tables[] = {
-        {"tblwrt_vk", 50}, {"tblwrt_bio", 199}, {"tblwrt_weitgb", 88}, {"tblwrt_sonst", 153}, {"tblwrt_probe", 20}};
+    const std::pair<const char*, int> tables[] = {{"tblwrt_vk", 50},
+                                                  {"tblwrt_bio", 199},
+                                                  {"tblwrt_weitgb", 88},
+                                                  {"tblwrt_sonst", 153},
+                                                  {"tblwrt_probe", 20}};
     EXPECT_EQ(ChecklistCatalogue::tableNames(),
               QStringList({"tblwrt_vk", "tblwrt_bio", "tblwrt_weitgb", "tblwrt_sonst", "tblwrt_probe"}));
     for (const auto& [table, columns] : tables)
         EXPECT_EQ(ChecklistCatalogue::columnNames(QString::fromLatin1(table)).size(), columns) << table;
 }
 
-TEST(ChecklistCatalogue, ColumnNamesAreUniquePerTableAndValidFirebirdIdentifiers)
-{
+TEST(ChecklistCatalogue, ColumnNamesAreUniquePerTableAndValidFirebirdIdentifiers) {
     const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
     for (const QString& table : ChecklistCatalogue::tableNames()) {
         QSet<QString> seen;
         for (const QString& column : ChecklistCatalogue::columnNames(table)) {
             EXPECT_TRUE(identifier.match(column).hasMatch()) << column.toStdString();
-            EXPECT_FALSE(seen.contains(column.toLower())) << "twice in " << table.toStdString() << ": "
-                                                          << column.toStdString();
+            EXPECT_FALSE(seen.contains(column.toLower()))
+                << "twice in " << table.toStdString() << ": " << column.toStdString();
             seen.insert(column.toLower());
         }
     }
 }
 
-TEST(ChecklistCatalogue, EveryOptionLiesInsideItsGridWithTheFirstTwoColumnsNotRequiredAndInOrder)
-{
+TEST(ChecklistCatalogue, EveryOptionLiesInsideItsGridWithTheFirstTwoColumnsNotRequiredAndInOrder) {
     for (const TChecklistFamilyRecord& f : ChecklistCatalogue::families()) {
         SCOPED_TRACE(f.Name.toStdString());
         EXPECT_FALSE(f.GridNames.isEmpty());
@@ -108,14 +107,13 @@ TEST(ChecklistCatalogue, EveryOptionLiesInsideItsGridWithTheFirstTwoColumnsNotRe
               QStringList({"asgWB1Hyg", "asgWB2Hyg", "asgWB3Hyg"}));
 }
 
-TEST(ChecklistCatalogue, FindsTheOptionOfAGridCell)
-{
+TEST(ChecklistCatalogue, FindsTheOptionOfAGridCell) {
     struct Case {
         TChecklistFamily family;
         int row, col;
         const char* column; // empty: the cell carries no option
         bool entry;
-        const char* text;   // caption of a box, hint of an entry cell
+        const char* text; // caption of a box, hint of an entry cell
     };
     const Case cases[] = {
         {TChecklistFamily::VK, 1, 3, "Lueftung_oF", false, "ohne Funktion"},
@@ -149,12 +147,13 @@ TEST(ChecklistCatalogue, FindsTheOptionOfAGridCell)
     }
     EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::Bio, 15, 5).Option->EntryRule,
               TChecklistEntryRule::WholeNumber);
-    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::SK, 4, 4).Option->EntryRule, TChecklistEntryRule::TypedText);
-    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::Bio, 7, 6).Option->EntryRule, TChecklistEntryRule::OneDecimal);
+    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::SK, 4, 4).Option->EntryRule,
+              TChecklistEntryRule::TypedText);
+    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::Bio, 7, 6).Option->EntryRule,
+              TChecklistEntryRule::OneDecimal);
 }
 
-TEST(ChecklistCatalogue, FindsTheCellOfAColumnNameInAnyLetterCaseWithinItsTable)
-{
+TEST(ChecklistCatalogue, FindsTheCellOfAColumnNameInAnyLetterCaseWithinItsTable) {
     struct Case {
         const char* table;
         const char* column;
@@ -191,13 +190,13 @@ TEST(ChecklistCatalogue, FindsTheCellOfAColumnNameInAnyLetterCaseWithinItsTable)
     }
 }
 
-TEST(ChecklistCatalogue, CellAndColumnLookupsAgreeForEveryOption)
-{
+TEST(ChecklistCatalogue, CellAndColumnLookupsAgreeForEveryOption) {
     for (const TChecklistFamilyRecord& f : ChecklistCatalogue::families())
         for (const TChecklistItemRecord& item : f.Items)
             for (const TChecklistOptionRecord& option : item.Options) {
                 const TChecklistCell byCell = ChecklistCatalogue::cell(f.Family, item.Row, option.Col);
-                const TChecklistCell byName = ChecklistCatalogue::findColumn(f.Family, item.columnName(option));
+                const TChecklistCell byName =
+                    ChecklistCatalogue::findColumn(f.Family, item.columnName(option));
                 EXPECT_EQ(byCell.Option, &option);
                 EXPECT_EQ(byName.Option, &option) << item.columnName(option).toStdString();
             }
