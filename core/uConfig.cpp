@@ -83,7 +83,8 @@ struct SwitchRule {
     const char* replacement;
 };
 
-constexpr SwitchRule kReturnToPositionRule{&TConfiguration::ReturnToPosition, "Enabled", "Disabled", "Enabled"};
+constexpr SwitchRule kReturnToPositionRule{&TConfiguration::ReturnToPosition, "Enabled", "Disabled",
+                                           "Enabled"};
 
 constexpr std::array kDataRules = {
     SwitchRule{&TConfiguration::Toolbar, "Enabled", "Disabled", "Enabled"},
@@ -92,15 +93,13 @@ constexpr std::array kDataRules = {
     SwitchRule{&TConfiguration::MDIClient, "0", "1", "0"},
 };
 
-void apply(TConfiguration& configuration, const SwitchRule& rule)
-{
+void apply(TConfiguration& configuration, const SwitchRule& rule) {
     QString& value = configuration.*rule.field;
     if (value != QLatin1String(rule.first) && value != QLatin1String(rule.second))
         value = QString::fromLatin1(rule.replacement);
 }
 
-void apply(TConfiguration& configuration, const CoordinateRule& rule)
-{
+void apply(TConfiguration& configuration, const CoordinateRule& rule) {
     QString& value = configuration.*rule.field;
     bool isNumber = false;
     const int number = value.trimmed().toInt(&isNumber);
@@ -108,8 +107,7 @@ void apply(TConfiguration& configuration, const CoordinateRule& rule)
         value = QString::fromLatin1(rule.replacement);
 }
 
-k4::sys::IniFile loadedFile()
-{
+k4::sys::IniFile loadedFile() {
     k4::sys::IniFile ini(ConfigurationPath());
     ini.load();
     return ini;
@@ -117,45 +115,67 @@ k4::sys::IniFile loadedFile()
 
 // The keys the update tool's reader knows.
 constexpr std::array<std::pair<const char*, const char*>, 40> kUpdateToolKeys = {{
-    {"View", "Toolbar"}, {"View", "Captions"}, {"View", "Statusbar"}, {"View", "Color"}, {"View", "MainColor"},
-    {"Windows", "Firmendaten"}, {"Windows", "Kunden"}, {"Windows", "Anlagen"}, {"Windows", "Suche"},
-    {"Windows", "Einstellungen"}, {"Windows", "Rechnungen"},
-    {"Origins", "MainX"}, {"Origins", "MainY"}, {"Origins", "MainWidth"}, {"Origins", "MainHeight"},
+    {"View", "Toolbar"},
+    {"View", "Captions"},
+    {"View", "Statusbar"},
+    {"View", "Color"},
+    {"View", "MainColor"},
+    {"Windows", "Firmendaten"},
+    {"Windows", "Kunden"},
+    {"Windows", "Anlagen"},
+    {"Windows", "Suche"},
+    {"Windows", "Einstellungen"},
+    {"Windows", "Rechnungen"},
+    {"Origins", "MainX"},
+    {"Origins", "MainY"},
+    {"Origins", "MainWidth"},
+    {"Origins", "MainHeight"},
     {"Origins", "Maximized"},
-    {"ClientOrigins", "ReturnToPosition"}, {"ClientOrigins", "FirmendatenX"}, {"ClientOrigins", "FirmendatenY"},
-    {"ClientOrigins", "KundenX"}, {"ClientOrigins", "KundenY"}, {"ClientOrigins", "AnlagenX"},
-    {"ClientOrigins", "AnlagenY"}, {"ClientOrigins", "WartungenX"}, {"ClientOrigins", "WartungenY"},
-    {"ClientOrigins", "SucheX"}, {"ClientOrigins", "SucheY"}, {"ClientOrigins", "EinstellungenX"},
-    {"ClientOrigins", "EinstellungenY"}, {"ClientOrigins", "RechnungenX"}, {"ClientOrigins", "RechnungenY"},
-    {"ClientOrigins", "StammX"}, {"ClientOrigins", "StammY"}, {"ClientOrigins", "ExportX"},
-    {"ClientOrigins", "ExportY"}, {"ClientOrigins", "DatensperrungX"}, {"ClientOrigins", "DatensperrungY"},
-    {"Network", "ServerIP"}, {"Network", "ServerPort"}, {"Screenshots", "MDIClient"},
+    {"ClientOrigins", "ReturnToPosition"},
+    {"ClientOrigins", "FirmendatenX"},
+    {"ClientOrigins", "FirmendatenY"},
+    {"ClientOrigins", "KundenX"},
+    {"ClientOrigins", "KundenY"},
+    {"ClientOrigins", "AnlagenX"},
+    {"ClientOrigins", "AnlagenY"},
+    {"ClientOrigins", "WartungenX"},
+    {"ClientOrigins", "WartungenY"},
+    {"ClientOrigins", "SucheX"},
+    {"ClientOrigins", "SucheY"},
+    {"ClientOrigins", "EinstellungenX"},
+    {"ClientOrigins", "EinstellungenY"},
+    {"ClientOrigins", "RechnungenX"},
+    {"ClientOrigins", "RechnungenY"},
+    {"ClientOrigins", "StammX"},
+    {"ClientOrigins", "StammY"},
+    {"ClientOrigins", "ExportX"},
+    {"ClientOrigins", "ExportY"},
+    {"ClientOrigins", "DatensperrungX"},
+    {"ClientOrigins", "DatensperrungY"},
+    {"Network", "ServerIP"},
+    {"Network", "ServerPort"},
+    {"Screenshots", "MDIClient"},
 }};
 
-QString updateToolKey(const QString& section, const QString& key)
-{
+QString updateToolKey(const QString& section, const QString& key) {
     return (section + QLatin1Char('/') + key).toLower();
 }
 
 } // namespace
 
-QString FileVersionText()
-{
+QString FileVersionText() {
     return QStringLiteral(K4_PROGRAM_VERSION);
 }
 
-QString FileVersionComment()
-{
+QString FileVersionComment() {
     return QStringLiteral(K4_BUILD_DATE);
 }
 
-QString ConfigurationPath()
-{
+QString ConfigurationPath() {
     return k4::sys::programPath(QStringLiteral("daten/Klarion4.ini"));
 }
 
-void TConfiguration::Load()
-{
+void TConfiguration::Load() {
     ProgramVersion = FileVersionText();
     VersionComment = FileVersionComment();
     const k4::sys::IniFile ini = loadedFile();
@@ -163,16 +183,14 @@ void TConfiguration::Load()
         this->*entry.field = ini.value(QString::fromLatin1(entry.section), QString::fromLatin1(entry.key));
 }
 
-bool TConfiguration::Save() const
-{
+bool TConfiguration::Save() const {
     k4::sys::IniFile ini = loadedFile();
     for (const Entry& entry : kEntries)
         ini.setValue(QString::fromLatin1(entry.section), QString::fromLatin1(entry.key), this->*entry.field);
     return ini.save();
 }
 
-void TestCoordinates()
-{
+void TestCoordinates() {
     TConfiguration configuration;
     configuration.Load();
     apply(configuration, kReturnToPositionRule);
@@ -181,8 +199,7 @@ void TestCoordinates()
     configuration.Save();
 }
 
-void TestData()
-{
+void TestData() {
     TConfiguration configuration;
     configuration.Load();
     for (const SwitchRule& rule : kDataRules)
@@ -190,8 +207,7 @@ void TestData()
     configuration.Save();
 }
 
-void TUpdateConfiguration::Load()
-{
+void TUpdateConfiguration::Load() {
     ProgramVersion = FileVersionText();
     VersionComment = FileVersionComment();
     const k4::sys::IniFile ini = loadedFile();
@@ -204,7 +220,6 @@ void TUpdateConfiguration::Load()
     ServerPort = value(QStringLiteral("Network"), QStringLiteral("ServerPort"));
 }
 
-QString TUpdateConfiguration::value(const QString& section, const QString& key) const
-{
+QString TUpdateConfiguration::value(const QString& section, const QString& key) const {
     return m_values.value(updateToolKey(section, key));
 }

@@ -28,8 +28,7 @@ const std::array<ButtonPlace, 3> kResultButtons = {{
 } // namespace
 
 TfrmDialog::TfrmDialog(const k4::sys::DialogRequest& request, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(request.caption);
     setFixedSize(404, 176);
 
@@ -64,19 +63,16 @@ TfrmDialog::TfrmDialog(const k4::sys::DialogRequest& request, QWidget* parent)
     connect(agbHilfe, &QPushButton::clicked, this, &TfrmDialog::agbHilfeClick);
 }
 
-void TfrmDialog::showEvent(QShowEvent* event)
-{
+void TfrmDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     agbJa->setFocus();
 }
 
-void TfrmDialog::agbHilfeClick()
-{
+void TfrmDialog::agbHilfeClick() {
     ShellOpen(k4::sys::programPath(QStringLiteral("daten/help/Klarion4.0_Benutzerhandbuch.htm")));
 }
 
-int RunDialog(const k4::sys::DialogRequest& request)
-{
+int RunDialog(const k4::sys::DialogRequest& request) {
     TfrmDialog dialog(request);
     const int result = dialog.exec();
     // Closing by Esc or the window manager rejects the dialog.

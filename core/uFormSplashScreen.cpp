@@ -17,8 +17,7 @@ namespace {
 constexpr int kSplashMs = 2000;
 constexpr int kFirstTextMs = 400;
 
-QLabel* addPair(QGridLayout* grid, int row, const QString& caption)
-{
+QLabel* addPair(QGridLayout* grid, int row, const QString& caption) {
     grid->addWidget(new QLabel(caption), row, 0, Qt::AlignLeft | Qt::AlignTop);
     auto* value = new QLabel;
     grid->addWidget(value, row, 1);
@@ -26,8 +25,7 @@ QLabel* addPair(QGridLayout* grid, int row, const QString& caption)
 }
 
 // Lets the window paint for a moment without blocking the event loop.
-void pause(int milliseconds)
-{
+void pause(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -36,8 +34,7 @@ void pause(int milliseconds)
 } // namespace
 
 TfrmSplashScreen::TfrmSplashScreen(const QStringList& titleLines, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(509, 301);
     setWindowOpacity(224.0 / 255.0);
@@ -77,8 +74,7 @@ TfrmSplashScreen::TfrmSplashScreen(const QStringList& titleLines, QWidget* paren
     timSplash.start();
 }
 
-void TfrmSplashScreen::showStatus(const QString& text, const QColor& colour)
-{
+void TfrmSplashScreen::showStatus(const QString& text, const QColor& colour) {
     QPalette palette = lblStatus->palette();
     palette.setColor(QPalette::WindowText, colour);
     lblStatus->setPalette(palette);
@@ -86,8 +82,7 @@ void TfrmSplashScreen::showStatus(const QString& text, const QColor& colour)
     lblStatus->repaint();
 }
 
-bool TfrmSplashScreen::FormActivate()
-{
+bool TfrmSplashScreen::FormActivate() {
     TConfiguration configuration;
     configuration.Load();
     lblVersion->setText(configuration.ProgramVersion);
@@ -113,7 +108,6 @@ bool TfrmSplashScreen::FormActivate()
     return false;
 }
 
-void TfrmSplashScreen::timSplashTimer()
-{
+void TfrmSplashScreen::timSplashTimer() {
     close();
 }

@@ -13,21 +13,19 @@ namespace {
 
 const QString kFree = QStringLiteral("-");
 
-QString flagColumn(LockKind kind)
-{
+QString flagColumn(LockKind kind) {
     return kind == LockKind::Plant ? QStringLiteral("LockAn") : QStringLiteral("LockWa");
 }
 
 // The flags of the windows other than the given kind.
-QStringList otherFlagColumns(LockKind kind)
-{
-    return {QStringLiteral("LockKu"), flagColumn(kind == LockKind::Plant ? LockKind::Maintenance : LockKind::Plant)};
+QStringList otherFlagColumns(LockKind kind) {
+    return {QStringLiteral("LockKu"),
+            flagColumn(kind == LockKind::Plant ? LockKind::Maintenance : LockKind::Plant)};
 }
 
 // Runs one conditional statement in a short transaction on the shared
 // connection; the rows it changed, 0 when it failed.
-qint64 changedRows(const QString& sql, const db::Params& params)
-{
+qint64 changedRows(const QString& sql, const db::Params& params) {
     try {
         db::Transaction transaction(dbMain());
         const qint64 rows = db::exec(transaction, sql, params);
@@ -41,8 +39,7 @@ qint64 changedRows(const QString& sql, const db::Params& params)
 
 } // namespace
 
-bool TakeCustomerLock(int kundenId, LockKind kind)
-{
+bool TakeCustomerLock(int kundenId, LockKind kind) {
     const QString own = sys::services().workstationAddress();
     if (own.isEmpty())
         return false;
@@ -55,16 +52,16 @@ bool TakeCustomerLock(int kundenId, LockKind kind)
                                           {QStringLiteral("Free"), kFree}})) > 0;
 }
 
-void ReleaseCustomerLock(int kundenId, LockKind kind)
-{
+void ReleaseCustomerLock(int kundenId, LockKind kind) {
     const QStringList others = otherFlagColumns(kind);
     bool otherWindowHolds = false;
     try {
         db::Transaction transaction(dbMain());
-        const db::Dataset row = db::select(
-            transaction,
-            QStringLiteral("SELECT \"%1\", \"%2\" FROM \"tblkunden\" WHERE \"KundenID\" = ?").arg(others[0], others[1]),
-            {kundenId});
+        const db::Dataset row =
+            db::select(transaction,
+                       QStringLiteral("SELECT \"%1\", \"%2\" FROM \"tblkunden\" WHERE \"KundenID\" = ?")
+                           .arg(others[0], others[1]),
+                       {kundenId});
         transaction.commit();
         for (int column = 0; !row.isEmpty() && column < 2; ++column)
             otherWindowHolds = otherWindowHolds || row.field(0, column).asString() == QLatin1String("1");
@@ -74,24 +71,25 @@ void ReleaseCustomerLock(int kundenId, LockKind kind)
     }
     const QString own = flagColumn(kind);
     if (otherWindowHolds) {
-        dbMain().execute(QStringLiteral("UPDATE \"tblkunden\" SET \"%1\" = 0 WHERE \"KundenID\" = ?").arg(own),
-                         {kundenId});
+        dbMain().execute(
+            QStringLiteral("UPDATE \"tblkunden\" SET \"%1\" = 0 WHERE \"KundenID\" = ?").arg(own),
+            {kundenId});
     } else {
         dbMain().execute(
-            QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"%1\" = 0 WHERE \"KundenID\" = ?").arg(own),
+            QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"%1\" = 0 WHERE \"KundenID\" = ?")
+                .arg(own),
             {kFree, kundenId});
     }
 }
 
-void ClearCustomerLock(int kundenId)
-{
-    dbMain().execute(QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "
-                                    "WHERE \"KundenID\" = ?"),
-                     {kFree, kundenId});
+void ClearCustomerLock(int kundenId) {
+    dbMain().execute(
+        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "
+                       "WHERE \"KundenID\" = ?"),
+        {kFree, kundenId});
 }
 
-bool TakeSettingsLock()
-{
+bool TakeSettingsLock() {
     const QString own = sys::services().workstationAddress();
     if (own.isEmpty())
         return false;
@@ -102,8 +100,8 @@ bool TakeSettingsLock()
                                           {QStringLiteral("Free"), kFree}})) > 0;
 }
 
-void ReleaseSettingsLock()
-{
-    dbMain().execute(QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? WHERE \"Beschreibung\" = ?"),
-                     {kFree, QStringLiteral("Einstellungen")});
+void ReleaseSettingsLock() {
+    dbMain().execute(
+        QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? WHERE \"Beschreibung\" = ?"),
+        {kFree, QStringLiteral("Einstellungen")});
 }

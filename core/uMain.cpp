@@ -42,11 +42,11 @@ constexpr int kHintDelayMs = 100;
 constexpr int kHintHideMs = 6000;
 
 struct MenuEntry {
-    const char* menu;     // caption of the menu the item belongs to
-    const char* name;     // nullptr: a separator line
+    const char* menu; // caption of the menu the item belongs to
+    const char* name; // nullptr: a separator line
     const char* caption;
     const char* shortcut;
-    const char* hint;     // "short|long" where the two differ
+    const char* hint; // "short|long" where the two differ
 };
 
 // The menu, item by item, in its order.
@@ -61,12 +61,14 @@ constexpr MenuEntry kMenu[] = {
     {"&Datei", "Beenden1", "Klarion 4.0 &beenden", "", "Klarion 4.0 beenden"},
     {"B&earbeiten", "Ausschneiden1", "&Ausschneiden", "Ctrl+X",
      "Cut|Schneidet den markierten Inhalt aus und kopiert ihn in die Zwischenablage"},
-    {"B&earbeiten", "Copy1", "&Kopieren", "Ctrl+C", "Copy|Kopiert den markierten Inhalt in die Zwischenablage"},
+    {"B&earbeiten", "Copy1", "&Kopieren", "Ctrl+C",
+     "Copy|Kopiert den markierten Inhalt in die Zwischenablage"},
     {"B&earbeiten", "Paste1", "&Einfügen", "Ctrl+V", "Paste|Fügt den Inhalt der Zwischenablage ein"},
     {"B&earbeiten", nullptr, nullptr, nullptr, nullptr},
     {"B&earbeiten", "Suche1", "&Suche...", "Ctrl+S", "Suche nach Kunden oder Anlagen"},
     {"A&nsicht", "Symbolleiste1", "&Symbolleiste", "Ctrl+F1", "Symbolleiste ein-/ausschalten"},
-    {"A&nsicht", "Symbolunterschriften1", "S&ymbolunterschriften", "Ctrl+F2", "Symbolunterschriften ein-/ausschalten"},
+    {"A&nsicht", "Symbolunterschriften1", "S&ymbolunterschriften", "Ctrl+F2",
+     "Symbolunterschriften ein-/ausschalten"},
     {"A&nsicht", "Statusleiste1", "S&tatusleiste", "Ctrl+F3", "Statusleiste ein-/ausschalten"},
     {"K&omponenten", "Anlagen1", "&Anlagen", "Ctrl+A", "Anlagendaten"},
     {"&Auswertungen", "AnlagenspezifischeEntwicklung1", "&Anlagenspezifische Entwicklung", "Ctrl+N", ""},
@@ -103,10 +105,12 @@ struct ToolButtonEntry {
 constexpr ToolButtonEntry kToolBar[] = {
     {"agbAnlagen", "Anlagen", "Anlagendaten (Strg-A)", "Anlagen1", QStyle::SP_DirHomeIcon, true},
     {"agbSuche", "Suche", "Suche (Strg-S)", "Suche1", QStyle::SP_FileDialogContentsView, true},
-    {"agbImportieren", "Import", "Daten importieren (Strg-I)", "Datenimportieren1", QStyle::SP_ArrowDown, false},
+    {"agbImportieren", "Import", "Daten importieren (Strg-I)", "Datenimportieren1", QStyle::SP_ArrowDown,
+     false},
     {"agbEinstellungen", "Einstellungen", "Allgemeine Programmeinstellungen (Shift-F12)", "Einstellungen1",
      QStyle::SP_FileDialogDetailedView, true},
-    {"agbDrucken", "Drucken", "Aktuellen Fensterinhalt drucken (Strg-P)", "Drucken1", QStyle::SP_FileIcon, true},
+    {"agbDrucken", "Drucken", "Aktuellen Fensterinhalt drucken (Strg-P)", "Drucken1", QStyle::SP_FileIcon,
+     true},
     {"agbBeenden", "Beenden", "Klarion 4.0 beenden (Strg-Q)", "Beenden1", QStyle::SP_DialogCloseButton, true},
     {"agbHilfe", "Hilfe", "Hilfe zu Klarion 4.0 (F1)", "RavekEinfhrung1", QStyle::SP_DialogHelpButton, true},
 };
@@ -121,32 +125,33 @@ struct StatusPanel {
 };
 
 constexpr StatusPanel kStatusPanels[8] = {
-    {320, ""}, {32, ""}, {36, ""}, {42, ""},
-    {44, "Aktuelle Uhrzeit"}, {76, "Aktueller Wochentag"}, {76, "Aktuelles Datum"}, {100, ""},
+    {320, ""},
+    {32, ""},
+    {36, ""},
+    {42, ""},
+    {44, "Aktuelle Uhrzeit"},
+    {76, "Aktueller Wochentag"},
+    {76, "Aktuelles Datum"},
+    {100, ""},
 };
 
-QString utf8(const char* text)
-{
+QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-bool switchedOn(const QString& value)
-{
+bool switchedOn(const QString& value) {
     return value != QLatin1String("Disabled");
 }
 
-QString switchValue(bool on)
-{
+QString switchValue(bool on) {
     return on ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
 }
 
-DialogButton button(const QString& caption, const QString& hint)
-{
+DialogButton button(const QString& caption, const QString& hint) {
     return {true, caption, hint};
 }
 
-QString iniValue(const QString& section, const QString& key)
-{
+QString iniValue(const QString& section, const QString& key) {
     return QueryValue(QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" "
                                      "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
                       {section, key});
@@ -154,13 +159,11 @@ QString iniValue(const QString& section, const QString& key)
 
 } // namespace
 
-TfrmMain* frmMain()
-{
+TfrmMain* frmMain() {
     return g_frmMain;
 }
 
-TfrmMain::TfrmMain()
-{
+TfrmMain::TfrmMain() {
     g_frmMain = this;
     QDir::setCurrent(k4::sys::programFolder());
 
@@ -194,14 +197,12 @@ TfrmMain::TfrmMain()
     dbMain();
 }
 
-TfrmMain::~TfrmMain()
-{
+TfrmMain::~TfrmMain() {
     if (g_frmMain == this)
         g_frmMain = nullptr;
 }
 
-void TfrmMain::buildMenus()
-{
+void TfrmMain::buildMenus() {
     const QHash<QString, std::function<void()>> commands = {
         {QStringLiteral("Beenden1"), [this] { Beenden1Click(); }},
         {QStringLiteral("Ausschneiden1"), [this] { editAction("cut"); }},
@@ -252,8 +253,7 @@ void TfrmMain::buildMenus()
     }
 }
 
-void TfrmMain::buildToolBar()
-{
+void TfrmMain::buildToolBar() {
     adpMain = addToolBar(QStringLiteral("Symbolleiste"));
     adpMain->setObjectName(QStringLiteral("adpMain"));
     adpMain->setMovable(false);
@@ -276,8 +276,7 @@ void TfrmMain::buildToolBar()
     }
 }
 
-void TfrmMain::buildStatusBar()
-{
+void TfrmMain::buildStatusBar() {
     hsbMain = statusBar();
     for (std::size_t i = 0; i < statusPanels.size(); ++i) {
         auto* panel = new QLabel(hsbMain);
@@ -298,15 +297,13 @@ void TfrmMain::buildStatusBar()
     updateClock();
 }
 
-void TfrmMain::updateClock()
-{
+void TfrmMain::updateClock() {
     const QDateTime now = k4::sys::services().now();
     statusPanels[4]->setText(now.toString(QStringLiteral("hh:mm")));
     statusPanels[6]->setText(now.date().toString(kDateFormat));
 }
 
-void TfrmMain::buildBackground()
-{
+void TfrmMain::buildBackground() {
     glbBackground = new QLabel(ProductCaption, mdiMain->viewport());
     glbBackground->setObjectName(QStringLiteral("glbBackground"));
     glbBackground->setAlignment(Qt::AlignCenter);
@@ -324,25 +321,21 @@ void TfrmMain::buildBackground()
     mdiMain->viewport()->installEventFilter(this);
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdiMain->viewport() && event->type() == QEvent::Resize)
         glbBackground->setGeometry(mdiMain->viewport()->rect());
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::TestCoordinates()
-{
+void TfrmMain::TestCoordinates() {
     ::TestCoordinates();
 }
 
-void TfrmMain::TestData()
-{
+void TfrmMain::TestData() {
     ::TestData();
 }
 
-void TfrmMain::applyViewSettings()
-{
+void TfrmMain::applyViewSettings() {
     TConfiguration configuration;
     configuration.Load();
     const struct {
@@ -363,8 +356,7 @@ void TfrmMain::applyViewSettings()
                              QLatin1Char(')'));
 }
 
-void TfrmMain::setCaptions(bool showCaptions)
-{
+void TfrmMain::setCaptions(bool showCaptions) {
     for (const ToolButtonEntry& entry : kToolBar) {
         if (!entry.followsCaptions)
             continue;
@@ -377,8 +369,7 @@ void TfrmMain::setCaptions(bool showCaptions)
 
 // ---- Start-up checks ------------------------------------------------------
 
-bool TfrmMain::FormShow()
-{
+bool TfrmMain::FormShow() {
     bool endProgram = false;
     // A database error ends the checks silently; the program goes on.
     k4::db::guarded([this, &endProgram] {
@@ -394,8 +385,7 @@ bool TfrmMain::FormShow()
     return !endProgram;
 }
 
-bool TfrmMain::importLockAllowsStart()
-{
+bool TfrmMain::importLockAllowsStart() {
     if (!ImportExportRunning())
         return true;
     // Whatever closes the message, the program ends.
@@ -407,20 +397,19 @@ bool TfrmMain::importLockAllowsStart()
     return false;
 }
 
-bool TfrmMain::databaseVersionAllowsStart()
-{
+bool TfrmMain::databaseVersionAllowsStart() {
     const QString version = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
     const QString date = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
     if (version == RequiredDBVersion)
         return true;
-    const QString text =
-        QStringLiteral("Die verwendete Datenbank ist nicht mehr aktuell.\n") +
-        QStringLiteral("Die installierte Version ist \"") + version + QStringLiteral("\" vom ") + date +
-        QStringLiteral(".\n") + QStringLiteral("Aktuell ist die folgende Version: \"") + RequiredDBVersion +
-        QStringLiteral("\" vom ") + RequiredDBDate + QStringLiteral(".\n\n") +
-        QStringLiteral("Bitte verständigen Sie Ihren Administrator, damit ein Update ") +
-        QStringLiteral("durchgeführt werden kann (empfohlen).\n") +
-        QStringLiteral("Alternativ können Sie auch selbst ein DB-Update durchführen.");
+    const QString text = QStringLiteral("Die verwendete Datenbank ist nicht mehr aktuell.\n") +
+                         QStringLiteral("Die installierte Version ist \"") + version +
+                         QStringLiteral("\" vom ") + date + QStringLiteral(".\n") +
+                         QStringLiteral("Aktuell ist die folgende Version: \"") + RequiredDBVersion +
+                         QStringLiteral("\" vom ") + RequiredDBDate + QStringLiteral(".\n\n") +
+                         QStringLiteral("Bitte verständigen Sie Ihren Administrator, damit ein Update ") +
+                         QStringLiteral("durchgeführt werden kann (empfohlen).\n") +
+                         QStringLiteral("Alternativ können Sie auch selbst ein DB-Update durchführen.");
     const int answer =
         ShowDialog(QStringLiteral("Datenbank veraltet"), text,
                    button(QStringLiteral("&DB-Update"),
@@ -436,28 +425,27 @@ bool TfrmMain::databaseVersionAllowsStart()
     return false;
 }
 
-void TfrmMain::checkServerVersion()
-{
+void TfrmMain::checkServerVersion() {
     if (ServerVersionText() == kExpectedServerVersion)
         return;
     ShowDialog(QStringLiteral("Datenbankserver-Version"),
-               QStringLiteral("Der verwendete Datenbankserver entspricht nicht der Version, die ") + ProductCaption +
-                   QStringLiteral(" standardmäßig verwendet.\n\n") + QStringLiteral("Installierte Version: \"") +
-                   ServerVersionText() + QStringLiteral("\".\n") + QStringLiteral("Standardmäßige Version: \"") +
+               QStringLiteral("Der verwendete Datenbankserver entspricht nicht der Version, die ") +
+                   ProductCaption + QStringLiteral(" standardmäßig verwendet.\n\n") +
+                   QStringLiteral("Installierte Version: \"") + ServerVersionText() +
+                   QStringLiteral("\".\n") + QStringLiteral("Standardmäßige Version: \"") +
                    kExpectedServerVersion + QStringLiteral("\".\n\n") +
                    QStringLiteral("Es wird ein Firebird-Server ab Version 2.0 empfohlen!"),
                button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
 }
 
-void TfrmMain::checkBackupReminder()
-{
+void TfrmMain::checkBackupReminder() {
     const QString saveAlert = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlert"));
     const QString lastSave = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave"));
     const QDate lastSaveDate = QDate::fromString(lastSave, kDateFormat);
     if (!lastSaveDate.isValid()) {
-        k4::sys::services().messageBox({ProductCaption,
-                                        QLatin1Char('\'') + lastSave + QStringLiteral("' ist kein gültiges Datum."),
-                                        k4::sys::MessageIcon::Critical});
+        k4::sys::services().messageBox(
+            {ProductCaption, QLatin1Char('\'') + lastSave + QStringLiteral("' ist kein gültiges Datum."),
+             k4::sys::MessageIcon::Critical});
         return;
     }
     if (saveAlert != QLatin1String("1"))
@@ -467,7 +455,8 @@ void TfrmMain::checkBackupReminder()
         if (lastSaveDate.daysTo(today) <= kReminderDays)
             return;
         ShowDialog(QStringLiteral("Datenbanksicherung"),
-                   QStringLiteral("Bitte sichern Sie Ihre ") + ProductCaption + QStringLiteral(" Datenbank.\n\n") +
+                   QStringLiteral("Bitte sichern Sie Ihre ") + ProductCaption +
+                       QStringLiteral(" Datenbank.\n\n") +
                        QStringLiteral("Für die genaue Vorgehensweise der Sicherung beachten Sie bitte ") +
                        QStringLiteral("die Hinweise der Dokumentation, oder wenden Sie sich an Ihren ") +
                        QStringLiteral("Administrator.\n\n") +
@@ -476,15 +465,15 @@ void TfrmMain::checkBackupReminder()
                        QStringLiteral("Der letzte Sicherungshinweis war am ") + lastSave + QLatin1Char('.'),
                    button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
     }
-    dbMain().execute(QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
-                                    "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-                     {today.toString(kDateFormat), QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave")});
+    dbMain().execute(
+        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
+                       "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
+        {today.toString(kDateFormat), QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave")});
 }
 
 // ---- Size, position and closing -------------------------------------------
 
-void TfrmMain::setSize()
-{
+void TfrmMain::setSize() {
     TConfiguration configuration;
     configuration.Load();
     if (configuration.Maximized == QLatin1String("1")) {
@@ -495,8 +484,7 @@ void TfrmMain::setSize()
     move(configuration.MainX.toInt(), configuration.MainY.toInt());
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
+void TfrmMain::closeEvent(QCloseEvent* event) {
     TConfiguration configuration;
     configuration.Load();
     configuration.MainX = QString::number(x());
@@ -509,8 +497,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event)
-{
+void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const QSize outer = frameGeometry().size();
     QFont font = glbBackground->font();
@@ -520,13 +507,12 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 
 // ---- Commands that need no child window -----------------------------------
 
-void TfrmMain::Beenden1Click()
-{
+void TfrmMain::Beenden1Click() {
     close();
 }
 
-void TfrmMain::switchView(const QString& item, QString TConfiguration::*setting, void (TfrmMain::*apply)(bool))
-{
+void TfrmMain::switchView(const QString& item, QString TConfiguration::*setting,
+                          void (TfrmMain::*apply)(bool)) {
     TConfiguration configuration;
     configuration.Load();
     const bool on = menuItem(item)->isChecked();
@@ -535,46 +521,38 @@ void TfrmMain::switchView(const QString& item, QString TConfiguration::*setting,
     configuration.Save();
 }
 
-void TfrmMain::Symbolleiste1Click()
-{
+void TfrmMain::Symbolleiste1Click() {
     switchView(QStringLiteral("Symbolleiste1"), &TConfiguration::Toolbar, &TfrmMain::showToolBar);
 }
 
-void TfrmMain::Symbolunterschriften1Click()
-{
+void TfrmMain::Symbolunterschriften1Click() {
     switchView(QStringLiteral("Symbolunterschriften1"), &TConfiguration::Captions, &TfrmMain::setCaptions);
 }
 
-void TfrmMain::Statusleiste1Click()
-{
+void TfrmMain::Statusleiste1Click() {
     switchView(QStringLiteral("Statusleiste1"), &TConfiguration::Statusbar, &TfrmMain::showStatusBar);
 }
 
-void TfrmMain::showToolBar(bool on)
-{
+void TfrmMain::showToolBar(bool on) {
     adpMain->setVisible(on);
 }
 
-void TfrmMain::showStatusBar(bool on)
-{
+void TfrmMain::showStatusBar(bool on) {
     hsbMain->setVisible(on);
 }
 
-void TfrmMain::RavekEinfhrung1Click()
-{
+void TfrmMain::RavekEinfhrung1Click() {
     ShellOpen(k4::sys::programPath(QStringLiteral("daten/help/Klarion4.0_Benutzerhandbuch.htm")));
 }
 
-void TfrmMain::editAction(const char* slot)
-{
+void TfrmMain::editAction(const char* slot) {
     if (QWidget* focused = QApplication::focusWidget())
         QMetaObject::invokeMethod(focused, slot);
 }
 
 // ---- Program entry --------------------------------------------------------
 
-std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard)
-{
+std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard) {
     if (!guard.Claim())
         return nullptr;
     auto main = std::make_unique<TfrmMain>();
@@ -598,8 +576,7 @@ std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard)
     return main;
 }
 
-int ProgramEntry()
-{
+int ProgramEntry() {
     try {
         TInstanceGuard guard;
         const std::unique_ptr<TfrmMain> main = StartProgram(guard);

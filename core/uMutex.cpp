@@ -12,8 +12,7 @@ const QByteArray kRaiseRequest = "raise\n";
 
 // One guard per user and name: the socket and lock-file names are shared by
 // everybody on the machine.
-QString perUser(const QString& name)
-{
+QString perUser(const QString& name) {
     return name + QLatin1Char('-') + QString::number(::getuid());
 }
 
@@ -21,21 +20,18 @@ QString perUser(const QString& name)
 
 TInstanceGuard::TInstanceGuard(QString name)
     : m_name(perUser(name))
-    , m_lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")))
-{
+    , m_lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock"))) {
     m_lock.setStaleLockTime(0); // a lock whose process is gone is stale at once
 }
 
-TInstanceGuard::~TInstanceGuard()
-{
+TInstanceGuard::~TInstanceGuard() {
     if (m_server) {
         m_server->close();
         m_lock.unlock();
     }
 }
 
-bool TInstanceGuard::Claim()
-{
+bool TInstanceGuard::Claim() {
     if (m_server)
         return true;
     if (!m_lock.tryLock(0)) {
@@ -49,8 +45,7 @@ bool TInstanceGuard::Claim()
     return true;
 }
 
-void TInstanceGuard::acceptRequest()
-{
+void TInstanceGuard::acceptRequest() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -60,8 +55,7 @@ void TInstanceGuard::acceptRequest()
     }
 }
 
-void TInstanceGuard::askHolderToRaise() const
-{
+void TInstanceGuard::askHolderToRaise() const {
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kAnswerTimeoutMs))

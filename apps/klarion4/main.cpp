@@ -4,8 +4,7 @@
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/GuardedApplication.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     k4::ui::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));

@@ -7,13 +7,11 @@ namespace k4::sys {
 
 namespace {
 
-bool isUsableIPv4(const QHostAddress& address)
-{
+bool isUsableIPv4(const QHostAddress& address) {
     return address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback();
 }
 
-QList<QHostAddress> activeInterfaceAddresses()
-{
+QList<QHostAddress> activeInterfaceAddresses() {
     QList<QHostAddress> addresses;
     for (const QNetworkInterface& network : QNetworkInterface::allInterfaces()) {
         const auto flags = network.flags();
@@ -27,8 +25,7 @@ QList<QHostAddress> activeInterfaceAddresses()
 
 } // namespace
 
-QList<QHostAddress> resolveIPv4(const QString& hostName)
-{
+QList<QHostAddress> resolveIPv4(const QString& hostName) {
     QList<QHostAddress> result;
     for (const QHostAddress& address : QHostInfo::fromName(hostName).addresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol)
@@ -38,8 +35,7 @@ QList<QHostAddress> resolveIPv4(const QString& hostName)
 }
 
 QString chooseWorkstationAddress(const QList<QHostAddress>& ofHostName,
-                                 const QList<QHostAddress>& ofActiveInterfaces)
-{
+                                 const QList<QHostAddress>& ofActiveInterfaces) {
     for (const auto* candidates : {&ofHostName, &ofActiveInterfaces}) {
         for (const QHostAddress& address : *candidates) {
             if (isUsableIPv4(address))
@@ -49,8 +45,7 @@ QString chooseWorkstationAddress(const QList<QHostAddress>& ofHostName,
     return QStringLiteral("127.0.0.1");
 }
 
-QString workstationAddress()
-{
+QString workstationAddress() {
     return chooseWorkstationAddress(resolveIPv4(QHostInfo::localHostName()), activeInterfaceAddresses());
 }
 

@@ -16,14 +16,18 @@ namespace k4::ui {
 
 namespace {
 
-QMessageBox::Icon iconOf(sys::MessageIcon icon)
-{
+QMessageBox::Icon iconOf(sys::MessageIcon icon) {
     switch (icon) {
-    case sys::MessageIcon::Information: return QMessageBox::Information;
-    case sys::MessageIcon::Warning: return QMessageBox::Warning;
-    case sys::MessageIcon::Critical: return QMessageBox::Critical;
-    case sys::MessageIcon::Question: return QMessageBox::Question;
-    case sys::MessageIcon::None: break;
+    case sys::MessageIcon::Information:
+        return QMessageBox::Information;
+    case sys::MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case sys::MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case sys::MessageIcon::Question:
+        return QMessageBox::Question;
+    case sys::MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -35,80 +39,66 @@ constexpr int kShellFailed = 2;
 } // namespace
 
 DesktopServices::DesktopServices(DialogRunner runDialog)
-    : m_runDialog(std::move(runDialog))
-{
+    : m_runDialog(std::move(runDialog)) {
 }
 
-int DesktopServices::showDialog(const sys::DialogRequest& request)
-{
+int DesktopServices::showDialog(const sys::DialogRequest& request) {
     return m_runDialog(request);
 }
 
-int DesktopServices::messageBox(const sys::MessageBoxRequest& request)
-{
+int DesktopServices::messageBox(const sys::MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, request.text,
                     QMessageBox::StandardButtons(request.buttons));
     return box.exec();
 }
 
-QString DesktopServices::openFileName(const sys::FileDialogRequest& request)
-{
+QString DesktopServices::openFileName(const sys::FileDialogRequest& request) {
     return QFileDialog::getOpenFileName(nullptr, request.caption, request.folder, request.filter);
 }
 
-QString DesktopServices::saveFileName(const sys::FileDialogRequest& request)
-{
+QString DesktopServices::saveFileName(const sys::FileDialogRequest& request) {
     QFileDialog dialog(nullptr, request.caption, request.folder, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultSuffix);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QString DesktopServices::existingFolder(const sys::FileDialogRequest& request)
-{
+QString DesktopServices::existingFolder(const sys::FileDialogRequest& request) {
     return QFileDialog::getExistingDirectory(nullptr, request.caption, request.folder);
 }
 
-bool DesktopServices::printDialog(QPrinter& printer, QWidget* parent)
-{
+bool DesktopServices::printDialog(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool DesktopServices::pageSetupDialog(QPrinter& printer, QWidget* parent)
-{
+bool DesktopServices::pageSetupDialog(QPrinter& printer, QWidget* parent) {
     QPageSetupDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-int DesktopServices::shellOpen(const QString& target)
-{
+int DesktopServices::shellOpen(const QString& target) {
     const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
     return QDesktopServices::openUrl(url) ? kShellOpened : kShellFailed;
 }
 
-bool DesktopServices::startProcess(const QString& program, const QStringList& arguments)
-{
+bool DesktopServices::startProcess(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
-QDate DesktopServices::today()
-{
+QDate DesktopServices::today() {
     return QDate::currentDate();
 }
 
-QDateTime DesktopServices::now()
-{
+QDateTime DesktopServices::now() {
     return QDateTime::currentDateTime();
 }
 
-QString DesktopServices::computerName()
-{
+QString DesktopServices::computerName() {
     return QHostInfo::localHostName();
 }
 
-QString DesktopServices::workstationAddress()
-{
+QString DesktopServices::workstationAddress() {
     if (m_workstationAddress.isEmpty())
         m_workstationAddress = sys::workstationAddress();
     return m_workstationAddress;

@@ -13,21 +13,18 @@ namespace {
 // A program folder of its own for each test, with an optional ini text.
 class ConfigurationFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         qputenv("KLARION4_PROGRAM_DIR", folder.path().toLocal8Bit());
         QDir().mkpath(folder.filePath("daten"));
     }
     void TearDown() override { qunsetenv("KLARION4_PROGRAM_DIR"); }
 
-    void write(const QByteArray& content)
-    {
+    void write(const QByteArray& content) {
         QFile file(ConfigurationPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QString text() const
-    {
+    QString text() const {
         QFile file(ConfigurationPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     }
@@ -37,10 +34,10 @@ protected:
 
 } // namespace
 
-TEST_F(ConfigurationFile, LoadsEveryKeyAndSavesThemAllInOrderKeepingOtherLines)
-{
+TEST_F(ConfigurationFile, LoadsEveryKeyAndSavesThemAllInOrderKeepingOtherLines) {
     write("; Arbeitsplatz 3\r\n[network]\r\nserverip=db-server\r\nServerPort=3051\r\n"
-          "[Windows]\r\nKunden=1\r\n[Paths]\r\nImportPath=C:\\Daten\\Gr\xfc\xdf" "e\r\n");
+          "[Windows]\r\nKunden=1\r\n[Paths]\r\nImportPath=C:\\Daten\\Gr\xfc\xdf"
+          "e\r\n");
     TConfiguration configuration;
     configuration.Load();
     EXPECT_EQ(configuration.ServerIP, "db-server");
@@ -56,13 +53,14 @@ TEST_F(ConfigurationFile, LoadsEveryKeyAndSavesThemAllInOrderKeepingOtherLines)
     const QString saved = text();
     EXPECT_TRUE(saved.startsWith("; Arbeitsplatz 3\r\n"));
     EXPECT_TRUE(saved.contains("[Windows]\r\nKunden=1\r\n"));
-    EXPECT_TRUE(saved.contains(QString::fromLatin1("ImportPath=C:\\Daten\\Gr\xfc\xdf" "e\r\n"))); // still WIN1252
+    EXPECT_TRUE(saved.contains(QString::fromLatin1("ImportPath=C:\\Daten\\Gr\xfc\xdf"
+                                                   "e\r\n"))); // still WIN1252
     const char* keysInOrder[] = {
-        "Toolbar=",        "Captions=",       "Statusbar=",      "MainX=12",        "MainY=",
-        "MainWidth=",      "MainHeight=",     "Maximized=",      "ReturnToPosition=", "AnlagenX=",
-        "AnlagenY=",       "WartungenX=",     "WartungenY=",     "SucheX=",         "SucheY=",
-        "EinstellungenX=", "EinstellungenY=", "ImportX=",        "ImportY=",        "DatensperrungX=",
-        "DatensperrungY=", "AuswertungX=",    "AuswertungY=",    "MDIClient=",
+        "Toolbar=",        "Captions=",       "Statusbar=",   "MainX=12",          "MainY=",
+        "MainWidth=",      "MainHeight=",     "Maximized=",   "ReturnToPosition=", "AnlagenX=",
+        "AnlagenY=",       "WartungenX=",     "WartungenY=",  "SucheX=",           "SucheY=",
+        "EinstellungenX=", "EinstellungenY=", "ImportX=",     "ImportY=",          "DatensperrungX=",
+        "DatensperrungY=", "AuswertungX=",    "AuswertungY=", "MDIClient=",
     };
     qsizetype position = -1;
     for (const char* key : keysInOrder) {
@@ -79,8 +77,7 @@ TEST_F(ConfigurationFile, LoadsEveryKeyAndSavesThemAllInOrderKeepingOtherLines)
     EXPECT_EQ(again.ServerIP, "db-server");
 }
 
-TEST_F(ConfigurationFile, RepairReplacesWhatIsOutOfRangeKeyByKey)
-{
+TEST_F(ConfigurationFile, RepairReplacesWhatIsOutOfRangeKeyByKey) {
     write("[View]\r\nToolbar=enabled\r\nCaptions=Disabled\r\nStatusbar=Disabled\r\n"
           "[Origins]\r\nMainX=-5\r\nMainY=1024\r\nMainWidth=300\r\nMainHeight=2049\r\nMaximized=7\r\n"
           "[ClientOrigins]\r\nReturnToPosition=yes\r\nAnlagenX=2049\r\nAnlagenY=500\r\nWartungenX=abc\r\n"
@@ -95,23 +92,32 @@ TEST_F(ConfigurationFile, RepairReplacesWhatIsOutOfRangeKeyByKey)
         const char* value;
     };
     const Expectation expected[] = {
-        {&TConfiguration::Toolbar, "Enabled"},     {&TConfiguration::Captions, "Disabled"},
-        {&TConfiguration::Statusbar, "Disabled"},  {&TConfiguration::MainX, "0"},
-        {&TConfiguration::MainY, "1024"},          {&TConfiguration::MainWidth, "1000"},
-        {&TConfiguration::MainHeight, "740"},      {&TConfiguration::Maximized, "7"},
-        {&TConfiguration::ReturnToPosition, "Enabled"}, {&TConfiguration::AnlagenX, "10"},
-        {&TConfiguration::AnlagenY, "500"},        {&TConfiguration::WartungenX, "15"},
-        {&TConfiguration::WartungenY, "0"},        {&TConfiguration::SucheX, "25"},
-        {&TConfiguration::SucheY, "25"},           {&TConfiguration::EinstellungenX, "30"},
-        {&TConfiguration::DatensperrungY, "45"},   {&TConfiguration::ImportX, "9999"},
-        {&TConfiguration::AuswertungY, "-1"},      {&TConfiguration::MDIClient, "0"},
+        {&TConfiguration::Toolbar, "Enabled"},
+        {&TConfiguration::Captions, "Disabled"},
+        {&TConfiguration::Statusbar, "Disabled"},
+        {&TConfiguration::MainX, "0"},
+        {&TConfiguration::MainY, "1024"},
+        {&TConfiguration::MainWidth, "1000"},
+        {&TConfiguration::MainHeight, "740"},
+        {&TConfiguration::Maximized, "7"},
+        {&TConfiguration::ReturnToPosition, "Enabled"},
+        {&TConfiguration::AnlagenX, "10"},
+        {&TConfiguration::AnlagenY, "500"},
+        {&TConfiguration::WartungenX, "15"},
+        {&TConfiguration::WartungenY, "0"},
+        {&TConfiguration::SucheX, "25"},
+        {&TConfiguration::SucheY, "25"},
+        {&TConfiguration::EinstellungenX, "30"},
+        {&TConfiguration::DatensperrungY, "45"},
+        {&TConfiguration::ImportX, "9999"},
+        {&TConfiguration::AuswertungY, "-1"},
+        {&TConfiguration::MDIClient, "0"},
     };
     for (const Expectation& e : expected)
         EXPECT_EQ(c.*e.field, e.value);
 }
 
-TEST_F(ConfigurationFile, AMissingFileIsRepairedToDefaultsAndDisabledSurvives)
-{
+TEST_F(ConfigurationFile, AMissingFileIsRepairedToDefaultsAndDisabledSurvives) {
     TestCoordinates();
     TestData();
     TConfiguration c;
@@ -129,8 +135,7 @@ TEST_F(ConfigurationFile, AMissingFileIsRepairedToDefaultsAndDisabledSurvives)
     EXPECT_EQ(c.ReturnToPosition, "Disabled");
 }
 
-TEST_F(ConfigurationFile, TheUpdateToolReadsTheOlderKeysAndNeverWrites)
-{
+TEST_F(ConfigurationFile, TheUpdateToolReadsTheOlderKeysAndNeverWrites) {
     write("[Network]\r\nServerIP=10.0.0.9\r\n[Windows]\r\nRechnungen=1\r\n[ClientOrigins]\r\nStammX=17\r\n");
     TUpdateConfiguration configuration;
     configuration.Load();

@@ -16,8 +16,7 @@
 namespace {
 
 // Runs an action on the dialog as soon as it is shown modally.
-void whenDialogShows(std::function<void(TfrmDialog&)> action)
-{
+void whenDialogShows(std::function<void(TfrmDialog&)> action) {
     QTimer::singleShot(0, [action] {
         auto* dialog = dynamic_cast<TfrmDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -34,8 +33,7 @@ public:
 
 class RealDialog : public ::testing::Test {
 protected:
-    RealDialog()
-    {
+    RealDialog() {
         auto installed = std::make_unique<DialogOnScreen>();
         services = installed.get();
         m_previous = k4::sys::installServices(std::move(installed));
@@ -52,8 +50,7 @@ const k4::sys::DialogButton kOk{true, "&Ok", "Okay"};
 
 } // namespace
 
-TEST_F(RealDialog, ReturnsTheResultOfTheClickedButton)
-{
+TEST_F(RealDialog, ReturnsTheResultOfTheClickedButton) {
     struct Case {
         QPushButton* TfrmDialog::*button;
         int result;
@@ -62,7 +59,8 @@ TEST_F(RealDialog, ReturnsTheResultOfTheClickedButton)
     for (const Case& c : cases) {
         whenDialogShows([&c](TfrmDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Klarion 4.0  |  Anlage erstellen");
-            EXPECT_EQ(dialog.lblQuestion->text(), QString::fromUtf8("Möchten Sie eine Anlage selbst anlegen?"));
+            EXPECT_EQ(dialog.lblQuestion->text(),
+                      QString::fromUtf8("Möchten Sie eine Anlage selbst anlegen?"));
             EXPECT_EQ(dialog.agbJa->text(), "&Ja");
             EXPECT_EQ(dialog.agbNein->toolTip(), "Keine Anlage selbst erstellen");
             EXPECT_TRUE(dialog.agbAbbrechen->isVisible());
@@ -71,13 +69,13 @@ TEST_F(RealDialog, ReturnsTheResultOfTheClickedButton)
         });
         EXPECT_EQ(ShowDialog("Anlage erstellen", QString::fromUtf8("Möchten Sie eine Anlage selbst anlegen?"),
                              {true, "&Ja", "Eine erste Anlage selbst erstellen"},
-                             {true, "&Nein", "Keine Anlage selbst erstellen"}, {true, "&Abbrechen", "Abbrechen"}),
+                             {true, "&Nein", "Keine Anlage selbst erstellen"},
+                             {true, "&Abbrechen", "Abbrechen"}),
                   c.result);
     }
 }
 
-TEST_F(RealDialog, ShowsOnlyTheAskedButtonsAndClosingWithoutOneGivesTwo)
-{
+TEST_F(RealDialog, ShowsOnlyTheAskedButtonsAndClosingWithoutOneGivesTwo) {
     whenDialogShows([](TfrmDialog& dialog) {
         EXPECT_TRUE(dialog.agbJa->isVisible());
         EXPECT_FALSE(dialog.agbNein->isVisible());
@@ -90,11 +88,11 @@ TEST_F(RealDialog, ShowsOnlyTheAskedButtonsAndClosingWithoutOneGivesTwo)
     EXPECT_EQ(ShowDialog("Daten gespeichert", "Anlagendaten gespeichert.", kOk), 2);
 }
 
-TEST(ShowDialog, HandsCaptionTextAndButtonsToTheServices)
-{
+TEST(ShowDialog, HandsCaptionTextAndButtonsToTheServices) {
     k4::test::ScopedScriptedServices services;
     services->dialogAnswers = {7};
-    EXPECT_EQ(ShowDialog("Datenbank veraltet", "Text", {true, "&DB-Update", "a"}, {true, "&Beenden", "b"}), 7);
+    EXPECT_EQ(ShowDialog("Datenbank veraltet", "Text", {true, "&DB-Update", "a"}, {true, "&Beenden", "b"}),
+              7);
     ASSERT_EQ(services->dialogs.size(), 1u);
     const k4::sys::DialogRequest& request = services->dialogs[0];
     EXPECT_EQ(request.caption, "Klarion 4.0  |  Datenbank veraltet");
@@ -108,8 +106,7 @@ TEST(ShowDialog, HandsCaptionTextAndButtonsToTheServices)
     SetDialogCaptionPrefix("Klarion 4.0  |  ");
 }
 
-TEST_F(RealDialog, TheHelpButtonOpensTheManualThroughTheShell)
-{
+TEST_F(RealDialog, TheHelpButtonOpensTheManualThroughTheShell) {
     whenDialogShows([](TfrmDialog& dialog) {
         QTest::mouseClick(dialog.agbHilfe, Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());

@@ -25,16 +25,14 @@ struct LockRow {
     bool operator==(const LockRow&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const LockRow& row)
-{
+std::ostream& operator<<(std::ostream& out, const LockRow& row) {
     return out << row.holder.toStdString() << " An=" << row.plant.toStdString()
                << " Wa=" << row.maintenance.toStdString() << " Ku=" << row.customer.toStdString();
 }
 
 class RecordLocks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         database.activate();
         dbMain().connect(DatabaseConnectParams());
         setRow(kCustomer, {"-", "0", "0", "0"});
@@ -42,41 +40,37 @@ protected:
     void TearDown() override { dbMain().disconnect(); }
 
     // Takes the lock as the workstation with the given address.
-    bool takeAs(const QString& address, LockKind kind, int kundenId = kCustomer)
-    {
+    bool takeAs(const QString& address, LockKind kind, int kundenId = kCustomer) {
         services->address = address;
         return TakeCustomerLock(kundenId, kind);
     }
-    void releaseAs(const QString& address, LockKind kind)
-    {
+    void releaseAs(const QString& address, LockKind kind) {
         services->address = address;
         ReleaseCustomerLock(kCustomer, kind);
     }
 
-    void setRow(int kundenId, const LockRow& row)
-    {
-        ASSERT_TRUE(admin->execute("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = ?, \"LockWa\" = ?, "
-                                   "\"LockKu\" = ? WHERE \"KundenID\" = ?",
-                                   {row.holder, row.plant.toInt(), row.maintenance.toInt(), row.customer.toInt(),
-                                    kundenId}));
+    void setRow(int kundenId, const LockRow& row) {
+        ASSERT_TRUE(admin->execute(
+            "UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = ?, \"LockWa\" = ?, "
+            "\"LockKu\" = ? WHERE \"KundenID\" = ?",
+            {row.holder, row.plant.toInt(), row.maintenance.toInt(), row.customer.toInt(), kundenId}));
     }
-    LockRow row(int kundenId = kCustomer)
-    {
+    LockRow row(int kundenId = kCustomer) {
         k4::db::Transaction transaction(*admin);
-        const k4::db::Dataset data = k4::db::select(
-            transaction,
-            "SELECT \"IPAdresse\", \"LockAn\", \"LockWa\", \"LockKu\" FROM \"tblkunden\" WHERE \"KundenID\" = ?",
-            {kundenId});
+        const k4::db::Dataset data = k4::db::select(transaction,
+                                                    "SELECT \"IPAdresse\", \"LockAn\", \"LockWa\", "
+                                                    "\"LockKu\" FROM \"tblkunden\" WHERE \"KundenID\" = ?",
+                                                    {kundenId});
         if (data.isEmpty())
             return {};
         return {data.field(0, 0).asString(), data.field(0, 1).asString(), data.field(0, 2).asString(),
                 data.field(0, 3).asString()};
     }
-    QString settingsHolder()
-    {
+    QString settingsHolder() {
         k4::db::Transaction transaction(*admin);
-        return k4::db::select(transaction,
-                              "SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'")
+        return k4::db::select(
+                   transaction,
+                   "SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'")
             .field(0, 0)
             .asString();
     }
@@ -88,8 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(RecordLocks, ASecondWorkstationCannotTakeAHeldRow)
-{
+TEST_F(RecordLocks, ASecondWorkstationCannotTakeAHeldRow) {
     EXPECT_TRUE(takeAs(kFirst, LockKind::Plant));
     EXPECT_EQ(row(), (LockRow{kFirst, "1", "0", "0"}));
 
@@ -103,8 +96,7 @@ TEST_F(RecordLocks, ASecondWorkstationCannotTakeAHeldRow)
     EXPECT_EQ(row().holder, kSecond);
 }
 
-TEST_F(RecordLocks, PlantAndMaintenanceWindowOfOneWorkstationShareTheRow)
-{
+TEST_F(RecordLocks, PlantAndMaintenanceWindowOfOneWorkstationShareTheRow) {
     EXPECT_TRUE(takeAs(kFirst, LockKind::Plant));
     EXPECT_TRUE(takeAs(kFirst, LockKind::Maintenance));
     EXPECT_EQ(row(), (LockRow{kFirst, "1", "1", "0"}));
@@ -117,16 +109,14 @@ TEST_F(RecordLocks, PlantAndMaintenanceWindowOfOneWorkstationShareTheRow)
     EXPECT_EQ(row(), (LockRow{"-", "0", "0", "0"}));
 }
 
-TEST_F(RecordLocks, ACustomerWindowsFlagKeepsTheHolderOnRelease)
-{
+TEST_F(RecordLocks, ACustomerWindowsFlagKeepsTheHolderOnRelease) {
     setRow(kCustomer, {kFirst, "0", "0", "1"});
     EXPECT_TRUE(takeAs(kFirst, LockKind::Maintenance));
     releaseAs(kFirst, LockKind::Maintenance);
     EXPECT_EQ(row(), (LockRow{kFirst, "0", "0", "1"}));
 }
 
-TEST_F(RecordLocks, ALeftBehindOwnLockIsTakenAgainAndClearFreesAnyLock)
-{
+TEST_F(RecordLocks, ALeftBehindOwnLockIsTakenAgainAndClearFreesAnyLock) {
     setRow(kCustomer, {kFirst, "1", "1", "0"}); // after a crash
     EXPECT_TRUE(takeAs(kFirst, LockKind::Plant));
     EXPECT_FALSE(takeAs(kSecond, LockKind::Plant));
@@ -136,15 +126,13 @@ TEST_F(RecordLocks, ALeftBehindOwnLockIsTakenAgainAndClearFreesAnyLock)
     EXPECT_TRUE(takeAs(kSecond, LockKind::Plant));
 }
 
-TEST_F(RecordLocks, AMissingRowOrAMissingAddressOpensReadOnly)
-{
+TEST_F(RecordLocks, AMissingRowOrAMissingAddressOpensReadOnly) {
     EXPECT_FALSE(takeAs(kFirst, LockKind::Plant, 987654));
     EXPECT_FALSE(takeAs("", LockKind::Plant));
     EXPECT_EQ(row(), (LockRow{"-", "0", "0", "0"}));
 }
 
-TEST_F(RecordLocks, TheSettingsLockIsTakenAndReleasedTheSameWay)
-{
+TEST_F(RecordLocks, TheSettingsLockIsTakenAndReleasedTheSameWay) {
     services->address = kFirst;
     EXPECT_TRUE(TakeSettingsLock());
     EXPECT_TRUE(TakeSettingsLock()); // again by its holder

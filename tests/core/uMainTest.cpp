@@ -1,6 +1,6 @@
+#include "core/uMain.h"
 #include "core/uConfig.h"
 #include "core/uFormSplashScreen.h"
-#include "core/uMain.h"
 #include "core/uMisc.h"
 #include "core/uMutex.h"
 
@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUuid>
@@ -33,36 +33,32 @@ const QString kServerVersionCaption = "Klarion 4.0  |  Datenbankserver-Version";
 
 class MainWindowStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         database.activate();
         services->clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     }
 
-    void setIni(const QString& section, const QString& key, const QString& value)
-    {
+    void setIni(const QString& section, const QString& key, const QString& value) {
         ASSERT_TRUE(admin->execute("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
                                    "WHERE \"Section\" = ? AND \"SectionKey\" = ?",
                                    {value, section, key}));
     }
-    QString iniRow(const QString& section, const QString& key)
-    {
+    QString iniRow(const QString& section, const QString& key) {
         k4::db::Transaction transaction(*admin);
-        return k4::db::select(transaction,
-                              "SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\" = ? AND \"SectionKey\" = ?",
-                              {section, key})
+        return k4::db::select(
+                   transaction,
+                   "SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\" = ? AND \"SectionKey\" = ?",
+                   {section, key})
             .field(0, 0)
             .asString();
     }
-    void setConfiguration(const QString& section, const QString& key, const QString& value)
-    {
+    void setConfiguration(const QString& section, const QString& key, const QString& value) {
         k4::sys::IniFile ini(ConfigurationPath());
         ini.load();
         ini.setValue(section, key, value);
         ASSERT_TRUE(ini.save());
     }
-    QStringList dialogCaptions() const
-    {
+    QStringList dialogCaptions() const {
         QStringList captions;
         for (const auto& dialog : services->dialogs)
             captions << dialog.caption;
@@ -76,8 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowStart, AnOutdatedDatabaseOffersTheUpdateToolAndEndsWhateverTheAnswer)
-{
+TEST_F(MainWindowStart, AnOutdatedDatabaseOffersTheUpdateToolAndEndsWhateverTheAnswer) {
     setIni("General", "DatabaseVersion", "Klarion4 1.18");
     struct Case {
         int answer;
@@ -87,7 +82,10 @@ TEST_F(MainWindowStart, AnOutdatedDatabaseOffersTheUpdateToolAndEndsWhateverTheA
     };
     const Case cases[] = {
         {1, true, {"Klarion 4.0  |  Datenbank veraltet"}, 1},
-        {1, false, {"Klarion 4.0  |  Datenbank veraltet", QString::fromUtf8("Klarion 4.0  |  DB-Update nicht möglich")}, 1},
+        {1,
+         false,
+         {"Klarion 4.0  |  Datenbank veraltet", QString::fromUtf8("Klarion 4.0  |  DB-Update nicht möglich")},
+         1},
         {7, true, {"Klarion 4.0  |  Datenbank veraltet"}, 0},
         {2, true, {"Klarion 4.0  |  Datenbank veraltet"}, 0},
     };
@@ -113,8 +111,7 @@ TEST_F(MainWindowStart, AnOutdatedDatabaseOffersTheUpdateToolAndEndsWhateverTheA
     EXPECT_FALSE(request.buttons[2].visible);
 }
 
-TEST_F(MainWindowStart, TheImportLockEndsTheProgramHoweverTheMessageCloses)
-{
+TEST_F(MainWindowStart, TheImportLockEndsTheProgramHoweverTheMessageCloses) {
     ASSERT_TRUE(admin->execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 1 WHERE \"Beschreibung\" = ?",
                                {"SynBlocking"}));
     services->dialogAnswers = {2};
@@ -127,8 +124,7 @@ TEST_F(MainWindowStart, TheImportLockEndsTheProgramHoweverTheMessageCloses)
     EXPECT_EQ(services->dialogs[0].buttons[0].hint, "Klarion 4.0 beenden");
 }
 
-TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDate)
-{
+TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDate) {
     const QString today = "17.12.2026";
     struct Case {
         QString saveAlert, lastSave;
@@ -136,9 +132,9 @@ TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDat
         QString storedAfter;
     };
     const Case cases[] = {
-        {"1", "14.01.2008", false, today},   // a new database: today is stored silently
+        {"1", "14.01.2008", false, today},        // a new database: today is stored silently
         {"1", "19.11.2026", false, "19.11.2026"}, // 28 days
-        {"1", "18.11.2026", true, today},     // 29 days
+        {"1", "18.11.2026", true, today},         // 29 days
         {"0", "18.11.2026", false, "18.11.2026"},
     };
     QString reminder;
@@ -162,18 +158,17 @@ TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDat
     EXPECT_TRUE(reminder.endsWith("Der letzte Sicherungshinweis war am 18.11.2026."));
 }
 
-TEST_F(MainWindowStart, TheServerVersionOnlyInforms)
-{
+TEST_F(MainWindowStart, TheServerVersionOnlyInforms) {
     services->dialogAnswers = {1};
     TfrmMain window;
     EXPECT_TRUE(window.FormShow());
     ASSERT_EQ(dialogCaptions(), QStringList{kServerVersionCaption});
     EXPECT_TRUE(services->dialogs[0].text.contains("Installierte Version: \"" + ServerVersionText() + "\"."));
-    EXPECT_TRUE(services->dialogs[0].text.contains("Standardmäßige Version: \"WI-V6.3.4.13130 Firebird 2.0\"."));
+    EXPECT_TRUE(
+        services->dialogs[0].text.contains("Standardmäßige Version: \"WI-V6.3.4.13130 Firebird 2.0\"."));
 }
 
-TEST_F(MainWindowStart, ADateThatIsNoDateIsReportedAndTheReminderSkipped)
-{
+TEST_F(MainWindowStart, ADateThatIsNoDateIsReportedAndTheReminderSkipped) {
     setIni("Settings", "SaveAlertLastSave", "gestern");
     services->dialogAnswers = {1};
     services->messageBoxAnswers = {0x400};
@@ -184,8 +179,7 @@ TEST_F(MainWindowStart, ADateThatIsNoDateIsReportedAndTheReminderSkipped)
     EXPECT_EQ(iniRow("Settings", "SaveAlertLastSave"), "gestern");
 }
 
-TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands)
-{
+TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands) {
     setConfiguration("Origins", "Maximized", "1");
     setConfiguration("View", "Captions", "Disabled");
     services->dialogAnswers = {1};
@@ -199,13 +193,15 @@ TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands)
     EXPECT_EQ(window->SelectedAnlID, " ");
     EXPECT_EQ(window->SelectedWrtID, " ");
 
-    const char* panels[] = {"Bereit.", "", "", "", "10:00", "Donnerstag", "17.12.2026", "Klarion 4.0  (Version 4.0.49.1)"};
+    const char* panels[] = {"Bereit.", "",           "",           "",
+                            "10:00",   "Donnerstag", "17.12.2026", "Klarion 4.0  (Version 4.0.49.1)"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(window->statusPanels[i]->text(), panels[i]) << i;
     EXPECT_EQ(window->statusPanels[0]->width(), 320);
     EXPECT_EQ(window->statusPanels[7]->width(), 100);
 
-    for (const char* name : {"Anlagen1", "Suche1", "Speichern1", "Einstellungen1", "Datensperrung1", "berRavek1"})
+    for (const char* name :
+         {"Anlagen1", "Suche1", "Speichern1", "Einstellungen1", "Datensperrung1", "berRavek1"})
         EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
     for (const char* name : {"Beenden1", "Symbolleiste1", "kaskadieren1"})
         EXPECT_TRUE(window->menuItem(name)->isEnabled()) << name;
@@ -226,8 +222,7 @@ TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands)
     EXPECT_EQ(configuration.MainWidth, QString::number(window->width()));
 }
 
-TEST_F(MainWindowStart, RestoresAndStoresSizeAndPositionAndScalesTheBackground)
-{
+TEST_F(MainWindowStart, RestoresAndStoresSizeAndPositionAndScalesTheBackground) {
     setConfiguration("Origins", "MainWidth", "900");
     setConfiguration("Origins", "MainHeight", "600");
     setConfiguration("Origins", "MainX", "40");
@@ -262,8 +257,7 @@ TEST_F(MainWindowStart, RestoresAndStoresSizeAndPositionAndScalesTheBackground)
     EXPECT_EQ(configuration.Toolbar, "Disabled");
 }
 
-TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow)
-{
+TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow) {
     const QString name = QUuid::createUuid().toString(QUuid::Id128);
     auto first = std::make_unique<TInstanceGuard>(name);
     ASSERT_TRUE(first->Claim());
@@ -287,8 +281,7 @@ TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow)
     EXPECT_TRUE(third.Claim());
 }
 
-TEST_F(MainWindowStart, ARefusedLoginEndsTheProgramAtTheSplashWithoutAMessage)
-{
+TEST_F(MainWindowStart, ARefusedLoginEndsTheProgramAtTheSplashWithoutAMessage) {
     const QByteArray password = qgetenv("KLARION4_APPLICATION_PASSWORD");
     qputenv("KLARION4_APPLICATION_PASSWORD", "falsch");
 

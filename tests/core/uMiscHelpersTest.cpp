@@ -12,23 +12,20 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content)
-{
+void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
 
-TEST(ShadeColor, LightensAndDarkensPerChannelWithClamping)
-{
+TEST(ShadeColor, LightensAndDarkensPerChannelWithClamping) {
     struct Case {
         QColor colour;
         int mode;
@@ -41,7 +38,7 @@ TEST(ShadeColor, LightensAndDarkensPerChannelWithClamping)
         {QColor(0, 0, 0), 0, 10, QColor(0, 0, 0)},
         {QColor(255, 255, 255), 1, 10, QColor(255, 255, 255)},
         {QColor(255, 255, 255), 2, 300, QColor(0, 0, 0)},
-        {QColor(255, 128, 51), 0, 51, QColor(204, 102, 41)}, // 102.4 → 102, 40.8 → 41
+        {QColor(255, 128, 51), 0, 51, QColor(204, 102, 41)},    // 102.4 → 102, 40.8 → 41
         {QColor(255, 255, 255), 0, 0.5, QColor(254, 254, 254)}, // 254.5: halves go to the even number
     };
     for (const Case& c : cases) {
@@ -51,8 +48,7 @@ TEST(ShadeColor, LightensAndDarkensPerChannelWithClamping)
     EXPECT_THROW(ShadeColor(QColor(), 1, 10), std::out_of_range);
 }
 
-TEST(NumberTexts, ConvertWithADecimalCommaAndZeroOnError)
-{
+TEST(NumberTexts, ConvertWithADecimalCommaAndZeroOnError) {
     struct Case {
         QString text;
         double number;
@@ -83,10 +79,10 @@ TEST(NumberTexts, ConvertWithADecimalCommaAndZeroOnError)
     EXPECT_EQ(BoolToInt(false), 0);
 }
 
-TEST(WorkstationTexts, NameWeekdaysAndColourDepths)
-{
+TEST(WorkstationTexts, NameWeekdaysAndColourDepths) {
     // 17.12.2026 is a Thursday.
-    const char* expected[] = {"Donnerstag", "Freitag", "Samstag", "Sonntag", "Montag", "Dienstag", "Mittwoch"};
+    const char* expected[] = {"Donnerstag", "Freitag",  "Samstag", "Sonntag",
+                              "Montag",     "Dienstag", "Mittwoch"};
     for (int day = 0; day < 7; ++day)
         EXPECT_EQ(WeekdayName(QDate(2026, 12, 17).addDays(day)), expected[day]);
 
@@ -95,8 +91,8 @@ TEST(WorkstationTexts, NameWeekdaysAndColourDepths)
     EXPECT_EQ(WeekdayName(), "Sonntag");
 
     const std::pair<int, const char*> depths[] = {
-        {4, "16 Farben (4 Bit)"},          {8, "256 Farben (8 Bit)"},          {15, "32768 Farben (15 Bit)"},
-        {16, "65536 Farben (16 Bit)"},     {24, "16,8 Mio. Farben (24 Bit)"}, {32, "16,8 Mio. Farben (32 Bit)"},
+        {4, "16 Farben (4 Bit)"},      {8, "256 Farben (8 Bit)"},         {15, "32768 Farben (15 Bit)"},
+        {16, "65536 Farben (16 Bit)"}, {24, "16,8 Mio. Farben (24 Bit)"}, {32, "16,8 Mio. Farben (32 Bit)"},
         {30, "nicht ermittelbar"},
     };
     for (const auto& [bits, text] : depths)
@@ -104,16 +100,14 @@ TEST(WorkstationTexts, NameWeekdaysAndColourDepths)
     EXPECT_TRUE(ScreenSizeText().contains(" x "));
 }
 
-TEST(Paths, EndWithExactlyOneSeparator)
-{
+TEST(Paths, EndWithExactlyOneSeparator) {
     EXPECT_EQ(ZunkChecksBackslash(""), "/");
     EXPECT_EQ(ZunkChecksBackslash("/opt/klarion"), "/opt/klarion/");
     EXPECT_EQ(ZunkChecksBackslash("/opt/klarion/"), "/opt/klarion/");
     EXPECT_TRUE(ZunksAppPath().endsWith('/'));
 }
 
-TEST(CopyFileKeepDate, CopiesContentDateAndPermissions)
-{
+TEST(CopyFileKeepDate, CopiesContentDateAndPermissions) {
     QTemporaryDir folder;
     const QString source = folder.filePath("quelle.txt");
     QByteArray content;
@@ -137,8 +131,7 @@ TEST(CopyFileKeepDate, CopiesContentDateAndPermissions)
     EXPECT_EQ(FileSizeOf(target), 5000);
 }
 
-TEST(CopyFileKeepDate, RefusesTheSameNameAndMissingFilesAndCopiesEmptyFiles)
-{
+TEST(CopyFileKeepDate, RefusesTheSameNameAndMissingFilesAndCopiesEmptyFiles) {
     QTemporaryDir folder;
     const QString source = folder.filePath("leer.txt");
     writeFile(source, "");
@@ -161,8 +154,7 @@ TEST(CopyFileKeepDate, RefusesTheSameNameAndMissingFilesAndCopiesEmptyFiles)
     EXPECT_THROW(FileSizeOf(folder.filePath("fehlt.txt")), std::runtime_error);
 }
 
-TEST(Workstation, ResolvesAndOpensThroughTheServices)
-{
+TEST(Workstation, ResolvesAndOpensThroughTheServices) {
     EXPECT_EQ(HostIPAddress("localhost").section('.', 0, 0), "127");
     EXPECT_THROW(HostIPAddress("no-such-host.invalid"), std::runtime_error);
     EXPECT_TRUE(TcpIpInstalled());

@@ -4,8 +4,7 @@
 
 using k4::sys::chooseWorkstationAddress;
 
-TEST(WorkstationAddress, PrefersTheHostNamesThenAnInterfacesNonLoopbackIPv4)
-{
+TEST(WorkstationAddress, PrefersTheHostNamesThenAnInterfacesNonLoopbackIPv4) {
     const QHostAddress debianLoopback("127.0.1.1"), loopback("127.0.0.1"), lan("192.168.10.7"),
         otherLan("10.1.2.3"), v6("fe80::1");
     struct Case {
