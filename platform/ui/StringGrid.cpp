@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -124,6 +125,25 @@ StringGrid::StringGrid(int rows, int columns, QWidget* parent)
     setItemDelegate(new CellEditorDelegate(this));
     connect(this, &QTableWidget::itemChanged, this, &StringGrid::itemChangedByAnyone);
     connect(this, &QTableWidget::cellClicked, this, &StringGrid::captionClicked);
+    connect(verticalScrollBar(), &QScrollBar::sliderMoved, this,
+            [this](int position) { showScrollHint(Qt::Vertical, position); });
+    connect(horizontalScrollBar(), &QScrollBar::sliderMoved, this,
+            [this](int position) { showScrollHint(Qt::Horizontal, position); });
+}
+
+QString StringGrid::scrollHint(Qt::Orientation bar, int position) const
+{
+    if (m_scrollHintCaptions)
+        return cellText(position, 0);
+    return (bar == Qt::Vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ")) + QString::number(position);
+}
+
+void StringGrid::showScrollHint(Qt::Orientation bar, int position)
+{
+    if (!m_scrollHints)
+        return;
+    QScrollBar* scrollBar = bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    QToolTip::showText(QCursor::pos(), scrollHint(bar, position), scrollBar);
 }
 
 template <typename Change>

@@ -67,6 +67,13 @@ public:
     // Cells without a hint of their own show the caption of their column (row 0).
     void setColumnCaptionHints(bool on) { m_columnCaptionHints = on; }
 
+    // While the user drags a scroll bar, a hint names the position: "Row : n" or
+    // "Col : n" by default; with captions on, the text of column 0 of row n for
+    // either bar (the number the bar passes is read as a row).
+    void setScrollHintsShown(bool on) { m_scrollHints = on; }
+    void setScrollHintCaptions(bool on) { m_scrollHintCaptions = on; }
+    QString scrollHint(Qt::Orientation bar, int position) const;
+
     void setCellColor(int row, int column, const QColor& background);
     QColor cellColor(int row, int column) const;
     void setCellFontColor(int row, int column, const QColor& foreground);
@@ -112,6 +119,7 @@ private:
     void styleFixedCells();
     void itemChangedByAnyone(QTableWidgetItem* item);
     void captionClicked(int row, int column);
+    void showScrollHint(Qt::Orientation bar, int position);
     template <typename Change>
     void byCode(Change change);
 
@@ -119,6 +127,8 @@ private:
     int m_fixedColumns = 0;
     bool m_changingByCode = false;
     bool m_columnCaptionHints = false;
+    bool m_scrollHints = false;
+    bool m_scrollHintCaptions = false;
     bool m_sortOnCaptionClick = false;
     int m_sortedColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

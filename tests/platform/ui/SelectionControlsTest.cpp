@@ -84,6 +84,16 @@ TEST_F(StateList, OnlyTheUsersChoiceIsAnEvent)
     EXPECT_EQ(box.currentId(), "4");
 }
 
+TEST_F(StateList, TypingLooksUpTheFirstColumnAsAUserChoice)
+{
+    box.setEditColumn(ColumnComboBox::AllColumns);
+    QSignalSpy activated(&box, &QComboBox::activated);
+    box.setFocus();
+    QTest::keyClicks(&box, "Sa");
+    EXPECT_EQ(box.currentId(), "13");
+    EXPECT_GE(activated.count(), 1);
+}
+
 TEST_F(StateList, KnowsWhileItIsDroppedDown)
 {
     EXPECT_FALSE(box.isDroppedDown());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
@@ -97,6 +98,26 @@ TEST_F(ChecklistGrid, CellsKeepTheirLayoutColoursAndHints)
     QHelpEvent hint(QEvent::ToolTip, grid.visualRect(grid.model()->index(1, 4)).center(), QCursor::pos());
     QCoreApplication::sendEvent(grid.viewport(), &hint);
     EXPECT_EQ(QToolTip::text(), "Zählerstand [h]");
+}
+
+TEST(StringGridScrollHints, NameTheRowOrTheBarPosition)
+{
+    StringGrid grid(40, 3);
+    for (int row = 0; row < 40; ++row)
+        grid.setCellText(row, 0, QString("Punkt %1").arg(row));
+    grid.setScrollHintsShown(true);
+    grid.resize(300, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    Q_EMIT grid.verticalScrollBar()->sliderMoved(9);
+    EXPECT_EQ(QToolTip::text(), "Row : 9");
+    EXPECT_EQ(grid.scrollHint(Qt::Horizontal, 2), "Col : 2");
+
+    grid.setScrollHintCaptions(true);
+    Q_EMIT grid.verticalScrollBar()->sliderMoved(9);
+    EXPECT_EQ(QToolTip::text(), "Punkt 9");
+    EXPECT_EQ(grid.scrollHint(Qt::Horizontal, 2), "Punkt 2") << "the horizontal position is read as a row";
 }
 
 TEST_F(ChecklistGrid, WidthOrHeightZeroHidesAndExportStillWritesIt)
