@@ -35,7 +35,8 @@ struct CellEditor {
 
 // The windows' string grid. Cells are addressed (row, column) from 0; the first
 // `fixedRows` rows and `fixedColumns` columns are captions: not editable, drawn
-// like a header, never sorted. A width or height of 0 hides a column or row.
+// like a header, never sorted; the caption rows stay in place while the rows
+// below them scroll. A width or height of 0 hides a column or row.
 //
 // Event rule: a check-box cell raises `checkBoxClicked` only when the user
 // toggles it (click on the box or space bar), after the toggle; ticks set by
@@ -104,6 +105,9 @@ public:
     bool saveToCsv(const QString& path) const;
     bool saveToXlsx(const QString& path) const;
 
+    // Keeps a row scrolled to from sliding under the caption rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     void checkBoxClicked(int row, int column, bool checked);
     void editingDone();
@@ -111,6 +115,7 @@ Q_SIGNALS:
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -120,9 +125,16 @@ private:
     void itemChangedByAnyone(QTableWidgetItem* item);
     void captionClicked(int row, int column);
     void showScrollHint(Qt::Orientation bar, int position);
+    // The caption rows are drawn a second time by a view laid over the top of the
+    // viewport, which never scrolls vertically.
+    void createCaptionRows();
+    void syncCaptionRows();
+    void placeCaptionRows();
+    int captionRowsHeight() const;
     template <typename Change>
     void byCode(Change change);
 
+    QTableView* m_captionRows = nullptr;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;
     bool m_changingByCode = false;

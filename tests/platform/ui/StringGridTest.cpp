@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QProcess>
 #include <QScrollBar>
@@ -118,6 +119,38 @@ TEST(StringGridScrollHints, NameTheRowOrTheBarPosition)
     Q_EMIT grid.verticalScrollBar()->sliderMoved(9);
     EXPECT_EQ(QToolTip::text(), "Punkt 9");
     EXPECT_EQ(grid.scrollHint(Qt::Horizontal, 2), "Punkt 2") << "the horizontal position is read as a row";
+}
+
+TEST(StringGridCaptionRows, StayInPlaceWhileTheRowsBelowScroll)
+{
+    StringGrid grid(60, 3);
+    grid.setFixedRows(1);
+    for (int column = 0; column < 3; ++column)
+        grid.setCellText(0, column, QString("Spalte %1").arg(column));
+    for (int row = 1; row < 60; ++row)
+        grid.setCellText(row, 0, QString::number(row));
+    grid.mergeCells(0, 1, 1, 2);
+    grid.setScrollHintsShown(true);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    grid.scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid.verticalScrollBar()->value(), 0);
+    const QPoint top = grid.viewport()->geometry().topLeft() + QPoint(5, 5);
+    auto* captions = qobject_cast<QTableView*>(grid.childAt(top)->parentWidget());
+    ASSERT_NE(captions, nullptr);
+    EXPECT_NE(captions, &grid);
+    EXPECT_EQ(captions->indexAt(captions->viewport()->mapFrom(&grid, top)).row(), 0);
+    EXPECT_EQ(captions->columnSpan(0, 1), 2);
+
+    grid.setCurrentCell(30, 0);
+    grid.scrollTo(grid.model()->index(30, 0), QAbstractItemView::PositionAtTop);
+    EXPECT_GE(grid.visualRect(grid.model()->index(30, 0)).top(), grid.rowHeight(0))
+        << "a row scrolled to is not hidden under the caption row";
+    EXPECT_EQ(grid.scrollHint(Qt::Vertical, grid.rowViewportPosition(30) + grid.verticalHeader()->offset()),
+              "Row : 30");
 }
 
 TEST_F(ChecklistGrid, WidthOrHeightZeroHidesAndExportStillWritesIt)
