@@ -1,8 +1,11 @@
 #include "ColumnComboBox.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace k4::ui {
 
@@ -58,6 +61,13 @@ void ColumnComboBox::setEditColumn(int column)
     refreshDisplayTexts();
 }
 
+void ColumnComboBox::setColumnBold(int column, bool bold)
+{
+    m_boldColumns.removeAll(column);
+    if (bold)
+        m_boldColumns.append(column);
+}
+
 void ColumnComboBox::clearEntries()
 {
     m_model->removeRows(0, m_model->rowCount());
@@ -66,8 +76,15 @@ void ColumnComboBox::clearEntries()
 void ColumnComboBox::addEntry(const QStringList& texts)
 {
     QList<QStandardItem*> row;
-    for (int column = 0; column < columnCount(); ++column)
-        row.append(new QStandardItem(texts.value(column)));
+    for (int column = 0; column < columnCount(); ++column) {
+        auto* cell = new QStandardItem(texts.value(column));
+        if (m_boldColumns.contains(column)) {
+            QFont bold = font();
+            bold.setBold(true);
+            cell->setFont(bold);
+        }
+        row.append(cell);
+    }
     row.append(new QStandardItem(displayText(texts)));
     m_model->appendRow(row);
 }

@@ -29,6 +29,8 @@ public:
     int idColumn() const { return m_idColumn; }
     // The column the closed box shows, or AllColumns: the visible columns side by side.
     void setEditColumn(int column);
+    // The column's texts in bold in the drop-down (for entries added afterwards).
+    void setColumnBold(int column, bool bold);
 
     void clearEntries();
     // One entry; missing texts are empty, surplus texts are dropped.
@@ -56,6 +58,7 @@ private:
     QStandardItemModel* m_model;
     QTableView* m_view;
     QList<int> m_widths;
+    QList<int> m_boldColumns;
     int m_idColumn = -1;
     int m_editColumn = 0;
     bool m_droppedDown = false;
