@@ -122,6 +122,8 @@ StringGrid::StringGrid(int rows, int columns, QWidget* parent)
     auto* prototype = new QTableWidgetItem;
     prototype->setFlags(prototype->flags() & ~Qt::ItemIsUserCheckable); // a check box only where one is added
     setItemPrototype(prototype);
+    m_captions = new FrozenCaptions(this);
+    connect(m_captions, &FrozenCaptions::captionClicked, this, &StringGrid::captionClicked);
     setItemDelegate(new CellEditorDelegate(this));
     connect(this, &QTableWidget::itemChanged, this, &StringGrid::itemChangedByAnyone);
     connect(this, &QTableWidget::cellClicked, this, &StringGrid::captionClicked);
@@ -133,10 +135,10 @@ StringGrid::StringGrid(int rows, int columns, QWidget* parent)
 
 QString StringGrid::scrollHint(Qt::Orientation bar, int position) const
 {
-    // Per-pixel scrolling passes pixels: the row at the top of the viewport after the move.
-    const int number = bar == Qt::Vertical && verticalScrollMode() == ScrollPerPixel
-                           ? verticalHeader()->logicalIndexAt(position - verticalHeader()->offset())
-                           : position;
+    // Per-pixel scrolling passes pixels: the row or column at the start of the viewport after the move.
+    QHeaderView* header = bar == Qt::Vertical ? verticalHeader() : horizontalHeader();
+    const bool perPixel = (bar == Qt::Vertical ? verticalScrollMode() : horizontalScrollMode()) == ScrollPerPixel;
+    const int number = perPixel ? header->logicalIndexAt(position - header->offset()) : position;
     if (m_scrollHintCaptions)
         return cellText(number, 0);
     return (bar == Qt::Vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ")) + QString::number(number);
@@ -173,113 +175,32 @@ void StringGrid::setFixedRows(int rows)
 {
     m_fixedRows = rows;
     styleFixedCells();
-    if (m_fixedRows > 0 && !m_captionRows)
-        createCaptionRows();
-    syncCaptionRows();
-}
-
-void StringGrid::createCaptionRows()
-{
-    m_captionRows = new QTableView(this);
-    m_captionRows->setModel(model());
-    m_captionRows->setSelectionModel(selectionModel());
-    m_captionRows->setItemDelegate(itemDelegate());
-    m_captionRows->horizontalHeader()->hide();
-    m_captionRows->verticalHeader()->hide();
-    m_captionRows->horizontalHeader()->setMinimumSectionSize(1);
-    m_captionRows->verticalHeader()->setMinimumSectionSize(1);
-    m_captionRows->setFocusPolicy(Qt::NoFocus);
-    m_captionRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_captionRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_captionRows->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_captionRows->setFrameShape(QFrame::NoFrame);
-    m_captionRows->setHorizontalScrollMode(horizontalScrollMode());
-    setVerticalScrollMode(ScrollPerPixel); // rows slide under the caption rows
-    viewport()->stackUnder(m_captionRows);
-
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_captionRows->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        m_captionRows->setColumnHidden(column, isColumnHidden(column));
-        m_captionRows->setColumnWidth(column, width);
-    });
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
-        if (row < m_fixedRows)
-            syncCaptionRows();
-    });
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (first < m_fixedRows)
-            return syncCaptionRows();
-        for (int row = first; row <= last; ++row)
-            m_captionRows->setRowHidden(row, true);
-    });
-    connect(model(), &QAbstractItemModel::columnsInserted, this, &StringGrid::syncCaptionRows);
-    connect(m_captionRows, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { captionClicked(index.row(), index.column()); });
-}
-
-void StringGrid::syncCaptionRows()
-{
-    if (!m_captionRows)
-        return;
-    m_captionRows->setVisible(m_fixedRows > 0);
-    m_captionRows->setShowGrid(showGrid());
-    m_captionRows->clearSpans();
-    for (int column = 0; column < columnCount(); ++column) {
-        m_captionRows->setColumnHidden(column, isColumnHidden(column));
-        m_captionRows->setColumnWidth(column, columnWidth(column));
-    }
-    for (int row = 0; row < rowCount(); ++row) {
-        const bool caption = row < m_fixedRows;
-        m_captionRows->setRowHidden(row, !caption || isRowHidden(row));
-        if (!caption)
-            continue;
-        m_captionRows->setRowHeight(row, rowHeight(row));
-        for (int column = 0; column < columnCount(); ++column)
-            if (rowSpan(row, column) > 1 || columnSpan(row, column) > 1)
-                m_captionRows->setSpan(row, column, std::min(rowSpan(row, column), m_fixedRows - row),
-                                       columnSpan(row, column));
-    }
-    placeCaptionRows();
-}
-
-int StringGrid::captionRowsHeight() const
-{
-    int height = 0;
-    for (int row = 0; row < std::min(m_fixedRows, rowCount()); ++row)
-        height += gridRowHeight(row);
-    return height;
-}
-
-void StringGrid::placeCaptionRows()
-{
-    if (!m_captionRows || m_fixedRows <= 0)
-        return;
-    const QRect area = viewport()->geometry();
-    m_captionRows->setGeometry(area.x(), area.y(), area.width(), std::min(captionRowsHeight(), area.height()));
-    m_captionRows->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_captions->setFixed(m_fixedRows, m_fixedColumns);
 }
 
 void StringGrid::updateGeometries()
 {
     QTableWidget::updateGeometries();
-    placeCaptionRows();
+    m_captions->place();
 }
 
 void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     QTableWidget::scrollTo(index, hint);
-    if (!m_captionRows || !index.isValid() || index.row() < m_fixedRows)
+    if (!index.isValid())
         return;
-    const int hiddenBelowCaptions = captionRowsHeight() - visualRect(index).top();
-    if (hiddenBelowCaptions > 0)
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - hiddenBelowCaptions);
+    const QRect cell = visualRect(index);
+    if (const int covered = m_captions->rowsHeight() - cell.top(); index.row() >= m_fixedRows && covered > 0)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - covered);
+    if (const int covered = m_captions->columnsWidth() - cell.left(); index.column() >= m_fixedColumns && covered > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
 }
 
 void StringGrid::setFixedColumns(int columns)
 {
     m_fixedColumns = columns;
     styleFixedCells();
+    m_captions->setFixed(m_fixedRows, m_fixedColumns);
 }
 
 void StringGrid::styleFixedCells()
@@ -439,7 +360,7 @@ void StringGrid::setGridColumnWidth(int column, int width)
     setColumnHidden(column, width <= 0);
     if (width > 0)
         setColumnWidth(column, width);
-    syncCaptionRows();
+    m_captions->sync();
 }
 
 int StringGrid::gridColumnWidth(int column) const
@@ -452,7 +373,7 @@ void StringGrid::setGridRowHeight(int row, int height)
     setRowHidden(row, height <= 0);
     if (height > 0)
         setRowHeight(row, height);
-    syncCaptionRows();
+    m_captions->sync();
 }
 
 int StringGrid::gridRowHeight(int row) const
@@ -463,7 +384,7 @@ int StringGrid::gridRowHeight(int row) const
 void StringGrid::mergeCells(int row, int column, int rowSpan, int columnSpan)
 {
     setSpan(row, column, rowSpan, columnSpan);
-    syncCaptionRows();
+    m_captions->sync();
 }
 
 void StringGrid::setRowEditor(int row, const CellEditor& editor)

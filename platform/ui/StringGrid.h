@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrozenCaptions.h"
 #include "GridExport.h"
 
 #include <QColor>
@@ -35,8 +36,7 @@ struct CellEditor {
 
 // The windows' string grid. Cells are addressed (row, column) from 0; the first
 // `fixedRows` rows and `fixedColumns` columns are captions: not editable, drawn
-// like a header, never sorted; the caption rows stay in place while the rows
-// below them scroll. A width or height of 0 hides a column or row.
+// like a header, never sorted; they stay in place while the other cells scroll. A width or height of 0 hides a column or row.
 //
 // Event rule: a check-box cell raises `checkBoxClicked` only when the user
 // toggles it (click on the box or space bar), after the toggle; ticks set by
@@ -105,7 +105,7 @@ public:
     bool saveToCsv(const QString& path) const;
     bool saveToXlsx(const QString& path) const;
 
-    // Keeps a row scrolled to from sliding under the caption rows.
+    // Keeps a cell scrolled to from sliding under the captions.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
@@ -125,16 +125,10 @@ private:
     void itemChangedByAnyone(QTableWidgetItem* item);
     void captionClicked(int row, int column);
     void showScrollHint(Qt::Orientation bar, int position);
-    // The caption rows are drawn a second time by a view laid over the top of the
-    // viewport, which never scrolls vertically.
-    void createCaptionRows();
-    void syncCaptionRows();
-    void placeCaptionRows();
-    int captionRowsHeight() const;
     template <typename Change>
     void byCode(Change change);
 
-    QTableView* m_captionRows = nullptr;
+    FrozenCaptions* m_captions;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;
     bool m_changingByCode = false;

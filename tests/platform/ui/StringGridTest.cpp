@@ -121,34 +121,45 @@ TEST(StringGridScrollHints, NameTheRowOrTheBarPosition)
     EXPECT_EQ(grid.scrollHint(Qt::Horizontal, 2), "Punkt 2") << "the horizontal position is read as a row";
 }
 
-TEST(StringGridCaptionRows, StayInPlaceWhileTheRowsBelowScroll)
+TEST(StringGridCaptions, StayInPlaceWhileTheOtherCellsScroll)
 {
-    StringGrid grid(60, 3);
+    StringGrid grid(60, 20);
     grid.setFixedRows(1);
-    for (int column = 0; column < 3; ++column)
+    grid.setFixedColumns(1);
+    for (int column = 0; column < 20; ++column)
         grid.setCellText(0, column, QString("Spalte %1").arg(column));
     for (int row = 1; row < 60; ++row)
-        grid.setCellText(row, 0, QString::number(row));
+        grid.setCellText(row, 0, QString("Zeile %1").arg(row));
     grid.mergeCells(0, 1, 1, 2);
-    grid.setScrollHintsShown(true);
     grid.resize(300, 200);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
 
     grid.scrollToBottom();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
     QCoreApplication::processEvents();
     ASSERT_GT(grid.verticalScrollBar()->value(), 0);
-    const QPoint top = grid.viewport()->geometry().topLeft() + QPoint(5, 5);
-    auto* captions = qobject_cast<QTableView*>(grid.childAt(top)->parentWidget());
-    ASSERT_NE(captions, nullptr);
-    EXPECT_NE(captions, &grid);
-    EXPECT_EQ(captions->indexAt(captions->viewport()->mapFrom(&grid, top)).row(), 0);
-    EXPECT_EQ(captions->columnSpan(0, 1), 2);
+    ASSERT_GT(grid.horizontalScrollBar()->value(), 0);
 
-    grid.setCurrentCell(30, 0);
-    grid.scrollTo(grid.model()->index(30, 0), QAbstractItemView::PositionAtTop);
-    EXPECT_GE(grid.visualRect(grid.model()->index(30, 0)).top(), grid.rowHeight(0))
-        << "a row scrolled to is not hidden under the caption row";
+    // What shows at a point of the viewport: the cell of the view drawn on top there.
+    auto shownAt = [&grid](QPoint point) {
+        const QPoint inGrid = grid.viewport()->geometry().topLeft() + point;
+        auto* view = qobject_cast<QTableView*>(grid.childAt(inGrid)->parentWidget());
+        const QModelIndex index = view->indexAt(view->viewport()->mapFrom(&grid, inGrid));
+        return std::pair{index.row(), index.column()};
+    };
+    const QSize area = grid.viewport()->size();
+    EXPECT_EQ(shownAt({5, 5}), std::pair(0, 0));
+    EXPECT_EQ(shownAt({5, area.height() - 5}).second, 0) << "the caption column stays at the left";
+    EXPECT_GT(shownAt({5, area.height() - 5}).first, 50);
+    EXPECT_EQ(shownAt({area.width() - 5, 5}).first, 0) << "the caption row stays at the top";
+    EXPECT_GT(shownAt({area.width() - 5, 5}).second, 15);
+    EXPECT_GT(shownAt({area.width() - 5, area.height() - 5}).first, 50);
+
+    grid.scrollTo(grid.model()->index(30, 10), QAbstractItemView::PositionAtTop);
+    const QRect cell = grid.visualRect(grid.model()->index(30, 10));
+    EXPECT_GE(cell.top(), grid.rowHeight(0)) << "a cell scrolled to is not hidden under the captions";
+    EXPECT_GE(cell.left(), grid.columnWidth(0));
     EXPECT_EQ(grid.scrollHint(Qt::Vertical, grid.rowViewportPosition(30) + grid.verticalHeader()->offset()),
               "Row : 30");
 }
