@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -80,6 +81,20 @@ public:
             model->setData(index, spin->valueText());
         else
             QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_grid->showsSortIndicator(index.row(), index.column()))
+            return;
+        QStyleOption arrow;
+        arrow.initFrom(m_grid);
+        const int size = std::min(9, option.rect.height());
+        arrow.rect = QRect(option.rect.right() - size - 3, option.rect.center().y() - size / 2, size, size);
+        const auto primitive = m_grid->sortOrder() == Qt::AscendingOrder ? QStyle::PE_IndicatorArrowUp
+                                                                          : QStyle::PE_IndicatorArrowDown;
+        m_grid->style()->drawPrimitive(primitive, &arrow, painter, m_grid);
     }
 
 private:
@@ -164,11 +179,19 @@ QTableWidgetItem* StringGrid::ensureItem(int row, int column)
     QTableWidgetItem* cell = item(row, column);
     if (!cell) {
         cell = itemPrototype()->clone();
-        byCode([&] { setItem(row, column, cell); });
-        if (isFixedCell(row, column))
-            byCode([&] { cell->setBackground(palette().button()); });
+        byCode([&] {
+            setItem(row, column, cell);
+            applyCaptionLook(cell, isFixedCell(row, column));
+        });
     }
     return cell;
+}
+
+void StringGrid::applyCaptionLook(QTableWidgetItem* cell, bool caption)
+{
+    if (!cell->data(ownBackgroundRole).toBool())
+        cell->setBackground(caption ? palette().button() : QBrush());
+    cell->setFlags(caption ? cell->flags() & ~Qt::ItemIsSelectable : cell->flags() | Qt::ItemIsSelectable);
 }
 
 void StringGrid::setFixedRows(int rows)
@@ -208,8 +231,8 @@ void StringGrid::styleFixedCells()
     byCode([&] {
         for (int row = 0; row < rowCount(); ++row)
             for (int column = 0; column < columnCount(); ++column)
-                if (QTableWidgetItem* cell = item(row, column); cell && !cell->data(ownBackgroundRole).toBool())
-                    cell->setBackground(isFixedCell(row, column) ? palette().button() : QBrush());
+                if (QTableWidgetItem* cell = item(row, column))
+                    applyCaptionLook(cell, isFixedCell(row, column));
         for (int row = 0; row < std::min(m_fixedRows, rowCount()); ++row)
             for (int column = 0; column < columnCount(); ++column)
                 ensureItem(row, column);
@@ -448,6 +471,12 @@ void StringGrid::sortRows(int column, Qt::SortOrder order)
     });
     m_sortedColumn = column;
     m_sortOrder = order;
+    viewport()->update();
+}
+
+bool StringGrid::showsSortIndicator(int row, int column) const
+{
+    return m_sortOnCaptionClick && column == m_sortedColumn && row == m_fixedRows - 1;
 }
 
 void StringGrid::captionClicked(int row, int column)

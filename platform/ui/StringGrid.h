@@ -98,7 +98,10 @@ public:
     void sortRows(int column, Qt::SortOrder order);
     // A click on a fixed-row cell sorts by its column when there are two data rows or more;
     // a second click on the same column reverses the order.
+    // The caption of the column sorted last then shows an arrow for the order.
     void setSortOnCaptionClick(bool on) { m_sortOnCaptionClick = on; }
+    bool showsSortIndicator(int row, int column) const;
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // Every row and column, hidden ones included.
     GridContents contents() const;
@@ -122,6 +125,8 @@ private:
     QTableWidgetItem* ensureItem(int row, int column);
     bool isFixedCell(int row, int column) const { return row < m_fixedRows || column < m_fixedColumns; }
     void styleFixedCells();
+    // Captions look like a header and cannot be selected.
+    void applyCaptionLook(QTableWidgetItem* cell, bool caption);
     void itemChangedByAnyone(QTableWidgetItem* item);
     void captionClicked(int row, int column);
     void showScrollHint(Qt::Orientation bar, int position);

@@ -325,8 +325,11 @@ TEST(StringGridSorting, AClickOnACaptionSortsAndASecondClickReverses)
 
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, caption);
     EXPECT_EQ(column(*grid, 0), (QStringList{"TFID", "9", "10", "11", "100"}));
+    EXPECT_TRUE(grid->showsSortIndicator(0, 0));
+    EXPECT_FALSE(grid->showsSortIndicator(0, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, caption);
     EXPECT_EQ(column(*grid, 0), (QStringList{"TFID", "100", "11", "10", "9"}));
+    EXPECT_EQ(grid->sortOrder(), Qt::DescendingOrder);
 
     const auto single = resultGrid({results[0], results[3], results[1]});
     single->setSortOnCaptionClick(true);
