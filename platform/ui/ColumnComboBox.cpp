@@ -18,8 +18,7 @@ const QString columnGap = QStringLiteral("  ");
 ColumnComboBox::ColumnComboBox(QWidget* parent)
     : QComboBox(parent)
     , m_model(new QStandardItemModel(this))
-    , m_view(new QTableView(this))
-{
+    , m_view(new QTableView(this)) {
     m_view->horizontalHeader()->hide();
     m_view->verticalHeader()->hide();
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -32,8 +31,7 @@ ColumnComboBox::ColumnComboBox(QWidget* parent)
     setColumns({100});
 }
 
-void ColumnComboBox::setColumns(const QList<int>& widths)
-{
+void ColumnComboBox::setColumns(const QList<int>& widths) {
     m_widths = widths;
     m_model->clear();
     m_model->setColumnCount(columnCount() + 1);
@@ -41,8 +39,7 @@ void ColumnComboBox::setColumns(const QList<int>& widths)
     applyColumnWidths();
 }
 
-void ColumnComboBox::applyColumnWidths()
-{
+void ColumnComboBox::applyColumnWidths() {
     int total = 0;
     for (int column = 0; column < columnCount(); ++column) {
         const int width = m_widths.at(column);
@@ -55,26 +52,22 @@ void ColumnComboBox::applyColumnWidths()
     m_view->setMinimumWidth(total + 4);
 }
 
-void ColumnComboBox::setEditColumn(int column)
-{
+void ColumnComboBox::setEditColumn(int column) {
     m_editColumn = column;
     refreshDisplayTexts();
 }
 
-void ColumnComboBox::setColumnBold(int column, bool bold)
-{
+void ColumnComboBox::setColumnBold(int column, bool bold) {
     m_boldColumns.removeAll(column);
     if (bold)
         m_boldColumns.append(column);
 }
 
-void ColumnComboBox::clearEntries()
-{
+void ColumnComboBox::clearEntries() {
     m_model->removeRows(0, m_model->rowCount());
 }
 
-void ColumnComboBox::addEntry(const QStringList& texts)
-{
+void ColumnComboBox::addEntry(const QStringList& texts) {
     QList<QStandardItem*> row;
     for (int column = 0; column < columnCount(); ++column) {
         auto* cell = new QStandardItem(texts.value(column));
@@ -89,8 +82,7 @@ void ColumnComboBox::addEntry(const QStringList& texts)
     m_model->appendRow(row);
 }
 
-QString ColumnComboBox::displayText(const QStringList& texts) const
-{
+QString ColumnComboBox::displayText(const QStringList& texts) const {
     if (m_editColumn != AllColumns)
         return texts.value(m_editColumn);
     QStringList shown;
@@ -100,8 +92,7 @@ QString ColumnComboBox::displayText(const QStringList& texts) const
     return shown.join(columnGap);
 }
 
-void ColumnComboBox::refreshDisplayTexts()
-{
+void ColumnComboBox::refreshDisplayTexts() {
     for (int entry = 0; entry < m_model->rowCount(); ++entry) {
         QStringList texts;
         for (int column = 0; column < columnCount(); ++column)
@@ -110,16 +101,14 @@ void ColumnComboBox::refreshDisplayTexts()
     }
 }
 
-QString ColumnComboBox::entryText(int entry, int column) const
-{
+QString ColumnComboBox::entryText(int entry, int column) const {
     if (column < 0 || column >= columnCount())
         return {};
     const QStandardItem* item = m_model->item(entry, column);
     return item ? item->text() : QString();
 }
 
-bool ColumnComboBox::selectId(const QString& id)
-{
+bool ColumnComboBox::selectId(const QString& id) {
     for (int entry = 0; m_idColumn >= 0 && entry < count(); ++entry) {
         if (entryText(entry, m_idColumn) == id) {
             setCurrentIndex(entry);
@@ -130,24 +119,20 @@ bool ColumnComboBox::selectId(const QString& id)
     return false;
 }
 
-QString ColumnComboBox::currentId() const
-{
+QString ColumnComboBox::currentId() const {
     return currentColumnText(m_idColumn);
 }
 
-QString ColumnComboBox::currentColumnText(int column) const
-{
+QString ColumnComboBox::currentColumnText(int column) const {
     return currentIndex() < 0 ? QString() : entryText(currentIndex(), column);
 }
 
-void ColumnComboBox::showPopup()
-{
+void ColumnComboBox::showPopup() {
     m_droppedDown = true;
     QComboBox::showPopup();
 }
 
-void ColumnComboBox::hidePopup()
-{
+void ColumnComboBox::hidePopup() {
     QComboBox::hidePopup();
     m_droppedDown = false;
 }

@@ -6,19 +6,16 @@ namespace k4::ui {
 
 const QString DateEdit::noDateText = QStringLiteral("01.01.2000");
 
-QString dateToText(const QDate& date)
-{
+QString dateToText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QDate textToDate(const QString& text)
-{
+QDate textToDate(const QString& text) {
     return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
 }
 
 DateEdit::DateEdit(QWidget* parent)
-    : QDateEdit(parent)
-{
+    : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
     setDateSilently(textToDate(noDateText));
@@ -28,20 +25,17 @@ DateEdit::DateEdit(QWidget* parent)
     });
 }
 
-QString DateEdit::dateText() const
-{
+QString DateEdit::dateText() const {
     return dateToText(date());
 }
 
-bool DateEdit::setDateText(const QString& text)
-{
+bool DateEdit::setDateText(const QString& text) {
     const QDate date = textToDate(text);
     setDateSilently(date.isValid() ? date : textToDate(noDateText));
     return date.isValid();
 }
 
-void DateEdit::setDateSilently(const QDate& date)
-{
+void DateEdit::setDateSilently(const QDate& date) {
     const QScopedValueRollback<bool> settingByCode(m_settingByCode, true);
     setDate(date);
 }

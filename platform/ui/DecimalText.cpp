@@ -4,8 +4,7 @@
 
 namespace k4::ui {
 
-std::optional<double> parseDecimalComma(const QString& text)
-{
+std::optional<double> parseDecimalComma(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
     const QString trimmed = text.trimmed();
     if (!number.match(trimmed).hasMatch())
@@ -19,8 +18,7 @@ std::optional<double> parseDecimalComma(const QString& text)
     return value;
 }
 
-QString formatFixedComma(double value, int decimals)
-{
+QString formatFixedComma(double value, int decimals) {
     QString text = QString::number(value, 'f', decimals);
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     static const QRegularExpression negativeZero(QStringLiteral("^-0(,0*)?$"));

@@ -12,12 +12,10 @@ namespace k4::ui {
 
 FrozenCaptions::FrozenCaptions(QTableView* table)
     : QObject(table)
-    , m_table(table)
-{
+    , m_table(table) {
 }
 
-void FrozenCaptions::setFixed(int rows, int columns)
-{
+void FrozenCaptions::setFixed(int rows, int columns) {
     m_rows = std::max(0, rows);
     m_columns = std::max(0, columns);
     if ((m_rows > 0 || m_columns > 0) && m_overlays.empty())
@@ -29,8 +27,7 @@ void FrozenCaptions::setFixed(int rows, int columns)
     sync();
 }
 
-void FrozenCaptions::createOverlays()
-{
+void FrozenCaptions::createOverlays() {
     // Drawn in this order, so the corner lies on top.
     for (Part part : {Part::Rows, Part::Columns, Part::Corner})
         m_overlays.push_back({part, createOverlay(part)});
@@ -45,8 +42,7 @@ void FrozenCaptions::createOverlays()
     connect(m_table->model(), &QAbstractItemModel::columnsInserted, this, &FrozenCaptions::sync);
 }
 
-QTableView* FrozenCaptions::createOverlay(Part part)
-{
+QTableView* FrozenCaptions::createOverlay(Part part) {
     auto* view = new QTableView(m_table);
     view->setModel(m_table->model());
     view->setSelectionModel(m_table->selectionModel());
@@ -74,8 +70,7 @@ QTableView* FrozenCaptions::createOverlay(Part part)
     return view;
 }
 
-bool FrozenCaptions::isShown(Part part) const
-{
+bool FrozenCaptions::isShown(Part part) const {
     switch (part) {
     case Part::Rows:
         return m_rows > 0;
@@ -87,26 +82,22 @@ bool FrozenCaptions::isShown(Part part) const
     return false;
 }
 
-bool FrozenCaptions::keepsRow(Part part, int row) const
-{
+bool FrozenCaptions::keepsRow(Part part, int row) const {
     return part == Part::Columns || row < m_rows;
 }
 
-bool FrozenCaptions::keepsColumn(Part part, int column) const
-{
+bool FrozenCaptions::keepsColumn(Part part, int column) const {
     return part == Part::Rows || column < m_columns;
 }
 
-void FrozenCaptions::sync()
-{
+void FrozenCaptions::sync() {
     for (const Overlay& overlay : m_overlays)
         if (isShown(overlay.part))
             syncOverlay(overlay);
     place();
 }
 
-void FrozenCaptions::syncOverlay(const Overlay& overlay) const
-{
+void FrozenCaptions::syncOverlay(const Overlay& overlay) const {
     QTableView* view = overlay.view;
     const QAbstractItemModel* model = m_table->model();
     view->setShowGrid(m_table->showGrid());
@@ -134,8 +125,7 @@ void FrozenCaptions::syncOverlay(const Overlay& overlay) const
     }
 }
 
-void FrozenCaptions::followSize(Qt::Orientation orientation, int section, int size)
-{
+void FrozenCaptions::followSize(Qt::Orientation orientation, int section, int size) {
     for (const Overlay& overlay : m_overlays) {
         if (!isShown(overlay.part))
             continue;
@@ -149,24 +139,21 @@ void FrozenCaptions::followSize(Qt::Orientation orientation, int section, int si
         place();
 }
 
-int FrozenCaptions::rowsHeight() const
-{
+int FrozenCaptions::rowsHeight() const {
     int height = 0;
     for (int row = 0; row < std::min(m_rows, m_table->model()->rowCount()); ++row)
         height += m_table->isRowHidden(row) ? 0 : m_table->rowHeight(row);
     return height;
 }
 
-int FrozenCaptions::columnsWidth() const
-{
+int FrozenCaptions::columnsWidth() const {
     int width = 0;
     for (int column = 0; column < std::min(m_columns, m_table->model()->columnCount()); ++column)
         width += m_table->isColumnHidden(column) ? 0 : m_table->columnWidth(column);
     return width;
 }
 
-void FrozenCaptions::place()
-{
+void FrozenCaptions::place() {
     const QRect area = m_table->viewport()->geometry();
     const int height = std::min(rowsHeight(), area.height());
     const int width = std::min(columnsWidth(), area.width());
@@ -175,7 +162,8 @@ void FrozenCaptions::place()
         view->setVisible(isShown(overlay.part));
         const bool fullWidth = overlay.part == Part::Rows;
         const bool fullHeight = overlay.part == Part::Columns;
-        view->setGeometry(area.x(), area.y(), fullWidth ? area.width() : width, fullHeight ? area.height() : height);
+        view->setGeometry(area.x(), area.y(), fullWidth ? area.width() : width,
+                          fullHeight ? area.height() : height);
         view->horizontalScrollBar()->setValue(fullWidth ? m_table->horizontalScrollBar()->value() : 0);
         view->verticalScrollBar()->setValue(fullHeight ? m_table->verticalScrollBar()->value() : 0);
         view->raise();

@@ -13,11 +13,11 @@ namespace k4::ui {
 
 namespace {
 
-QString csvField(const QString& text)
-{
+QString csvField(const QString& text) {
     static const QString needsQuotes = QStringLiteral(",\"\r\n");
-    const bool quote = std::any_of(text.begin(), text.end(), [](QChar c) { return needsQuotes.contains(c); })
-                       || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+    const bool quote =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return needsQuotes.contains(c); }) ||
+        text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
     if (!quote)
         return text;
     QString escaped = text;
@@ -27,8 +27,7 @@ QString csvField(const QString& text)
 
 } // namespace
 
-bool writeCsv(const QString& path, const GridContents& contents)
-{
+bool writeCsv(const QString& path, const GridContents& contents) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -42,8 +41,7 @@ bool writeCsv(const QString& path, const GridContents& contents)
     return file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool writeXlsx(const QString& path, const GridContents& contents)
-{
+bool writeXlsx(const QString& path, const GridContents& contents) {
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -60,10 +58,11 @@ bool writeXlsx(const QString& path, const GridContents& contents)
                 continue;
             const auto number = contents.numberColumns.value(column) ? parseDecimalComma(text) : std::nullopt;
             const lxw_error result =
-                number ? worksheet_write_number(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                                *number, nullptr)
-                       : worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                                text.toUtf8().constData(), nullptr);
+                number ? worksheet_write_number(sheet, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(column), *number, nullptr)
+                       : worksheet_write_string(sheet, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(column), text.toUtf8().constData(),
+                                                nullptr);
             written = result == LXW_NO_ERROR;
         }
     }

@@ -7,35 +7,41 @@ namespace k4::ui {
 namespace {
 
 // The system's mask characters and their QLineEdit equivalents.
-QString qtMaskCharacter(QChar c)
-{
+QString qtMaskCharacter(QChar c) {
     switch (c.unicode()) {
-    case '0': return QStringLiteral("9");
-    case '9': return QStringLiteral("0");
-    case '#': return QStringLiteral("#");
-    case 'L': return QStringLiteral("A");
-    case 'l': return QStringLiteral("a");
-    case 'A': return QStringLiteral("N");
-    case 'a': return QStringLiteral("n");
-    case 'C': return QStringLiteral("X");
-    case 'c': return QStringLiteral("x");
-    default: return {};
+    case '0':
+        return QStringLiteral("9");
+    case '9':
+        return QStringLiteral("0");
+    case '#':
+        return QStringLiteral("#");
+    case 'L':
+        return QStringLiteral("A");
+    case 'l':
+        return QStringLiteral("a");
+    case 'A':
+        return QStringLiteral("N");
+    case 'a':
+        return QStringLiteral("n");
+    case 'C':
+        return QStringLiteral("X");
+    case 'c':
+        return QStringLiteral("x");
+    default:
+        return {};
     }
 }
 
 // Characters that QLineEdit reads as mask rules and so must be escaped as literals.
-bool isQtMetaCharacter(QChar c)
-{
+bool isQtMetaCharacter(QChar c) {
     return QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{};").contains(c);
 }
 
-QString literal(QChar c)
-{
+QString literal(QChar c) {
     return isQtMetaCharacter(c) ? QStringLiteral("\\") + c : QString(c);
 }
 
-bool takes(QChar rule, QChar c)
-{
+bool takes(QChar rule, QChar c) {
     switch (rule.unicode()) {
     case '0':
     case '9':
@@ -53,8 +59,7 @@ bool takes(QChar rule, QChar c)
     }
 }
 
-void translateRules(const QString& rules, EditMask& mask)
-{
+void translateRules(const QString& rules, EditMask& mask) {
     auto addLiteral = [&mask](QChar shown) {
         mask.qtMask += literal(shown);
         mask.positions.append(QChar());
@@ -85,8 +90,7 @@ void translateRules(const QString& rules, EditMask& mask)
 
 } // namespace
 
-EditMask translateEditMask(const QString& mask)
-{
+EditMask translateEditMask(const QString& mask) {
     // The rules end at the last two unescaped semicolons, when present.
     QStringList parts;
     QString current;
@@ -114,29 +118,25 @@ EditMask translateEditMask(const QString& mask)
 }
 
 MaskEdit::MaskEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
+    : QLineEdit(parent) {
 }
 
 MaskEdit::MaskEdit(const QString& mask, QWidget* parent)
-    : QLineEdit(parent)
-{
+    : QLineEdit(parent) {
     setEditMask(mask);
 }
 
-void MaskEdit::setEditMask(const QString& mask)
-{
+void MaskEdit::setEditMask(const QString& mask) {
     m_mask = mask;
     const EditMask translated = translateEditMask(mask);
     m_positions = translated.positions;
     setInputMask(translated.qtMask);
 }
 
-void MaskEdit::keyPressEvent(QKeyEvent* event)
-{
+void MaskEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    const bool plainCharacter = typed.size() == 1 && typed.at(0).isPrint()
-                                && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool plainCharacter = typed.size() == 1 && typed.at(0).isPrint() &&
+                                !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (plainCharacter && !m_positions.isEmpty()) {
         const QChar c = typed.at(0);
         int position = hasSelectedText() ? selectionStart() : cursorPosition();
@@ -145,8 +145,8 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
                 break; // the user types the literal itself
             ++position;
         }
-        if (position < m_positions.size() && !m_positions.at(position).isNull()
-            && !takes(m_positions.at(position), c)) {
+        if (position < m_positions.size() && !m_positions.at(position).isNull() &&
+            !takes(m_positions.at(position), c)) {
             event->accept();
             return;
         }
@@ -154,8 +154,7 @@ void MaskEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-QString MaskEdit::blankText() const
-{
+QString MaskEdit::blankText() const {
     MaskEdit probe(m_mask);
     probe.setText(QString());
     return probe.displayText();

@@ -17,8 +17,8 @@ namespace k4::ui {
 // "blank" is the character shown for an unfilled position (default "_"). The
 // windows always store the full edit text, so "keep" is read and not needed.
 struct EditMask {
-    QString qtMask;          // the same rules in QLineEdit's notation
-    QList<QChar> positions;  // the rule of each shown position; a null QChar for a literal
+    QString qtMask;         // the same rules in QLineEdit's notation
+    QList<QChar> positions; // the rule of each shown position; a null QChar for a literal
     QChar blank = QLatin1Char('_');
 };
 

@@ -9,8 +9,7 @@ namespace k4::ui {
 
 namespace {
 
-bool movesCaret(int key)
-{
+bool movesCaret(int key) {
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -29,8 +28,7 @@ bool movesCaret(int key)
 } // namespace
 
 NotesMemo::NotesMemo(QWidget* parent)
-    : QPlainTextEdit(parent)
-{
+    : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
     connect(this, &QPlainTextEdit::textChanged, this, &NotesMemo::contentsChanged);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -39,8 +37,7 @@ NotesMemo::NotesMemo(QWidget* parent)
     });
 }
 
-void NotesMemo::setText(const QString& text)
-{
+void NotesMemo::setText(const QString& text) {
     {
         const QScopedValueRollback<bool> settingByCode(m_settingByCode, true);
         setPlainText(text);
@@ -51,8 +48,7 @@ void NotesMemo::setText(const QString& text)
     endStep();
 }
 
-void NotesMemo::contentsChanged()
-{
+void NotesMemo::contentsChanged() {
     if (m_settingByCode)
         return;
     if (!m_stepOpen) {
@@ -65,8 +61,7 @@ void NotesMemo::contentsChanged()
     m_lastCaret = textCursor().position();
 }
 
-void NotesMemo::undoLastChange()
-{
+void NotesMemo::undoLastChange() {
     if (!m_hasUndo)
         return;
     const QString current = toPlainText();
@@ -85,8 +80,7 @@ void NotesMemo::undoLastChange()
     endStep();
 }
 
-void NotesMemo::keyPressEvent(QKeyEvent* event)
-{
+void NotesMemo::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Undo)) {
         undoLastChange();
         return;
@@ -96,14 +90,12 @@ void NotesMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void NotesMemo::mousePressEvent(QMouseEvent* event)
-{
+void NotesMemo::mousePressEvent(QMouseEvent* event) {
     endStep();
     QPlainTextEdit::mousePressEvent(event);
 }
 
-void NotesMemo::focusOutEvent(QFocusEvent* event)
-{
+void NotesMemo::focusOutEvent(QFocusEvent* event) {
     endStep();
     QPlainTextEdit::focusOutEvent(event);
 }

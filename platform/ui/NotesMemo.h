@@ -28,9 +28,9 @@ private:
     void contentsChanged();
     void endStep() { m_stepOpen = false; }
 
-    QString m_textBefore;   // the text before the current edit step
+    QString m_textBefore; // the text before the current edit step
     int m_caretBefore = 0;
-    QString m_lastText;     // the text after the latest change
+    QString m_lastText; // the text after the latest change
     int m_lastCaret = 0;
     bool m_stepOpen = false;
     bool m_hasUndo = false;

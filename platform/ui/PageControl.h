@@ -25,8 +25,7 @@ Q_SIGNALS:
     void pageChangedByUser(int index);
 
 private:
-    template <typename Change>
-    void byCode(Change change);
+    template <typename Change> void byCode(Change change);
 
     bool m_changingByCode = false;
 };

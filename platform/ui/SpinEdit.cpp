@@ -11,73 +11,61 @@
 namespace k4::ui {
 
 SpinEdit::SpinEdit(QWidget* parent)
-    : QAbstractSpinBox(parent)
-{
+    : QAbstractSpinBox(parent) {
     connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textChanged);
     connect(this, &QAbstractSpinBox::editingFinished, this, &SpinEdit::settleText);
 }
 
-void SpinEdit::settleText()
-{
+void SpinEdit::settleText() {
     QString current = text();
     int position = 0;
     if (validate(current, position) != QValidator::Acceptable)
         lineEdit()->setText(normalised(current));
 }
 
-void SpinEdit::setDecimals(int decimals)
-{
+void SpinEdit::setDecimals(int decimals) {
     m_decimals = std::max(0, decimals);
     setValueText(text());
 }
 
-void SpinEdit::setRange(double minimum, double maximum)
-{
+void SpinEdit::setRange(double minimum, double maximum) {
     m_minimum = minimum;
     m_maximum = std::max(minimum, maximum);
     setValueText(text());
 }
 
-void SpinEdit::setAllowEmpty(bool allow)
-{
+void SpinEdit::setAllowEmpty(bool allow) {
     m_allowEmpty = allow;
     setValueText(text());
 }
 
-std::optional<double> SpinEdit::value() const
-{
+std::optional<double> SpinEdit::value() const {
     return parseDecimalComma(text());
 }
 
-void SpinEdit::setValue(std::optional<double> value)
-{
+void SpinEdit::setValue(std::optional<double> value) {
     lineEdit()->setText(value ? format(clamp(*value)) : normalised(QString()));
 }
 
-void SpinEdit::setValueText(const QString& text)
-{
+void SpinEdit::setValueText(const QString& text) {
     lineEdit()->setText(normalised(text));
 }
 
-QString SpinEdit::normalised(const QString& text) const
-{
+QString SpinEdit::normalised(const QString& text) const {
     if (const auto number = parseDecimalComma(text))
         return format(clamp(*number));
     return m_allowEmpty ? QString() : format(clamp(0));
 }
 
-QString SpinEdit::format(double value) const
-{
+QString SpinEdit::format(double value) const {
     return formatFixedComma(value, m_decimals);
 }
 
-double SpinEdit::clamp(double value) const
-{
+double SpinEdit::clamp(double value) const {
     return std::clamp(value, m_minimum, m_maximum);
 }
 
-QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const
-{
+QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const {
     input.replace(QLatin1Char('.'), QLatin1Char(','));
     if (input.isEmpty())
         return m_allowEmpty ? QValidator::Acceptable : QValidator::Intermediate;
@@ -92,21 +80,18 @@ QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const
     return *number >= m_minimum && *number <= m_maximum ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
-void SpinEdit::fixup(QString& input) const
-{
+void SpinEdit::fixup(QString& input) const {
     input = normalised(input);
 }
 
-void SpinEdit::stepBy(int steps)
-{
+void SpinEdit::stepBy(int steps) {
     const double start = value().value_or(clamp(0));
     const double next = value() ? start + steps * m_increment : start;
     lineEdit()->setText(format(clamp(next)));
     selectAll();
 }
 
-QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
-{
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
     if (isReadOnly())
         return StepNone;
     const auto current = value();

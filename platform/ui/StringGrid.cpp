@@ -30,13 +30,10 @@ class CellEditorDelegate : public QStyledItemDelegate {
 public:
     explicit CellEditorDelegate(StringGrid* grid)
         : QStyledItemDelegate(grid)
-        , m_grid(grid)
-    {
-    }
+        , m_grid(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
+                          const QModelIndex& index) const override {
         const CellEditor editor = m_grid->rowEditor(index.row());
         switch (editor.kind) {
         case CellEditor::Kind::Date:
@@ -58,8 +55,7 @@ public:
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const QString text = index.data(Qt::EditRole).toString();
         if (auto* date = qobject_cast<DateEdit*>(editor))
             date->setDateText(text);
@@ -71,8 +67,7 @@ public:
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* date = qobject_cast<DateEdit*>(editor))
             model->setData(index, date->dateText());
         else if (auto* list = qobject_cast<QComboBox*>(editor))
@@ -83,8 +78,8 @@ public:
             QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         if (!m_grid->showsSortIndicator(index.row(), index.column()))
             return;
@@ -93,7 +88,7 @@ public:
         const int size = std::min(9, option.rect.height());
         arrow.rect = QRect(option.rect.right() - size - 3, option.rect.center().y() - size / 2, size, size);
         const auto primitive = m_grid->sortOrder() == Qt::AscendingOrder ? QStyle::PE_IndicatorArrowUp
-                                                                          : QStyle::PE_IndicatorArrowDown;
+                                                                         : QStyle::PE_IndicatorArrowDown;
         m_grid->style()->drawPrimitive(primitive, &arrow, painter, m_grid);
     }
 
@@ -101,8 +96,7 @@ private:
     StringGrid* m_grid;
 };
 
-bool lessThan(SortKind kind, const QString& left, const QString& right)
-{
+bool lessThan(SortKind kind, const QString& left, const QString& right) {
     switch (kind) {
     case SortKind::Number: {
         const auto a = parseDecimalComma(left);
@@ -123,13 +117,11 @@ bool lessThan(SortKind kind, const QString& left, const QString& right)
 } // namespace
 
 StringGrid::StringGrid(QWidget* parent)
-    : StringGrid(0, 0, parent)
-{
+    : StringGrid(0, 0, parent) {
 }
 
 StringGrid::StringGrid(int rows, int columns, QWidget* parent)
-    : QTableWidget(rows, columns, parent)
-{
+    : QTableWidget(rows, columns, parent) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);
@@ -148,34 +140,31 @@ StringGrid::StringGrid(int rows, int columns, QWidget* parent)
             [this](int position) { showScrollHint(Qt::Horizontal, position); });
 }
 
-QString StringGrid::scrollHint(Qt::Orientation bar, int position) const
-{
+QString StringGrid::scrollHint(Qt::Orientation bar, int position) const {
     // Per-pixel scrolling passes pixels: the row or column at the start of the viewport after the move.
     QHeaderView* header = bar == Qt::Vertical ? verticalHeader() : horizontalHeader();
-    const bool perPixel = (bar == Qt::Vertical ? verticalScrollMode() : horizontalScrollMode()) == ScrollPerPixel;
+    const bool perPixel =
+        (bar == Qt::Vertical ? verticalScrollMode() : horizontalScrollMode()) == ScrollPerPixel;
     const int number = perPixel ? header->logicalIndexAt(position - header->offset()) : position;
     if (m_scrollHintCaptions)
         return cellText(number, 0);
-    return (bar == Qt::Vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ")) + QString::number(number);
+    return (bar == Qt::Vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ")) +
+           QString::number(number);
 }
 
-void StringGrid::showScrollHint(Qt::Orientation bar, int position)
-{
+void StringGrid::showScrollHint(Qt::Orientation bar, int position) {
     if (!m_scrollHints)
         return;
     QScrollBar* scrollBar = bar == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
     QToolTip::showText(QCursor::pos(), scrollHint(bar, position), scrollBar);
 }
 
-template <typename Change>
-void StringGrid::byCode(Change change)
-{
+template <typename Change> void StringGrid::byCode(Change change) {
     const QScopedValueRollback<bool> changingByCode(m_changingByCode, true);
     change();
 }
 
-QTableWidgetItem* StringGrid::ensureItem(int row, int column)
-{
+QTableWidgetItem* StringGrid::ensureItem(int row, int column) {
     QTableWidgetItem* cell = item(row, column);
     if (!cell) {
         cell = itemPrototype()->clone();
@@ -187,47 +176,42 @@ QTableWidgetItem* StringGrid::ensureItem(int row, int column)
     return cell;
 }
 
-void StringGrid::applyCaptionLook(QTableWidgetItem* cell, bool caption)
-{
+void StringGrid::applyCaptionLook(QTableWidgetItem* cell, bool caption) {
     if (!cell->data(ownBackgroundRole).toBool())
         cell->setBackground(caption ? palette().button() : QBrush());
     cell->setFlags(caption ? cell->flags() & ~Qt::ItemIsSelectable : cell->flags() | Qt::ItemIsSelectable);
 }
 
-void StringGrid::setFixedRows(int rows)
-{
+void StringGrid::setFixedRows(int rows) {
     m_fixedRows = rows;
     styleFixedCells();
     m_captions->setFixed(m_fixedRows, m_fixedColumns);
 }
 
-void StringGrid::updateGeometries()
-{
+void StringGrid::updateGeometries() {
     QTableWidget::updateGeometries();
     m_captions->place();
 }
 
-void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     QTableWidget::scrollTo(index, hint);
     if (!index.isValid())
         return;
     const QRect cell = visualRect(index);
     if (const int covered = m_captions->rowsHeight() - cell.top(); index.row() >= m_fixedRows && covered > 0)
         verticalScrollBar()->setValue(verticalScrollBar()->value() - covered);
-    if (const int covered = m_captions->columnsWidth() - cell.left(); index.column() >= m_fixedColumns && covered > 0)
+    if (const int covered = m_captions->columnsWidth() - cell.left();
+        index.column() >= m_fixedColumns && covered > 0)
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() - covered);
 }
 
-void StringGrid::setFixedColumns(int columns)
-{
+void StringGrid::setFixedColumns(int columns) {
     m_fixedColumns = columns;
     styleFixedCells();
     m_captions->setFixed(m_fixedRows, m_fixedColumns);
 }
 
-void StringGrid::styleFixedCells()
-{
+void StringGrid::styleFixedCells() {
     byCode([&] {
         for (int row = 0; row < rowCount(); ++row)
             for (int column = 0; column < columnCount(); ++column)
@@ -242,27 +226,23 @@ void StringGrid::styleFixedCells()
     });
 }
 
-QString StringGrid::cellText(int row, int column) const
-{
+QString StringGrid::cellText(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return cell ? cell->text() : QString();
 }
 
-void StringGrid::setCellText(int row, int column, const QString& text)
-{
+void StringGrid::setCellText(int row, int column, const QString& text) {
     byCode([&] { ensureItem(row, column)->setText(text); });
 }
 
-QStringList StringGrid::rowTexts(int row) const
-{
+QStringList StringGrid::rowTexts(int row) const {
     QStringList texts;
     for (int column = 0; column < columnCount(); ++column)
         texts.append(cellText(row, column));
     return texts;
 }
 
-void StringGrid::addCheckBox(int row, int column, bool checked)
-{
+void StringGrid::addCheckBox(int row, int column, bool checked) {
     byCode([&] {
         QTableWidgetItem* cell = ensureItem(row, column);
         cell->setFlags((cell->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
@@ -271,19 +251,16 @@ void StringGrid::addCheckBox(int row, int column, bool checked)
     });
 }
 
-bool StringGrid::hasCheckBox(int row, int column) const
-{
+bool StringGrid::hasCheckBox(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return cell && cell->flags().testFlag(Qt::ItemIsUserCheckable);
 }
 
-bool StringGrid::isChecked(int row, int column) const
-{
+bool StringGrid::isChecked(int row, int column) const {
     return hasCheckBox(row, column) && item(row, column)->checkState() == Qt::Checked;
 }
 
-void StringGrid::setChecked(int row, int column, bool checked)
-{
+void StringGrid::setChecked(int row, int column, bool checked) {
     if (!hasCheckBox(row, column))
         return;
     byCode([&] {
@@ -292,8 +269,7 @@ void StringGrid::setChecked(int row, int column, bool checked)
     });
 }
 
-void StringGrid::itemChangedByAnyone(QTableWidgetItem* cell)
-{
+void StringGrid::itemChangedByAnyone(QTableWidgetItem* cell) {
     if (m_changingByCode || !cell->flags().testFlag(Qt::ItemIsUserCheckable))
         return;
     const bool checked = cell->checkState() == Qt::Checked;
@@ -303,19 +279,16 @@ void StringGrid::itemChangedByAnyone(QTableWidgetItem* cell)
     Q_EMIT checkBoxClicked(cell->row(), cell->column(), checked);
 }
 
-void StringGrid::setCellHint(int row, int column, const QString& hint)
-{
+void StringGrid::setCellHint(int row, int column, const QString& hint) {
     byCode([&] { ensureItem(row, column)->setToolTip(hint); });
 }
 
-QString StringGrid::cellHint(int row, int column) const
-{
+QString StringGrid::cellHint(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return cell ? cell->toolTip() : QString();
 }
 
-bool StringGrid::viewportEvent(QEvent* event)
-{
+bool StringGrid::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
@@ -334,8 +307,7 @@ bool StringGrid::viewportEvent(QEvent* event)
     return QTableWidget::viewportEvent(event);
 }
 
-void StringGrid::setCellColor(int row, int column, const QColor& background)
-{
+void StringGrid::setCellColor(int row, int column, const QColor& background) {
     byCode([&] {
         QTableWidgetItem* cell = ensureItem(row, column);
         cell->setBackground(background);
@@ -343,97 +315,81 @@ void StringGrid::setCellColor(int row, int column, const QColor& background)
     });
 }
 
-QColor StringGrid::cellColor(int row, int column) const
-{
+QColor StringGrid::cellColor(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return cell && cell->data(ownBackgroundRole).toBool() ? cell->background().color() : QColor();
 }
 
-void StringGrid::setCellFontColor(int row, int column, const QColor& foreground)
-{
+void StringGrid::setCellFontColor(int row, int column, const QColor& foreground) {
     byCode([&] { ensureItem(row, column)->setForeground(foreground); });
 }
 
-void StringGrid::setCellReadOnly(int row, int column, bool readOnly)
-{
+void StringGrid::setCellReadOnly(int row, int column, bool readOnly) {
     byCode([&] { ensureItem(row, column)->setData(readOnlyRole, readOnly); });
 }
 
-bool StringGrid::isCellReadOnly(int row, int column) const
-{
+bool StringGrid::isCellReadOnly(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return isFixedCell(row, column) || (cell && cell->data(readOnlyRole).toBool());
 }
 
-bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
-{
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (index.isValid() && isCellReadOnly(index.row(), index.column()))
         return false;
     return QTableWidget::edit(index, trigger, event);
 }
 
-void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
-{
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     QTableWidget::closeEditor(editor, hint);
     Q_EMIT editingDone();
 }
 
-void StringGrid::setGridColumnWidth(int column, int width)
-{
+void StringGrid::setGridColumnWidth(int column, int width) {
     setColumnHidden(column, width <= 0);
     if (width > 0)
         setColumnWidth(column, width);
     m_captions->sync();
 }
 
-int StringGrid::gridColumnWidth(int column) const
-{
+int StringGrid::gridColumnWidth(int column) const {
     return isColumnHidden(column) ? 0 : columnWidth(column);
 }
 
-void StringGrid::setGridRowHeight(int row, int height)
-{
+void StringGrid::setGridRowHeight(int row, int height) {
     setRowHidden(row, height <= 0);
     if (height > 0)
         setRowHeight(row, height);
     m_captions->sync();
 }
 
-int StringGrid::gridRowHeight(int row) const
-{
+int StringGrid::gridRowHeight(int row) const {
     return isRowHidden(row) ? 0 : rowHeight(row);
 }
 
-void StringGrid::mergeCells(int row, int column, int rowSpan, int columnSpan)
-{
+void StringGrid::mergeCells(int row, int column, int rowSpan, int columnSpan) {
     setSpan(row, column, rowSpan, columnSpan);
     m_captions->sync();
 }
 
-void StringGrid::setRowEditor(int row, const CellEditor& editor)
-{
+void StringGrid::setRowEditor(int row, const CellEditor& editor) {
     m_rowEditors[row] = editor;
 }
 
-CellEditor StringGrid::rowEditor(int row) const
-{
+CellEditor StringGrid::rowEditor(int row) const {
     const auto found = m_rowEditors.find(row);
     return found == m_rowEditors.end() ? CellEditor{} : found->second;
 }
 
-void StringGrid::setColumnSortKind(int column, SortKind kind)
-{
+void StringGrid::setColumnSortKind(int column, SortKind kind) {
     m_sortKinds[column] = kind;
 }
 
-SortKind StringGrid::columnSortKind(int column) const
-{
+SortKind StringGrid::columnSortKind(int column) const {
     const auto found = m_sortKinds.find(column);
     return found == m_sortKinds.end() ? SortKind::Text : found->second;
 }
 
-void StringGrid::sortRows(int column, Qt::SortOrder order)
-{
+void StringGrid::sortRows(int column, Qt::SortOrder order) {
     const int first = m_fixedRows;
     const int count = rowCount() - first;
     if (count < 2)
@@ -474,21 +430,18 @@ void StringGrid::sortRows(int column, Qt::SortOrder order)
     viewport()->update();
 }
 
-bool StringGrid::showsSortIndicator(int row, int column) const
-{
+bool StringGrid::showsSortIndicator(int row, int column) const {
     return m_sortOnCaptionClick && column == m_sortedColumn && row == m_fixedRows - 1;
 }
 
-void StringGrid::captionClicked(int row, int column)
-{
+void StringGrid::captionClicked(int row, int column) {
     if (!m_sortOnCaptionClick || row >= m_fixedRows || rowCount() - m_fixedRows < 2)
         return;
     const bool again = column == m_sortedColumn && m_sortOrder == Qt::AscendingOrder;
     sortRows(column, again ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-GridContents StringGrid::contents() const
-{
+GridContents StringGrid::contents() const {
     GridContents result;
     for (int row = 0; row < rowCount(); ++row)
         result.rows.push_back(rowTexts(row));
@@ -497,13 +450,11 @@ GridContents StringGrid::contents() const
     return result;
 }
 
-bool StringGrid::saveToCsv(const QString& path) const
-{
+bool StringGrid::saveToCsv(const QString& path) const {
     return writeCsv(path, contents());
 }
 
-bool StringGrid::saveToXlsx(const QString& path) const
-{
+bool StringGrid::saveToXlsx(const QString& path) const {
     return writeXlsx(path, contents());
 }
 

@@ -28,15 +28,15 @@ struct CellEditor {
 
     static CellEditor date() { return {Kind::Date, {}, 0, 0, 0}; }
     static CellEditor comboList(const QStringList& items) { return {Kind::ComboList, items, 0, 0, 0}; }
-    static CellEditor spin(int decimals, double minimum, double maximum)
-    {
+    static CellEditor spin(int decimals, double minimum, double maximum) {
         return {Kind::Spin, {}, decimals, minimum, maximum};
     }
 };
 
 // The windows' string grid. Cells are addressed (row, column) from 0; the first
 // `fixedRows` rows and `fixedColumns` columns are captions: not editable, drawn
-// like a header, never sorted; they stay in place while the other cells scroll. A width or height of 0 hides a column or row.
+// like a header, never sorted; they stay in place while the other cells scroll. A width or height of 0 hides
+// a column or row.
 //
 // Event rule: a check-box cell raises `checkBoxClicked` only when the user
 // toggles it (click on the box or space bar), after the toggle; ticks set by
@@ -130,8 +130,7 @@ private:
     void itemChangedByAnyone(QTableWidgetItem* item);
     void captionClicked(int row, int column);
     void showScrollHint(Qt::Orientation bar, int position);
-    template <typename Change>
-    void byCode(Change change);
+    template <typename Change> void byCode(Change change);
 
     FrozenCaptions* m_captions;
     int m_fixedRows = 0;

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
+inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -22,16 +21,13 @@ namespace {
 // must not depend on it.
 class EnglishLocale : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         saved = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void TearDown() override { QLocale::setDefault(saved); }
 
-    template <typename Widget>
-    void showAndFocus(Widget& widget)
-    {
+    template <typename Widget> void showAndFocus(Widget& widget) {
         widget.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
         widget.activateWindow();
@@ -43,8 +39,7 @@ protected:
 
 using SpinEditTest = EnglishLocale;
 
-void typeInto(SpinEdit& spin, const QString& keys)
-{
+void typeInto(SpinEdit& spin, const QString& keys) {
     spin.selectAll();
     QTest::keyClick(&spin, Qt::Key_Delete);
     QTest::keyClicks(&spin, keys);
@@ -52,8 +47,7 @@ void typeInto(SpinEdit& spin, const QString& keys)
 
 } // namespace
 
-TEST_F(SpinEditTest, TheEmptyTextIsNoValueAndDistinctFromZero)
-{
+TEST_F(SpinEditTest, TheEmptyTextIsNoValueAndDistinctFromZero) {
     SpinEdit spin;
     spin.setDecimals(2);
     spin.setRange(0, 999);
@@ -69,8 +63,7 @@ TEST_F(SpinEditTest, TheEmptyTextIsNoValueAndDistinctFromZero)
     EXPECT_EQ(spin.valueText(), "0,00");
 }
 
-TEST_F(SpinEditTest, AFieldThatMustHoldANumberTurnsEmptyTextIntoItsLowestValue)
-{
+TEST_F(SpinEditTest, AFieldThatMustHoldANumberTurnsEmptyTextIntoItsLowestValue) {
     SpinEdit spin;
     spin.setRange(1, 512);
     spin.setAllowEmpty(false);
@@ -83,8 +76,7 @@ TEST_F(SpinEditTest, AFieldThatMustHoldANumberTurnsEmptyTextIntoItsLowestValue)
     EXPECT_EQ(spin.valueText(), "1");
 }
 
-TEST_F(SpinEditTest, DecimalsAreTypedAndShownWithACommaWhateverTheLocale)
-{
+TEST_F(SpinEditTest, DecimalsAreTypedAndShownWithACommaWhateverTheLocale) {
     SpinEdit spin;
     spin.setDecimals(3);
     spin.setRange(0, 9999);
@@ -107,8 +99,7 @@ TEST_F(SpinEditTest, DecimalsAreTypedAndShownWithACommaWhateverTheLocale)
     EXPECT_EQ(spin.valueText(), "1,500") << "text from code is shown with the field's decimals";
 }
 
-TEST_F(SpinEditTest, AWholeNumberFieldRejectsDecimalsAndKeepsItsRange)
-{
+TEST_F(SpinEditTest, AWholeNumberFieldRejectsDecimalsAndKeepsItsRange) {
     SpinEdit spin;
     spin.setRange(0, 999);
     showAndFocus(spin);
@@ -125,8 +116,7 @@ TEST_F(SpinEditTest, AWholeNumberFieldRejectsDecimalsAndKeepsItsRange)
     EXPECT_EQ(spin.valueText(), "0");
 }
 
-TEST_F(SpinEditTest, ArrowKeysStepTheValueAndStartAnEmptyFieldAtZero)
-{
+TEST_F(SpinEditTest, ArrowKeysStepTheValueAndStartAnEmptyFieldAtZero) {
     SpinEdit spin;
     spin.setRange(0, 10);
     showAndFocus(spin);
@@ -140,8 +130,7 @@ TEST_F(SpinEditTest, ArrowKeysStepTheValueAndStartAnEmptyFieldAtZero)
     EXPECT_EQ(spin.valueText(), "1");
 }
 
-TEST_F(SpinEditTest, EveryChangeOfTheTextIsAnEventForUserAndCodeAlike)
-{
+TEST_F(SpinEditTest, EveryChangeOfTheTextIsAnEventForUserAndCodeAlike) {
     SpinEdit spin;
     spin.setDecimals(1);
     spin.setRange(0, 100);
@@ -164,8 +153,7 @@ struct MaskCase {
     bool complete;
 };
 
-void PrintTo(const MaskCase& c, std::ostream* out)
-{
+void PrintTo(const MaskCase& c, std::ostream* out) {
     *out << "mask " << c.mask << " typed " << c.typed;
 }
 
@@ -173,8 +161,7 @@ class MaskEditCases : public ::testing::TestWithParam<MaskCase> {};
 
 } // namespace
 
-TEST_P(MaskEditCases, TypingFillsThePositionsTheMaskAllows)
-{
+TEST_P(MaskEditCases, TypingFillsThePositionsTheMaskAllows) {
     const MaskCase& c = GetParam();
     MaskEdit edit(QString::fromUtf8(c.mask));
     edit.show();
@@ -195,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // seven-digit grid coordinates; the blank character is 0
         MaskCase{"9999999;1;0", "3512345", "3512345", true},
-        MaskCase{"9999999;1;0", "35a12", "3512000", true},
-        MaskCase{"9999999;1;0", "", "0000000", true},
+        MaskCase{"9999999;1;0", "35a12", "3512000", true}, MaskCase{"9999999;1;0", "", "0000000", true},
         // degrees, minutes, seconds with literals between
         MaskCase{"99°  99´  99,9´´;1;0", "5212345", "52°  12´  34,5´´", true},
         MaskCase{"99°  99´  99,9´´;1;0", "5x2", "52°  00´  00,0´´", true},
@@ -205,17 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"!99/99/0000;1;_", "2412", "24.12.____", false},
         MaskCase{"!99/99/0000;1;_", "ab", "__.__.____", false},
         // postcodes: five required digits
-        MaskCase{"00000;1;_", "38100", "38100", true},
-        MaskCase{"00000;1;_", "381", "381__", false},
+        MaskCase{"00000;1;_", "38100", "38100", true}, MaskCase{"00000;1;_", "381", "381__", false},
         MaskCase{"00000;1;_", "38A1", "381__", false},
         // letters, upper-case conversion, escaped mask characters as literals
-        MaskCase{">LL-000;1;_", "ab123", "AB-123", true},
-        MaskCase{">LL-000;1;_", "1a", "A_-___", false},
+        MaskCase{">LL-000;1;_", "ab123", "AB-123", true}, MaskCase{">LL-000;1;_", "1a", "A_-___", false},
         MaskCase{"\\A-99;1;_", "7", "A-7_", true}));
 
-TEST(MaskEdit, TheBlankTextShowsLiteralsAndBlanks)
-{
-    EXPECT_EQ(MaskEdit(QString::fromUtf8("99°  99´  99,9´´;1;0")).blankText(), QString::fromUtf8("00°  00´  00,0´´"));
+TEST(MaskEdit, TheBlankTextShowsLiteralsAndBlanks) {
+    EXPECT_EQ(MaskEdit(QString::fromUtf8("99°  99´  99,9´´;1;0")).blankText(),
+              QString::fromUtf8("00°  00´  00,0´´"));
     EXPECT_EQ(MaskEdit("!99/99/0000;1;_").blankText(), "__.__.____");
     EXPECT_EQ(MaskEdit("00000").blankText(), "_____") << "the blank character defaults to _";
 }
@@ -224,8 +208,7 @@ namespace {
 
 class NotesMemoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         memo.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
         memo.setFocus();
@@ -235,8 +218,7 @@ protected:
 
 } // namespace
 
-TEST_F(NotesMemoTest, UndoRevertsTheLastEditStepAndASecondUndoRestoresIt)
-{
+TEST_F(NotesMemoTest, UndoRevertsTheLastEditStepAndASecondUndoRestoresIt) {
     memo.setText("Zulauf");
     EXPECT_FALSE(memo.canUndoLastChange()) << "text set by code leaves nothing to undo";
     QTest::keyClick(&memo, Qt::Key_End);
@@ -253,8 +235,7 @@ TEST_F(NotesMemoTest, UndoRevertsTheLastEditStepAndASecondUndoRestoresIt)
     EXPECT_EQ(memo.text(), "Zulauf frei") << "undo never goes back more than one step";
 }
 
-TEST_F(NotesMemoTest, DeletingIsAnEditStepAndLoadingClearsTheUndo)
-{
+TEST_F(NotesMemoTest, DeletingIsAnEditStepAndLoadingClearsTheUndo) {
     memo.setText("Schlamm");
     QTest::keyClick(&memo, Qt::Key_End);
     QTest::keyClick(&memo, Qt::Key_Backspace);

@@ -11,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
+inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -23,8 +22,7 @@ namespace {
 // The layout of a federal-state list: name, short form, id in an invisible column.
 class StateList : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         box.setColumns({150, 50, 0});
         box.setIdColumn(2);
         box.addEntry({"Niedersachsen", "[NI]", "3"});
@@ -40,24 +38,21 @@ protected:
 
 } // namespace
 
-TEST_F(StateList, SelectsByIdAndReportsTheSelectedId)
-{
+TEST_F(StateList, SelectsByIdAndReportsTheSelectedId) {
     EXPECT_TRUE(box.selectId("13"));
     EXPECT_EQ(box.currentIndex(), 2);
     EXPECT_EQ(box.currentId(), "13");
     EXPECT_EQ(box.currentColumnText(0), "Sachsen");
 }
 
-TEST_F(StateList, AnUnknownIdLeavesNoSelectionAndSaysSo)
-{
+TEST_F(StateList, AnUnknownIdLeavesNoSelectionAndSaysSo) {
     EXPECT_FALSE(box.selectId("99"));
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_EQ(box.currentId(), "");
     EXPECT_FALSE(box.selectId("")) << "the empty text is no id either";
 }
 
-TEST_F(StateList, TheIdColumnIsInvisibleAndTheClosedBoxShowsTheChosenColumns)
-{
+TEST_F(StateList, TheIdColumnIsInvisibleAndTheClosedBoxShowsTheChosenColumns) {
     auto* view = box.findChild<QTableView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isColumnHidden(2));
@@ -68,8 +63,7 @@ TEST_F(StateList, TheIdColumnIsInvisibleAndTheClosedBoxShowsTheChosenColumns)
     EXPECT_EQ(box.currentText(), "Niedersachsen  [NI]");
 }
 
-TEST_F(StateList, OnlyTheUsersChoiceIsAnEvent)
-{
+TEST_F(StateList, OnlyTheUsersChoiceIsAnEvent) {
     QSignalSpy activated(&box, &QComboBox::activated);
     box.selectId("9");
     box.clearEntries();
@@ -84,8 +78,7 @@ TEST_F(StateList, OnlyTheUsersChoiceIsAnEvent)
     EXPECT_EQ(box.currentId(), "4");
 }
 
-TEST_F(StateList, TypingLooksUpTheFirstColumnAsAUserChoice)
-{
+TEST_F(StateList, TypingLooksUpTheFirstColumnAsAUserChoice) {
     box.setEditColumn(ColumnComboBox::AllColumns);
     QSignalSpy activated(&box, &QComboBox::activated);
     box.setFocus();
@@ -94,8 +87,7 @@ TEST_F(StateList, TypingLooksUpTheFirstColumnAsAUserChoice)
     EXPECT_GE(activated.count(), 1);
 }
 
-TEST_F(StateList, KnowsWhileItIsDroppedDown)
-{
+TEST_F(StateList, KnowsWhileItIsDroppedDown) {
     EXPECT_FALSE(box.isDroppedDown());
     box.showPopup();
     EXPECT_TRUE(box.isDroppedDown());
@@ -107,8 +99,7 @@ namespace {
 
 class ThreePages : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         for (const char* caption : {" Seite 1 ", " Seite 2 ", " Seite 3 "})
             pages.addTab(new QWidget, QString::fromUtf8(caption));
         pages.resize(400, 200);
@@ -116,8 +107,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pages));
     }
 
-    void clickTab(int index)
-    {
+    void clickTab(int index) {
         QTabBar* bar = pages.tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
@@ -127,8 +117,7 @@ protected:
 
 } // namespace
 
-TEST_F(ThreePages, OnlyTheUsersChangeOfPageIsAnEvent)
-{
+TEST_F(ThreePages, OnlyTheUsersChangeOfPageIsAnEvent) {
     QSignalSpy byUser(&pages, &PageControl::pageChangedByUser);
     pages.setCurrentIndex(2);
     pages.setCurrentWidget(pages.widget(1));
@@ -142,8 +131,7 @@ TEST_F(ThreePages, OnlyTheUsersChangeOfPageIsAnEvent)
     EXPECT_EQ(pages.currentIndex(), other);
 }
 
-TEST_F(ThreePages, AHiddenTabKeepsItsPageAndIndex)
-{
+TEST_F(ThreePages, AHiddenTabKeepsItsPageAndIndex) {
     QWidget* second = pages.widget(1);
     pages.setPageVisible(1, false);
     EXPECT_FALSE(pages.isPageVisible(1));
@@ -158,8 +146,7 @@ TEST_F(ThreePages, AHiddenTabKeepsItsPageAndIndex)
     EXPECT_EQ(pages.currentWidget(), second);
 }
 
-TEST(DateEdit, HoldsTheDateAsStoredTextAndTreatsUnreadableTextAsNoDate)
-{
+TEST(DateEdit, HoldsTheDateAsStoredTextAndTreatsUnreadableTextAsNoDate) {
     DateEdit date;
     EXPECT_EQ(date.dateText(), DateEdit::noDateText);
     EXPECT_TRUE(date.setDateText("24.12.2010"));
@@ -171,8 +158,7 @@ TEST(DateEdit, HoldsTheDateAsStoredTextAndTreatsUnreadableTextAsNoDate)
     EXPECT_FALSE(date.setDateText(""));
 }
 
-TEST(DateEdit, OnlyTheUsersChangeIsAnEvent)
-{
+TEST(DateEdit, OnlyTheUsersChangeIsAnEvent) {
     DateEdit date;
     date.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&date));

@@ -3,10 +3,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,8 +17,7 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
+inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -30,8 +29,7 @@ namespace {
 // caption in column 0, caption-less boxes in columns 1 and 2, captioned boxes after.
 class ChecklistGrid : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         grid.setFixedRows(1);
         for (int column = 0; column < 4; ++column)
             grid.setCellText(0, column, QStringList{"", "n.E. *", "i.O.", "Mängel / Daten"}.at(column));
@@ -48,8 +46,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
 
-    QPoint checkBoxCentre(int row, int column)
-    {
+    QPoint checkBoxCentre(int row, int column) {
         QStyleOptionViewItem option;
         option.initFrom(grid.viewport());
         option.rect = grid.visualRect(grid.model()->index(row, column));
@@ -63,8 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(ChecklistGrid, TicksSetByCodeRaiseNoEventAndTheUsersClickDoes)
-{
+TEST_F(ChecklistGrid, TicksSetByCodeRaiseNoEventAndTheUsersClickDoes) {
     QSignalSpy clicked(&grid, &StringGrid::checkBoxClicked);
     grid.setChecked(1, 3, true);
     grid.setChecked(1, 3, false);
@@ -88,8 +84,7 @@ TEST_F(ChecklistGrid, TicksSetByCodeRaiseNoEventAndTheUsersClickDoes)
     EXPECT_TRUE(grid.isChecked(1, 2));
 }
 
-TEST_F(ChecklistGrid, CellsKeepTheirLayoutColoursAndHints)
-{
+TEST_F(ChecklistGrid, CellsKeepTheirLayoutColoursAndHints) {
     EXPECT_EQ(grid.columnSpan(0, 3), 3);
     EXPECT_TRUE(grid.hasCheckBox(1, 1));
     EXPECT_FALSE(grid.hasCheckBox(1, 4));
@@ -101,8 +96,7 @@ TEST_F(ChecklistGrid, CellsKeepTheirLayoutColoursAndHints)
     EXPECT_EQ(QToolTip::text(), "Zählerstand [h]");
 }
 
-TEST(StringGridScrollHints, NameTheRowOrTheBarPosition)
-{
+TEST(StringGridScrollHints, NameTheRowOrTheBarPosition) {
     StringGrid grid(40, 3);
     for (int row = 0; row < 40; ++row)
         grid.setCellText(row, 0, QString("Punkt %1").arg(row));
@@ -121,8 +115,7 @@ TEST(StringGridScrollHints, NameTheRowOrTheBarPosition)
     EXPECT_EQ(grid.scrollHint(Qt::Horizontal, 2), "Punkt 2") << "the horizontal position is read as a row";
 }
 
-TEST(StringGridCaptions, StayInPlaceWhileTheOtherCellsScroll)
-{
+TEST(StringGridCaptions, StayInPlaceWhileTheOtherCellsScroll) {
     StringGrid grid(60, 20);
     grid.setFixedRows(1);
     grid.setFixedColumns(1);
@@ -164,8 +157,7 @@ TEST(StringGridCaptions, StayInPlaceWhileTheOtherCellsScroll)
               "Row : 30");
 }
 
-TEST_F(ChecklistGrid, WidthOrHeightZeroHidesAndExportStillWritesIt)
-{
+TEST_F(ChecklistGrid, WidthOrHeightZeroHidesAndExportStillWritesIt) {
     grid.setGridColumnWidth(6, 0);
     grid.setGridRowHeight(2, 0);
     EXPECT_TRUE(grid.isColumnHidden(6));
@@ -182,8 +174,7 @@ TEST_F(ChecklistGrid, WidthOrHeightZeroHidesAndExportStillWritesIt)
     EXPECT_EQ(contents.rows[2].at(6), "4711");
 }
 
-TEST_F(ChecklistGrid, CaptionsAndReadOnlyCellsOpenNoEditorAndEveryClosedEditorIsAnEvent)
-{
+TEST_F(ChecklistGrid, CaptionsAndReadOnlyCellsOpenNoEditorAndEveryClosedEditorIsAnEvent) {
     QSignalSpy done(&grid, &StringGrid::editingDone);
     grid.setCellReadOnly(1, 6, true);
     for (auto [row, column] : {std::pair{0, 4}, std::pair{1, 6}}) {
@@ -203,8 +194,7 @@ TEST_F(ChecklistGrid, CaptionsAndReadOnlyCellsOpenNoEditorAndEveryClosedEditorIs
     EXPECT_EQ(done.count(), 1);
 }
 
-TEST(StringGridEditors, ARowOpensTheEditorItNames)
-{
+TEST(StringGridEditors, ARowOpensTheEditorItNames) {
     StringGrid grid(3, 2);
     grid.setFixedColumns(1);
     grid.setRowEditor(0, CellEditor::date());
@@ -217,7 +207,8 @@ TEST(StringGridEditors, ARowOpensTheEditorItNames)
 
     auto editCell = [&](int row) {
         grid.setCurrentCell(row, 1);
-        grid.editItem(grid.item(row, 1) ? grid.item(row, 1) : (grid.setCellText(row, 1, ""), grid.item(row, 1)));
+        grid.editItem(grid.item(row, 1) ? grid.item(row, 1)
+                                        : (grid.setCellText(row, 1, ""), grid.item(row, 1)));
     };
 
     editCell(0);
@@ -249,17 +240,16 @@ TEST(StringGridEditors, ARowOpensTheEditorItNames)
 
 namespace {
 
-QStringList column(const StringGrid& grid, int c)
-{
+QStringList column(const StringGrid& grid, int c) {
     QStringList texts;
     for (int row = 0; row < grid.rowCount(); ++row)
         texts.append(grid.cellText(row, c));
     return texts;
 }
 
-std::unique_ptr<StringGrid> resultGrid(const QList<QStringList>& rows)
-{
-    auto grid = std::make_unique<StringGrid>(static_cast<int>(rows.size()), static_cast<int>(rows.first().size()));
+std::unique_ptr<StringGrid> resultGrid(const QList<QStringList>& rows) {
+    auto grid =
+        std::make_unique<StringGrid>(static_cast<int>(rows.size()), static_cast<int>(rows.first().size()));
     grid->setFixedRows(1);
     for (int row = 0; row < rows.size(); ++row)
         for (int c = 0; c < rows[row].size(); ++c)
@@ -279,8 +269,7 @@ const QList<QStringList> results{
 
 } // namespace
 
-TEST(StringGridSorting, EachColumnSortsByItsKindBelowTheCaptionRow)
-{
+TEST(StringGridSorting, EachColumnSortsByItsKindBelowTheCaptionRow) {
     struct Case {
         int column;
         SortKind kind;
@@ -290,7 +279,10 @@ TEST(StringGridSorting, EachColumnSortsByItsKindBelowTheCaptionRow)
     const QList<Case> cases{
         {0, SortKind::Number, Qt::AscendingOrder, {"TFID", "9", "10", "11", "100"}},
         {1, SortKind::Text, Qt::AscendingOrder, {"Ort", "aachen", "Aurich", "Bremen", "celle"}},
-        {2, SortKind::Date, Qt::AscendingOrder, {"Letzte Wartung", "", "31.12.2009", "15.01.2010", "01.02.2010"}},
+        {2,
+         SortKind::Date,
+         Qt::AscendingOrder,
+         {"Letzte Wartung", "", "31.12.2009", "15.01.2010", "01.02.2010"}},
         {3, SortKind::Number, Qt::AscendingOrder, {"CSB", "", "9,5", "12,25", "100"}},
         {3, SortKind::Number, Qt::DescendingOrder, {"CSB", "100", "12,25", "9,5", ""}},
         {3, SortKind::Text, Qt::AscendingOrder, {"CSB", "", "100", "12,25", "9,5"}},
@@ -304,8 +296,7 @@ TEST(StringGridSorting, EachColumnSortsByItsKindBelowTheCaptionRow)
     }
 }
 
-TEST(StringGridSorting, RowsMoveWholeAndKeepTheirHiddenState)
-{
+TEST(StringGridSorting, RowsMoveWholeAndKeepTheirHiddenState) {
     const auto grid = resultGrid(results);
     grid->setGridRowHeight(4, 0);
     grid->sortRows(0, Qt::AscendingOrder);
@@ -314,8 +305,7 @@ TEST(StringGridSorting, RowsMoveWholeAndKeepTheirHiddenState)
     EXPECT_FALSE(grid->isRowHidden(4));
 }
 
-TEST(StringGridSorting, AClickOnACaptionSortsAndASecondClickReverses)
-{
+TEST(StringGridSorting, AClickOnACaptionSortsAndASecondClickReverses) {
     const auto grid = resultGrid(results);
     grid->setSortOnCaptionClick(true);
     grid->resize(500, 200);
@@ -344,28 +334,24 @@ namespace {
 
 class GridExport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         grid->setGridColumnWidth(0, 0); // the id column is exported all the same
     }
 
-    QByteArray readAll(const QString& path)
-    {
+    QByteArray readAll(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<StringGrid> grid = resultGrid({{"TFID", "Betreiber", "CSB"},
-                                  {"7", "Müller, Hans", "12,5"},
-                                  {"8", "Gut \"Eiche\"", ""}});
+    std::unique_ptr<StringGrid> grid =
+        resultGrid({{"TFID", "Betreiber", "CSB"}, {"7", "Müller, Hans", "12,5"}, {"8", "Gut \"Eiche\"", ""}});
 };
 
 } // namespace
 
-TEST_F(GridExport, CsvHoldsEveryRowAndColumnQuotedWhereNeeded)
-{
+TEST_F(GridExport, CsvHoldsEveryRowAndColumnQuotedWhereNeeded) {
     const QString path = folder.filePath("ergebnis.csv");
     grid->setColumnSortKind(2, SortKind::Number);
     ASSERT_TRUE(grid->saveToCsv(path));
@@ -375,8 +361,7 @@ TEST_F(GridExport, CsvHoldsEveryRowAndColumnQuotedWhereNeeded)
                                         "8,\"Gut \"\"Eiche\"\"\",\r\n"));
 }
 
-TEST_F(GridExport, XlsxIsAWorkbookWithTheValuesOnItsFirstSheet)
-{
+TEST_F(GridExport, XlsxIsAWorkbookWithTheValuesOnItsFirstSheet) {
     const QString path = folder.filePath("ergebnis.xlsx");
     grid->setColumnSortKind(2, SortKind::Number);
     ASSERT_TRUE(grid->saveToXlsx(path));
@@ -392,8 +377,7 @@ TEST_F(GridExport, XlsxIsAWorkbookWithTheValuesOnItsFirstSheet)
     EXPECT_TRUE(sheet.contains("<v>7</v>"));
 }
 
-TEST_F(GridExport, AFileThatCannotBeWrittenIsReportedAsAFailure)
-{
+TEST_F(GridExport, AFileThatCannotBeWrittenIsReportedAsAFailure) {
     const QString path = folder.filePath("fehlt/ergebnis");
     EXPECT_FALSE(grid->saveToCsv(path + ".csv"));
     EXPECT_FALSE(grid->saveToXlsx(path + ".xlsx"));
