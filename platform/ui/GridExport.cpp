@@ -1,0 +1,73 @@
+#include "GridExport.h"
+
+#include "DecimalText.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace k4::ui {
+
+namespace {
+
+QString csvField(const QString& text) {
+    static const QString needsQuotes = QStringLiteral(",\"\r\n");
+    const bool quote =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return needsQuotes.contains(c); }) ||
+        text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+    if (!quote)
+        return text;
+    QString escaped = text;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+bool writeCsv(const QString& path, const GridContents& contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QStringList& row : contents.rows) {
+        QStringList fields;
+        for (const QString& text : row)
+            fields.append(csvField(text));
+        bytes += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool writeXlsx(const QString& path, const GridContents& contents) {
+    const QByteArray fileName = QFile::encodeName(path);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(fileName.constData(), &options);
+    if (!workbook)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    bool written = sheet != nullptr;
+    for (std::size_t row = 0; written && row < contents.rows.size(); ++row) {
+        const QStringList& texts = contents.rows[row];
+        for (int column = 0; written && column < texts.size(); ++column) {
+            const QString& text = texts.at(column);
+            if (text.isEmpty())
+                continue;
+            const auto number = contents.numberColumns.value(column) ? parseDecimalComma(text) : std::nullopt;
+            const lxw_error result =
+                number ? worksheet_write_number(sheet, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(column), *number, nullptr)
+                       : worksheet_write_string(sheet, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(column), text.toUtf8().constData(),
+                                                nullptr);
+            written = result == LXW_NO_ERROR;
+        }
+    }
+    const lxw_error closed = workbook_close(workbook);
+    return written && closed == LXW_NO_ERROR;
+}
+
+} // namespace k4::ui

@@ -1,0 +1,108 @@
+#include "SpinEdit.h"
+
+#include "DecimalText.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace k4::ui {
+
+SpinEdit::SpinEdit(QWidget* parent)
+    : QAbstractSpinBox(parent) {
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textChanged);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &SpinEdit::settleText);
+}
+
+void SpinEdit::settleText() {
+    QString current = text();
+    int position = 0;
+    if (validate(current, position) != QValidator::Acceptable)
+        lineEdit()->setText(normalised(current));
+}
+
+void SpinEdit::setDecimals(int decimals) {
+    m_decimals = std::max(0, decimals);
+    setValueText(text());
+}
+
+void SpinEdit::setRange(double minimum, double maximum) {
+    m_minimum = minimum;
+    m_maximum = std::max(minimum, maximum);
+    setValueText(text());
+}
+
+void SpinEdit::setAllowEmpty(bool allow) {
+    m_allowEmpty = allow;
+    setValueText(text());
+}
+
+std::optional<double> SpinEdit::value() const {
+    return parseDecimalComma(text());
+}
+
+void SpinEdit::setValue(std::optional<double> value) {
+    lineEdit()->setText(value ? format(clamp(*value)) : normalised(QString()));
+}
+
+void SpinEdit::setValueText(const QString& text) {
+    lineEdit()->setText(normalised(text));
+}
+
+QString SpinEdit::normalised(const QString& text) const {
+    if (const auto number = parseDecimalComma(text))
+        return format(clamp(*number));
+    return m_allowEmpty ? QString() : format(clamp(0));
+}
+
+QString SpinEdit::format(double value) const {
+    return formatFixedComma(value, m_decimals);
+}
+
+double SpinEdit::clamp(double value) const {
+    return std::clamp(value, m_minimum, m_maximum);
+}
+
+QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const {
+    input.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (input.isEmpty())
+        return m_allowEmpty ? QValidator::Acceptable : QValidator::Intermediate;
+    const QString sign = m_minimum < 0 ? QStringLiteral("-?") : QString();
+    const QString fraction = m_decimals > 0 ? QStringLiteral("(,\\d{0,%1})?").arg(m_decimals) : QString();
+    const QRegularExpression shape(QStringLiteral("^%1\\d*%2$").arg(sign, fraction));
+    if (!shape.match(input).hasMatch())
+        return QValidator::Invalid;
+    const auto number = parseDecimalComma(input);
+    if (!number)
+        return QValidator::Intermediate; // "-" or "," on the way to a number
+    return *number >= m_minimum && *number <= m_maximum ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void SpinEdit::fixup(QString& input) const {
+    input = normalised(input);
+}
+
+void SpinEdit::stepBy(int steps) {
+    const double start = value().value_or(clamp(0));
+    const double next = value() ? start + steps * m_increment : start;
+    lineEdit()->setText(format(clamp(next)));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+    if (isReadOnly())
+        return StepNone;
+    const auto current = value();
+    if (!current)
+        return StepUpEnabled | StepDownEnabled;
+    StepEnabled enabled = StepNone;
+    if (*current < m_maximum)
+        enabled |= StepUpEnabled;
+    if (*current > m_minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+} // namespace k4::ui
