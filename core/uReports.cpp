@@ -131,6 +131,8 @@ bool TReports::LoadReport(const QString& FileName)
 int TReports::PrepareReport(bool ClearLastReport, int RecordID, bool DataFlag, bool HeaderFlag, bool LogoFlag,
                             const QString& LogoFileName, const QString& FooterText, const QString& StyleSheetName)
 {
+    if (Report->fileName().isEmpty())
+        return 0; // no template was loaded: nothing to prepare or show
     try {
         MainUserDataSet->setRangeEndCount(MainDataSet->isActive() ? MainDataSet->recordCount() : 0);
         AuxUserDataSet->setRangeEndCount(AuxDataSet->isActive() ? AuxDataSet->recordCount() : 0);
