@@ -180,7 +180,8 @@ void TReports::RegisterScriptFunctions()
 
 void TReports::ShowReport()
 {
-    Report->showPreview();
+    if (!Report->pages().empty())
+        Report->showPreview();
 }
 
 QVariant TReports::CallScriptFunction(const QString& MethodName, const QVariantList& Params)

@@ -88,6 +88,7 @@ struct ReportObject {
     // Picture: an image file (expression text, for example "[cLogoName]") or
     // an image set by host code or embedded in the template.
     QString fileName;
+    QString source; // another picture item whose image this one prints
     QImage image;
     bool center = false;
     bool stretchImage = true;

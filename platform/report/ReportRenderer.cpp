@@ -5,8 +5,7 @@
 #include "SqlDataset.h"
 #include "TextBlock.h"
 
-#include <QDate>
-#include <QTime>
+#include "platform/sys/SystemServices.h"
 
 #include <algorithm>
 
@@ -57,9 +56,9 @@ QVariant ReportRenderer::variable(const QString& name)
     if (name.compare(u"Line", Qt::CaseInsensitive) == 0)
         return m_line;
     if (name.compare(u"Date", Qt::CaseInsensitive) == 0)
-        return QDate::currentDate();
+        return sys::services().today();
     if (name.compare(u"Time", Qt::CaseInsensitive) == 0)
-        return QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        return sys::services().now().time().toString(QStringLiteral("hh:mm"));
     if (const QVariant* value = m_variables.find(name))
         return *value;
     throw ReportError(QStringLiteral("Unbekannte Variable: %1").arg(name));
@@ -165,11 +164,16 @@ bool ReportRenderer::bandPrints(Band& band)
     return prints;
 }
 
-void ReportRenderer::printBand(Band& band)
+bool ReportRenderer::runBeforePrint(Band& band)
 {
     if (!band.beforePrint.isEmpty() && !guarded(band.name, [&] { runScript(band.beforePrint, *this); }))
-        return;
-    if (!band.visible)
+        return false;
+    return band.visible;
+}
+
+void ReportRenderer::printBand(Band& band)
+{
+    if (!runBeforePrint(band))
         return;
     double height = band.height;
     std::vector<ReportObject> crossTabs;
@@ -182,7 +186,9 @@ void ReportRenderer::printBand(Band& band)
 std::vector<ReportObject> ReportRenderer::prepareItems(Band& band, double& height, std::vector<ReportObject>& crossTabs)
 {
     std::vector<ReportObject> items;
-    for (auto& object : band.objects) {
+    // By index: host code called from a text may add items to this band.
+    for (std::size_t i = 0; i < band.objects.size(); ++i) {
+        ReportObject& object = band.objects[i];
         std::optional<ReportObject> item;
         if (!guarded(object.name, [&] { item = prepareItem(object); }) || !item)
             continue;
@@ -219,10 +225,17 @@ std::optional<ReportObject> ReportRenderer::prepareItem(ReportObject& object)
             if (item.stretch)
                 item.geometry.setHeight(std::max(item.geometry.height(), size.height() + 2 * item.gapY));
         }
-    } else if (item.kind == ItemKind::Picture && !item.fileName.isEmpty()) {
-        const QString file = expandText(item.fileName, *this);
-        if (!file.isEmpty())
-            item.image.load(file);
+    } else if (item.kind == ItemKind::Picture) {
+        if (!item.source.isEmpty()) {
+            const ReportObject* source = m_definition.findObject(item.source);
+            if (!source)
+                throw ReportError(QStringLiteral("Bildquelle fehlt: %1").arg(item.source));
+            item.image = source->image;
+        } else if (!item.fileName.isEmpty()) {
+            const QString file = expandText(item.fileName, *this);
+            if (!file.isEmpty())
+                item.image.load(file);
+        }
     }
     return item;
 }
@@ -269,7 +282,12 @@ void ReportRenderer::placeStrip(std::vector<ReportObject> items, double height)
     const PageBreaker::Placement placement = m_breaker->place(height);
     if (placement.newPage)
         startPage();
-    const QPointF origin = m_page->printableUnits().topLeft() + QPointF(0.0, placement.top);
+    appendToPage(std::move(items), placement.top);
+}
+
+void ReportRenderer::appendToPage(std::vector<ReportObject> items, double top)
+{
+    const QPointF origin = m_page->printableUnits().topLeft() + QPointF(0.0, top);
     auto& page = m_pages.back();
     for (auto& item : items) {
         item.geometry.translate(origin);
@@ -289,18 +307,11 @@ void ReportRenderer::startPage()
 
 void ReportRenderer::printPageBand(Band* band, double top)
 {
-    if (!band)
-        return;
-    if (!band->beforePrint.isEmpty() && !guarded(band->name, [&] { runScript(band->beforePrint, *this); }))
+    if (!band || !runBeforePrint(*band))
         return;
     double height = band->height;
     std::vector<ReportObject> crossTabs;
-    std::vector<ReportObject> items = prepareItems(*band, height, crossTabs);
-    const QPointF origin = m_page->printableUnits().topLeft() + QPointF(0.0, top);
-    for (auto& item : items) {
-        item.geometry.translate(origin);
-        m_pages.back().items.push_back(std::move(item));
-    }
+    appendToPage(prepareItems(*band, height, crossTabs), top);
 }
 
 void ReportRenderer::finishPages()

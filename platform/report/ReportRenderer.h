@@ -45,11 +45,14 @@ private:
     void renderPage(ReportPage& page);
     void printBandChain(Band& band, int depth = 0);
     void printBand(Band& band);
+    // Runs the band's script; false when it failed or hid the band.
+    bool runBeforePrint(Band& band);
     bool bandPrints(Band& band);
     std::vector<ReportObject> prepareItems(Band& band, double& height, std::vector<ReportObject>& crossTabs);
     std::optional<ReportObject> prepareItem(ReportObject& item);
     void printCrossTab(const ReportObject& crossTab);
     void placeStrip(std::vector<ReportObject> items, double height);
+    void appendToPage(std::vector<ReportObject> items, double top);
     void startPage();
     void printPageBand(Band* band, double top);
     void finishPages();

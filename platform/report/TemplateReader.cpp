@@ -22,7 +22,7 @@ struct ObjectProperty {
 };
 
 // Every attribute an item element may carry.
-const std::array<ObjectProperty, 26> kObjectProperties{{
+const std::array<ObjectProperty, 27> kObjectProperties{{
     {u"rect", [](ReportObject& o, QStringView v) { o.geometry = text::toRect(v); }},
     {u"visible", [](ReportObject& o, QStringView v) { o.visible = text::toBool(v); }},
     {u"visibleIf", [](ReportObject& o, QStringView v) { o.visibleIf = v.toString(); }},
@@ -43,6 +43,7 @@ const std::array<ObjectProperty, 26> kObjectProperties{{
     {u"autoWidth", [](ReportObject& o, QStringView v) { o.autoWidth = text::toBool(v); }},
     {u"stretch", [](ReportObject& o, QStringView v) { o.stretch = text::toBool(v); }},
     {u"file", [](ReportObject& o, QStringView v) { o.fileName = v.toString(); }},
+    {u"source", [](ReportObject& o, QStringView v) { o.source = v.toString(); }},
     {u"data", [](ReportObject& o, QStringView v) { o.image = QImage::fromData(QByteArray::fromBase64(v.toLatin1())); }},
     {u"center", [](ReportObject& o, QStringView v) { o.center = text::toBool(v); }},
     {u"stretchImage", [](ReportObject& o, QStringView v) { o.stretchImage = text::toBool(v); }},

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -26,21 +25,10 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         const QString file = folder.filePath(QStringLiteral("demo.fdb"));
-        // Test programs that create databases at the same moment can meet in an
-        // update conflict on the server's user list; a later attempt succeeds.
-        QString failure;
-        bool created = false;
-        for (int attempt = 0; attempt < 5 && !created; ++attempt) {
-            QFile::remove(file);
-            QProcess createDb;
-            createDb.start(QStringLiteral(K4_SOURCE_DIR "/scripts/create-db"), {QStringLiteral("--demo"), file});
-            ASSERT_TRUE(createDb.waitForFinished(120000));
-            created = createDb.exitCode() == 0;
-            failure = QString::fromLocal8Bit(createDb.readAllStandardError());
-            if (!created)
-                QThread::msleep(500 + 500 * attempt);
-        }
-        ASSERT_TRUE(created) << failure.toStdString();
+        QProcess createDb;
+        createDb.start(QStringLiteral(K4_SOURCE_DIR "/scripts/create-db"), {QStringLiteral("--demo"), file});
+        ASSERT_TRUE(createDb.waitForFinished(120000));
+        ASSERT_EQ(createDb.exitCode(), 0) << createDb.readAllStandardError().toStdString();
         k4::db::ConnectParams params = programDatabase.adminParams();
         params.database = programDatabase.server() + '/' + programDatabase.port() + ':' + file;
         connection.connect(params);

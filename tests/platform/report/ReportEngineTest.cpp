@@ -7,6 +7,7 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -184,6 +185,38 @@ TEST_F(ReportEngine, BeforePrintHookChangesTextsAndFillsCrossTabs)
     EXPECT_NEAR(head->geometry.left(), kMargin + 20, 1e-9);
     EXPECT_NEAR(cell->geometry.top(), head->geometry.top() + 18, 1e-9);
     EXPECT_GT(cell->geometry.left(), head->geometry.left());
+}
+
+TEST_F(ReportEngine, PicturesComeFromEmbeddedDataFilesOrOtherPictures)
+{
+    QImage tick(17, 17, QImage::Format_ARGB32);
+    tick.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tick.save(&buffer, "PNG");
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(dir.filePath(QStringLiteral("logo.png"))));
+
+    load(R"x(<page><band name="Title" kind="reportTitle" height="40">
+        <picture name="picChecked" rect="0,0,17,17" visible="false" data=")x" + png.toBase64() + R"x("/>
+        <picture name="picBox" rect="20,0,17,17" source="picChecked" frame="all"/>
+        <picture name="picLogo" rect="40,0,80,40" file="[cLogoName]" visibleIf="boolLogo"/>
+      </band></page>)x");
+    report.variables().add(QStringLiteral("cLogoName"), dir.filePath(QStringLiteral("logo.png")));
+    report.variables().add(QStringLiteral("boolLogo"), true);
+    ASSERT_TRUE(report.prepare()) << report.errors().join(u'\n').toStdString();
+    const auto& page = report.pages()[0];
+    EXPECT_EQ(page.findItem(QStringLiteral("picChecked")), nullptr);
+    ASSERT_NE(page.findItem(QStringLiteral("picBox")), nullptr);
+    EXPECT_EQ(page.findItem(QStringLiteral("picBox"))->image.size(), QSize(17, 17));
+    ASSERT_NE(page.findItem(QStringLiteral("picLogo")), nullptr);
+    EXPECT_EQ(page.findItem(QStringLiteral("picLogo"))->image.size(), QSize(40, 20));
+
+    report.variables().add(QStringLiteral("boolLogo"), false);
+    ASSERT_TRUE(report.prepare());
+    EXPECT_EQ(report.pages()[0].findItem(QStringLiteral("picLogo")), nullptr);
 }
 
 TEST_F(ReportEngine, FaultsDuringPreparationAreCollectedAndShownOnce)
