@@ -263,3 +263,42 @@ TEST(ReportRunnerDatabase, TemplateQueryReadsWithIntIdOnTheGivenConnection)
     ASSERT_EQ(runner.Report->pages().size(), 1u);
     EXPECT_EQ(runner.Report->pages()[0].texts(), QStringList({"Einstellungen", "SynBlocking"}));
 }
+
+TEST(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables)
+{
+    k4::test::TestDatabase database;
+    database.activate();
+    auto connection = database.connectAdmin();
+    k4::test::ScopedScriptedServices services;
+    QDir().mkpath(database.programFolder() + "/own");
+    TReports runner;
+    ReportPath = database.programFolder() + "/own/";
+    QFile out(ReportPath + "proto_r10_qx4.fr3");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"x(<report>
+      <query name="FIBQueryWrtBio1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>
+      <query name="FIBQueryWrtWeitgb_1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>
+      <page><band name="Title" kind="reportTitle" height="20">
+        <text name="memColumns" rect="0,0,300,20">[BuildR10_Q4_Custom_WeitgbFields()]</text></band></page></report>)x");
+    out.close();
+    runner.Connection = connection.get();
+    ASSERT_TRUE(runner.LoadReport(QStringLiteral("proto_r10_qx4.fr3")));
+    ASSERT_EQ(runner.PrepareReport(true, 0, true, true, false, {}, {}, QStringLiteral("normal.fs3")), 1)
+        << runner.Report->errors().join(u'\n').toStdString();
+
+    const QString weitgb = runner.Report->pages().at(0).findItem(QStringLiteral("memColumns"))->text;
+    EXPECT_TRUE(weitgb.startsWith(
+        u"NULL AS \"WrtWeitgbID\", NULL AS \"WrtID\", NULL AS \"KundenID\", NULL AS \"AnlID\", NULL AS \"WeitgbNummer\", "))
+        << weitgb.toStdString();
+    EXPECT_FALSE(weitgb.contains(u"\"Vorhanden\""));
+    EXPECT_TRUE(weitgb.endsWith(u"\", "));
+
+    const QString bio = runner.CallScriptFunction(QStringLiteral("BUILDR10_Q4_CUSTOM_BIOFIELDS"), {}).toString();
+    EXPECT_TRUE(bio.startsWith(u"NULL AS \"WrtBioID\", NULL AS \"WrtID\", NULL AS \"KundenID\", NULL AS \"AnlID\", NULL AS \"B_"))
+        << bio.toStdString();
+    EXPECT_FALSE(bio.contains(u"\"BioNummer\""));
+    EXPECT_FALSE(bio.contains(u"\"Vorhanden\""));
+    const k4::report::SqlDataset* query = runner.Report->findQuery(QStringLiteral("FIBQueryWrtBio1"));
+    EXPECT_EQ(query->sql(), QStringLiteral("SELECT * FROM \"tblwrt_bio\" WHERE 1=2"));
+    EXPECT_FALSE(query->isOpen());
+}
