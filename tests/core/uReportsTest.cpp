@@ -239,50 +239,55 @@ TEST_F(ReportRunner, ValueRequestForAMissingFieldIsAPreparationFault)
     EXPECT_TRUE(services->messageBoxes.at(0).text.contains(u"Wert"));
 }
 
-TEST(ReportRunnerDatabase, TemplateQueryReadsWithIntIdOnTheGivenConnection)
-{
+namespace {
+
+// The test database; templates lie in a folder of the test's own, since the
+// program folder links to the shared reports folder.
+class ReportRunnerDatabase : public ::testing::Test {
+protected:
+    ReportRunnerDatabase() { database.activate(); }
+
+    bool load(TReports& runner, const QString& name, const QByteArray& content)
+    {
+        ReportPath = database.programFolder() + "/own/";
+        QDir().mkpath(ReportPath);
+        QFile out(ReportPath + name);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        out.write(content);
+        out.close();
+        runner.Connection = connection.get();
+        return runner.LoadReport(name);
+    }
+
     k4::test::TestDatabase database;
-    database.activate();
-    auto connection = database.connectAdmin();
+    std::unique_ptr<k4::db::Connection> connection = database.connectAdmin();
     k4::test::ScopedScriptedServices services;
-    // The program folder links to the shared reports folder; the test template lies beside it.
-    QDir().mkpath(database.programFolder() + "/own");
+};
+
+} // namespace
+
+TEST_F(ReportRunnerDatabase, TemplateQueryReadsWithIntIdOnTheGivenConnection)
+{
     TReports runner;
-    ReportPath = database.programFolder() + "/own/";
-    QFile out(ReportPath + "query.fr3");
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(R"x(<report>
+    ASSERT_TRUE(load(runner, QStringLiteral("query.fr3"), R"x(<report>
       <query name="Status" sql="SELECT &quot;Beschreibung&quot; FROM &quot;tblsys_status&quot; WHERE &quot;Wert_Integer&quot; = :intID ORDER BY &quot;Beschreibung&quot;"><param name="intID" expression="intID"/></query>
       <page><band name="md" kind="masterData" dataset="Status" height="20">
-        <text name="memStatus" rect="0,0,300,20">[&lt;Status."Beschreibung"&gt;]</text></band></page></report>)x");
-    out.close();
-    runner.Connection = connection.get();
-    ASSERT_TRUE(runner.LoadReport(QStringLiteral("query.fr3")));
+        <text name="memStatus" rect="0,0,300,20">[&lt;Status."Beschreibung"&gt;]</text></band></page></report>)x"));
     ASSERT_EQ(runner.PrepareReport(true, 0, true, true, false, {}, {}, QStringLiteral("normal.fs3")), 1)
         << runner.Report->errors().join(u'\n').toStdString();
     ASSERT_EQ(runner.Report->pages().size(), 1u);
     EXPECT_EQ(runner.Report->pages()[0].texts(), QStringList({"Einstellungen", "SynBlocking"}));
 }
 
-TEST(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables)
+TEST_F(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables)
 {
-    k4::test::TestDatabase database;
-    database.activate();
-    auto connection = database.connectAdmin();
-    k4::test::ScopedScriptedServices services;
-    QDir().mkpath(database.programFolder() + "/own");
     TReports runner;
-    ReportPath = database.programFolder() + "/own/";
-    QFile out(ReportPath + "proto_r10_qx4.fr3");
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(R"x(<report>
+    ASSERT_TRUE(load(runner, QStringLiteral("proto_r10_qx4.fr3"), R"x(<report>
       <query name="FIBQueryWrtBio1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>
       <query name="FIBQueryWrtWeitgb_1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>
       <page><band name="Title" kind="reportTitle" height="20">
-        <text name="memColumns" rect="0,0,300,20">[BuildR10_Q4_Custom_WeitgbFields()]</text></band></page></report>)x");
-    out.close();
-    runner.Connection = connection.get();
-    ASSERT_TRUE(runner.LoadReport(QStringLiteral("proto_r10_qx4.fr3")));
+        <text name="memColumns" rect="0,0,300,20">[BuildR10_Q4_Custom_WeitgbFields()]</text></band></page></report>)x"));
     ASSERT_EQ(runner.PrepareReport(true, 0, true, true, false, {}, {}, QStringLiteral("normal.fs3")), 1)
         << runner.Report->errors().join(u'\n').toStdString();
 
