@@ -17,20 +17,18 @@ QString ReportImagePath;
 
 namespace {
 
-ReportLayoutRun& BuildR10Run()
-{
+ReportLayoutRun& BuildR10Run() {
     static ReportLayoutRun run;
     return run;
 }
 
-ReportLayoutRun& BuildR10_Q4Run()
-{
+ReportLayoutRun& BuildR10_Q4Run() {
     static ReportLayoutRun run;
     return run;
 }
 
-const QString kBuildR10 = QStringLiteral(
-    "function BuildR10(boolData:boolean;boolShort:boolean;boolchdVK_1_only:boolean):integer");
+const QString kBuildR10 =
+    QStringLiteral("function BuildR10(boolData:boolean;boolShort:boolean;boolchdVK_1_only:boolean):integer");
 const QString kBuildR10_Q4 = QStringLiteral(
     "function BuildR10_Q4(boolData:boolean;boolShort:boolean;boolchdVK_1_only:boolean):integer");
 const QString kBioFields = QStringLiteral("function BuildR10_Q4_Custom_BioFields():string");
@@ -42,8 +40,7 @@ struct FunctionSet {
     QStringList declarations;
 };
 
-const std::array<FunctionSet, 3>& FunctionSets()
-{
+const std::array<FunctionSet, 3>& FunctionSets() {
     static const std::array<FunctionSet, 3> kSets{{
         {QStringLiteral("R10.FR3"), {kBuildR10}},
         {QStringLiteral("R10_Q4.FR3"), {kBuildR10_Q4, kBioFields, kWeitgbFields}},
@@ -52,32 +49,27 @@ const std::array<FunctionSet, 3>& FunctionSets()
     return kSets;
 }
 
-void RunLayout(const ReportLayoutRun& run, const QString& name, Report& report, const QVariantList& params)
-{
+void RunLayout(const ReportLayoutRun& run, const QString& name, Report& report, const QVariantList& params) {
     if (!run)
         throw ReportError(QStringLiteral("%1 ist nicht verfügbar").arg(name));
     run(report, params.value(0).toBool(), params.value(1).toBool(), params.value(2).toBool());
 }
 
-QString ProgramDirectory()
-{
+QString ProgramDirectory() {
     return QDir(k4::sys::programFolder()).absolutePath() + QLatin1Char('/');
 }
 
 } // namespace
 
-void SetBuildR10(ReportLayoutRun run)
-{
+void SetBuildR10(ReportLayoutRun run) {
     BuildR10Run() = std::move(run);
 }
 
-void SetBuildR10_Q4(ReportLayoutRun run)
-{
+void SetBuildR10_Q4(ReportLayoutRun run) {
     BuildR10_Q4Run() = std::move(run);
 }
 
-TReports::TReports()
-{
+TReports::TReports() {
     DatabaseName.clear();
     ReportPath = ProgramDirectory() + QStringLiteral("daten/reports/");
     ReportStylePath = ProgramDirectory() + QStringLiteral("daten/reports/styles/");
@@ -86,27 +78,29 @@ TReports::TReports()
     Report = std::make_unique<k4::report::Report>();
     MainDataSet = std::make_unique<MemoryTable>();
     MainUserDataSet = std::make_unique<UserDataset>(
-        QStringLiteral("UDS_Main"), UserDataset::Requests{[this] { return MainCheckEOF(); }, [this] { MainFirst(); },
-                                                          [this] { MainNext(); }, [this] { MainPrior(); },
-                                                          [this](const QString& name) { return MainGetValue(name); }});
+        QStringLiteral("UDS_Main"),
+        UserDataset::Requests{[this] { return MainCheckEOF(); }, [this] { MainFirst(); },
+                              [this] { MainNext(); }, [this] { MainPrior(); },
+                              [this](const QString& name) { return MainGetValue(name); }});
     AuxDataSet = std::make_unique<MemoryTable>();
     AuxUserDataSet = std::make_unique<UserDataset>(
-        QStringLiteral("UDS_Aux"), UserDataset::Requests{[this] { return AuxCheckEOF(); }, [this] { AuxFirst(); },
-                                                         [this] { AuxNext(); }, [this] { AuxPrior(); },
-                                                         [this](const QString& name) { return AuxGetValue(name); }});
+        QStringLiteral("UDS_Aux"),
+        UserDataset::Requests{[this] { return AuxCheckEOF(); }, [this] { AuxFirst(); }, [this] { AuxNext(); },
+                              [this] { AuxPrior(); },
+                              [this](const QString& name) { return AuxGetValue(name); }});
     PdfExport = std::make_unique<k4::report::PdfExport>();
     PdfExport->showDialog = true;
     PdfExport->showProgress = false;
     Report->setPdfExport(PdfExport.get());
 
     PreviewOptions& preview = Report->previewOptions();
-    preview.buttons = PreviewOptions::bit(PreviewButton::Print) | PreviewOptions::bit(PreviewButton::Zoom)
-                      | PreviewOptions::bit(PreviewButton::Find) | PreviewOptions::bit(PreviewButton::ExportQuick);
+    preview.buttons = PreviewOptions::bit(PreviewButton::Print) | PreviewOptions::bit(PreviewButton::Zoom) |
+                      PreviewOptions::bit(PreviewButton::Find) |
+                      PreviewOptions::bit(PreviewButton::ExportQuick);
     preview.allowEdit = false;
 }
 
-TReports::~TReports()
-{
+TReports::~TReports() {
     Report->setPdfExport(nullptr);
     PdfExport.reset();
     AuxUserDataSet.reset();
@@ -116,8 +110,7 @@ TReports::~TReports()
     Report.reset();
 }
 
-bool TReports::LoadReport(const QString& FileName)
-{
+bool TReports::LoadReport(const QString& FileName) {
     try {
         Report->loadFromFile(ReportPath + FileName);
         Report->addDataset(*MainUserDataSet);
@@ -129,8 +122,8 @@ bool TReports::LoadReport(const QString& FileName)
 }
 
 int TReports::PrepareReport(bool ClearLastReport, int RecordID, bool DataFlag, bool HeaderFlag, bool LogoFlag,
-                            const QString& LogoFileName, const QString& FooterText, const QString& StyleSheetName)
-{
+                            const QString& LogoFileName, const QString& FooterText,
+                            const QString& StyleSheetName) {
     if (Report->fileName().isEmpty())
         return 0; // no template was loaded: nothing to prepare or show
     try {
@@ -165,27 +158,25 @@ int TReports::PrepareReport(bool ClearLastReport, int RecordID, bool DataFlag, b
     }
 }
 
-void TReports::RegisterScriptFunctions()
-{
+void TReports::RegisterScriptFunctions() {
     const QString fileName = Report->fileName().toUpper();
     for (const FunctionSet& set : FunctionSets()) {
         if (!fileName.endsWith(set.ending))
             continue;
         for (const QString& declaration : set.declarations)
             Report->addFunction(declaration, QString(), QString());
-        Report->setUserFunction(
-            [this](const QString& name, const QVariantList& params) { return CallScriptFunction(name, params); });
+        Report->setUserFunction([this](const QString& name, const QVariantList& params) {
+            return CallScriptFunction(name, params);
+        });
     }
 }
 
-void TReports::ShowReport()
-{
+void TReports::ShowReport() {
     if (!Report->pages().empty())
         Report->showPreview();
 }
 
-QVariant TReports::CallScriptFunction(const QString& MethodName, const QVariantList& Params)
-{
+QVariant TReports::CallScriptFunction(const QString& MethodName, const QVariantList& Params) {
     if (MethodName == u"BUILDR10") {
         RunLayout(BuildR10Run(), QStringLiteral("BuildR10"), *Report, Params);
         return 1;
@@ -201,8 +192,8 @@ QVariant TReports::CallScriptFunction(const QString& MethodName, const QVariantL
     return {};
 }
 
-QString TReports::EmptyColumnList(const QString& QueryName, const QString& Table, const QStringList& Excluded)
-{
+QString TReports::EmptyColumnList(const QString& QueryName, const QString& Table,
+                                  const QStringList& Excluded) {
     SqlDataset* query = Report->findQuery(QueryName);
     if (!query)
         throw ReportError(QStringLiteral("Abfrage %1 fehlt in der Vorlage").arg(QueryName));
@@ -217,64 +208,52 @@ QString TReports::EmptyColumnList(const QString& QueryName, const QString& Table
     return result;
 }
 
-QString TReports::BuildR10_Q4_Custom_BioFields()
-{
+QString TReports::BuildR10_Q4_Custom_BioFields() {
     return EmptyColumnList(QStringLiteral("FIBQueryWrtBio1"), QStringLiteral("tblwrt_bio"),
                            {QStringLiteral("BioNummer"), QStringLiteral("Vorhanden")});
 }
 
-QString TReports::BuildR10_Q4_Custom_WeitgbFields()
-{
+QString TReports::BuildR10_Q4_Custom_WeitgbFields() {
     return EmptyColumnList(QStringLiteral("FIBQueryWrtWeitgb_1"), QStringLiteral("tblwrt_weitgb"),
                            {QStringLiteral("Vorhanden")});
 }
 
-bool TReports::MainCheckEOF()
-{
+bool TReports::MainCheckEOF() {
     return MainUserDataSet->recNo() >= MainUserDataSet->rangeEndCount();
 }
 
-void TReports::MainFirst()
-{
+void TReports::MainFirst() {
     MainDataSet->first();
 }
 
-void TReports::MainNext()
-{
+void TReports::MainNext() {
     MainDataSet->next();
 }
 
-void TReports::MainPrior()
-{
+void TReports::MainPrior() {
     MainDataSet->prior();
 }
 
-QVariant TReports::MainGetValue(const QString& VarName)
-{
+QVariant TReports::MainGetValue(const QString& VarName) {
     return MainDataSet->value(VarName);
 }
 
-bool TReports::AuxCheckEOF()
-{
+bool TReports::AuxCheckEOF() {
     return AuxUserDataSet->recNo() >= AuxUserDataSet->rangeEndCount();
 }
 
-void TReports::AuxFirst()
-{
+void TReports::AuxFirst() {
     AuxDataSet->first();
 }
 
-void TReports::AuxNext()
-{
+void TReports::AuxNext() {
     AuxDataSet->next();
 }
 
-void TReports::AuxPrior()
-{
+void TReports::AuxPrior() {
     AuxDataSet->prior();
 }
 
-QVariant TReports::AuxGetValue(const QString& VarName)
-{
+QVariant TReports::AuxGetValue(const QString& VarName) {
     return AuxDataSet->value(VarName);
 }

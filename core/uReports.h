@@ -32,7 +32,8 @@ extern QString ReportImagePath;
 // The maintenance protocol layouts that templates call as script functions;
 // their units install them at start-up. A call while none is installed is a
 // fault of the preparation.
-using ReportLayoutRun = std::function<void(k4::report::Report& report, bool boolData, bool boolShort, bool boolchdVK_1_only)>;
+using ReportLayoutRun =
+    std::function<void(k4::report::Report& report, bool boolData, bool boolShort, bool boolchdVK_1_only)>;
 void SetBuildR10(ReportLayoutRun run);
 void SetBuildR10_Q4(ReportLayoutRun run);
 

@@ -24,9 +24,7 @@ struct Token {
     Token(TokenKind kind, QString text, QString field = {})
         : kind(kind)
         , text(std::move(text))
-        , field(std::move(field))
-    {
-    }
+        , field(std::move(field)) {}
     TokenKind kind = TokenKind::End;
     QString text;
     QString field; // the field name of a Field token; text holds the dataset
@@ -36,12 +34,9 @@ struct Token {
 class Tokenizer {
 public:
     explicit Tokenizer(const QString& source)
-        : m_source(source)
-    {
-    }
+        : m_source(source) {}
 
-    Token next()
-    {
+    Token next() {
         while (m_pos < m_source.size() && m_source[m_pos].isSpace())
             ++m_pos;
         if (m_pos >= m_source.size())
@@ -54,7 +49,8 @@ public:
         if (c.isLetter() || c == u'_')
             return name();
         if (c == u'<') {
-            static const QRegularExpression fieldPattern(QStringLiteral(R"re(\G<([A-Za-z_][A-Za-z0-9_]*)\."([^"]*)">)re"));
+            static const QRegularExpression fieldPattern(
+                QStringLiteral(R"re(\G<([A-Za-z_][A-Za-z0-9_]*)\."([^"]*)">)re"));
             const auto match = fieldPattern.match(m_source, m_pos);
             if (match.hasMatch()) {
                 m_pos += match.capturedLength();
@@ -75,8 +71,7 @@ public:
     }
 
 private:
-    Token number()
-    {
+    Token number() {
         const qsizetype start = m_pos;
         while (m_pos < m_source.size() && (m_source[m_pos].isDigit() || m_source[m_pos] == u'.'))
             ++m_pos;
@@ -85,8 +80,7 @@ private:
         return token;
     }
 
-    Token text()
-    {
+    Token text() {
         QString value;
         ++m_pos;
         while (true) {
@@ -105,8 +99,7 @@ private:
         }
     }
 
-    Token name()
-    {
+    Token name() {
         const qsizetype start = m_pos;
         while (m_pos < m_source.size() && (m_source[m_pos].isLetterOrNumber() || m_source[m_pos] == u'_'))
             ++m_pos;
@@ -117,8 +110,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-bool isNumeric(const QVariant& value)
-{
+bool isNumeric(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -134,8 +126,7 @@ bool isNumeric(const QVariant& value)
 }
 
 // A number for arithmetic and comparison; texts that read as numbers count.
-std::optional<double> numberOf(const QVariant& value)
-{
+std::optional<double> numberOf(const QVariant& value) {
     if (isNumeric(value))
         return value.toDouble();
     if (value.typeId() == QMetaType::QString) {
@@ -147,15 +138,13 @@ std::optional<double> numberOf(const QVariant& value)
     return std::nullopt;
 }
 
-QVariant numberResult(double value)
-{
+QVariant numberResult(double value) {
     if (std::abs(value) < 9e15 && value == std::floor(value))
         return QVariant(static_cast<qint64>(value));
     return QVariant(value);
 }
 
-QString delphiDateMask(const QString& mask)
-{
+QString delphiDateMask(const QString& mask) {
     QString result;
     for (QChar c : mask) {
         if (c == u'm')
@@ -176,20 +165,25 @@ struct BuiltinFunction {
     Builtin run;
 };
 
-const std::array<BuiltinFunction, 8>& builtins()
-{
+const std::array<BuiltinFunction, 8>& builtins() {
     static const std::array<BuiltinFunction, 8> kBuiltins{{
         {u"IIF", 3, [](const QVariantList& a) { return isTrue(a[0]) ? a[1] : a[2]; }},
-        {u"FormatFloat", 2, [](const QVariantList& a) { return QVariant(formatFloat(a[0].toString(), numberOf(a[1]).value_or(0.0))); }},
+        {u"FormatFloat", 2,
+         [](const QVariantList& a) {
+             return QVariant(formatFloat(a[0].toString(), numberOf(a[1]).value_or(0.0)));
+         }},
         {u"FormatDateTime", 2,
          [](const QVariantList& a) {
-             const QDateTime moment = a[1].typeId() == QMetaType::QDate ? a[1].toDate().startOfDay() : a[1].toDateTime();
+             const QDateTime moment =
+                 a[1].typeId() == QMetaType::QDate ? a[1].toDate().startOfDay() : a[1].toDateTime();
              return QVariant(moment.isValid() ? moment.toString(delphiDateMask(a[0].toString())) : QString());
          }},
         {u"Trim", 1, [](const QVariantList& a) { return QVariant(displayText(a[0]).trimmed()); }},
         {u"UpperCase", 1, [](const QVariantList& a) { return QVariant(displayText(a[0]).toUpper()); }},
         {u"Copy", 3,
-         [](const QVariantList& a) { return QVariant(displayText(a[0]).mid(a[1].toInt() - 1, a[2].toInt())); }},
+         [](const QVariantList& a) {
+             return QVariant(displayText(a[0]).mid(a[1].toInt() - 1, a[2].toInt()));
+         }},
         {u"Length", 1, [](const QVariantList& a) { return QVariant(displayText(a[0]).size()); }},
         {u"IntToStr", 1, [](const QVariantList& a) { return QVariant(QString::number(a[0].toLongLong())); }},
     }};
@@ -201,31 +195,27 @@ public:
     Parser(const QString& source, ExpressionContext& context)
         : m_source(source)
         , m_tokens(source)
-        , m_context(context)
-    {
+        , m_context(context) {
         advance();
     }
 
     QVariant expression() { return orExpression(); }
     bool atEnd() const { return m_token.kind == TokenKind::End; }
-    bool takeOperator(QStringView op)
-    {
+    bool takeOperator(QStringView op) {
         if (m_token.kind == TokenKind::Operator && m_token.text == op) {
             advance();
             return true;
         }
         return false;
     }
-    [[noreturn]] void fail(const QString& what) const
-    {
+    [[noreturn]] void fail(const QString& what) const {
         throw ReportError(QStringLiteral("%1 in \"%2\"").arg(what, m_source));
     }
 
 private:
     void advance() { m_token = m_tokens.next(); }
 
-    bool takeWord(QStringView word)
-    {
+    bool takeWord(QStringView word) {
         if (m_token.kind == TokenKind::Name && m_token.text.compare(word, Qt::CaseInsensitive) == 0) {
             advance();
             return true;
@@ -233,8 +223,7 @@ private:
         return false;
     }
 
-    QVariant orExpression()
-    {
+    QVariant orExpression() {
         QVariant left = andExpression();
         while (takeWord(u"or")) {
             const QVariant right = andExpression();
@@ -243,8 +232,7 @@ private:
         return left;
     }
 
-    QVariant andExpression()
-    {
+    QVariant andExpression() {
         QVariant left = notExpression();
         while (takeWord(u"and")) {
             const QVariant right = notExpression();
@@ -253,15 +241,13 @@ private:
         return left;
     }
 
-    QVariant notExpression()
-    {
+    QVariant notExpression() {
         if (takeWord(u"not"))
             return !isTrue(notExpression());
         return comparison();
     }
 
-    QVariant comparison()
-    {
+    QVariant comparison() {
         const QVariant left = sum();
         for (QStringView op : {u"=", u"<>", u"<=", u">=", u"<", u">"}) {
             if (takeOperator(op))
@@ -270,8 +256,7 @@ private:
         return left;
     }
 
-    static QVariant compare(const QVariant& left, const QVariant& right, QStringView op)
-    {
+    static QVariant compare(const QVariant& left, const QVariant& right, QStringView op) {
         int order = 0;
         const auto a = numberOf(left);
         const auto b = numberOf(right);
@@ -292,8 +277,7 @@ private:
         return order >= 0;
     }
 
-    QVariant sum()
-    {
+    QVariant sum() {
         QVariant left = product();
         while (true) {
             if (takeOperator(u"+")) {
@@ -310,8 +294,7 @@ private:
         }
     }
 
-    QVariant product()
-    {
+    QVariant product() {
         QVariant left = unary();
         while (true) {
             if (takeOperator(u"*")) {
@@ -327,23 +310,20 @@ private:
         }
     }
 
-    double number(const QVariant& value) const
-    {
+    double number(const QVariant& value) const {
         const auto result = numberOf(value);
         if (!result)
             fail(QStringLiteral("Zahl erwartet statt \"%1\"").arg(displayText(value)));
         return *result;
     }
 
-    QVariant unary()
-    {
+    QVariant unary() {
         if (takeOperator(u"-"))
             return numberResult(-number(unary()));
         return primary();
     }
 
-    QVariant primary()
-    {
+    QVariant primary() {
         const Token token = m_token;
         switch (token.kind) {
         case TokenKind::Number:
@@ -372,8 +352,7 @@ private:
         fail(QStringLiteral("Ausdruck erwartet"));
     }
 
-    QVariant nameOrCall(const QString& name)
-    {
+    QVariant nameOrCall(const QString& name) {
         if (name.compare(u"True", Qt::CaseInsensitive) == 0)
             return true;
         if (name.compare(u"False", Qt::CaseInsensitive) == 0)
@@ -406,15 +385,13 @@ private:
 
 } // namespace
 
-bool isTrue(const QVariant& value)
-{
+bool isTrue(const QVariant& value) {
     if (const auto number = numberOf(value))
         return *number != 0.0;
     return value.toBool();
 }
 
-QVariant evaluate(const QString& expression, ExpressionContext& context)
-{
+QVariant evaluate(const QString& expression, ExpressionContext& context) {
     Parser parser(expression, context);
     QVariant value = parser.expression();
     if (!parser.atEnd())
@@ -422,8 +399,7 @@ QVariant evaluate(const QString& expression, ExpressionContext& context)
     return value;
 }
 
-void runScript(const QString& script, ExpressionContext& context)
-{
+void runScript(const QString& script, ExpressionContext& context) {
     Parser parser(script, context);
     while (!parser.atEnd()) {
         parser.expression();
@@ -432,8 +408,7 @@ void runScript(const QString& script, ExpressionContext& context)
     }
 }
 
-QString expandText(const QString& text, ExpressionContext& context)
-{
+QString expandText(const QString& text, ExpressionContext& context) {
     QString result;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -463,8 +438,7 @@ QString expandText(const QString& text, ExpressionContext& context)
     return result;
 }
 
-QString displayText(const QVariant& value)
-{
+QString displayText(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
@@ -485,8 +459,7 @@ QString displayText(const QVariant& value)
     }
 }
 
-QString formatFloat(const QString& mask, double value)
-{
+QString formatFloat(const QString& mask, double value) {
     const qsizetype point = mask.indexOf(u'.');
     const int decimals = point < 0 ? 0 : static_cast<int>(mask.size() - point - 1);
     QLocale german(QLocale::German, QLocale::Germany);

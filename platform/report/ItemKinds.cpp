@@ -16,13 +16,11 @@ constexpr std::array<ItemKindInfo, 5> kItemKinds{{
 
 } // namespace
 
-std::span<const ItemKindInfo> itemKinds()
-{
+std::span<const ItemKindInfo> itemKinds() {
     return kItemKinds;
 }
 
-const ItemKindInfo& itemKind(ItemKind kind)
-{
+const ItemKindInfo& itemKind(ItemKind kind) {
     for (const auto& info : kItemKinds) {
         if (info.kind == kind)
             return info;
@@ -30,8 +28,7 @@ const ItemKindInfo& itemKind(ItemKind kind)
     return kItemKinds.front();
 }
 
-std::optional<ItemKind> itemKindOfElement(QStringView element)
-{
+std::optional<ItemKind> itemKindOfElement(QStringView element) {
     for (const auto& info : kItemKinds) {
         if (info.element.compare(element, Qt::CaseInsensitive) == 0)
             return info.kind;

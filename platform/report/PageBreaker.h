@@ -16,8 +16,8 @@ public:
     };
 
     struct Placement {
-        int page = 0;      // 0-based
-        double top = 0.0;  // from the top of the printable area
+        int page = 0;     // 0-based
+        double top = 0.0; // from the top of the printable area
         bool newPage = false;
     };
 

@@ -12,12 +12,16 @@ namespace k4::report {
 
 namespace {
 
-void paintFrame(QPainter& painter, const ReportObject& item)
-{
+// A width of 0 draws no outline.
+QPen outline(const Frame& frame) {
+    return frame.width > 0.0 ? QPen(frame.color, frame.width) : QPen(Qt::NoPen);
+}
+
+void paintFrame(QPainter& painter, const ReportObject& item) {
     const Frame& frame = item.frame;
-    if (!frame.sides.any())
+    if (!frame.sides.any() || frame.width <= 0.0)
         return;
-    painter.setPen(QPen(frame.color, frame.width));
+    painter.setPen(outline(frame));
     const QRectF r = item.geometry;
     if (frame.sides.left)
         painter.drawLine(r.topLeft(), r.bottomLeft());
@@ -29,21 +33,18 @@ void paintFrame(QPainter& painter, const ReportObject& item)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintFill(QPainter& painter, const ReportObject& item)
-{
+void paintFill(QPainter& painter, const ReportObject& item) {
     if (item.fill.isValid())
         painter.fillRect(item.geometry, item.fill);
 }
 
-void paintText(QPainter& painter, const ReportObject& item)
-{
+void paintText(QPainter& painter, const ReportObject& item) {
     paintFill(painter, item);
     TextBlock(item).draw(painter);
     paintFrame(painter, item);
 }
 
-QRectF pictureTarget(const ReportObject& item)
-{
+QRectF pictureTarget(const ReportObject& item) {
     const QRectF box = item.geometry;
     QSizeF size = item.image.size();
     if (item.stretchImage)
@@ -54,8 +55,7 @@ QRectF pictureTarget(const ReportObject& item)
     return target;
 }
 
-void paintPicture(QPainter& painter, const ReportObject& item)
-{
+void paintPicture(QPainter& painter, const ReportObject& item) {
     paintFill(painter, item);
     if (!item.image.isNull()) {
         painter.save();
@@ -66,16 +66,14 @@ void paintPicture(QPainter& painter, const ReportObject& item)
     paintFrame(painter, item);
 }
 
-void paintLine(QPainter& painter, const ReportObject& item)
-{
-    painter.setPen(QPen(item.frame.color, item.frame.width));
+void paintLine(QPainter& painter, const ReportObject& item) {
+    painter.setPen(outline(item.frame));
     const QRectF r = item.geometry;
     painter.drawLine(r.topLeft(), r.topLeft() + QPointF(r.width(), r.height()));
 }
 
-void paintShape(QPainter& painter, const ReportObject& item)
-{
-    painter.setPen(QPen(item.frame.color, item.frame.width));
+void paintShape(QPainter& painter, const ReportObject& item) {
+    painter.setPen(outline(item.frame));
     painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
     switch (item.shape) {
     case ShapeKind::Rectangle:
@@ -103,8 +101,7 @@ constexpr std::array<std::pair<ItemKind, Paint>, 4> kPainters{{
 
 } // namespace
 
-void paintPage(QPainter& painter, const PreparedPage& page)
-{
+void paintPage(QPainter& painter, const PreparedPage& page) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -119,18 +116,17 @@ void paintPage(QPainter& painter, const PreparedPage& page)
 
 namespace {
 
-void setSheet(QPagedPaintDevice& device, const PreparedPage& page)
-{
+void setSheet(QPagedPaintDevice& device, const PreparedPage& page) {
     const QSizeF sizeMm = page.size / kUnitsPerMm;
     const bool landscape = sizeMm.width() > sizeMm.height();
-    device.setPageLayout(QPageLayout(QPageSize(landscape ? sizeMm.transposed() : sizeMm, QPageSize::Millimeter),
-                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    device.setPageLayout(
+        QPageLayout(QPageSize(landscape ? sizeMm.transposed() : sizeMm, QPageSize::Millimeter),
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
 }
 
 } // namespace
 
-bool paintPages(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages, int first, int last)
-{
+bool paintPages(QPagedPaintDevice& device, const std::vector<PreparedPage>& pages, int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, static_cast<int>(pages.size()) - 1);
     if (first > last)

@@ -16,8 +16,7 @@ namespace k4::report {
 namespace {
 
 // The export settings dialog: page range and opening the file afterwards.
-bool askSettings(PdfExport::Settings& settings, int pageCount, QWidget* parent)
-{
+bool askSettings(PdfExport::Settings& settings, int pageCount, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Export nach PDF"));
     auto* layout = new QFormLayout(&dialog);
@@ -46,8 +45,7 @@ bool askSettings(PdfExport::Settings& settings, int pageCount, QWidget* parent)
 
 } // namespace
 
-bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidget* parent)
-{
+bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidget* parent) {
     if (pages.empty())
         return false;
     if (showDialog && !askSettings(settings, static_cast<int>(pages.size()), parent))
@@ -64,8 +62,7 @@ bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidge
     return true;
 }
 
-bool PdfExport::exportToFile(const std::vector<PreparedPage>& pages, const QString& fileName) const
-{
+bool PdfExport::exportToFile(const std::vector<PreparedPage>& pages, const QString& fileName) const {
     QPdfWriter writer(fileName);
     writer.setResolution(600);
     writer.setTitle(settings.title);
@@ -74,8 +71,7 @@ bool PdfExport::exportToFile(const std::vector<PreparedPage>& pages, const QStri
     return paintPages(writer, pages, settings.fromPage - 1, last - 1);
 }
 
-bool writePdf(const std::vector<PreparedPage>& pages, const QString& fileName, const QString& title)
-{
+bool writePdf(const std::vector<PreparedPage>& pages, const QString& fileName, const QString& title) {
     PdfExport exporter;
     exporter.settings.title = title;
     return exporter.exportToFile(pages, fileName);

@@ -6,8 +6,7 @@
 
 namespace k4::report {
 
-const ReportObject* PreparedPage::findItem(const QString& name) const
-{
+const ReportObject* PreparedPage::findItem(const QString& name) const {
     for (const auto& item : items) {
         if (item.name.compare(name, Qt::CaseInsensitive) == 0)
             return &item;
@@ -15,8 +14,7 @@ const ReportObject* PreparedPage::findItem(const QString& name) const
     return nullptr;
 }
 
-QStringList PreparedPage::texts() const
-{
+QStringList PreparedPage::texts() const {
     std::vector<const ReportObject*> sorted;
     for (const auto& item : items) {
         if (item.kind == ItemKind::Text)

@@ -9,8 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,8 +32,7 @@ constexpr ZoomChoice kZoomChoices[] = {
     {"50 %", 0.5}, {"75 %", 0.75}, {"100 %", 1.0}, {"150 %", 1.5}, {"200 %", 2.0}, {"Seitenbreite", 0.0},
 };
 
-QToolButton* addButton(QHBoxLayout* bar, const QString& caption, const QString& hint, QWidget* parent)
-{
+QToolButton* addButton(QHBoxLayout* bar, const QString& caption, const QString& hint, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setToolTip(hint);
@@ -46,27 +45,23 @@ QToolButton* addButton(QHBoxLayout* bar, const QString& caption, const QString& 
 
 PageView::PageView(const std::vector<PreparedPage>& pages, QWidget* parent)
     : QWidget(parent)
-    , m_pages(pages)
-{
+    , m_pages(pages) {
     updateSize();
 }
 
-void PageView::setZoom(double zoom)
-{
+void PageView::setZoom(double zoom) {
     m_zoom = zoom;
     updateSize();
     update();
 }
 
-void PageView::setHighlight(int page, QRectF rect)
-{
+void PageView::setHighlight(int page, QRectF rect) {
     m_highlightPage = page;
     m_highlight = rect;
     update();
 }
 
-QRect PageView::pageRect(int page) const
-{
+QRect PageView::pageRect(int page) const {
     int top = kPageGap;
     for (int i = 0; i < page; ++i)
         top += qRound(m_pages[i].size.height() * m_zoom) + kPageGap;
@@ -74,14 +69,12 @@ QRect PageView::pageRect(int page) const
     return QRect(kPageGap, top, qRound(size.width()), qRound(size.height()));
 }
 
-QRect PageView::unitsToWidget(int page, const QRectF& rect) const
-{
+QRect PageView::unitsToWidget(int page, const QRectF& rect) const {
     const QRect sheet = pageRect(page);
     return QRectF(sheet.topLeft() + rect.topLeft() * m_zoom, rect.size() * m_zoom).toAlignedRect();
 }
 
-void PageView::updateSize()
-{
+void PageView::updateSize() {
     int width = 0;
     int height = kPageGap;
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
@@ -91,8 +84,7 @@ void PageView::updateSize()
     setFixedSize(width + 2 * kPageGap, height);
 }
 
-void PageView::paintEvent(QPaintEvent* event)
-{
+void PageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), QColor(0x80, 0x80, 0x80));
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
@@ -114,8 +106,7 @@ PreviewWindow::PreviewWindow(const std::vector<PreparedPage>& pages, const Previ
                              PdfExport* pdfExport, QWidget* parent)
     : QDialog(parent)
     , m_pages(pages)
-    , m_pdfExport(pdfExport)
-{
+    , m_pdfExport(pdfExport) {
     setWindowTitle(QStringLiteral("Vorschau"));
     setModal(options.modal);
     auto* layout = new QVBoxLayout(this);
@@ -151,7 +142,8 @@ PreviewWindow::PreviewWindow(const std::vector<PreparedPage>& pages, const Previ
     m_pageLabel = new QLabel(this);
     bar->addWidget(m_pageLabel);
     if (!options.has(PreviewButton::NoClose)) {
-        QToolButton* close = addButton(bar, QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen"), this);
+        QToolButton* close =
+            addButton(bar, QStringLiteral("Schließen"), QStringLiteral("Vorschau schließen"), this);
         connect(close, &QToolButton::clicked, this, &QDialog::accept);
     }
 
@@ -166,8 +158,7 @@ PreviewWindow::PreviewWindow(const std::vector<PreparedPage>& pages, const Previ
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void PreviewWindow::applyZoom()
-{
+void PreviewWindow::applyZoom() {
     double factor = m_zoom->currentData().toDouble();
     if (factor <= 0.0 && !m_pages.empty())
         factor = (m_scroll->viewport()->width() - 2.0 * kPageGap) / m_pages.front().size.width();
@@ -175,8 +166,7 @@ void PreviewWindow::applyZoom()
     showPageNumber();
 }
 
-void PreviewWindow::showPageNumber()
-{
+void PreviewWindow::showPageNumber() {
     int page = 0;
     const int top = m_scroll->verticalScrollBar()->value();
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
@@ -185,11 +175,11 @@ void PreviewWindow::showPageNumber()
             break;
         }
     }
-    m_pageLabel->setText(QStringLiteral("Seite %1 von %2").arg(m_pages.empty() ? 0 : page + 1).arg(m_pages.size()));
+    m_pageLabel->setText(
+        QStringLiteral("Seite %1 von %2").arg(m_pages.empty() ? 0 : page + 1).arg(m_pages.size()));
 }
 
-void PreviewWindow::print()
-{
+void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setFromTo(1, static_cast<int>(m_pages.size()));
     if (!sys::services().printDialog(printer, this))
@@ -203,14 +193,12 @@ void PreviewWindow::print()
     paintPages(printer, m_pages, first, last);
 }
 
-void PreviewWindow::exportPdf()
-{
+void PreviewWindow::exportPdf() {
     if (m_pdfExport)
         m_pdfExport->exportInteractive(m_pages, this);
 }
 
-bool PreviewWindow::findNext()
-{
+bool PreviewWindow::findNext() {
     const QString wanted = m_find ? m_find->text() : QString();
     if (wanted.isEmpty())
         return false;
@@ -219,7 +207,8 @@ bool PreviewWindow::findNext()
     for (; page < static_cast<int>(m_pages.size()); ++page, item = 0) {
         const auto& items = m_pages[page].items;
         for (; item < static_cast<int>(items.size()); ++item) {
-            if (items[item].kind == ItemKind::Text && items[item].text.contains(wanted, Qt::CaseInsensitive)) {
+            if (items[item].kind == ItemKind::Text &&
+                items[item].text.contains(wanted, Qt::CaseInsensitive)) {
                 m_foundPage = page;
                 m_foundItem = item;
                 m_view->setHighlight(page, items[item].geometry);

@@ -16,7 +16,19 @@ class PdfExport;
 
 // The preview's tool bar buttons, as bits of PreviewOptions::buttons.
 enum class PreviewButton {
-    Print = 0, Load, Save, Export, Zoom, Find, Outline, PageSetup, Tools, Edit, Navigator, ExportQuick, NoClose
+    Print = 0,
+    Load,
+    Save,
+    Export,
+    Zoom,
+    Find,
+    Outline,
+    PageSetup,
+    Tools,
+    Edit,
+    Navigator,
+    ExportQuick,
+    NoClose
 };
 
 struct PreviewOptions {

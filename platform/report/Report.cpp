@@ -10,13 +10,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace k4::report {
 
 Report::Report() = default;
 Report::~Report() = default;
 
-void Report::loadFromFile(const QString& fileName)
-{
+void Report::loadFromFile(const QString& fileName) {
     ReportDefinition definition = readTemplate(fileName);
     std::vector<std::unique_ptr<SqlDataset>> queries;
     for (const auto& query : definition.queries) {
@@ -28,18 +29,16 @@ void Report::loadFromFile(const QString& fileName)
     m_pages.clear();
 }
 
-void Report::loadStyleSheet(const QString& fileName)
-{
+void Report::loadStyleSheet(const QString& fileName) {
     m_styles = readStyleSheet(fileName);
 }
 
-void Report::addDataset(ReportDataset& dataset)
-{
-    m_hostDatasets.push_back(&dataset);
+void Report::addDataset(ReportDataset& dataset) {
+    if (std::find(m_hostDatasets.begin(), m_hostDatasets.end(), &dataset) == m_hostDatasets.end())
+        m_hostDatasets.push_back(&dataset);
 }
 
-ReportDataset* Report::findDataset(const QString& name)
-{
+ReportDataset* Report::findDataset(const QString& name) {
     for (ReportDataset* dataset : m_hostDatasets) {
         if (dataset->name().compare(name, Qt::CaseInsensitive) == 0)
             return dataset;
@@ -47,8 +46,7 @@ ReportDataset* Report::findDataset(const QString& name)
     return findQuery(name);
 }
 
-SqlDataset* Report::findQuery(const QString& name)
-{
+SqlDataset* Report::findQuery(const QString& name) {
     for (const auto& query : m_queries) {
         if (query->name().compare(name, Qt::CaseInsensitive) == 0)
             return query.get();
@@ -56,15 +54,14 @@ SqlDataset* Report::findQuery(const QString& name)
     return nullptr;
 }
 
-void Report::setConnection(db::Connection* connection)
-{
+void Report::setConnection(db::Connection* connection) {
     m_connection = connection;
     for (const auto& query : m_queries)
         query->setConnection(connection);
 }
 
-void Report::addFunction(const QString& declaration, const QString& /*category*/, const QString& /*description*/)
-{
+void Report::addFunction(const QString& declaration, const QString& /*category*/,
+                         const QString& /*description*/) {
     static const QRegularExpression pattern(QStringLiteral(R"(^\s*function\s+([A-Za-z_][A-Za-z0-9_]*))"),
                                             QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(declaration);
@@ -73,8 +70,7 @@ void Report::addFunction(const QString& declaration, const QString& /*category*/
     m_functions.append(match.captured(1));
 }
 
-bool Report::prepare(bool clearLastReport)
-{
+bool Report::prepare(bool clearLastReport) {
     if (clearLastReport)
         m_pages.clear();
     for (const auto& query : m_queries)
@@ -105,14 +101,12 @@ bool Report::prepare(bool clearLastReport)
     return m_errors.isEmpty();
 }
 
-void Report::showPreview(QWidget* parent)
-{
+void Report::showPreview(QWidget* parent) {
     PreviewWindow window(m_pages, m_previewOptions, m_pdfExport, parent);
     window.exec();
 }
 
-bool Report::exportPdf(const QString& fileName) const
-{
+bool Report::exportPdf(const QString& fileName) const {
     return writePdf(m_pages, fileName, QFileInfo(fileName).completeBaseName());
 }
 

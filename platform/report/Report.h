@@ -56,11 +56,14 @@ public:
     // Items and bands of the template, for host code during preparation.
     ReportObject* findObject(const QString& name) { return m_definition.findObject(name); }
     Band* findBand(const QString& name) { return m_definition.findBand(name); }
-    ReportObject& createObject(Band& band, ReportObject object) { return m_definition.addObject(band, std::move(object)); }
+    ReportObject& createObject(Band& band, ReportObject object) {
+        return m_definition.addObject(band, std::move(object));
+    }
 
     // Host functions: a declaration "function Name(args):type" makes Name
     // callable from the template; every call goes to the user function.
-    void addFunction(const QString& declaration, const QString& category = {}, const QString& description = {});
+    void addFunction(const QString& declaration, const QString& category = {},
+                     const QString& description = {});
     const QStringList& functionNames() const { return m_functions; }
     void setUserFunction(UserFunction function) { m_userFunction = std::move(function); }
     bool hasUserFunction() const { return static_cast<bool>(m_userFunction); }

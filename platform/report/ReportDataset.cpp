@@ -2,20 +2,17 @@
 
 namespace k4::report {
 
-void UserDataset::first()
-{
+void UserDataset::first() {
     m_recNo = 0;
     m_requests.first();
 }
 
-void UserDataset::next()
-{
+void UserDataset::next() {
     ++m_recNo;
     m_requests.next();
 }
 
-void UserDataset::prior()
-{
+void UserDataset::prior() {
     if (m_recNo > 0)
         --m_recNo;
     m_requests.prior();

@@ -34,9 +34,7 @@ public:
 
     UserDataset(QString userName, Requests requests)
         : m_userName(std::move(userName))
-        , m_requests(std::move(requests))
-    {
-    }
+        , m_requests(std::move(requests)) {}
 
     QString name() const override { return m_userName; }
     void first() override;

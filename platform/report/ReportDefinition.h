@@ -67,14 +67,14 @@ struct ReportObject {
     QRectF geometry; // units, relative to the band
     bool visible = true;
     QString visibleIf; // expression; when set, the item prints only while it is true
-    QString style;   // a style of the style sheet; overrides font, colours and frame
+    QString style;     // a style of the style sheet; overrides font, colours and frame
 
     // Text.
     QString text;
     bool expressions = true; // false: printed literally, brackets and all
     QFont font = defaultFont();
     QColor textColor = Qt::black;
-    QColor fill;             // invalid: transparent
+    QColor fill; // invalid: transparent
     Frame frame;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
@@ -82,8 +82,8 @@ struct ReportObject {
     double gapX = 2.0;
     double gapY = 1.0;
     double lineSpacing = 2.0;
-    bool autoWidth = false;  // width follows the printed text
-    bool stretch = false;    // height grows with the printed text
+    bool autoWidth = false; // width follows the printed text
+    bool stretch = false;   // height grows with the printed text
 
     // Picture: an image file (expression text, for example "[cLogoName]") or
     // an image set by host code or embedded in the template.
@@ -111,11 +111,11 @@ struct Band {
     BandKind kind = BandKind::MasterData;
     double height = 0.0;
     bool visible = true;
-    QString visibleIf;   // expression; when set, the band prints only while it is true
-    QString dataset;     // master data: the dataset whose rows it prints
-    QString child;       // name of the child band printed after this one
-    QString beforePrint; // script expression evaluated before each print
-    bool printOnFirstPage = true; // page header/footer
+    QString visibleIf;                // expression; when set, the band prints only while it is true
+    QString dataset;                  // master data: the dataset whose rows it prints
+    QString child;                    // name of the child band printed after this one
+    QString beforePrint;              // script expression evaluated before each print
+    bool printOnFirstPage = true;     // page header/footer
     std::deque<ReportObject> objects; // a deque keeps references stable
 
     ReportObject* findObject(const QString& name);

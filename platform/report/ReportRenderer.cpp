@@ -11,18 +11,15 @@
 
 namespace k4::report {
 
-ReportRenderer::ReportRenderer(ReportDefinition& definition, const StyleSheet& styles, const ReportVariables& variables,
-                               Host host)
+ReportRenderer::ReportRenderer(ReportDefinition& definition, const StyleSheet& styles,
+                               const ReportVariables& variables, Host host)
     : m_definition(definition)
     , m_styles(styles)
     , m_variables(variables)
-    , m_host(std::move(host))
-{
+    , m_host(std::move(host)) {
 }
 
-template <typename Action>
-bool ReportRenderer::guarded(const QString& where, Action action)
-{
+template <typename Action> bool ReportRenderer::guarded(const QString& where, Action action) {
     try {
         action();
         return true;
@@ -36,8 +33,7 @@ bool ReportRenderer::guarded(const QString& where, Action action)
     return false;
 }
 
-std::vector<PreparedPage> ReportRenderer::render()
-{
+std::vector<PreparedPage> ReportRenderer::render() {
     m_pages.clear();
     for (const QString& script : m_definition.startScript)
         guarded(QStringLiteral("Skript"), [&] { runScript(script, *this); });
@@ -47,8 +43,7 @@ std::vector<PreparedPage> ReportRenderer::render()
     return std::move(m_pages);
 }
 
-QVariant ReportRenderer::variable(const QString& name)
-{
+QVariant ReportRenderer::variable(const QString& name) {
     if (name.compare(u"Page", Qt::CaseInsensitive) == 0)
         return static_cast<int>(m_pages.size());
     if (name.compare(u"TotalPages", Qt::CaseInsensitive) == 0)
@@ -64,8 +59,7 @@ QVariant ReportRenderer::variable(const QString& name)
     throw ReportError(QStringLiteral("Unbekannte Variable: %1").arg(name));
 }
 
-ReportDataset& ReportRenderer::openDataset(const QString& name)
-{
+ReportDataset& ReportRenderer::openDataset(const QString& name) {
     ReportDataset* dataset = m_host.dataset(name);
     if (!dataset)
         throw ReportError(QStringLiteral("Unbekannte Datenquelle: %1").arg(name));
@@ -78,20 +72,17 @@ ReportDataset& ReportRenderer::openDataset(const QString& name)
     return *dataset;
 }
 
-QVariant ReportRenderer::field(const QString& dataset, const QString& field)
-{
+QVariant ReportRenderer::field(const QString& dataset, const QString& field) {
     return openDataset(dataset).value(field);
 }
 
-QVariant ReportRenderer::call(const QString& function, const QVariantList& arguments)
-{
+QVariant ReportRenderer::call(const QString& function, const QVariantList& arguments) {
     if (!m_host.isFunction || !m_host.isFunction(function))
         throw ReportError(QStringLiteral("Unbekannte Funktion: %1").arg(function));
     return m_host.callFunction(function.toUpper(), arguments);
 }
 
-void ReportRenderer::renderPage(ReportPage& page)
-{
+void ReportRenderer::renderPage(ReportPage& page) {
     m_page = &page;
     m_pageHeader = nullptr;
     m_pageFooter = nullptr;
@@ -111,7 +102,8 @@ void ReportRenderer::renderPage(ReportPage& page)
     startPage();
 
     for (auto& band : page.bands) {
-        if (band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter || band.kind == BandKind::Child)
+        if (band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter ||
+            band.kind == BandKind::Child)
             continue;
         if (band.kind != BandKind::MasterData || band.dataset.isEmpty()) {
             printBandChain(band);
@@ -137,8 +129,7 @@ void ReportRenderer::renderPage(ReportPage& page)
     printPageBand(m_pageFooter, m_breaker->footerTop());
 }
 
-void ReportRenderer::printBandChain(Band& band, int depth)
-{
+void ReportRenderer::printBandChain(Band& band, int depth) {
     if (depth > 32) {
         m_errors.append(band.name + QStringLiteral(": Kette der Unterbänder zu lang"));
         return;
@@ -154,8 +145,7 @@ void ReportRenderer::printBandChain(Band& band, int depth)
         m_errors.append(band.name + QStringLiteral(": Unterband fehlt: ") + band.child);
 }
 
-bool ReportRenderer::bandPrints(Band& band)
-{
+bool ReportRenderer::bandPrints(Band& band) {
     if (!band.visible)
         return false;
     bool prints = true;
@@ -164,15 +154,13 @@ bool ReportRenderer::bandPrints(Band& band)
     return prints;
 }
 
-bool ReportRenderer::runBeforePrint(Band& band)
-{
+bool ReportRenderer::runBeforePrint(Band& band) {
     if (!band.beforePrint.isEmpty() && !guarded(band.name, [&] { runScript(band.beforePrint, *this); }))
         return false;
     return band.visible;
 }
 
-void ReportRenderer::printBand(Band& band)
-{
+void ReportRenderer::printBand(Band& band) {
     if (!runBeforePrint(band))
         return;
     double height = band.height;
@@ -183,8 +171,8 @@ void ReportRenderer::printBand(Band& band)
         printCrossTab(crossTab);
 }
 
-std::vector<ReportObject> ReportRenderer::prepareItems(Band& band, double& height, std::vector<ReportObject>& crossTabs)
-{
+std::vector<ReportObject> ReportRenderer::prepareItems(Band& band, double& height,
+                                                       std::vector<ReportObject>& crossTabs) {
     std::vector<ReportObject> items;
     // By index: host code called from a text may add items to this band.
     for (std::size_t i = 0; i < band.objects.size(); ++i) {
@@ -202,8 +190,7 @@ std::vector<ReportObject> ReportRenderer::prepareItems(Band& band, double& heigh
     return items;
 }
 
-std::optional<ReportObject> ReportRenderer::prepareItem(ReportObject& object)
-{
+std::optional<ReportObject> ReportRenderer::prepareItem(ReportObject& object) {
     if (m_host.beforePrint)
         m_host.beforePrint(object);
     if (!object.visible)
@@ -240,8 +227,7 @@ std::optional<ReportObject> ReportRenderer::prepareItem(ReportObject& object)
     return item;
 }
 
-void ReportRenderer::printCrossTab(const ReportObject& crossTab)
-{
+void ReportRenderer::printCrossTab(const ReportObject& crossTab) {
     const auto rows = crossTab.crossTab.rowKeys();
     const auto columns = crossTab.crossTab.columnKeys();
     ReportObject cell;
@@ -277,16 +263,14 @@ void ReportRenderer::printCrossTab(const ReportObject& crossTab)
     }
 }
 
-void ReportRenderer::placeStrip(std::vector<ReportObject> items, double height)
-{
+void ReportRenderer::placeStrip(std::vector<ReportObject> items, double height) {
     const PageBreaker::Placement placement = m_breaker->place(height);
     if (placement.newPage)
         startPage();
     appendToPage(std::move(items), placement.top);
 }
 
-void ReportRenderer::appendToPage(std::vector<ReportObject> items, double top)
-{
+void ReportRenderer::appendToPage(std::vector<ReportObject> items, double top) {
     const QPointF origin = m_page->printableUnits().topLeft() + QPointF(0.0, top);
     auto& page = m_pages.back();
     for (auto& item : items) {
@@ -295,8 +279,7 @@ void ReportRenderer::appendToPage(std::vector<ReportObject> items, double top)
     }
 }
 
-void ReportRenderer::startPage()
-{
+void ReportRenderer::startPage() {
     const int pageInTemplate = static_cast<int>(m_pages.size()) - m_firstPageOfTemplatePage;
     if (pageInTemplate > 0)
         printPageBand(m_pageFooter, m_breaker->footerTop());
@@ -305,8 +288,7 @@ void ReportRenderer::startPage()
         printPageBand(m_pageHeader, m_breaker->headerTop());
 }
 
-void ReportRenderer::printPageBand(Band* band, double top)
-{
+void ReportRenderer::printPageBand(Band* band, double top) {
     if (!band || !runBeforePrint(*band))
         return;
     double height = band->height;
@@ -314,8 +296,7 @@ void ReportRenderer::printPageBand(Band* band, double top)
     appendToPage(prepareItems(*band, height, crossTabs), top);
 }
 
-void ReportRenderer::finishPages()
-{
+void ReportRenderer::finishPages() {
     const QString total = QString::number(m_pages.size());
     for (auto& page : m_pages) {
         for (auto& item : page.items)

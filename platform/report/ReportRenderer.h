@@ -25,13 +25,14 @@ class ReportDataset;
 class ReportRenderer : private ExpressionContext {
 public:
     struct Host {
-        std::function<ReportDataset*(const QString& name)> dataset;     // nullptr: unknown
-        std::function<bool(const QString& name)> isFunction;            // declared host function?
+        std::function<ReportDataset*(const QString& name)> dataset; // nullptr: unknown
+        std::function<bool(const QString& name)> isFunction;        // declared host function?
         std::function<QVariant(const QString& upperName, const QVariantList&)> callFunction;
-        std::function<void(ReportObject&)> beforePrint;                 // may be empty
+        std::function<void(ReportObject&)> beforePrint; // may be empty
     };
 
-    ReportRenderer(ReportDefinition& definition, const StyleSheet& styles, const ReportVariables& variables, Host host);
+    ReportRenderer(ReportDefinition& definition, const StyleSheet& styles, const ReportVariables& variables,
+                   Host host);
 
     std::vector<PreparedPage> render();
     const QStringList& errors() const { return m_errors; }
@@ -56,8 +57,7 @@ private:
     void startPage();
     void printPageBand(Band* band, double top);
     void finishPages();
-    template <typename Action>
-    bool guarded(const QString& where, Action action);
+    template <typename Action> bool guarded(const QString& where, Action action);
 
     ReportDefinition& m_definition;
     const StyleSheet& m_styles;

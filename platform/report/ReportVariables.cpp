@@ -2,8 +2,7 @@
 
 namespace k4::report {
 
-void ReportVariables::add(const QString& name, const QVariant& value)
-{
+void ReportVariables::add(const QString& name, const QVariant& value) {
     for (auto& [existing, old] : m_values) {
         if (existing.compare(name, Qt::CaseInsensitive) == 0) {
             old = value;
@@ -13,8 +12,7 @@ void ReportVariables::add(const QString& name, const QVariant& value)
     m_values.emplace_back(name, value);
 }
 
-const QVariant* ReportVariables::find(const QString& name) const
-{
+const QVariant* ReportVariables::find(const QString& name) const {
     for (const auto& [existing, value] : m_values) {
         if (existing.compare(name, Qt::CaseInsensitive) == 0)
             return &value;

@@ -7,8 +7,7 @@
 
 namespace k4::report {
 
-void SqlDataset::open(const db::Params& params)
-{
+void SqlDataset::open(const db::Params& params) {
     if (!m_connection)
         throw ReportError(QStringLiteral("Abfrage %1: keine Datenbankverbindung").arg(name()));
     db::TransactionOptions options;
@@ -20,14 +19,12 @@ void SqlDataset::open(const db::Params& params)
     m_open = true;
 }
 
-void SqlDataset::close()
-{
+void SqlDataset::close() {
     m_rows = db::Dataset();
     m_open = false;
 }
 
-QVariant SqlDataset::value(const QString& field)
-{
+QVariant SqlDataset::value(const QString& field) {
     if (!m_rows.hasColumn(field))
         throw ReportError(QStringLiteral("Feld %1 fehlt in der Abfrage %2").arg(field, name()));
     if (eof())

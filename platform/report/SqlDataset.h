@@ -17,9 +17,7 @@ namespace k4::report {
 class SqlDataset : public ReportDataset {
 public:
     explicit SqlDataset(QueryDefinition definition)
-        : m_definition(std::move(definition))
-    {
-    }
+        : m_definition(std::move(definition)) {}
 
     QString name() const override { return m_definition.name; }
     const std::vector<QueryParameter>& parameters() const { return m_definition.parameters; }

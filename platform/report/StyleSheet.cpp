@@ -6,8 +6,7 @@
 
 namespace k4::report {
 
-void Style::applyTo(ReportObject& object) const
-{
+void Style::applyTo(ReportObject& object) const {
     if (font)
         object.font = *font;
     if (textColor)
@@ -18,16 +17,14 @@ void Style::applyTo(ReportObject& object) const
         object.frame = *frame;
 }
 
-const Style* StyleSheet::find(const QString& name) const
-{
+const Style* StyleSheet::find(const QString& name) const {
     const auto it = m_styles.find(name.toLower());
     return it == m_styles.end() ? nullptr : &it->second;
 }
 
 namespace {
 
-Style readStyle(const XmlElement& element)
-{
+Style readStyle(const XmlElement& element) {
     Style style;
     if (element.has(u"font"))
         style.font = text::toFont(element.attribute(u"font"));
@@ -47,8 +44,7 @@ Style readStyle(const XmlElement& element)
 
 } // namespace
 
-StyleSheet readStyleSheet(const QString& fileName)
-{
+StyleSheet readStyleSheet(const QString& fileName) {
     const XmlElement root = readXmlFile(fileName);
     if (root.name != u"styles")
         throw ReportError(QStringLiteral("%1: keine Stilvorlage").arg(fileName));

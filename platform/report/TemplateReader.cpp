@@ -5,8 +5,8 @@
 #include "ReportError.h"
 #include "XmlTree.h"
 
-#include <array>
 #include <QFile>
+#include <array>
 
 #include <algorithm>
 
@@ -44,7 +44,8 @@ const std::array<ObjectProperty, 27> kObjectProperties{{
     {u"stretch", [](ReportObject& o, QStringView v) { o.stretch = text::toBool(v); }},
     {u"file", [](ReportObject& o, QStringView v) { o.fileName = v.toString(); }},
     {u"source", [](ReportObject& o, QStringView v) { o.source = v.toString(); }},
-    {u"data", [](ReportObject& o, QStringView v) { o.image = QImage::fromData(QByteArray::fromBase64(v.toLatin1())); }},
+    {u"data", [](ReportObject& o,
+                 QStringView v) { o.image = QImage::fromData(QByteArray::fromBase64(v.toLatin1())); }},
     {u"center", [](ReportObject& o, QStringView v) { o.center = text::toBool(v); }},
     {u"stretchImage", [](ReportObject& o, QStringView v) { o.stretchImage = text::toBool(v); }},
     {u"keepAspect", [](ReportObject& o, QStringView v) { o.keepAspect = text::toBool(v); }},
@@ -52,8 +53,7 @@ const std::array<ObjectProperty, 27> kObjectProperties{{
     {u"cellHeight", [](ReportObject& o, QStringView v) { o.cellHeight = text::toNumber(v); }},
 }};
 
-ReportObject readObject(const XmlElement& element, ItemKind kind)
-{
+ReportObject readObject(const XmlElement& element, ItemKind kind) {
     ReportObject object;
     object.kind = kind;
     object.name = element.attribute(u"name");
@@ -66,14 +66,14 @@ ReportObject readObject(const XmlElement& element, ItemKind kind)
         const auto* property = std::find_if(kObjectProperties.begin(), kObjectProperties.end(),
                                             [&](const ObjectProperty& p) { return p.attribute == name; });
         if (property == kObjectProperties.end())
-            throw ReportError(QStringLiteral("Unbekanntes Attribut \"%1\" an \"%2\"").arg(name.toString(), object.name));
+            throw ReportError(
+                QStringLiteral("Unbekanntes Attribut \"%1\" an \"%2\"").arg(name.toString(), object.name));
         property->set(object, attribute.value());
     }
     return object;
 }
 
-Band readBand(const XmlElement& element)
-{
+Band readBand(const XmlElement& element) {
     Band band;
     band.name = element.attribute(u"name");
     band.kind = text::toBandKind(element.attribute(u"kind", QStringLiteral("masterData")));
@@ -87,14 +87,14 @@ Band readBand(const XmlElement& element)
     for (const auto& child : element.children) {
         const auto kind = itemKindOfElement(child.name);
         if (!kind)
-            throw ReportError(QStringLiteral("Unbekanntes Berichtsobjekt \"%1\" im Band \"%2\"").arg(child.name, band.name));
+            throw ReportError(QStringLiteral("Unbekanntes Berichtsobjekt \"%1\" im Band \"%2\"")
+                                  .arg(child.name, band.name));
         band.objects.push_back(readObject(child, *kind));
     }
     return band;
 }
 
-ReportPage readPage(const XmlElement& element)
-{
+ReportPage readPage(const XmlElement& element) {
     ReportPage page;
     page.name = element.attribute(u"name");
     if (element.has(u"paper"))
@@ -110,8 +110,7 @@ ReportPage readPage(const XmlElement& element)
     return page;
 }
 
-QueryDefinition readQuery(const XmlElement& element)
-{
+QueryDefinition readQuery(const XmlElement& element) {
     QueryDefinition query;
     query.name = element.attribute(u"name");
     query.sql = element.attribute(u"sql");
@@ -126,8 +125,7 @@ QueryDefinition readQuery(const XmlElement& element)
     return query;
 }
 
-ReportDefinition readDefinition(const XmlElement& root)
-{
+ReportDefinition readDefinition(const XmlElement& root) {
     if (root.name != u"report")
         throw ReportError(QStringLiteral("Keine Berichtsvorlage (Wurzelelement \"%1\")").arg(root.name));
     ReportDefinition definition;
@@ -154,8 +152,7 @@ ReportDefinition readDefinition(const XmlElement& root)
 
 } // namespace
 
-ReportDefinition readTemplateText(const QByteArray& content, const QString& sourceName)
-{
+ReportDefinition readTemplateText(const QByteArray& content, const QString& sourceName) {
     try {
         ReportDefinition definition = readDefinition(readXml(content, sourceName));
         definition.fileName = sourceName;
@@ -167,8 +164,7 @@ ReportDefinition readTemplateText(const QByteArray& content, const QString& sour
     }
 }
 
-ReportDefinition readTemplate(const QString& fileName)
-{
+ReportDefinition readTemplate(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Datei kann nicht gelesen werden: %1").arg(fileName));

@@ -10,8 +10,7 @@ namespace k4::report {
 namespace {
 
 // Fonts are measured as on a 96 dpi device, where one pixel is one report unit.
-const QPaintDevice& unitDevice()
-{
+const QPaintDevice& unitDevice() {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
         image.setDotsPerMeterX(3780);
@@ -24,8 +23,7 @@ const QPaintDevice& unitDevice()
 } // namespace
 
 TextBlock::TextBlock(const ReportObject& item)
-    : m_item(item)
-{
+    : m_item(item) {
     const QFontMetricsF metrics(item.font, &unitDevice());
     const double innerWidth = std::max(0.0, item.geometry.width() - 2 * item.gapX);
     const bool wrap = item.wordWrap && !item.autoWidth;
@@ -55,8 +53,7 @@ TextBlock::TextBlock(const ReportObject& item)
     m_size = QSizeF(width, height);
 }
 
-void TextBlock::draw(QPainter& painter) const
-{
+void TextBlock::draw(QPainter& painter) const {
     const QRectF inner = m_item.geometry.adjusted(m_item.gapX, m_item.gapY, -m_item.gapX, -m_item.gapY);
     double y = inner.top();
     if (m_item.alignment & Qt::AlignVCenter)

@@ -7,13 +7,11 @@
 
 namespace k4::report {
 
-QString XmlElement::attribute(QStringView name, const QString& fallback) const
-{
+QString XmlElement::attribute(QStringView name, const QString& fallback) const {
     return has(name) ? attributes.value(name.toString()).toString() : fallback;
 }
 
-const XmlElement* XmlElement::child(QStringView childName) const
-{
+const XmlElement* XmlElement::child(QStringView childName) const {
     for (const auto& element : children) {
         if (element.name.compare(childName, Qt::CaseInsensitive) == 0)
             return &element;
@@ -23,8 +21,7 @@ const XmlElement* XmlElement::child(QStringView childName) const
 
 namespace {
 
-XmlElement readElement(QXmlStreamReader& reader)
-{
+XmlElement readElement(QXmlStreamReader& reader) {
     XmlElement element;
     element.name = reader.name().toString();
     element.attributes = reader.attributes();
@@ -39,8 +36,7 @@ XmlElement readElement(QXmlStreamReader& reader)
 
 } // namespace
 
-XmlElement readXml(const QByteArray& content, const QString& sourceName)
-{
+XmlElement readXml(const QByteArray& content, const QString& sourceName) {
     QXmlStreamReader reader(content);
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
@@ -58,8 +54,7 @@ XmlElement readXml(const QByteArray& content, const QString& sourceName)
     return root;
 }
 
-XmlElement readXmlFile(const QString& fileName)
-{
+XmlElement readXmlFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Datei kann nicht gelesen werden: %1").arg(fileName));

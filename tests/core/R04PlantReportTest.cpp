@@ -21,8 +21,7 @@ namespace {
 // The demo data set on the test server, with the program folder of a test database.
 class PlantReport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         const QString file = folder.filePath(QStringLiteral("demo.fdb"));
         QProcess createDb;
@@ -35,26 +34,26 @@ protected:
         programDatabase.activate();
 
         k4::db::Transaction transaction(connection);
-        plantId = k4::db::select(transaction,
-                                 QStringLiteral("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?"),
-                                 {QStringLiteral("KEH-2006-014")})
+        plantId = k4::db::select(
+                      transaction,
+                      QStringLiteral("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?"),
+                      {QStringLiteral("KEH-2006-014")})
                       .field(0, 0)
                       .asInt();
         ASSERT_GT(plantId, 0);
     }
 
-    int prepare(TReports& runner)
-    {
+    int prepare(TReports& runner) {
         runner.Connection = &connection;
         runner.DatabaseName = programDatabase.connectString();
         if (!runner.LoadReport(QStringLiteral("R04_QX4.fr3")))
             return -1;
         return runner.PrepareReport(true, plantId, true, true, true, QStringLiteral("logo.jpeg"),
-                                    QStringLiteral("Erstellt mit Ravek Version 4.0.49.1"), QStringLiteral("normal.fs3"));
+                                    QStringLiteral("Erstellt mit Ravek Version 4.0.49.1"),
+                                    QStringLiteral("normal.fs3"));
     }
 
-    static QStringList itemTexts(TReports& runner, const QString& name)
-    {
+    static QStringList itemTexts(TReports& runner, const QString& name) {
         QStringList texts;
         for (const auto& page : runner.Report->pages()) {
             for (const auto& item : page.items) {
@@ -74,8 +73,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts)
-{
+TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts) {
     TReports runner;
     ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
     const auto& pages = runner.Report->pages();
@@ -87,11 +85,13 @@ TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts)
     const QStringList volumes = itemTexts(runner, QStringLiteral("memKammerVolumen"));
     ASSERT_EQ(volumes.size(), 12);
     EXPECT_EQ(volumes.mid(0, 4), QStringList({"5,25", "6,00", "6,75", "0,00"}));
-    EXPECT_EQ(itemTexts(runner, QStringLiteral("memKammerK1")).mid(0, 3), QStringList({"1,75", "2,00", "2,25"}));
+    EXPECT_EQ(itemTexts(runner, QStringLiteral("memKammerK1")).mid(0, 3),
+              QStringList({"1,75", "2,00", "2,25"}));
     EXPECT_EQ(itemTexts(runner, QStringLiteral("memGesamtVolumen")), QStringList({"18,00 m³"}));
     EXPECT_EQ(itemTexts(runner, QStringLiteral("memEigentuemerName")).value(0).simplified(),
               QStringLiteral("Andreas Huber"));
-    for (const char* section : {"memSecBio", "memSecWeitgb", "memSecPumpen", "memSecEinleitung", "memSecEigentuemer"})
+    for (const char* section :
+         {"memSecBio", "memSecWeitgb", "memSecPumpen", "memSecEinleitung", "memSecEigentuemer"})
         EXPECT_EQ(itemTexts(runner, QString::fromLatin1(section)).size(), 1) << section;
     const QString total = QString::number(pages.size());
     EXPECT_EQ(itemTexts(runner, QStringLiteral("memPage")).last(), "Seite " + total + " von " + total);
@@ -116,8 +116,7 @@ TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts)
     }
 }
 
-TEST_F(PlantReport, ExportsAPdfAndOpensThePreviewWithItsButtons)
-{
+TEST_F(PlantReport, ExportsAPdfAndOpensThePreviewWithItsButtons) {
     TReports runner;
     ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
     const QString pdf = folder.filePath(QStringLiteral("anlage.pdf"));

@@ -15,8 +15,7 @@ namespace {
 class ReportRunner : public ::testing::Test {
 protected:
     ReportRunner()
-        : m_previousFolder(qgetenv("KLARION4_PROGRAM_DIR"))
-    {
+        : m_previousFolder(qgetenv("KLARION4_PROGRAM_DIR")) {
         QDir().mkpath(dir.filePath(QStringLiteral("daten/reports/styles")));
         QDir().mkpath(dir.filePath(QStringLiteral("daten/img")));
         write(QStringLiteral("daten/reports/styles/test.fs3"),
@@ -25,25 +24,22 @@ protected:
     }
     ~ReportRunner() override { qputenv("KLARION4_PROGRAM_DIR", m_previousFolder); }
 
-    void write(const QString& relative, const QByteArray& content)
-    {
+    void write(const QString& relative, const QByteArray& content) {
         QFile file(dir.filePath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     }
-    void writeTemplate(const QString& name, const QByteArray& bands)
-    {
+    void writeTemplate(const QString& name, const QByteArray& bands) {
         write(QStringLiteral("daten/reports/") + name, "<report><page>" + bands + "</page></report>");
     }
 
-    int prepare(TReports& runner, int id = 7, const QString& footer = QStringLiteral("Erstellt mit Ravek Version 4.0"))
-    {
+    int prepare(TReports& runner, int id = 7,
+                const QString& footer = QStringLiteral("Erstellt mit Ravek Version 4.0")) {
         return runner.PrepareReport(true, id, true, true, false, QStringLiteral("logo.jpeg"), footer,
                                     QStringLiteral("test.fs3"));
     }
 
-    static QStringList texts(TReports& runner)
-    {
+    static QStringList texts(TReports& runner) {
         QStringList result;
         for (const auto& page : runner.Report->pages())
             result += page.texts();
@@ -67,8 +63,7 @@ const QByteArray kRowsBand = R"x(
 
 } // namespace
 
-TEST_F(ReportRunner, FoldersFollowTheProgramFolder)
-{
+TEST_F(ReportRunner, FoldersFollowTheProgramFolder) {
     TReports runner;
     const QString base = QDir(dir.path()).absolutePath();
     EXPECT_EQ(ReportPath, base + "/daten/reports/");
@@ -81,8 +76,7 @@ TEST_F(ReportRunner, FoldersFollowTheProgramFolder)
     EXPECT_FALSE(runner.PdfExport->showProgress);
 }
 
-TEST_F(ReportRunner, MissingTemplateLoadsNotAndPreparesNothing)
-{
+TEST_F(ReportRunner, MissingTemplateLoadsNotAndPreparesNothing) {
     TReports runner;
     EXPECT_FALSE(runner.LoadReport(QStringLiteral("R99_QX4.fr3")));
     EXPECT_EQ(prepare(runner), 0);
@@ -90,8 +84,7 @@ TEST_F(ReportRunner, MissingTemplateLoadsNotAndPreparesNothing)
     EXPECT_TRUE(services->messageBoxes.empty());
 }
 
-TEST_F(ReportRunner, MissingStyleSheetGivesZeroWithoutMessage)
-{
+TEST_F(ReportRunner, MissingStyleSheetGivesZeroWithoutMessage) {
     writeTemplate(QStringLiteral("plain.fr3"), "<band kind=\"reportTitle\" height=\"20\"/>");
     TReports runner;
     ASSERT_TRUE(runner.LoadReport(QStringLiteral("plain.fr3")));
@@ -99,8 +92,7 @@ TEST_F(ReportRunner, MissingStyleSheetGivesZeroWithoutMessage)
     EXPECT_TRUE(services->messageBoxes.empty());
 }
 
-TEST_F(ReportRunner, SetsTheSevenVariablesInOrderAsTypedValues)
-{
+TEST_F(ReportRunner, SetsTheSevenVariablesInOrderAsTypedValues) {
     writeTemplate(QStringLiteral("vars.fr3"), R"x(
       <band kind="reportTitle" height="20">
         <text name="memVars" rect="0,0,700,20">[cDBName]|[intID]|[boolData]|[boolHeader]|[cFooter]|[boolLogo]|[cLogoName]</text>
@@ -108,11 +100,13 @@ TEST_F(ReportRunner, SetsTheSevenVariablesInOrderAsTypedValues)
     TReports runner;
     ASSERT_TRUE(runner.LoadReport(QStringLiteral("vars.fr3")));
     ASSERT_EQ(prepare(runner, 42, QStringLiteral("Erstellt mit 'Ravek' [1]")), 1);
-    EXPECT_EQ(texts(runner), QStringList({"|42|True|True|Erstellt mit 'Ravek' [1]|False|" + ReportImagePath + "logo.jpeg"}));
+    EXPECT_EQ(texts(runner),
+              QStringList({"|42|True|True|Erstellt mit 'Ravek' [1]|False|" + ReportImagePath + "logo.jpeg"}));
     QStringList names;
     for (const auto& [name, value] : runner.Report->variables().values())
         names.append(name);
-    EXPECT_EQ(names, QStringList({"cDBName", "intID", "boolData", "boolHeader", "cFooter", "boolLogo", "cLogoName"}));
+    EXPECT_EQ(names, QStringList(
+                         {"cDBName", "intID", "boolData", "boolHeader", "cFooter", "boolLogo", "cLogoName"}));
 
     TReports withDatabase;
     withDatabase.DatabaseName = QStringLiteral("server/3050:klarion4");
@@ -121,8 +115,7 @@ TEST_F(ReportRunner, SetsTheSevenVariablesInOrderAsTypedValues)
     EXPECT_TRUE(texts(withDatabase).value(0).startsWith(u"server/3050:klarion4|7|"));
 }
 
-TEST_F(ReportRunner, PrintsTheClientDatasetsInRecordOrderAndEmptiesThemAfterwards)
-{
+TEST_F(ReportRunner, PrintsTheClientDatasetsInRecordOrderAndEmptiesThemAfterwards) {
     writeTemplate(QStringLiteral("rows.fr3"), kRowsBand);
     struct Case {
         const char* what;
@@ -160,8 +153,7 @@ TEST_F(ReportRunner, PrintsTheClientDatasetsInRecordOrderAndEmptiesThemAfterward
     }
 }
 
-TEST_F(ReportRunner, RegistersScriptFunctionsByTheEndOfTheTemplateName)
-{
+TEST_F(ReportRunner, RegistersScriptFunctionsByTheEndOfTheTemplateName) {
     const QStringList q4 = {"BuildR10_Q4", "BuildR10_Q4_Custom_BioFields", "BuildR10_Q4_Custom_WeitgbFields"};
     struct Case {
         QString file;
@@ -184,8 +176,7 @@ TEST_F(ReportRunner, RegistersScriptFunctionsByTheEndOfTheTemplateName)
     }
 }
 
-TEST_F(ReportRunner, ScriptCallsReachTheLayoutRunsAndUnknownNamesGiveNothing)
-{
+TEST_F(ReportRunner, ScriptCallsReachTheLayoutRunsAndUnknownNamesGiveNothing) {
     writeTemplate(QStringLiteral("proto_R10_QX4.fr3"), R"x(
       <band name="chdVK_1" kind="reportTitle" height="10" beforePrint="BuildR10_Q4(boolData, False, True)"/>)x");
     std::vector<std::tuple<bool, bool, bool>> runs;
@@ -202,7 +193,8 @@ TEST_F(ReportRunner, ScriptCallsReachTheLayoutRunsAndUnknownNamesGiveNothing)
     EXPECT_EQ(runner.CallScriptFunction(QStringLiteral("BUILDR10_Q4"), {false, true, false}), QVariant(1));
     EXPECT_EQ(runs.size(), 2u);
     for (const char* name : {"BuildR10_Q4", "SOMETHING", ""})
-        EXPECT_FALSE(runner.CallScriptFunction(QString::fromLatin1(name), {true, true, true}).isValid()) << name;
+        EXPECT_FALSE(runner.CallScriptFunction(QString::fromLatin1(name), {true, true, true}).isValid())
+            << name;
     EXPECT_EQ(runs.size(), 2u);
 
     SetBuildR10_Q4({});
@@ -213,8 +205,7 @@ TEST_F(ReportRunner, ScriptCallsReachTheLayoutRunsAndUnknownNamesGiveNothing)
     EXPECT_EQ(services->messageBoxes.size(), 1u);
 }
 
-TEST_F(ReportRunner, ThrowingBeforePrintHandlerGivesZero)
-{
+TEST_F(ReportRunner, ThrowingBeforePrintHandlerGivesZero) {
     writeTemplate(QStringLiteral("hook.fr3"), R"x(
       <band kind="reportTitle" height="20"><text name="memReportTitle" rect="0,0,100,20">x</text></band>)x");
     TReports runner;
@@ -226,8 +217,7 @@ TEST_F(ReportRunner, ThrowingBeforePrintHandlerGivesZero)
     EXPECT_TRUE(services->messageBoxes[0].text.contains(u"kaputt"));
 }
 
-TEST_F(ReportRunner, ValueRequestForAMissingFieldIsAPreparationFault)
-{
+TEST_F(ReportRunner, ValueRequestForAMissingFieldIsAPreparationFault) {
     writeTemplate(QStringLiteral("rows.fr3"), kRowsBand);
     TReports runner;
     runner.MainDataSet->addField(QStringLiteral("Name"));
@@ -247,8 +237,7 @@ class ReportRunnerDatabase : public ::testing::Test {
 protected:
     ReportRunnerDatabase() { database.activate(); }
 
-    bool load(TReports& runner, const QString& name, const QByteArray& content)
-    {
+    bool load(TReports& runner, const QString& name, const QByteArray& content) {
         ReportPath = database.programFolder() + "/own/";
         QDir().mkpath(ReportPath);
         QFile out(ReportPath + name);
@@ -267,8 +256,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReportRunnerDatabase, TemplateQueryReadsWithIntIdOnTheGivenConnection)
-{
+TEST_F(ReportRunnerDatabase, TemplateQueryReadsWithIntIdOnTheGivenConnection) {
     TReports runner;
     ASSERT_TRUE(load(runner, QStringLiteral("query.fr3"), R"x(<report>
       <query name="Status" sql="SELECT &quot;Beschreibung&quot; FROM &quot;tblsys_status&quot; WHERE &quot;Wert_Integer&quot; = :intID ORDER BY &quot;Beschreibung&quot;"><param name="intID" expression="intID"/></query>
@@ -280,8 +268,7 @@ TEST_F(ReportRunnerDatabase, TemplateQueryReadsWithIntIdOnTheGivenConnection)
     EXPECT_EQ(runner.Report->pages()[0].texts(), QStringList({"Einstellungen", "SynBlocking"}));
 }
 
-TEST_F(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables)
-{
+TEST_F(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables) {
     TReports runner;
     ASSERT_TRUE(load(runner, QStringLiteral("proto_r10_qx4.fr3"), R"x(<report>
       <query name="FIBQueryWrtBio1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>
@@ -292,14 +279,16 @@ TEST_F(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables
         << runner.Report->errors().join(u'\n').toStdString();
 
     const QString weitgb = runner.Report->pages().at(0).findItem(QStringLiteral("memColumns"))->text;
-    EXPECT_TRUE(weitgb.startsWith(
-        u"NULL AS \"WrtWeitgbID\", NULL AS \"WrtID\", NULL AS \"KundenID\", NULL AS \"AnlID\", NULL AS \"WeitgbNummer\", "))
+    EXPECT_TRUE(weitgb.startsWith(u"NULL AS \"WrtWeitgbID\", NULL AS \"WrtID\", NULL AS \"KundenID\", NULL "
+                                  u"AS \"AnlID\", NULL AS \"WeitgbNummer\", "))
         << weitgb.toStdString();
     EXPECT_FALSE(weitgb.contains(u"\"Vorhanden\""));
     EXPECT_TRUE(weitgb.endsWith(u"\", "));
 
-    const QString bio = runner.CallScriptFunction(QStringLiteral("BUILDR10_Q4_CUSTOM_BIOFIELDS"), {}).toString();
-    EXPECT_TRUE(bio.startsWith(u"NULL AS \"WrtBioID\", NULL AS \"WrtID\", NULL AS \"KundenID\", NULL AS \"AnlID\", NULL AS \"B_"))
+    const QString bio =
+        runner.CallScriptFunction(QStringLiteral("BUILDR10_Q4_CUSTOM_BIOFIELDS"), {}).toString();
+    EXPECT_TRUE(bio.startsWith(
+        u"NULL AS \"WrtBioID\", NULL AS \"WrtID\", NULL AS \"KundenID\", NULL AS \"AnlID\", NULL AS \"B_"))
         << bio.toStdString();
     EXPECT_FALSE(bio.contains(u"\"BioNummer\""));
     EXPECT_FALSE(bio.contains(u"\"Vorhanden\""));

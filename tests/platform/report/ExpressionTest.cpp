@@ -11,8 +11,7 @@ namespace {
 
 class FakeContext : public ExpressionContext {
 public:
-    QVariant variable(const QString& name) override
-    {
+    QVariant variable(const QString& name) override {
         if (name == u"intID")
             return 42;
         if (name == u"cFooter")
@@ -21,16 +20,14 @@ public:
             return false;
         throw ReportError(QStringLiteral("Unbekannte Variable: ") + name);
     }
-    QVariant field(const QString& dataset, const QString& field) override
-    {
+    QVariant field(const QString& dataset, const QString& field) override {
         if (dataset == u"Plant" && field == u"Volume")
             return 12.5;
         if (dataset == u"Plant" && field == u"Built")
             return QDate(2024, 3, 5);
         throw ReportError(QStringLiteral("Feld fehlt"));
     }
-    QVariant call(const QString& function, const QVariantList& arguments) override
-    {
+    QVariant call(const QString& function, const QVariantList& arguments) override {
         calls.append(function + QStringLiteral("/") + QString::number(arguments.size()));
         return QStringLiteral("host");
     }
@@ -39,8 +36,7 @@ public:
 
 } // namespace
 
-TEST(Expression, ExpandsBracketedPartsOfTexts)
-{
+TEST(Expression, ExpandsBracketedPartsOfTexts) {
     struct Case {
         QString text, expected;
     };
@@ -65,16 +61,15 @@ TEST(Expression, ExpandsBracketedPartsOfTexts)
         EXPECT_EQ(expandText(c.text, context), c.expected) << c.text.toStdString();
 }
 
-TEST(Expression, PassesUnknownCallsToTheHostAndRunsScripts)
-{
+TEST(Expression, PassesUnknownCallsToTheHostAndRunsScripts) {
     FakeContext context;
     runScript(QStringLiteral("BuildSomething(True, False, intID); Other()"), context);
     EXPECT_EQ(context.calls, QStringList({"BuildSomething/3", "Other/0"}));
 }
 
-TEST(Expression, RejectsBrokenExpressions)
-{
+TEST(Expression, RejectsBrokenExpressions) {
     FakeContext context;
-    for (const char* text : {"[intID +]", "[(1 + 2]", "[unknownName]", "[1 / 0]", "[intID", "['open]", "[1 2]", "[#]"})
+    for (const char* text :
+         {"[intID +]", "[(1 + 2]", "[unknownName]", "[1 / 0]", "[intID", "['open]", "[1 2]", "[#]"})
         EXPECT_THROW(expandText(QString::fromUtf8(text), context), ReportError) << text;
 }

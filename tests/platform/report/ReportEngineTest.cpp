@@ -27,18 +27,17 @@ constexpr double kMargin = 10 * kUnitsPerMm;
 class ReportEngine : public ::testing::Test {
 protected:
     ReportEngine()
-        : rows(QStringLiteral("Rows"), UserDataset::Requests{[this] { return table.eof(); }, [this] { table.first(); },
-                                                             [this] { table.next(); }, [this] { table.prior(); },
-                                                             [this](const QString& f) { return table.value(f); }})
-    {
+        : rows(QStringLiteral("Rows"),
+               UserDataset::Requests{[this] { return table.eof(); }, [this] { table.first(); },
+                                     [this] { table.next(); }, [this] { table.prior(); },
+                                     [this](const QString& f) { return table.value(f); }}) {
         table.addField(QStringLiteral("Nr"));
         table.addField(QStringLiteral("Name"));
         table.createDataSet();
         report.addDataset(rows);
     }
 
-    void load(const QByteArray& body)
-    {
+    void load(const QByteArray& body) {
         const QString file = dir.filePath(QStringLiteral("test.fr3"));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -47,14 +46,12 @@ protected:
         report.loadFromFile(file);
     }
 
-    void fill(int count)
-    {
+    void fill(int count) {
         for (int i = 1; i <= count; ++i)
             table.appendRecord({QString::number(i), QStringLiteral("Zeile %1").arg(i)});
     }
 
-    QStringList allTexts() const
-    {
+    QStringList allTexts() const {
         QStringList texts;
         for (const auto& page : report.pages())
             texts += page.texts();
@@ -82,15 +79,14 @@ const QByteArray kListPage = R"x(
 
 } // namespace
 
-TEST_F(ReportEngine, PrintsMasterRowsInOrderWithHeaderAndFooterOnEveryPage)
-{
+TEST_F(ReportEngine, PrintsMasterRowsInOrderWithHeaderAndFooterOnEveryPage) {
     load(kListPage);
     fill(11);
     ASSERT_TRUE(report.prepare());
     ASSERT_EQ(report.pages().size(), 3u);
     // 302 units: header 30, footer 20, title 20 on the first page: 4 rows, then 5, then 2.
-    EXPECT_EQ(report.pages()[0].texts(), QStringList({"Kopf", "Liste", "Zeile 1", "Zeile 2", "Zeile 3", "Zeile 4",
-                                                      "Seite 1 von 3"}));
+    EXPECT_EQ(report.pages()[0].texts(),
+              QStringList({"Kopf", "Liste", "Zeile 1", "Zeile 2", "Zeile 3", "Zeile 4", "Seite 1 von 3"}));
     EXPECT_EQ(report.pages()[2].texts(), QStringList({"Kopf", "Zeile 10", "Zeile 11", "Seite 3 von 3"}));
 
     const ReportObject* firstRow = report.pages()[1].findItem(QStringLiteral("memRow"));
@@ -101,8 +97,7 @@ TEST_F(ReportEngine, PrintsMasterRowsInOrderWithHeaderAndFooterOnEveryPage)
     EXPECT_NEAR(footer->geometry.top(), 100 * kUnitsPerMm - kMargin - 20, 1e-9);
 }
 
-TEST_F(ReportEngine, EmptyOrClosedDatasetPrintsNoRows)
-{
+TEST_F(ReportEngine, EmptyOrClosedDatasetPrintsNoRows) {
     load(kListPage);
     ASSERT_TRUE(report.prepare());
     EXPECT_EQ(allTexts(), QStringList({"Kopf", "Liste", "Seite 1 von 1"}));
@@ -111,8 +106,7 @@ TEST_F(ReportEngine, EmptyOrClosedDatasetPrintsNoRows)
     EXPECT_EQ(allTexts(), QStringList({"Kopf", "Liste", "Seite 1 von 1"}));
 }
 
-TEST_F(ReportEngine, HostCodeCreatesItemsHidesBandsAndFillsChildBandsDuringPreparation)
-{
+TEST_F(ReportEngine, HostCodeCreatesItemsHidesBandsAndFillsChildBandsDuringPreparation) {
     load(R"x(
       <script>Build(True)</script>
       <page paper="210x297">
@@ -152,8 +146,7 @@ TEST_F(ReportEngine, HostCodeCreatesItemsHidesBandsAndFillsChildBandsDuringPrepa
     EXPECT_DOUBLE_EQ(created->font.pointSizeF(), 7.0);
 }
 
-TEST_F(ReportEngine, BeforePrintHookChangesTextsAndFillsCrossTabs)
-{
+TEST_F(ReportEngine, BeforePrintHookChangesTextsAndFillsCrossTabs) {
     load(R"x(
       <page>
         <band name="Title" kind="reportTitle" height="30">
@@ -176,8 +169,8 @@ TEST_F(ReportEngine, BeforePrintHookChangesTextsAndFillsCrossTabs)
     });
     ASSERT_TRUE(report.prepare());
     EXPECT_EQ(crossCalls, 1);
-    EXPECT_EQ(allTexts(), QStringList({"Suchbericht: Anlagen [Ergebnisse]", "Erlaubnis", "Ort", "4711", "Musterdorf",
-                                       "Ende"}));
+    EXPECT_EQ(allTexts(), QStringList({"Suchbericht: Anlagen [Ergebnisse]", "Erlaubnis", "Ort", "4711",
+                                       "Musterdorf", "Ende"}));
     const auto& page = report.pages()[0];
     const ReportObject* head = page.findItem(QStringLiteral("CrossResults_0_1"));
     const ReportObject* cell = page.findItem(QStringLiteral("CrossResults_1_2"));
@@ -187,8 +180,7 @@ TEST_F(ReportEngine, BeforePrintHookChangesTextsAndFillsCrossTabs)
     EXPECT_GT(cell->geometry.left(), head->geometry.left());
 }
 
-TEST_F(ReportEngine, PicturesComeFromEmbeddedDataFilesOrOtherPictures)
-{
+TEST_F(ReportEngine, PicturesComeFromEmbeddedDataFilesOrOtherPictures) {
     QImage tick(17, 17, QImage::Format_ARGB32);
     tick.fill(Qt::darkGreen);
     QByteArray png;
@@ -200,7 +192,8 @@ TEST_F(ReportEngine, PicturesComeFromEmbeddedDataFilesOrOtherPictures)
     ASSERT_TRUE(logo.save(dir.filePath(QStringLiteral("logo.png"))));
 
     load(R"x(<page><band name="Title" kind="reportTitle" height="40">
-        <picture name="picChecked" rect="0,0,17,17" visible="false" data=")x" + png.toBase64() + R"x("/>
+        <picture name="picChecked" rect="0,0,17,17" visible="false" data=")x" +
+         png.toBase64() + R"x("/>
         <picture name="picBox" rect="20,0,17,17" source="picChecked" frame="all"/>
         <picture name="picLogo" rect="40,0,80,40" file="[cLogoName]" visibleIf="boolLogo"/>
       </band></page>)x");
@@ -219,8 +212,7 @@ TEST_F(ReportEngine, PicturesComeFromEmbeddedDataFilesOrOtherPictures)
     EXPECT_EQ(report.pages()[0].findItem(QStringLiteral("picLogo")), nullptr);
 }
 
-TEST_F(ReportEngine, FaultsDuringPreparationAreCollectedAndShownOnce)
-{
+TEST_F(ReportEngine, FaultsDuringPreparationAreCollectedAndShownOnce) {
     load(R"x(
       <page>
         <band name="Title" kind="reportTitle" height="60">
@@ -245,8 +237,7 @@ TEST_F(ReportEngine, FaultsDuringPreparationAreCollectedAndShownOnce)
     EXPECT_EQ(services->messageBoxes.size(), 1u);
 }
 
-TEST_F(ReportEngine, BrokenTemplatesAreRejectedWithTheirFault)
-{
+TEST_F(ReportEngine, BrokenTemplatesAreRejectedWithTheirFault) {
     struct Case {
         QByteArray content;
         const char* fault;
@@ -274,15 +265,15 @@ TEST_F(ReportEngine, BrokenTemplatesAreRejectedWithTheirFault)
         } catch (const ReportError& error) {
             EXPECT_TRUE(error.message().contains(file)) << error.message().toStdString();
             if (QByteArray(c.fault) != "XML") {
-                EXPECT_TRUE(error.message().contains(QLatin1String(c.fault))) << error.message().toStdString();
+                EXPECT_TRUE(error.message().contains(QLatin1String(c.fault)))
+                    << error.message().toStdString();
             }
         }
     }
     EXPECT_THROW(report.loadFromFile(dir.filePath(QStringLiteral("missing.fr3"))), ReportError);
 }
 
-TEST_F(ReportEngine, TemplateQueryReadsTheDatabaseWithAVariableAsParameter)
-{
+TEST_F(ReportEngine, TemplateQueryReadsTheDatabaseWithAVariableAsParameter) {
     k4::test::TestDatabase database;
     auto connection = database.connectAdmin();
     load(R"x(
@@ -305,8 +296,7 @@ TEST_F(ReportEngine, TemplateQueryReadsTheDatabaseWithAVariableAsParameter)
     EXPECT_EQ(allTexts(), QStringList({"DatabaseDate: 14.07.2010", "DatabaseVersion: Klarion4 1.19"}));
 }
 
-TEST_F(ReportEngine, ExportsPdfAndPreviewsWithPrintZoomFindAndExport)
-{
+TEST_F(ReportEngine, ExportsPdfAndPreviewsWithPrintZoomFindAndExport) {
     load(kListPage);
     fill(8);
     ASSERT_TRUE(report.prepare());
@@ -320,8 +310,9 @@ TEST_F(ReportEngine, ExportsPdfAndPreviewsWithPrintZoomFindAndExport)
     PdfExport exporter;
     exporter.showDialog = false;
     PreviewOptions options;
-    options.buttons = PreviewOptions::bit(PreviewButton::Print) | PreviewOptions::bit(PreviewButton::Zoom)
-                      | PreviewOptions::bit(PreviewButton::Find) | PreviewOptions::bit(PreviewButton::ExportQuick);
+    options.buttons = PreviewOptions::bit(PreviewButton::Print) | PreviewOptions::bit(PreviewButton::Zoom) |
+                      PreviewOptions::bit(PreviewButton::Find) |
+                      PreviewOptions::bit(PreviewButton::ExportQuick);
     EXPECT_EQ(options.buttons, 2097u);
     PreviewWindow preview(report.pages(), options, &exporter);
     preview.show();
