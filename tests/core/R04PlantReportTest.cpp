@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include "support/ReportItems.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -54,14 +55,7 @@ protected:
     }
 
     static QStringList itemTexts(TReports& runner, const QString& name) {
-        QStringList texts;
-        for (const auto& page : runner.Report->pages()) {
-            for (const auto& item : page.items) {
-                if (item.name == name)
-                    texts.append(item.text);
-            }
-        }
-        return texts;
+        return k4::test::itemTexts(*runner.Report, name);
     }
 
     QTemporaryDir folder;

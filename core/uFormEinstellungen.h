@@ -1,0 +1,92 @@
+#pragma once
+
+// The settings window: the workstation's settings kept in the configuration
+// file and the database-wide backup reminder. Only one workstation at a time
+// may change them: the window takes the settings lock when it is shown and
+// gives it back when it closes; without the lock it is read-only.
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace k4::ui {
+class PageControl;
+class SpinEdit;
+} // namespace k4::ui
+
+class TfrmEinstellungen : public QWidget {
+public:
+    // FormCreate: builds the pages and reads the values.
+    explicit TfrmEinstellungen(QWidget* parent = nullptr);
+    ~TfrmEinstellungen() override;
+
+    void FillForm();
+    bool FormOkay() const { return true; }
+    // Writes the window back; nothing in read-only mode.
+    void WriteForm();
+    bool isReadOnly() const { return m_readOnly; }
+
+    k4::ui::PageControl* apcEinstellungen;
+    QCheckBox* chkDBSicherung;
+    k4::ui::SpinEdit* asbMainX;
+    k4::ui::SpinEdit* asbMainY;
+    k4::ui::SpinEdit* asbWidth;
+    k4::ui::SpinEdit* asbHeight;
+    QPushButton* agbWerteUebernehmen;
+    QPushButton* agbWerteAnwenden;
+    QCheckBox* chkUnterfensterPosition;
+    QPushButton* agbUnterfensterZuruecksetzen;
+    QLineEdit* adeImportpfad;
+    QLineEdit* adeAblagepfad;
+    QPushButton* agbImportpfadStandard;
+    QPushButton* agbAblagepfadStandard;
+    QPushButton* agbScreenshotLoeschen;
+    QCheckBox* chkMaximiert;
+    QCheckBox* chkScreenshot;
+    QLineEdit* aedIPAdresse;
+    QPushButton* agbSpeichern;
+    QPushButton* agbEinlesen;
+    QPushButton* agbSchliessen;
+
+protected:
+    void showEvent(QShowEvent* event) override;   // FormShow
+    void closeEvent(QCloseEvent* event) override; // FormCloseQuery, FormClose
+
+private:
+    void FormShow();
+    void takeLockOrOpenReadOnly();
+    void setReadOnly();
+    void agbWerteUebernehmenClick();
+    void agbWerteAnwendenClick();
+    void chkMaximiertClick(bool checked);
+    void agbUnterfensterZuruecksetzenClick();
+    void agbScreenshotLoeschenClick();
+
+    QWidget* buildGeneralPage();
+    QWidget* buildMainWindowPage();
+    QWidget* buildChildWindowPage();
+    QWidget* buildPathsPage();
+    QWidget* buildScreenshotPage();
+    QLineEdit* addFolderRow(QWidget* page, const QString& caption, const QString& hint,
+                            const QString& chooserTitle, QPushButton*& standardButton);
+
+    // The four fields of the main window's place and size, with the text
+    // each was loaded from: a value the user did not change is written back
+    // as it was stored, even when it lies outside the field's range.
+    struct StoredSpin {
+        k4::ui::SpinEdit* field;
+        QString storedText;
+        QString shownText;
+    };
+    std::array<StoredSpin, 4> m_mainSpins{};
+    QString writtenText(const StoredSpin& spin) const;
+
+    // Read-only until the window holds the settings lock.
+    bool m_readOnly = true;
+    bool m_shown = false;
+};
