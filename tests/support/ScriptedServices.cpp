@@ -27,6 +27,14 @@ int ScriptedServices::showDialog(const sys::DialogRequest& request)
     return sys::kDialogThird;
 }
 
+QStringList ScriptedServices::dialogCaptions() const
+{
+    QStringList captions;
+    for (const auto& dialog : dialogs)
+        captions << dialog.caption;
+    return captions;
+}
+
 int ScriptedServices::messageBox(const sys::MessageBoxRequest& request)
 {
     messageBoxes.push_back(request);
@@ -61,9 +69,11 @@ QString ScriptedServices::existingFolder(const sys::FileDialogRequest& request)
     return nextFile(request);
 }
 
-bool ScriptedServices::printDialog(QPrinter&, QWidget*)
+bool ScriptedServices::printDialog(QPrinter& printer, QWidget*)
 {
     ++printDialogs;
+    if (printerSetup)
+        printerSetup(printer);
     if (auto answer = take(printAnswers))
         return *answer;
     ADD_FAILURE() << "unexpected print dialog";
