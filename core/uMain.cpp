@@ -579,6 +579,15 @@ void TfrmMain::setSize() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The child windows are asked first, as the platform's MDI parent does: a
+    // window that refuses (unsaved data that fails its check) keeps the
+    // program open.
+    for (QMdiSubWindow* child : mdiMain->subWindowList()) {
+        if (auto* window = dynamic_cast<k4::ui::MdiChild*>(child); window && !window->CloseQuery()) {
+            event->ignore();
+            return;
+        }
+    }
     TConfiguration configuration;
     configuration.Load();
     configuration.MainX = QString::number(x());

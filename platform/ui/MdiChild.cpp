@@ -84,10 +84,14 @@ void MdiChild::showEvent(QShowEvent* event) {
     move(stored.value_or(QPoint(0, 0)));
 }
 
-void MdiChild::closeEvent(QCloseEvent* event) {
+bool MdiChild::CloseQuery() {
     bool mayClose = false;
     db::guarded([this, &mayClose] { mayClose = FormCloseQuery(); });
-    if (!mayClose) {
+    return mayClose;
+}
+
+void MdiChild::closeEvent(QCloseEvent* event) {
+    if (!CloseQuery()) {
         event->ignore();
         return;
     }

@@ -63,6 +63,10 @@ public:
 
     const QString& positionName() const { return m_options.positionName; }
 
+    // Runs the window's close check without closing it: the main window asks
+    // every child window before it closes itself.
+    bool CloseQuery();
+
 protected:
     // false keeps the window open.
     virtual bool FormCloseQuery() { return true; }

@@ -315,6 +315,21 @@ TEST_F(MainWindowCommands, CloseAllLeavesTheWindowWhoseCheckRefuses) {
     EXPECT_TRUE(window->EinstellungenOpen);
 }
 
+TEST_F(MainWindowCommands, TheProgramStaysOpenWhileAChildWindowRefusesToClose) {
+    registerPlantWindow();
+    insertPlant();
+    window->menuItem("Anlagen1")->trigger();
+    TestChild& plant = *plantWindows.at(0);
+    plant.refuseClose = true;
+    window->menuItem("Beenden1")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(plant.isVisible());
+
+    plant.refuseClose = false;
+    window->menuItem("Beenden1")->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(MainWindowCommands, AChildWindowReturnsToItsStoredPositionOnlyWhenThatIsEnabled) {
     registerPlantWindow();
     insertPlant();
