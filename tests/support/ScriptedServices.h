@@ -16,14 +16,14 @@ namespace k4::test {
 class ScriptedServices : public sys::SystemServices {
 public:
     // Answers.
-    std::deque<int> dialogAnswers;      // ShowDialog: 1, 7 or 2
-    std::deque<int> messageBoxAnswers;  // QMessageBox::StandardButton values
-    std::deque<QString> fileAnswers;    // file and folder dialogs; empty = cancelled
-    std::deque<bool> printAnswers;      // print and page setup dialogs
+    std::deque<int> dialogAnswers;     // ShowDialog: 1, 7 or 2
+    std::deque<int> messageBoxAnswers; // QMessageBox::StandardButton values
+    std::deque<QString> fileAnswers;   // file and folder dialogs; empty = cancelled
+    std::deque<bool> printAnswers;     // print and page setup dialogs
     // Runs on the printer of every print or page setup dialog, as the user's
     // choices would (for example: print into a PDF file at 150 dpi).
     std::function<void(QPrinter&)> printerSetup;
-    int shellResult = 42;               // > 32: the shell opened it
+    int shellResult = 42;              // > 32: the shell opened it
     bool processResult = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     QString computer = QStringLiteral("arbeitsplatz-1");
