@@ -694,7 +694,7 @@ bool TfrmMain::FormDetect(const QString& caption) const {
     return childByCaption(caption) != nullptr;
 }
 
-QWidget* TfrmMain::existingChild(ChildWindow kind) {
+QWidget* TfrmMain::FindChildWindow(ChildWindow kind) {
     const ChildEntry& entry = childEntry(kind);
     const QString caption = ChildCaption(utf8(entry.captionName));
     const bool exists = entry.flag ? this->*entry.flag : FormDetect(caption);
@@ -710,7 +710,7 @@ QWidget* TfrmMain::OpenChildWindow(ChildWindow kind) {
         return nullptr;
     WaitCursor wait;
     repaint();
-    if (QWidget* existing = existingChild(kind)) {
+    if (QWidget* existing = FindChildWindow(kind)) {
         bringToFront(existing);
         return existing;
     }

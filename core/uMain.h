@@ -59,6 +59,9 @@ public:
     // the front, or a new one. Returns it, or nothing when the kind is not
     // registered or the window has closed again already.
     QWidget* OpenChildWindow(ChildWindow kind);
+    // The window of this kind while it exists (the plant window for the
+    // maintenance window's refresh of its list), else nothing.
+    QWidget* FindChildWindow(ChildWindow kind);
     // true when a child window's caption equals the text exactly.
     bool FormDetect(const QString& caption) const;
     // ProductCaption + "  |  " + name: the caption of a child window.
@@ -117,7 +120,6 @@ private:
     void checkBackupReminder();
 
     void runCommand(const QString& menuItemName);
-    QWidget* existingChild(ChildWindow kind);
     QWidget* createChild(ChildWindow kind);
     void bringToFront(QWidget* window);
     QMdiSubWindow* childByCaption(const QString& caption) const;

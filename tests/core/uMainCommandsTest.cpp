@@ -156,9 +156,12 @@ TEST_F(MainWindowCommands, CtrlATwiceOpensOnePlantWindowAndRestoresItWhenMinimis
     QTest::mouseClick(window->toolButton("agbAnlagen"), Qt::LeftButton);
     EXPECT_EQ(plantWindows.size(), 1u);
 
+    EXPECT_EQ(window->FindChildWindow(ChildWindow::Anlagen), plantWindows[0]);
+
     // Once closed, the next command creates a new window.
     plantWindows[0]->close();
     EXPECT_FALSE(window->AnlagenOpen);
+    EXPECT_EQ(window->FindChildWindow(ChildWindow::Anlagen), nullptr);
     window->menuItem("Anlagen1")->trigger();
     EXPECT_EQ(plantWindows.size(), 2u);
 }
