@@ -10,8 +10,7 @@ namespace {
 // operations and commands to the main window: each folder that has windows
 // adds its registration function here (plants, maintenance, exchange, and
 // the core's own settings, data-lock and about windows).
-void RegisterWindows(TfrmMain& main) {
-    static_cast<void>(main);
+void RegisterWindows([[maybe_unused]] TfrmMain& main) {
 }
 
 } // namespace
