@@ -2,16 +2,18 @@
 
 #include "SystemInformation.h"
 #include "uConfig.h"
+#include "uMain.h"
 #include "uMisc.h"
 #include "uReports.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/sys/ProgramFolder.h"
-#include "platform/sys/WebLinks.h"
+#include "uWebLinks.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -97,22 +99,21 @@ ReportOriginData originData(SystemReportOrigin origin) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent)
-    : QWidget(parent) {
+TfrmAbout::TfrmAbout(TfrmMain& main)
+    : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Über Klarion 4.0")),
+                      .fixedClientSize = QSize(517, 453)}) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Klarion 4.0  |  Über Klarion 4.0"));
-    setFixedSize(517, 453);
     setWindowOpacity(240.0 / 255.0);
-    setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* picture = new QLabel(this);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel(body());
     picture->setPixmap(QPixmap(k4::sys::programPath(QStringLiteral("daten/img/logo.jpeg")))
                            .scaled(160, 50, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     layout->addWidget(picture);
-    layout->addWidget(new QLabel(QStringLiteral("Auswertungsmodul für die Kommunen"), this));
-    layout->addWidget(new QLabel(QStringLiteral("- Bundesdeutsche Version -"), this));
-    lblMervo = new QLabel(QStringLiteral("<a href=\"#\">Ingenieurbüro Klarion</a>"), this);
+    layout->addWidget(new QLabel(QStringLiteral("Auswertungsmodul für die Kommunen"), body()));
+    layout->addWidget(new QLabel(QStringLiteral("- Bundesdeutsche Version -"), body()));
+    lblMervo = new QLabel(QStringLiteral("<a href=\"#\">Ingenieurbüro Klarion</a>"), body());
     lblMervo->setObjectName(QStringLiteral("lblMervo"));
     connect(lblMervo, &QLabel::linkActivated, this, [this] { lblMervoClick(); });
     layout->addWidget(lblMervo);
@@ -121,23 +122,20 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     grid->setVerticalSpacing(1);
     int row = 0;
     for (const ValueRow& value : kValueRows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(value.caption), this), row, 0);
-        auto* label = new QLabel(kPlaceholder, this);
+        grid->addWidget(new QLabel(QString::fromUtf8(value.caption), body()), row, 0);
+        auto* label = new QLabel(kPlaceholder, body());
         label->setObjectName(QString::fromLatin1(value.label));
         grid->addWidget(label, row++, 1);
         m_values.insert(label->objectName(), label);
     }
     layout->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    agbSystembericht = new QPushButton(QStringLiteral("S&ystembericht"), this);
+    agbSystembericht = new QPushButton(QStringLiteral("S&ystembericht"), body());
     agbSystembericht->setToolTip(QStringLiteral("Allgemeinen Systembericht anzeigen"));
-    agbSchliessen = new QPushButton(QStringLiteral("&Schließen"), this);
+    agbSchliessen = new QPushButton(QStringLiteral("&Schließen"), body());
     agbSchliessen->setToolTip(QStringLiteral("Dieses Fenster schließen"));
-    buttons->addWidget(agbSystembericht);
-    buttons->addStretch();
-    buttons->addWidget(agbSchliessen);
-    layout->addLayout(buttons);
+    buttonBar()->insertWidget(0, agbSystembericht);
+    buttonBar()->addWidget(agbSchliessen);
     connect(agbSystembericht, &QPushButton::clicked, this,
             k4::db::silently([](bool) { PrintSystemReport(SystemReportOrigin::AboutWindow); }));
     connect(agbSchliessen, &QPushButton::clicked, this, &QWidget::close);
@@ -198,15 +196,19 @@ void TfrmAbout::FormShow() {
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    MdiChild::showEvent(event);
     if (m_filled)
         return;
     m_filled = true;
+    if (const QMdiArea* area = mdiArea()) {
+        const QSize free = area->viewport()->size() - size();
+        move(std::max(free.width() / 2, 0), std::max(free.height() / 2, 0));
+    }
     k4::db::guarded([this] { FormShow(); });
 }
 
 void TfrmAbout::lblMervoClick() {
-    ShellOpen(k4::sys::WebLinks::load().firmSite);
+    ShellOpen(TWebLinks::Load().FirmSite);
 }
 
 int PrepareSystemReport(TReports& runner, SystemReportOrigin origin) {

@@ -4,16 +4,18 @@
 // database, and the data of the workstation. From it, and from the main menu,
 // the system report prints the same data on one page.
 
+#include "platform/ui/MdiChild.h"
+
 #include <QHash>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
+class TfrmMain;
 class TReports;
 
-class TfrmAbout : public QWidget {
+class TfrmAbout : public k4::ui::MdiChild {
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
+    explicit TfrmAbout(TfrmMain& main);
 
     // The system information; they use nothing of the window.
     static QString GetWindowsVersion();
@@ -34,6 +36,7 @@ public:
     QPushButton* agbSchliessen;
 
 protected:
+    // FormShow once, centred on the main window's client area.
     void showEvent(QShowEvent* event) override;
 
 private:

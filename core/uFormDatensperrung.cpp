@@ -76,40 +76,38 @@ QLabel* warning(QWidget* parent) {
 
 } // namespace
 
-TfrmDatensperrung::TfrmDatensperrung(QWidget* parent)
-    : QWidget(parent) {
+TfrmDatensperrung::TfrmDatensperrung(TfrmMain& main)
+    : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Datensperrung")),
+                      .positionName = QStringLiteral("Datensperrung"),
+                      .helpPage = QStringLiteral("datensperrung.html"),
+                      .helpHint = QStringLiteral("Hilfe zu Datensperrung")})
+    , m_main(main) {
     setObjectName(QStringLiteral("frmDatensperrung"));
-    setWindowTitle(QStringLiteral("Klarion 4.0  |  Datensperrung"));
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(713, 481);
-    if (TfrmMain* main = frmMain())
-        main->DatensperrungOpen = true;
+    m_main.DatensperrungOpen = true;
 
-    auto* layout = new QVBoxLayout(this);
-    auto* headline = new QLabel(QStringLiteral("Datensperrung"), this);
+    auto* layout = new QVBoxLayout(body());
+    auto* headline = new QLabel(QStringLiteral("Datensperrung"), body());
     QFont bold = headline->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 4);
     headline->setFont(bold);
     layout->addWidget(headline);
-    apcDatensperrung = new k4::ui::PageControl(this);
+    apcDatensperrung = new k4::ui::PageControl(body());
     apcDatensperrung->setObjectName(QStringLiteral("apcDatensperrung"));
     apcDatensperrung->addTab(buildPlantsPage(), QStringLiteral(" gesperrte Anlagen "));
     apcDatensperrung->addTab(buildOtherObjectsPage(), QStringLiteral(" andere gesperrte Objekte "));
     layout->addWidget(apcDatensperrung);
 
-    auto* buttons = new QHBoxLayout;
-    btnClear = button(this, "btnClear", QStringLiteral("!! ClearForm !!"), QString());
+    btnClear = button(body(), "btnClear", QStringLiteral("!! ClearForm !!"), QString());
     btnClear->setVisible(DebugSwitchOn());
-    agbEinlesen = button(this, "agbEinlesen", QStringLiteral("&Einlesen"),
+    agbEinlesen = button(body(), "agbEinlesen", QStringLiteral("&Einlesen"),
                          QStringLiteral("Diese Daten aus den gespeicherten Firmendaten neu einlesen"));
     agbSchliessen =
-        button(this, "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
-    buttons->addWidget(btnClear);
-    buttons->addStretch();
-    buttons->addWidget(agbEinlesen);
-    buttons->addWidget(agbSchliessen);
-    layout->addLayout(buttons);
+        button(body(), "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
+    buttonBar()->insertWidget(0, btnClear);
+    buttonBar()->addWidget(agbEinlesen);
+    buttonBar()->addWidget(agbSchliessen);
     connect(btnClear, &QPushButton::clicked, this, [this] { ClearForm(); });
     connect(agbEinlesen, &QPushButton::clicked, this, k4::db::silently([this](bool) { Reload(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, &QWidget::close);
@@ -128,13 +126,16 @@ TfrmDatensperrung::TfrmDatensperrung(QWidget* parent)
     apcDatensperrung->setCurrentIndex(1);
 }
 
-TfrmDatensperrung::~TfrmDatensperrung() {
-    if (TfrmMain* main = frmMain())
-        main->DatensperrungOpen = false;
+void TfrmDatensperrung::FormClose() {
+    m_main.DatensperrungOpen = false;
+}
+
+void TfrmDatensperrung::ShowFirstPage() {
+    apcDatensperrung->setCurrentIndex(0);
 }
 
 QWidget* TfrmDatensperrung::buildPlantsPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Momentan gesperrte Anlagen"), page));
     layout->addWidget(warning(page));
@@ -159,7 +160,7 @@ QWidget* TfrmDatensperrung::buildPlantsPage() {
 }
 
 QWidget* TfrmDatensperrung::buildOtherObjectsPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QVBoxLayout(page);
     auto* state = new QHBoxLayout;
     state->addWidget(new QLabel(QStringLiteral("Einstellungen"), page));
@@ -316,7 +317,7 @@ void TfrmDatensperrung::agbEEntsperrenClick() {
 }
 
 void TfrmDatensperrung::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    MdiChild::showEvent(event);
     if (!m_focusSet) {
         m_focusSet = true;
         agbSchliessen->setFocus();

@@ -4,22 +4,23 @@
 // workstation left behind. It lists the plants whose customer row holds a
 // lock and the holder of the settings lock, and clears them after warnings.
 
-#include <QWidget>
+#include "platform/ui/MdiChild.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TfrmMain;
 
 namespace k4::ui {
 class PageControl;
 class StringGrid;
 } // namespace k4::ui
 
-class TfrmDatensperrung : public QWidget {
+class TfrmDatensperrung : public k4::ui::MdiChild {
 public:
-    // FormCreate: builds and fills the window, then warns once.
-    explicit TfrmDatensperrung(QWidget* parent = nullptr);
-    ~TfrmDatensperrung() override;
+    // FormCreate: builds and fills the window, then warns once; it opens on
+    // the page of the other locked objects.
+    explicit TfrmDatensperrung(TfrmMain& main);
 
     void BuildForm();
     void ClearForm();
@@ -28,6 +29,8 @@ public:
     bool FormOkay() const { return true; }
     // ClearForm, FillForm and FillGrids: what "&Einlesen" does.
     void Reload();
+    // The main window's command shows the page of the locked plants.
+    void ShowFirstPage() override;
 
     k4::ui::PageControl* apcDatensperrung;
     k4::ui::StringGrid* asgAnlagen;
@@ -44,6 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void FormClose() override;
 
 private:
     QWidget* buildPlantsPage();
@@ -57,4 +61,5 @@ private:
     void showLockState(bool locked);
 
     bool m_focusSet = false;
+    TfrmMain& m_main;
 };

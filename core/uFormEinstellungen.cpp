@@ -13,7 +13,6 @@
 #include "platform/ui/SpinEdit.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,7 +24,6 @@
 namespace {
 
 const QString kFree = QStringLiteral("-");
-const QColor kMaroon(128, 0, 0);
 
 struct MainSpinDef {
     const char* name;
@@ -89,28 +87,29 @@ void showOk(const QString& title, const QString& text) {
 
 } // namespace
 
-TfrmEinstellungen::TfrmEinstellungen(QWidget* parent)
-    : QWidget(parent) {
+TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
+    : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Einstellungen")),
+                      .positionName = QStringLiteral("Einstellungen"),
+                      .helpPage = QStringLiteral("einstellungen.html"),
+                      .helpHint = QStringLiteral("Hilfe zu Einstellungen")})
+    , m_main(main) {
     setObjectName(QStringLiteral("frmEinstellungen"));
-    setWindowTitle(QStringLiteral("Klarion 4.0  |  Einstellungen"));
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(441, 357);
-    setAutoFillBackground(true);
-    QPalette look = palette();
+    body()->setAutoFillBackground(true);
+    QPalette look = body()->palette();
     look.setColor(QPalette::Window, QColor(180, 187, 197));
-    setPalette(look);
-    if (TfrmMain* main = frmMain())
-        main->EinstellungenOpen = true;
+    body()->setPalette(look);
+    m_main.EinstellungenOpen = true;
 
-    auto* layout = new QVBoxLayout(this);
-    auto* headline = new QLabel(QStringLiteral("Einstellungen"), this);
+    auto* layout = new QVBoxLayout(body());
+    auto* headline = new QLabel(QStringLiteral("Einstellungen"), body());
     QFont bold = headline->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 4);
     headline->setFont(bold);
     layout->addWidget(headline);
 
-    apcEinstellungen = new k4::ui::PageControl(this);
+    apcEinstellungen = new k4::ui::PageControl(body());
     apcEinstellungen->setObjectName(QStringLiteral("apcEinstellungen"));
     apcEinstellungen->addTab(buildGeneralPage(), QStringLiteral(" Allgemein "));
     apcEinstellungen->addTab(buildMainWindowPage(), QStringLiteral(" Hauptfenster "));
@@ -121,17 +120,17 @@ TfrmEinstellungen::TfrmEinstellungen(QWidget* parent)
 
     // Carried without being shown.
     chkMaximiert =
-        checkBox(this, QStringLiteral("chkMaximiert"), QStringLiteral("Hauptfenster maximiert anzeigen"));
+        checkBox(body(), QStringLiteral("chkMaximiert"), QStringLiteral("Hauptfenster maximiert anzeigen"));
     chkMaximiert->hide();
     connect(chkMaximiert, &QCheckBox::toggled, this, [this](bool checked) { chkMaximiertClick(checked); });
     chkScreenshot = checkBox(
-        this, QStringLiteral("chkScreenshot"),
+        body(), QStringLiteral("chkScreenshot"),
         QStringLiteral("Screenshots berücksichtigen nur das zur Zeit aktive Unterfenster von Ravek"));
     chkScreenshot->hide();
 
     auto* lockRow = new QHBoxLayout;
-    auto* lockCaption = new QLabel(QStringLiteral("IP-Adresse"), this);
-    aedIPAdresse = new QLineEdit(this);
+    auto* lockCaption = new QLabel(QStringLiteral("IP-Adresse"), body());
+    aedIPAdresse = new QLineEdit(body());
     aedIPAdresse->setObjectName(QStringLiteral("aedIPAdresse"));
     aedIPAdresse->setReadOnly(true);
     lockRow->addWidget(lockCaption);
@@ -140,19 +139,16 @@ TfrmEinstellungen::TfrmEinstellungen(QWidget* parent)
     lockCaption->setVisible(DebugSwitchOn());
     aedIPAdresse->setVisible(DebugSwitchOn());
 
-    auto* buttons = new QHBoxLayout;
-    agbSpeichern = button(this, QStringLiteral("agbSpeichern"), QStringLiteral("S&peichern"),
+    agbSpeichern = button(body(), QStringLiteral("agbSpeichern"), QStringLiteral("S&peichern"),
                           QStringLiteral("Formulardaten speichern"));
-    agbEinlesen = button(this, QStringLiteral("agbEinlesen"), QStringLiteral("&Einlesen"),
+    agbEinlesen = button(body(), QStringLiteral("agbEinlesen"), QStringLiteral("&Einlesen"),
                          QStringLiteral("Diese Daten aus den gespeicherten Einstellungen neu einlesen"));
-    agbSchliessen = button(this, QStringLiteral("agbSchliessen"), QStringLiteral("&Schließen"),
+    agbSchliessen = button(body(), QStringLiteral("agbSchliessen"), QStringLiteral("&Schließen"),
                            QStringLiteral("Fenster schließen"));
     agbSchliessen->setDefault(true);
     agbSpeichern->setEnabled(false); // until the lock is taken
-    buttons->addStretch();
     for (QPushButton* each : {agbSpeichern, agbEinlesen, agbSchliessen})
-        buttons->addWidget(each);
-    layout->addLayout(buttons);
+        buttonBar()->addWidget(each);
     connect(agbSpeichern, &QPushButton::clicked, this, k4::db::silently([this](bool) {
                 if (FormOkay())
                     WriteForm();
@@ -164,13 +160,8 @@ TfrmEinstellungen::TfrmEinstellungen(QWidget* parent)
     k4::db::guarded([this] { FillForm(); });
 }
 
-TfrmEinstellungen::~TfrmEinstellungen() {
-    if (TfrmMain* main = frmMain())
-        main->EinstellungenOpen = false;
-}
-
 QWidget* TfrmEinstellungen::buildGeneralPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QVBoxLayout(page);
     chkDBSicherung =
         checkBox(page, QStringLiteral("chkDBSicherung"),
@@ -183,7 +174,7 @@ QWidget* TfrmEinstellungen::buildGeneralPage() {
 }
 
 QWidget* TfrmEinstellungen::buildMainWindowPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QFormLayout(page);
     for (std::size_t i = 0; i < kMainSpins.size(); ++i) {
         const MainSpinDef& def = kMainSpins[i];
@@ -214,7 +205,7 @@ QWidget* TfrmEinstellungen::buildMainWindowPage() {
 }
 
 QWidget* TfrmEinstellungen::buildChildWindowPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QVBoxLayout(page);
     chkUnterfensterPosition =
         checkBox(page, QStringLiteral("chkUnterfensterPosition"),
@@ -254,7 +245,7 @@ QLineEdit* TfrmEinstellungen::addFolderRow(QWidget* page, const QString& caption
 }
 
 QWidget* TfrmEinstellungen::buildPathsPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(QStringLiteral("Standardpfade für Klarion 4.0"), page));
     adeImportpfad = addFolderRow(page, QStringLiteral("Importpfad"), QStringLiteral("Importpfad eingeben"),
@@ -272,7 +263,7 @@ QWidget* TfrmEinstellungen::buildPathsPage() {
 }
 
 QWidget* TfrmEinstellungen::buildScreenshotPage() {
-    auto* page = new QWidget(this);
+    auto* page = new QWidget(body());
     auto* layout = new QVBoxLayout(page);
     auto* text =
         new QLabel(QStringLiteral("Screenshots beinhalten entweder die gesamte Applikation oder nur das "
@@ -317,9 +308,9 @@ QString TfrmEinstellungen::writtenText(const StoredSpin& spin) const {
     return text == spin.shownText ? spin.storedText : text;
 }
 
-void TfrmEinstellungen::WriteForm() {
-    if (m_readOnly)
-        return;
+SaveResult TfrmEinstellungen::WriteForm() {
+    if (!m_holdsLock)
+        return SaveResult::readOnly();
     TConfiguration configuration;
     configuration.Load();
     configuration.ReturnToPosition =
@@ -330,14 +321,19 @@ void TfrmEinstellungen::WriteForm() {
     configuration.MDIClient = flag(chkScreenshot->isChecked());
     configuration.ImportPath = ZunkChecksBackslash(adeImportpfad->text());
     configuration.ImportStoragePath = ZunkChecksBackslash(adeAblagepfad->text());
-    configuration.Save();
-    dbMain().execute(
+    const bool fileWritten = configuration.Save();
+    const bool reminderWritten = dbMain().execute(
         QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
         {flag(chkDBSicherung->isChecked()), QStringLiteral("SaveAlert")});
+    if (!fileWritten)
+        return SaveResult::failed(QStringLiteral("Die Konfigurationsdatei konnte nicht geschrieben werden."));
+    if (!reminderWritten)
+        return SaveResult::failed(QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen."));
+    return SaveResult::written();
 }
 
 void TfrmEinstellungen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    MdiChild::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -352,12 +348,12 @@ void TfrmEinstellungen::takeLockOrOpenReadOnly() {
     const QString own = k4::sys::services().workstationAddress();
     if (own.isEmpty()) {
         // Without an address of its own the window can neither hold nor test the lock.
-        setReadOnly();
+        openReadOnly();
         return;
     }
     const QString holder = aedIPAdresse->text();
     if ((holder == kFree || holder == own) && TakeSettingsLock()) {
-        m_readOnly = false;
+        m_holdsLock = true;
         agbSpeichern->setEnabled(true);
         return;
     }
@@ -367,43 +363,40 @@ void TfrmEinstellungen::takeLockOrOpenReadOnly() {
                        "daher aus Sicherheitsgründen gesperrt.\n\n(Wenn Sie sicher sind, dass niemand diese "
                        "Daten bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
         {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
-    setReadOnly();
+    openReadOnly();
 }
 
-void TfrmEinstellungen::setReadOnly() {
-    m_readOnly = true;
+void TfrmEinstellungen::openReadOnly() {
+    m_holdsLock = false;
     agbSpeichern->setEnabled(false);
-    QPalette look = palette();
-    look.setColor(QPalette::Window, kMaroon);
-    setPalette(look);
+    body()->setAutoFillBackground(false); // the frame's maroon shows through
+    setReadOnly(true);
 }
 
-void TfrmEinstellungen::closeEvent(QCloseEvent* event) {
-    k4::db::guarded([this] {
-        if (FormOkay())
-            WriteForm();
-        if (!m_readOnly)
-            ReleaseSettingsLock();
-    });
-    event->accept();
+bool TfrmEinstellungen::FormCloseQuery() {
+    if (FormOkay())
+        WriteForm();
+    if (m_holdsLock) {
+        ReleaseSettingsLock();
+        m_holdsLock = false;
+    }
+    return true;
+}
+
+void TfrmEinstellungen::FormClose() {
+    m_main.EinstellungenOpen = false;
 }
 
 void TfrmEinstellungen::agbWerteUebernehmenClick() {
-    const QWidget* main = frmMain();
-    if (!main)
-        return;
-    const QRect frame = main->geometry();
+    const QRect frame = m_main.geometry();
     const std::array<int, 4> values{frame.left(), frame.top(), frame.width(), frame.height()};
     for (std::size_t i = 0; i < values.size(); ++i)
         m_mainSpins[i].field->setValue(values[i]);
 }
 
 void TfrmEinstellungen::agbWerteAnwendenClick() {
-    QWidget* main = frmMain();
-    if (!main)
-        return;
-    main->setGeometry(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
-                      asbWidth->value().value_or(0), asbHeight->value().value_or(0));
+    m_main.setGeometry(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
+                       asbWidth->value().value_or(0), asbHeight->value().value_or(0));
 }
 
 void TfrmEinstellungen::chkMaximiertClick(bool checked) {

@@ -5,31 +5,36 @@
 // may change them: the window takes the settings lock when it is shown and
 // gives it back when it closes; without the lock it is read-only.
 
+#include "uChildWindows.h"
+
+#include "platform/ui/MdiChild.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <array>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class TfrmMain;
 
 namespace k4::ui {
 class PageControl;
 class SpinEdit;
 } // namespace k4::ui
 
-class TfrmEinstellungen : public QWidget {
+class TfrmEinstellungen : public k4::ui::MdiChild, public ISaveableChild {
 public:
     // FormCreate: builds the pages and reads the values.
-    explicit TfrmEinstellungen(QWidget* parent = nullptr);
-    ~TfrmEinstellungen() override;
+    explicit TfrmEinstellungen(TfrmMain& main);
 
     void FillForm();
-    bool FormOkay() const { return true; }
-    // Writes the window back; nothing in read-only mode.
-    void WriteForm();
-    bool isReadOnly() const { return m_readOnly; }
+    // ISaveableChild: the main window's save command.
+    QString SavedDataName() const override { return QStringLiteral("Einstellungen"); }
+    bool FormOkay() override { return true; }
+    // Writes the window back; nothing while the window does not hold the lock.
+    SaveResult WriteForm() override;
+    bool holdsLock() const { return m_holdsLock; }
 
     k4::ui::PageControl* apcEinstellungen;
     QCheckBox* chkDBSicherung;
@@ -54,13 +59,15 @@ public:
     QPushButton* agbSchliessen;
 
 protected:
-    void showEvent(QShowEvent* event) override;   // FormShow
-    void closeEvent(QCloseEvent* event) override; // FormCloseQuery, FormClose
+    void showEvent(QShowEvent* event) override; // FormShow
+    // Closing saves the window and gives the lock back.
+    bool FormCloseQuery() override;
+    void FormClose() override;
 
 private:
     void FormShow();
     void takeLockOrOpenReadOnly();
-    void setReadOnly();
+    void openReadOnly();
     void agbWerteUebernehmenClick();
     void agbWerteAnwendenClick();
     void chkMaximiertClick(bool checked);
@@ -86,7 +93,8 @@ private:
     std::array<StoredSpin, 4> m_mainSpins{};
     QString writtenText(const StoredSpin& spin) const;
 
-    // Read-only until the window holds the settings lock.
-    bool m_readOnly = true;
+    // Only a window that holds the settings lock writes and releases it.
+    bool m_holdsLock = false;
     bool m_shown = false;
+    TfrmMain& m_main;
 };

@@ -3,8 +3,8 @@
 #include "uConfig.h"
 #include "uMisc.h"
 
-#include "platform/sys/WebLinks.h"
 #include "platform/text/Codec.h"
+#include "uWebLinks.h"
 
 namespace {
 
@@ -40,5 +40,5 @@ QString TMaintenance::UpdateCheckAddress(const QString& helpServer, const QStrin
 void TMaintenance::CheckForUpdates() {
     TConfiguration configuration;
     configuration.Load();
-    ShellOpen(UpdateCheckAddress(k4::sys::WebLinks::load().helpServer, configuration.ProgramVersion));
+    ShellOpen(UpdateCheckAddress(TWebLinks::Load().HelpServer, configuration.ProgramVersion));
 }

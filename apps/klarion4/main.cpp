@@ -1,3 +1,4 @@
+#include "core/uCoreWindows.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
 
@@ -10,7 +11,8 @@ namespace {
 // operations and commands to the main window: each folder that has windows
 // adds its registration function here (plants, maintenance, exchange, and
 // the core's own settings, data-lock and about windows).
-void RegisterWindows([[maybe_unused]] TfrmMain& main) {
+void RegisterWindows(TfrmMain& main) {
+    RegisterCoreWindows(main);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/uFormAbout.h"
 #include "core/uConfig.h"
+#include "core/uCoreWindows.h"
+#include "core/uMain.h"
 #include "core/uMisc.h"
 #include "core/uReports.h"
 
@@ -7,6 +9,9 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include "CoreWindowTest.h"
+
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -15,25 +20,25 @@
 
 namespace {
 
-class AboutWindow : public ::testing::Test {
+class AboutWindow : public CoreWindowTest {
 protected:
-    void SetUp() override { database.activate(); }
+    QPointer<TfrmAbout> open() {
+        main->menuItem("berRavek1")->trigger();
+        return dynamic_cast<TfrmAbout*>(main->FindChildWindow(ChildWindow::About));
+    }
 
     static QStringList itemTexts(TReports& runner, const QString& name) {
         return k4::test::itemTexts(*runner.Report, name);
     }
-
-    k4::test::TestDatabase database;
-    k4::test::ScopedScriptedServices services;
 };
 
 } // namespace
 
 TEST_F(AboutWindow, ShowsProgramDatabaseAndWorkstation) {
-    QPointer<TfrmAbout> window = new TfrmAbout;
+    QPointer<TfrmAbout> window = open();
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Klarion 4.0  |  Über Klarion 4.0");
-    EXPECT_EQ(window->valueLabel("lblVersion")->text(), "XX");
-    window->show();
+    EXPECT_EQ(window->widget()->size(), QSize(517, 453));
     const auto value = [&](const char* name) { return window->valueLabel(name)->text(); };
     EXPECT_EQ(value("lblVersion"), FileVersionText());
     EXPECT_EQ(value("lblDate"), FileVersionComment());
@@ -60,8 +65,7 @@ TEST_F(AboutWindow, ShowsProgramDatabaseAndWorkstation) {
 TEST_F(AboutWindow, UnknownWorkstationAddressEndsTheFillingWithAMessage) {
     services->address = "";
     services->messageBoxAnswers.push_back(0x400);
-    QPointer<TfrmAbout> window = new TfrmAbout;
-    window->show();
+    QPointer<TfrmAbout> window = open();
     EXPECT_EQ(window->valueLabel("lblSicherungshinweis")->text(), "14.01.2008");
     for (const char* name : {"lblTCPIP", "lblHostname", "lblIPAdresse", "lblScreenDimensions", "lblPPI"})
         EXPECT_EQ(window->valueLabel(name)->text(), "XX") << name;

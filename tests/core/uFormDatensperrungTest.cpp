@@ -1,4 +1,6 @@
 #include "core/uFormDatensperrung.h"
+#include "core/uCoreWindows.h"
+#include "core/uMain.h"
 #include "core/uMisc.h"
 
 #include "platform/db/Query.h"
@@ -9,6 +11,9 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include "CoreWindowTest.h"
+
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,11 +26,10 @@ namespace {
 constexpr int kFirstCustomer = 501;
 constexpr int kSecondCustomer = 502;
 
-class DataLockWindow : public ::testing::Test {
+class DataLockWindow : public CoreWindowTest {
 protected:
     void SetUp() override {
-        database.activate();
-        dbMain().connect(DatabaseConnectParams());
+        CoreWindowTest::SetUp();
         for (const int customer : {kFirstCustomer, kSecondCustomer})
             ASSERT_TRUE(
                 admin->execute("INSERT INTO \"tblkunden\" (\"KundenID\", \"Nachname\", \"IPAdresse\", "
@@ -35,7 +39,6 @@ protected:
         plant(kFirstCustomer, "ERL-2", "Abensberg");
         plant(kSecondCustomer, "ERL-3", "Kelheim");
     }
-    void TearDown() override { dbMain().disconnect(); }
 
     void plant(int customer, const QString& permit, const QString& town) {
         k4::db::Transaction transaction(*admin);
@@ -77,11 +80,12 @@ protected:
                                    "WHERE \"Beschreibung\" = 'Einstellungen'",
                                    {holder}));
     }
+    // The window as the main window's command opens it.
     QPointer<TfrmDatensperrung> open() {
+        flushDeletes();
         services->dialogAnswers.push_back(1); // the warning on creation
-        auto* window = new TfrmDatensperrung;
-        window->show();
-        return window;
+        main->menuItem("Datensperrung1")->trigger();
+        return dynamic_cast<TfrmDatensperrung*>(main->FindChildWindow(ChildWindow::Datensperrung));
     }
     QStringList permits(const TfrmDatensperrung& window) {
         QStringList result;
@@ -97,18 +101,19 @@ protected:
         }
     }
 
-    k4::test::TestDatabase database;
     std::unique_ptr<k4::db::Connection> admin = database.connectAdmin();
-    k4::test::ScopedScriptedServices services;
 };
 
 } // namespace
 
-TEST_F(DataLockWindow, WarnsOnCreationAndOpensOnTheSecondPage) {
+TEST_F(DataLockWindow, WarnsOnCreationAndTheCommandShowsTheFirstPage) {
     QPointer<TfrmDatensperrung> window = open();
+    ASSERT_NE(window, nullptr);
     ASSERT_EQ(services->dialogs.size(), 1u);
     EXPECT_EQ(services->dialogs[0].caption, "Klarion 4.0  |  Datenkonsistenz");
-    EXPECT_EQ(window->apcDatensperrung->currentIndex(), 1);
+    EXPECT_TRUE(main->DatensperrungOpen);
+    EXPECT_EQ(window->apcDatensperrung->currentIndex(), 0);
+    EXPECT_EQ(window->agbHilfe->toolTip(), "Hilfe zu Datensperrung");
     // No held lock row: one empty row, both plant buttons disabled.
     EXPECT_EQ(window->asgAnlagen->rowCount(), 2);
     EXPECT_EQ(window->asgAnlagen->rowTexts(1).join(""), "");
@@ -117,6 +122,7 @@ TEST_F(DataLockWindow, WarnsOnCreationAndOpensOnTheSecondPage) {
     EXPECT_EQ(window->lblEinstellungen->text(), "NICHT GESPERRT");
     EXPECT_FALSE(window->agbEEntsperren->isEnabled());
     window->close();
+    EXPECT_FALSE(main->DatensperrungOpen);
 }
 
 TEST_F(DataLockWindow, ListsEveryPlantOfAHeldCustomerAndClearsOneCustomer) {

@@ -1,5 +1,7 @@
 #include "core/uFormEinstellungen.h"
 #include "core/uConfig.h"
+#include "core/uCoreWindows.h"
+#include "core/uMain.h"
 #include "core/uMisc.h"
 
 #include "platform/db/Query.h"
@@ -11,10 +13,14 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include "CoreWindowTest.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 
@@ -26,11 +32,10 @@ const QString kOwn = "192.0.2.10";
 const QString kOther = "192.0.2.20";
 const QString kLockedTitle = "Klarion 4.0  |  Einstellungen nicht editierbar";
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public CoreWindowTest {
 protected:
     void SetUp() override {
-        database.activate();
-        dbMain().connect(DatabaseConnectParams());
+        CoreWindowTest::SetUp();
         services->address = kOwn;
         for (const auto& [section, key, value] : std::initializer_list<std::tuple<QString, QString, QString>>{
                  {"Origins", "MainX", "10"},
@@ -42,7 +47,6 @@ protected:
                  {"Paths", "ImportPath", "/daten/import/"}})
             setConfiguration(section, key, value);
     }
-    void TearDown() override { dbMain().disconnect(); }
 
     void setConfiguration(const QString& section, const QString& key, const QString& value) {
         k4::sys::IniFile ini(ConfigurationPath());
@@ -77,16 +81,18 @@ protected:
             .asString();
     }
 
-    // A shown window, as the main window's command opens it.
+    // The window as the main window's command opens it.
     QPointer<TfrmEinstellungen> open() {
-        auto* window = new TfrmEinstellungen;
-        window->show();
-        return window;
+        flushDeletes();
+        main->menuItem("Einstellungen1")->trigger();
+        return dynamic_cast<TfrmEinstellungen*>(main->FindChildWindow(ChildWindow::Einstellungen));
+    }
+    static bool readOnly(const TfrmEinstellungen& window) {
+        return window.isReadOnly() && !window.holdsLock() && !window.agbSpeichern->isEnabled() &&
+               window.widget()->palette().color(QPalette::Window) == QColor(128, 0, 0);
     }
 
-    k4::test::TestDatabase database;
     std::unique_ptr<k4::db::Connection> admin = database.connectAdmin();
-    k4::test::ScopedScriptedServices services;
 };
 
 } // namespace
@@ -96,7 +102,9 @@ TEST_F(SettingsWindow, FreeOrOwnLockIsTakenAndReleasedOnClose) {
         SCOPED_TRACE(before.toStdString());
         setHolder(before);
         QPointer<TfrmEinstellungen> window = open();
+        ASSERT_NE(window, nullptr);
         EXPECT_FALSE(window->isReadOnly());
+        EXPECT_TRUE(window->holdsLock());
         EXPECT_TRUE(window->agbSpeichern->isEnabled());
         EXPECT_EQ(holder(), kOwn);
         EXPECT_TRUE(services->dialogs.empty());
@@ -107,22 +115,23 @@ TEST_F(SettingsWindow, FreeOrOwnLockIsTakenAndReleasedOnClose) {
 
 TEST_F(SettingsWindow, SecondWorkstationOpensReadOnlyAndWritesNothing) {
     QPointer<TfrmEinstellungen> first = open();
-    ASSERT_FALSE(first->isReadOnly());
+    ASSERT_TRUE(first->holdsLock());
 
+    // The second workstation's window.
     services->address = kOther;
     services->dialogAnswers.push_back(1);
-    QPointer<TfrmEinstellungen> second = open();
+    QPointer<TfrmEinstellungen> second = new TfrmEinstellungen(*main);
+    main->mdiMain->addSubWindow(second);
+    second->show();
     ASSERT_EQ(services->dialogs.size(), 1u);
     EXPECT_EQ(services->dialogs[0].caption, kLockedTitle);
     EXPECT_TRUE(
         services->dialogs[0].text.startsWith("Die Einstellungen werden zur Zeit von einem anderen Benutzer"));
-    EXPECT_TRUE(second->isReadOnly());
-    EXPECT_FALSE(second->agbSpeichern->isEnabled());
-    EXPECT_EQ(second->palette().color(QPalette::Window), QColor(128, 0, 0));
+    EXPECT_TRUE(readOnly(*second));
 
     second->chkDBSicherung->setChecked(false);
     second->asbMainX->setValue(300);
-    second->WriteForm();
+    EXPECT_EQ(second->WriteForm().outcome, SaveResult::Outcome::ReadOnly);
     second->close();
     EXPECT_EQ(holder(), kOwn);
     EXPECT_EQ(saveAlert(), "1");
@@ -135,7 +144,7 @@ TEST_F(SettingsWindow, UnknownOwnAddressOrMissingLockRowOpensReadOnly) {
     services->address = "";
     setHolder(kOther);
     QPointer<TfrmEinstellungen> window = open();
-    EXPECT_TRUE(window->isReadOnly());
+    EXPECT_TRUE(readOnly(*window));
     EXPECT_TRUE(services->dialogs.empty());
     window->close();
     EXPECT_EQ(holder(), kOther);
@@ -144,7 +153,7 @@ TEST_F(SettingsWindow, UnknownOwnAddressOrMissingLockRowOpensReadOnly) {
     ASSERT_TRUE(admin->execute("DELETE FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'"));
     services->dialogAnswers.push_back(1);
     window = open();
-    EXPECT_TRUE(window->isReadOnly());
+    EXPECT_TRUE(readOnly(*window));
     EXPECT_EQ(services->dialogs.size(), 1u);
     window->close();
 }

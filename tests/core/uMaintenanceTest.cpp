@@ -35,11 +35,11 @@ TEST(UpdateCheck, OpensTheInstallationsHelpServerWithTheRunningVersion) {
     TMaintenance().CheckForUpdates();
     ASSERT_EQ(services->shellOpened.size(), 1u);
     EXPECT_EQ(services->shellOpened[0],
-              "https://hilfe.klarion.de/version/check.php?a1=klarion&v1=" + FileVersionText());
+              "https://www.klarion.de/version/check.php?a1=klarion&v1=" + FileVersionText());
 
     k4::sys::IniFile settings(k4::sys::InstallationSettings::filePath());
     settings.load();
-    settings.setValue("Links", "HelpServer", "https://updates.example.org/");
+    settings.setValue("WebLinks", "HelpServer", "https://updates.example.org/");
     ASSERT_TRUE(settings.save());
     TMaintenance().CheckForUpdates();
     ASSERT_EQ(services->shellOpened.size(), 2u);
