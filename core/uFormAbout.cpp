@@ -5,6 +5,7 @@
 #include "uMain.h"
 #include "uMisc.h"
 #include "uReports.h"
+#include "uSystemSettings.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/sys/ProgramFolder.h"
@@ -53,12 +54,6 @@ constexpr std::array<ValueRow, 19> kValueRows{{
     {"Schriftgröße", "lblPPI"},
     {"Letzter Sicherungshinweis", "lblSicherungshinweis"},
 }};
-
-QString iniValue(const char* section, const char* key) {
-    return QueryValue(QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" "
-                                     "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-                      {QString::fromLatin1(section), QString::fromLatin1(key)});
-}
 
 QString pixelsPerInchText() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -178,9 +173,10 @@ void TfrmAbout::FormShow() {
     setValue("lblProcessor", GetProcesssorType());
     setValue("lblRAM", GetRAM());
     setValue("lblFreeRAM", GetFreeRAM());
-    setValue("lblDBVersion", iniValue("General", "DatabaseVersion"));
-    setValue("lblDBDate", iniValue("General", "DatabaseDate"));
-    setValue("lblSicherungshinweis", iniValue("Settings", "SaveAlertLastSave"));
+    setValue("lblDBVersion", SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion")));
+    setValue("lblDBDate", SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate")));
+    setValue("lblSicherungshinweis",
+             SystemIniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave")));
     try {
         const NetworkTexts network = networkTexts();
         setValue("lblTCPIP", network.tcpIp);

@@ -5,8 +5,6 @@
 #include "uMisc.h"
 
 #include "platform/db/EventGuard.h"
-#include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StringGrid.h"
 
@@ -30,36 +28,26 @@ const QString kUnlockWarning = QStringLiteral(
     "Bitte machen Sie dies nur, wenn Sie sich ABSOLUT sicher sind, dass niemand diese Daten bearbeitet, "
     "ansonsten kann es zu schwerem Datenverlust kommen!");
 
+// The grid's columns and the field of a listed plant each shows.
 struct GridColumn {
     const char* caption;
     int width;
-    const char* field; // of the locked-plants query
+    QString LockedPlant::*field;
 };
 constexpr int kIdColumn = 0;
 constexpr int kPlantColumn = 7;       // LockAn, a check box
 constexpr int kMaintenanceColumn = 8; // LockWa, a check box
 const std::array<GridColumn, 9> kColumns{{
-    {"[id]", 0, "AnlID"},
-    {"Erlaubnisnr.", 96, "ErlaubnisNr"},
-    {"Gemeindekennnr.", 118, "KennNrGemeinde"},
-    {"Ort", 80, "Ort"},
-    {"Straße", 40, "Strasse"},
-    {"Hausnr.", 90, "HausNr"},
-    {"IP-Adresse", 118, "IPAdresse"},
-    {"Anla", 34, "LockAn"},
-    {"Wart", 34, "LockWa"},
+    {"[id]", 0, &LockedPlant::anlId},
+    {"Erlaubnisnr.", 96, &LockedPlant::permitNumber},
+    {"Gemeindekennnr.", 118, &LockedPlant::municipalityCode},
+    {"Ort", 80, &LockedPlant::town},
+    {"Straße", 40, &LockedPlant::street},
+    {"Hausnr.", 90, &LockedPlant::houseNumber},
+    {"IP-Adresse", 118, &LockedPlant::holder},
+    {"Anla", 34, &LockedPlant::plantFlag},
+    {"Wart", 34, &LockedPlant::maintenanceFlag},
 }};
-
-// Every plant whose customer row holds a lock; all plants of that customer.
-const QString kLockedPlants = QStringLiteral(
-    "SELECT anl.\"AnlID\", anl.\"Ort\", anl.\"Strasse\", anl.\"HausNr\", kunde.\"IPAdresse\", "
-    "kunde.\"LockAn\", "
-    "kunde.\"LockWa\", erl.\"ErlaubnisNr\", vk.\"KennNrGemeinde\" "
-    "FROM \"tblanl\" anl "
-    "JOIN \"tblkunden\" kunde ON kunde.\"KundenID\" = anl.\"KundenID\" "
-    "LEFT JOIN \"tblanl_erlaubnis\" erl ON erl.\"AnlID\" = anl.\"AnlID\" "
-    "LEFT JOIN \"tblanl_vk\" vk ON vk.\"AnlID\" = anl.\"AnlID\" AND vk.\"VKNummer\" = 1 "
-    "WHERE kunde.\"IPAdresse\" IS NOT NULL AND kunde.\"IPAdresse\" <> '' AND kunde.\"IPAdresse\" <> ?");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
     auto* result = new QPushButton(caption, parent);
@@ -229,36 +217,28 @@ void TfrmDatensperrung::showLockState(bool locked) {
 }
 
 void TfrmDatensperrung::FillForm() {
-    k4::db::Transaction transaction(dbMain(), {.readOnly = true});
-    const k4::db::Dataset rows = k4::db::select(
-        transaction, QStringLiteral("SELECT * FROM \"tblsys_status\" WHERE \"Beschreibung\" = ?"),
-        {QStringLiteral("Einstellungen")});
-    transaction.commit();
-    const QString holder =
-        rows.isEmpty() ? QString() : rows.field(0, QStringLiteral("Wert_String")).asString();
+    const QString holder = SettingsLockHolder();
     edtEinstellungen->setText(holder);
     showLockState(holder != kFree);
 }
 
 void TfrmDatensperrung::FillGrids() {
-    k4::db::Transaction transaction(dbMain(), {.readOnly = true});
-    const k4::db::Dataset rows = k4::db::select(transaction, kLockedPlants, {kFree});
-    transaction.commit();
-    asgAnlagen->setRowCount(std::max(rows.rowCount() + 1, 2));
+    const std::vector<LockedPlant> plants = LockedPlants();
+    asgAnlagen->setRowCount(std::max(static_cast<int>(plants.size()) + 1, 2));
     for (int row = 1; row < asgAnlagen->rowCount(); ++row) {
         for (int column = 0; column < asgAnlagen->columnCount(); ++column)
             asgAnlagen->setCellText(row, column, QString());
     }
-    agbAEntsperren->setEnabled(!rows.isEmpty());
-    agbAAlleKEntsperren->setEnabled(!rows.isEmpty());
-    for (int record = 0; record < rows.rowCount(); ++record) {
-        const int row = record + 1;
+    agbAEntsperren->setEnabled(!plants.empty());
+    agbAAlleKEntsperren->setEnabled(!plants.empty());
+    for (std::size_t record = 0; record < plants.size(); ++record) {
+        const int row = static_cast<int>(record) + 1;
         for (int column = 0; column < asgAnlagen->columnCount(); ++column)
-            asgAnlagen->setCellText(
-                row, column, rows.field(record, QString::fromLatin1(kColumns[column].field)).asString());
+            asgAnlagen->setCellText(row, column, plants[record].*kColumns[column].field);
         for (const int column : {kPlantColumn, kMaintenanceColumn}) {
             asgAnlagen->addCheckBox(row, column, asgAnlagen->cellText(row, column) == QLatin1String("1"));
             asgAnlagen->setCellText(row, column, QString());
+            asgAnlagen->setCellReadOnly(row, column, true);
         }
     }
 }
@@ -287,10 +267,7 @@ void TfrmDatensperrung::agbAEntsperrenClick() {
                    QStringLiteral("Ausgewählte Anlage entsperren"),
                    QStringLiteral("Ausgewählte Anlage gesperrt lassen")))
         return;
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "
-                       "WHERE \"KundenID\" = (SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?)"),
-        {kFree, anlId});
+    ClearPlantLock(anlId);
     Reload();
 }
 
@@ -300,9 +277,7 @@ void TfrmDatensperrung::agbAAlleKEntsperrenClick() {
                    QStringLiteral("ALLE Anlagen entsperren"),
                    QStringLiteral("ALLE Anlagen nicht entsperren")))
         return;
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0"),
-        {kFree});
+    ClearAllCustomerLocks();
     Reload();
 }
 

@@ -4,10 +4,9 @@
 #include "uLocks.h"
 #include "uMain.h"
 #include "uMisc.h"
+#include "uSystemSettings.h"
 
 #include "platform/db/EventGuard.h"
-#include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -71,14 +70,6 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
     auto* result = new QCheckBox(caption, parent);
     result->setObjectName(name);
     return result;
-}
-
-// The first row's column of a constant SELECT on the shared connection.
-QString sharedValue(const QString& select, const QString& column) {
-    k4::db::Transaction transaction(dbMain(), {.readOnly = true});
-    const k4::db::Dataset rows = k4::db::select(transaction, select);
-    transaction.commit();
-    return rows.isEmpty() ? QString() : rows.field(0, column).asString();
 }
 
 void showOk(const QString& title, const QString& text) {
@@ -293,14 +284,10 @@ void TfrmEinstellungen::FillForm() {
         spin.field->setValue(StrToIntDef0(spin.storedText));
         spin.shownText = spin.field->valueText();
     }
-    chkDBSicherung->setChecked(
-        sharedValue(QStringLiteral("SELECT * FROM \"tblsys_ini\" WHERE \"SectionKey\" = 'SaveAlert'"),
-                    QStringLiteral("SectionValue")) == QLatin1String("1"));
+    chkDBSicherung->setChecked(BackupReminderOn());
     adeImportpfad->setText(configuration.ImportPath);
     adeAblagepfad->setText(configuration.ImportStoragePath);
-    aedIPAdresse->setText(sharedValue(
-        QStringLiteral("SELECT * FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'"),
-        QStringLiteral("Wert_String")));
+    aedIPAdresse->setText(SettingsLockHolder());
 }
 
 QString TfrmEinstellungen::writtenText(const StoredSpin& spin) const {
@@ -322,9 +309,7 @@ SaveResult TfrmEinstellungen::WriteForm() {
     configuration.ImportPath = ZunkChecksBackslash(adeImportpfad->text());
     configuration.ImportStoragePath = ZunkChecksBackslash(adeAblagepfad->text());
     const bool fileWritten = configuration.Save();
-    const bool reminderWritten = dbMain().execute(
-        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
-        {flag(chkDBSicherung->isChecked()), QStringLiteral("SaveAlert")});
+    const bool reminderWritten = SetBackupReminder(chkDBSicherung->isChecked());
     if (!fileWritten)
         return SaveResult::failed(QStringLiteral("Die Konfigurationsdatei konnte nicht geschrieben werden."));
     if (!reminderWritten)

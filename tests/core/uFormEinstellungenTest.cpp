@@ -265,3 +265,20 @@ TEST_F(SettingsWindow, StandardAndBrowseFillTheFolderFields) {
     EXPECT_EQ(services->fileDialogs[0].caption, "Standard-Importpfad wählen");
     window->close();
 }
+
+TEST_F(SettingsWindow, TakeAndApplyTheMainWindowsPlaceAndSize) {
+    main->setGeometry(30, 40, 900, 700);
+    QPointer<TfrmEinstellungen> window = open();
+    window->agbWerteUebernehmen->click();
+    const QRect frame = main->geometry();
+    EXPECT_EQ(window->asbMainX->valueText(), QString::number(frame.left()));
+    EXPECT_EQ(window->asbWidth->valueText(), QString::number(frame.width()));
+    EXPECT_EQ(window->asbHeight->valueText(), QString::number(frame.height()));
+
+    window->asbWidth->setValue(1000);
+    window->asbHeight->setValue(760);
+    window->agbWerteAnwenden->click();
+    EXPECT_EQ(main->geometry().size(), QSize(1000, 760));
+    EXPECT_EQ(configuration("Origins", "MainWidth"), "1024"); // nothing saved
+    window->close();
+}
