@@ -85,7 +85,7 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
                       .helpHint = QStringLiteral("Hilfe zu Einstellungen")})
     , m_main(main) {
     setObjectName(QStringLiteral("frmEinstellungen"));
-    resize(441, 357);
+    resize(600, 400); // room for the German captions in the platform font
     body()->setAutoFillBackground(true);
     QPalette look = body()->palette();
     look.setColor(QPalette::Window, QColor(180, 187, 197));
@@ -361,14 +361,16 @@ void TfrmEinstellungen::openReadOnly() {
 bool TfrmEinstellungen::FormCloseQuery() {
     if (FormOkay())
         WriteForm();
-    if (m_holdsLock) {
-        ReleaseSettingsLock();
-        m_holdsLock = false;
-    }
     return true;
 }
 
 void TfrmEinstellungen::FormClose() {
+    // Only now is the window certain to close: the main window asks every
+    // child first and may stay open when another one refuses.
+    if (m_holdsLock) {
+        ReleaseSettingsLock();
+        m_holdsLock = false;
+    }
     m_main.EinstellungenOpen = false;
 }
 

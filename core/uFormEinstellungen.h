@@ -60,7 +60,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
-    // Closing saves the window and gives the lock back.
+    // Closing saves the window; FormClose gives the lock back.
     bool FormCloseQuery() override;
     void FormClose() override;
 
