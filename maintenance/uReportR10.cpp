@@ -441,30 +441,41 @@ QString SeparatorCaption(const QVariant& kind) {
     return QStringLiteral("Abscheider");
 }
 
-void ProtocolChamberPart(report::Report& report, LayoutRun& run, bool boolShort) {
-    const LayoutRecord chamber(report, QStringLiteral("FIBQueryWrtVK"));
+// The current chamber: its grid rebuilt from the top (hidden in the short
+// form) and the ticks of its pictures.
+template <typename DrawGrid>
+void ChamberPart(report::Report& report, LayoutRun& run, const QString& dataset, bool boolShort, double rightEdge,
+                 DrawGrid drawGrid) {
+    const LayoutRecord chamber(report, dataset);
     if (boolShort) {
         run.hide(QStringLiteral("chdVK_1_Header"));
         run.hide(QStringLiteral("chdVK_1"));
     } else {
         Band& band = run.band(QStringLiteral("chdVK_1"));
         run.StartChamberBand(band);
-        const auto& rows = ProtocolChamberRows();
-        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-            run.DrawRow(band, rows[i], chamber);
-            run.NextRow();
-        }
-        // The separator row: captioned by the chamber's kind, left empty without one.
-        const QVariant separator = chamber.value(QStringLiteral("Abscheider"));
-        if (!equals(separator, 0)) {
-            TLayoutRow row = rows.back();
-            row.Caption = SeparatorCaption(separator);
-            run.DrawRow(band, row, chamber);
-        }
-        run.NextRow();
-        run.FinishChamberBand(band, kProtocolChamberRight);
+        drawGrid(band, chamber);
+        run.FinishChamberBand(band, rightEdge);
     }
     run.SetCheckPictures(kChamberPictures, chamber);
+}
+
+void ProtocolChamberPart(report::Report& report, LayoutRun& run, bool boolShort) {
+    ChamberPart(report, run, QStringLiteral("FIBQueryWrtVK"), boolShort, kProtocolChamberRight,
+                [&](Band& band, const LayoutRecord& chamber) {
+                    const auto& rows = ProtocolChamberRows();
+                    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+                        run.DrawRow(band, rows[i], chamber);
+                        run.NextRow();
+                    }
+                    // The separator row: captioned by the chamber's kind, left empty without one.
+                    const QVariant separator = chamber.value(QStringLiteral("Abscheider"));
+                    if (!equals(separator, 0)) {
+                        TLayoutRow row = rows.back();
+                        row.Caption = SeparatorCaption(separator);
+                        run.DrawRow(band, row, chamber);
+                    }
+                    run.NextRow();
+                });
 }
 
 void ProtocolBioStages(report::Report& report, LayoutRun& run, bool boolShort) {
@@ -538,20 +549,13 @@ void ProtocolOtherParts(report::Report& report, LayoutRun& run) {
 }
 
 void OlderProtocolChamberPart(report::Report& report, LayoutRun& run, bool boolShort) {
-    const LayoutRecord chamber(report, QStringLiteral("FIBQueryWartungen_VK"));
-    if (boolShort) {
-        run.hide(QStringLiteral("chdVK_1_Header"));
-        run.hide(QStringLiteral("chdVK_1"));
-    } else {
-        Band& band = run.band(QStringLiteral("chdVK_1"));
-        run.StartChamberBand(band);
-        for (const TLayoutRow& row : OlderProtocolChamberRows()) {
-            run.DrawRow(band, row, chamber);
-            run.NextRow();
-        }
-        run.FinishChamberBand(band, kOlderProtocolChamberRight);
-    }
-    run.SetCheckPictures(kChamberPictures, chamber);
+    ChamberPart(report, run, QStringLiteral("FIBQueryWartungen_VK"), boolShort, kOlderProtocolChamberRight,
+                [&](Band& band, const LayoutRecord& chamber) {
+                    for (const TLayoutRow& row : OlderProtocolChamberRows()) {
+                        run.DrawRow(band, row, chamber);
+                        run.NextRow();
+                    }
+                });
 }
 
 } // namespace

@@ -128,6 +128,12 @@ protected:
         return nullptr;
     }
 
+    // K4_KEEP_PROTOCOL_PDF names a folder that keeps the PDF for a look at the form.
+    static void keepPdf(const TReports& runner, const QString& name) {
+        if (const QString folder = qEnvironmentVariable("K4_KEEP_PROTOCOL_PDF"); !folder.isEmpty())
+            runner.Report->exportPdf(QDir(folder).filePath(name));
+    }
+
     bool isTicked(const ReportObject& picture) const { return picture.image == checked; }
 
     // The box in a column (1 to 6) of the first row of a band whose caption is the text.
@@ -274,8 +280,7 @@ TEST_F(MaintenanceProtocol, FullProtocolShowsTheRecordedTicksReadingsAndChamberS
         }
     }
 
-    if (const QByteArray keep = qgetenv("K4_KEEP_PROTOCOL_PDF"); !keep.isEmpty())
-        runner->Report->exportPdf(QString::fromLocal8Bit(keep));
+    keepPdf(*runner, QStringLiteral("protokoll.pdf"));
     const QString pdf = folder.filePath(QStringLiteral("protokoll.pdf"));
     ASSERT_TRUE(runner->Report->exportPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 10000);
@@ -408,6 +413,7 @@ TEST_F(MaintenanceProtocol, OlderLayoutReadsTheColumnsTheSchemaStillHasAndTheRes
     for (const char* picture : {"picMD_B3", "picPN_A1"})
         EXPECT_TRUE(isTicked(*findPrinted(*runner, QString::fromLatin1(picture)))) << picture;
     EXPECT_FALSE(isTicked(*findPrinted(*runner, QStringLiteral("picUB_A1"))));
+    keepPdf(*runner, QStringLiteral("protokoll_alt.pdf"));
 }
 
 } // namespace
