@@ -383,6 +383,87 @@ TEST_F(MaintenanceProtocol, EmptyFormDrawsEveryRowWithoutTicksOrReadings) {
     EXPECT_FALSE(bio.contains(QStringLiteral("9960,0")));
 }
 
+TEST_F(MaintenanceProtocol, ReadingsPrintTheirValueRightAfterTheCaptionAndADashForNothing) {
+    execute("UPDATE \"tblwrt_bio\" SET \"B_BelKompressor_Kohle\" = 12.34, \"B_BelKompressor_ZS\" = 0.04, "
+            "\"B_SchlammRueckf_ZS\" = NULL, \"B_UeberschSchlAbz_ZS\" = 0, \"B_Tauchbelueftung_ZS\" = 7 "
+            "WHERE \"WrtID\" = ? AND \"BioNummer\" = 1",
+            {withDefects});
+    auto runner = prepare(withDefects);
+    const QStringList texts = textsOf(*runner, QStringLiteral("mdBR1_Obj"));
+    auto readingAfter = [&](const char* caption, int occurrence) {
+        qsizetype at = -1;
+        for (int n = 0; n <= occurrence; ++n)
+            at = texts.indexOf(QString::fromUtf8(caption), at + 1);
+        return at < 0 ? QStringLiteral("(fehlt)") : texts.value(at + 1);
+    };
+    // Rows with readings in drawing order: Kompressor (Kohle, ZS), Tauchbelüftung, Schlammrückführung, Überschussschlamm.
+    EXPECT_EQ(readingAfter("Stärke Kohlelamellen [mm]:", 0), QStringLiteral("12,3"));
+    EXPECT_EQ(readingAfter("Zählerstand [h]:", 0), QStringLiteral("-"));
+    EXPECT_EQ(readingAfter("Zählerstand [h]:", 1), QStringLiteral("7,0"));
+    EXPECT_EQ(readingAfter("Zählerstand [h]:", 2), QStringLiteral("-"));
+    EXPECT_EQ(readingAfter("Zählerstand [h]:", 3), QStringLiteral("-"));
+}
+
+TEST_F(MaintenanceProtocol, FurtherTreatmentKindChoosesTitleAndRows) {
+    struct Case {
+        int verfahren;
+        QString title;
+        QString firstRow;
+    };
+    const Case cases[] = {
+        {1, "Filtration", "Lüftung"},
+        {4, "Schönungsteich", "Abwasserteich"},
+        {2, "P-Elimination", "Korrosion"},
+        {3, "Hygienisierung", "UV-Lampe"},
+        {5, "-", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verfahren);
+        execute("UPDATE \"tblanl_weitgb\" SET \"Verfahren\" = ? WHERE \"AnlID\" = ? AND \"WeitgbNummer\" = 1",
+                {c.verfahren, plantId});
+        auto runner = prepare(withDefects);
+        EXPECT_EQ(findPrinted(*runner, QStringLiteral("memWG1"))->text, c.title);
+        const QStringList texts = textsOf(*runner, QStringLiteral("mdWG1_Obj"));
+        EXPECT_EQ(texts.value(0), c.firstRow);
+    }
+}
+
+TEST_F(MaintenanceProtocol, DischargeAndPlantPartsChooseTheOtherRows) {
+    struct Case {
+        const char* setup;
+        QStringList drawn;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"UPDATE \"tblanl_einleitung\" SET \"EinlEinleitungIn\" = 4, \"K4Grundwasser\" = 1 WHERE \"AnlID\" = ?",
+         {"Stoßbeschickung", "Pumpe", "Hochwasseralarm", "Verteilerschacht", "Sickerschacht"},
+         {"Sickergraben", "Sickermulde", "Einleitungsstelle"}},
+        {"UPDATE \"tblanl_einleitung\" SET \"EinlEinleitungIn\" = 0 WHERE \"AnlID\" = ?",
+         {"Einleitungsstelle"},
+         {"Stoßbeschickung", "Sickergraben"}},
+        // No discharge record: the empty value draws the groundwater rows and the discharge point.
+        {"DELETE FROM \"tblanl_einleitung\" WHERE \"AnlID\" = ?",
+         {"Stoßbeschickung", "Sickergraben", "Sickerschacht", "Sickermulde", "Einleitungsstelle"},
+         {}},
+        {"UPDATE \"tblanl_ps\" SET \"Vorhanden\" = 0 WHERE \"AnlID\" = ?",
+         {"[KONTROLLE / EINLEITUNG]"},
+         {"[PUMPENSCHÄCHTE]", "Schacht 1", "Pumpe 1"}},
+        {"UPDATE \"tblanl_bio\" SET \"SchlammKompost\" = 1 WHERE \"AnlID\" = ? AND \"BioNummer\" = 4",
+         {"[SCHLAMM-KOMPOSTIER-SYSTEM]", "Füllgrad", "Separator [%]:", "Entleerung Komposter"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        execute(c.setup, {plantId});
+        auto runner = prepare(withDefects);
+        const QStringList texts = textsOf(*runner, QStringLiteral("mdSO_Obj"));
+        for (const QString& text : c.drawn)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString();
+        for (const QString& text : c.absent)
+            EXPECT_FALSE(texts.contains(text)) << text.toStdString();
+    }
+}
+
 TEST_F(MaintenanceProtocol, OlderLayoutReadsTheColumnsTheSchemaStillHasAndTheRestAsEmpty) {
     auto runner = prepare(withDefects, true, false, QStringLiteral("R10.fr3"));
     std::vector<double> lineHeights;
