@@ -31,7 +31,7 @@ enum class TLayoutCondition {
     PumpShaft3,
     BufferTank,
     SludgeComposting,
-    Groundwater,       // the discharge is none of 0 to 3
+    Groundwater,        // the discharge is none of 0 to 3
     InfiltrationTrench, // groundwater, infiltration neither shaft nor basin
     InfiltrationShaft,  // groundwater, infiltration neither trench nor basin
     InfiltrationBasin,  // groundwater, infiltration neither trench nor shaft

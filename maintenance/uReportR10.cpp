@@ -21,9 +21,9 @@ namespace k4::maintenance {
 
 using report::Band;
 using report::ItemKind;
+using report::kUnitsPerCm;
 using report::ReportError;
 using report::ReportObject;
-using report::kUnitsPerCm;
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr double kBandEndGap = 2.0;
 
 // Left edges of columns 1 to 6 (n.E., i.O., options and readings).
 using ColumnEdges = std::array<double, 6>;
-constexpr ColumnEdges kProtocolEdges = {3.6 * kUnitsPerCm, 4.2 * kUnitsPerCm, 4.8 * kUnitsPerCm,
+constexpr ColumnEdges kProtocolEdges = {3.6 * kUnitsPerCm, 4.2 * kUnitsPerCm,  4.8 * kUnitsPerCm,
                                         7.8 * kUnitsPerCm, 10.8 * kUnitsPerCm, 13.8 * kUnitsPerCm};
 constexpr ColumnEdges kOlderProtocolEdges = {136.0, 164.0, 192.0, 310.0, 428.0, 546.0};
 constexpr double kProtocolChamberRight = 16.8 * kUnitsPerCm;
@@ -151,8 +151,8 @@ struct PlantParts {
     QVariant groundwater;
 
     bool holds(TLayoutCondition when) const {
-        const bool intoGroundwater = !equals(discharge, 0) && !equals(discharge, 1) && !equals(discharge, 2) &&
-                                     !equals(discharge, 3);
+        const bool intoGroundwater =
+            !equals(discharge, 0) && !equals(discharge, 1) && !equals(discharge, 2) && !equals(discharge, 3);
         switch (when) {
         case TLayoutCondition::Always:
             return true;
@@ -203,16 +203,16 @@ constexpr PictureColumn kChamberPictures[] = {
 };
 
 constexpr PictureColumn kSamplePictures[] = {
-    {"picMD_A1", "P_GeruchsP_ohne"},       {"picMD_B1", "P_GeruchsP_schwach"},
-    {"picMD_C1", "P_GeruchsP_stark"},      {"picMD_D1", "P_GeruchsP_faulig"},
-    {"picMD_E1", "P_GeruchsP_jauchig"},    {"picMD_F1", "P_GeruchsP_muffig"},
-    {"picMD_G1", "P_GeruchsP_erdig"},      {"picMD_A2", "P_Faerbung_keine"},
-    {"picMD_B2", "P_Faerbung_schwach"},    {"picMD_C2", "P_Faerbung_stark"},
-    {"picMD_D2", "P_Faerbung_gelb"},       {"picMD_E2", "P_Faerbung_braun"},
-    {"picMD_F2", "P_Faerbung_grau"},       {"picMD_A3", "P_Truebung_keine"},
-    {"picMD_B3", "P_Truebung_schwach"},    {"picMD_C3", "P_Truebung_stark"},
+    {"picMD_A1", "P_GeruchsP_ohne"},           {"picMD_B1", "P_GeruchsP_schwach"},
+    {"picMD_C1", "P_GeruchsP_stark"},          {"picMD_D1", "P_GeruchsP_faulig"},
+    {"picMD_E1", "P_GeruchsP_jauchig"},        {"picMD_F1", "P_GeruchsP_muffig"},
+    {"picMD_G1", "P_GeruchsP_erdig"},          {"picMD_A2", "P_Faerbung_keine"},
+    {"picMD_B2", "P_Faerbung_schwach"},        {"picMD_C2", "P_Faerbung_stark"},
+    {"picMD_D2", "P_Faerbung_gelb"},           {"picMD_E2", "P_Faerbung_braun"},
+    {"picMD_F2", "P_Faerbung_grau"},           {"picMD_A3", "P_Truebung_keine"},
+    {"picMD_B3", "P_Truebung_schwach"},        {"picMD_C3", "P_Truebung_stark"},
     {"picMD_D3", "P_Truebung_undurchsichtig"}, {"picMD_A4", "P_Schwimmstoffe_keine"},
-    {"picMD_B4", "P_Schwimmstoffe_gering"}, {"picMD_C4", "P_Schwimmstoffe_viel"},
+    {"picMD_B4", "P_Schwimmstoffe_gering"},    {"picMD_C4", "P_Schwimmstoffe_viel"},
 };
 
 constexpr PictureColumn kTransportPictures[] = {
@@ -280,7 +280,8 @@ public:
         add(band, std::move(text));
     }
 
-    void AddValueCell(Band& band, int column, const QString& caption, const QVariant& value, const QString& mask) {
+    void AddValueCell(Band& band, int column, const QString& caption, const QVariant& value,
+                      const QString& mask) {
         const double left = m_edges[column - 1];
         add(band, boxObject(left, m_value));
         ReportObject label = textObject(caption, m_optionFont);
@@ -288,7 +289,8 @@ public:
         label.autoWidth = true;
         const double labelLeft = left + kBoxSize;
         const double labelWidth = report::TextBlock(label).textSize().width();
-        label.geometry = QRectF(labelLeft, RowTop - kCaptionRaise, labelWidth + 2 * label.gapX, kCaptionHeight);
+        label.geometry =
+            QRectF(labelLeft, RowTop - kCaptionRaise, labelWidth + 2 * label.gapX, kCaptionHeight);
         add(band, std::move(label));
 
         ReportObject reading = textObject(readingText(m_boolData, value, mask), m_optionFont);
@@ -308,7 +310,8 @@ public:
 
     void SetCheckPictures(std::span<const PictureColumn> pictures, const LayoutRecord& record) {
         for (const auto& [picture, column] : pictures)
-            SetCheckPicture(QString::fromLatin1(picture), equals(record.value(QString::fromLatin1(column)), 1));
+            SetCheckPicture(QString::fromLatin1(picture),
+                            equals(record.value(QString::fromLatin1(column)), 1));
     }
 
     void NextRow() { RowTop += kRowStep; }
@@ -328,7 +331,8 @@ public:
             if (cell.Kind == TLayoutCellKind::Box)
                 AddOptionBox(band, ticked(record, row.Stem, cell.Suffix), column, cell.Caption);
             else if (cell.Kind == TLayoutCellKind::Reading)
-                AddValueCell(band, column, cell.Caption, record.value(row.Stem + u'_' + cell.Suffix), cell.Mask);
+                AddValueCell(band, column, cell.Caption, record.value(row.Stem + u'_' + cell.Suffix),
+                             cell.Mask);
         }
     }
 
@@ -444,8 +448,8 @@ QString SeparatorCaption(const QVariant& kind) {
 // The current chamber: its grid rebuilt from the top (hidden in the short
 // form) and the ticks of its pictures.
 template <typename DrawGrid>
-void ChamberPart(report::Report& report, LayoutRun& run, const QString& dataset, bool boolShort, double rightEdge,
-                 DrawGrid drawGrid) {
+void ChamberPart(report::Report& report, LayoutRun& run, const QString& dataset, bool boolShort,
+                 double rightEdge, DrawGrid drawGrid) {
     const LayoutRecord chamber(report, dataset);
     if (boolShort) {
         run.hide(QStringLiteral("chdVK_1_Header"));
@@ -599,11 +603,12 @@ void BuildR10(report::Report& report, bool boolData, bool boolShort, bool boolch
         const QString bioFelder = plantType.value(QStringLiteral("BioFelder")).toString();
         Band& band = run.band(QStringLiteral("mdBR"));
         run.RowTop = kGridTop;
-        run.DrawRows(band, OlderProtocolBioRows(), maintenance, [&](const TLayoutRow& row) -> std::optional<bool> {
-            if (row.Key.isEmpty())
-                return std::nullopt;
-            return bioFelder.contains(row.Key, Qt::CaseSensitive);
-        });
+        run.DrawRows(band, OlderProtocolBioRows(), maintenance,
+                     [&](const TLayoutRow& row) -> std::optional<bool> {
+                         if (row.Key.isEmpty())
+                             return std::nullopt;
+                         return bioFelder.contains(row.Key, Qt::CaseSensitive);
+                     });
         run.FinishBand(band, QStringLiteral("lnBR"));
     }
     if (boolShort) {

@@ -52,9 +52,9 @@ protected:
         programDatabase.activate();
         InstallReportLayouts();
 
-        const db::Dataset rows = select(
-            "SELECT w.\"WrtID\", w.\"AnlID\" FROM \"tblwrt\" w JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = w.\"AnlID\" "
-            "WHERE e.\"ErlaubnisNr\" = 'KEH-2006-014' ORDER BY w.\"WrtID\"");
+        const db::Dataset rows = select("SELECT w.\"WrtID\", w.\"AnlID\" FROM \"tblwrt\" w JOIN "
+                                        "\"tblanl_erlaubnis\" e ON e.\"AnlID\" = w.\"AnlID\" "
+                                        "WHERE e.\"ErlaubnisNr\" = 'KEH-2006-014' ORDER BY w.\"WrtID\"");
         ASSERT_EQ(rows.rowCount(), 3);
         withoutDefects = rows.field(0, 0).asInt();
         withDefects = rows.field(1, 0).asInt();
@@ -90,7 +90,8 @@ protected:
         if (shortForm) {
             for (auto& page : runner->Report->definition().pages) {
                 for (auto& band : page.bands)
-                    band.beforePrint.replace(QStringLiteral("(boolData, False,"), QStringLiteral("(boolData, True,"));
+                    band.beforePrint.replace(QStringLiteral("(boolData, False,"),
+                                             QStringLiteral("(boolData, True,"));
             }
         }
         const int prepared = runner->PrepareReport(true, wrtId, data, true, true, QStringLiteral("logo.jpeg"),
@@ -227,12 +228,15 @@ TEST_F(MaintenanceProtocol, FullProtocolShowsTheRecordedTicksReadingsAndChamberS
 
     // Ticks follow the stored values: the slight-defects maintenance ticks
     // "gering", not "i.O.", in the chamber's ventilation row.
-    const ReportObject* gering = boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Lüftung"), 10.8 * kCm);
-    const ReportObject* inOrder = boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Lüftung"), 4.2 * kCm);
+    const ReportObject* gering =
+        boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Lüftung"), 10.8 * kCm);
+    const ReportObject* inOrder =
+        boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Lüftung"), 4.2 * kCm);
     ASSERT_TRUE(gering && inOrder);
     EXPECT_TRUE(isTicked(*gering));
     EXPECT_FALSE(isTicked(*inOrder));
-    const ReportObject* bioInOrder = boxOf(*runner, QStringLiteral("mdBR1"), QStringLiteral("Lüftung"), 4.2 * kCm);
+    const ReportObject* bioInOrder =
+        boxOf(*runner, QStringLiteral("mdBR1"), QStringLiteral("Lüftung"), 4.2 * kCm);
     ASSERT_TRUE(bioInOrder);
     EXPECT_TRUE(isTicked(*bioInOrder));
 
@@ -257,8 +261,9 @@ TEST_F(MaintenanceProtocol, FullProtocolShowsTheRecordedTicksReadingsAndChamberS
         const char* name;
         bool ticked;
     };
-    for (const Picture& picture : {Picture{"picSA_B2", true}, Picture{"picSA_A1", false}, Picture{"picMD_A1", false},
-                                   Picture{"picMD_B3", true}, Picture{"picPN_A1", true}, Picture{"picPN_B1", false}}) {
+    for (const Picture& picture :
+         {Picture{"picSA_B2", true}, Picture{"picSA_A1", false}, Picture{"picMD_A1", false},
+          Picture{"picMD_B3", true}, Picture{"picPN_A1", true}, Picture{"picPN_B1", false}}) {
         const ReportObject* item = findPrinted(*runner, QString::fromLatin1(picture.name));
         ASSERT_TRUE(item) << picture.name;
         EXPECT_EQ(isTicked(*item), picture.ticked) << picture.name;
@@ -304,7 +309,8 @@ TEST_F(MaintenanceProtocol, SeparatorRowCaptionFollowsTheChambersSeparator) {
     }
     EXPECT_EQ(captions, QStringList({"2:Leichtflüssigkeitsabs.", "3:Abscheider"}));
 
-    execute("UPDATE \"tblanl_vk\" SET \"Abscheider\" = 2 WHERE \"AnlID\" = ? AND \"VKNummer\" = 1", {plantId});
+    execute("UPDATE \"tblanl_vk\" SET \"Abscheider\" = 2 WHERE \"AnlID\" = ? AND \"VKNummer\" = 1",
+            {plantId});
     runner = prepare(withoutDefects);
     EXPECT_TRUE(textsOf(*runner, QStringLiteral("chdVK_1_Obj")).contains(QStringLiteral("Stärkeabscheider")));
 }
@@ -316,7 +322,9 @@ TEST_F(MaintenanceProtocol, BioFelderChoosesTheRowsOfAStage) {
         QStringList absent;
     };
     const Case cases[] = {
-        {"|Beschickung|", {"Beschickung", "Schwimmsch. defekt", "Zählerstand [h]:"}, {"Stoßbeschickung", "Lüftung"}},
+        {"|Beschickung|",
+         {"Beschickung", "Schwimmsch. defekt", "Zählerstand [h]:"},
+         {"Stoßbeschickung", "Lüftung"}},
         {"|Stossbesch1|", {"Stoßbeschickung", "Schwimms. defekt"}, {"Beschickung"}},
         {"|FuellKpFestbett|", {"Füllkörper", "nicht bewachsen", "verschlammt"}, {"treiben ab"}},
         {"|FuellKp|", {"Füllkörper", "treiben ab"}, {}},
@@ -343,8 +351,10 @@ TEST_F(MaintenanceProtocol, BioFelderChoosesTheRowsOfAStage) {
 }
 
 TEST_F(MaintenanceProtocol, AStageThatIsNotPresentIsAbsent) {
-    execute("UPDATE \"tblwrt_bio\" SET \"Vorhanden\" = 0 WHERE \"WrtID\" = ? AND \"BioNummer\" = 1", {withoutDefects});
-    execute("UPDATE \"tblwrt_bio\" SET \"Vorhanden\" = 1 WHERE \"WrtID\" = ? AND \"BioNummer\" = 2", {withoutDefects});
+    execute("UPDATE \"tblwrt_bio\" SET \"Vorhanden\" = 0 WHERE \"WrtID\" = ? AND \"BioNummer\" = 1",
+            {withoutDefects});
+    execute("UPDATE \"tblwrt_bio\" SET \"Vorhanden\" = 1 WHERE \"WrtID\" = ? AND \"BioNummer\" = 2",
+            {withoutDefects});
     auto runner = prepare(withoutDefects);
     EXPECT_TRUE(textsOf(*runner, QStringLiteral("mdBR1")).isEmpty());
     EXPECT_EQ(findPrinted(*runner, QStringLiteral("lnBR1Bottom")), nullptr);
@@ -357,6 +367,7 @@ TEST_F(MaintenanceProtocol, AStageThatIsNotPresentIsAbsent) {
 
 TEST_F(MaintenanceProtocol, ShortFormHidesTheGridAndKeepsTheTicksOfTheTemplatePictures) {
     auto runner = prepare(withDefects, true, true);
+    keepPdf(*runner, QStringLiteral("protokoll_kurz.pdf"));
     for (const char* band : {"chdVK_1", "mdBR1", "mdWG1", "mdSO", "mdUB1"})
         EXPECT_TRUE(textsOf(*runner, QString::fromLatin1(band)).isEmpty()) << band;
     EXPECT_EQ(findPrinted(*runner, QStringLiteral("picMD_B3")), nullptr);
@@ -369,6 +380,7 @@ TEST_F(MaintenanceProtocol, ShortFormHidesTheGridAndKeepsTheTicksOfTheTemplatePi
 
 TEST_F(MaintenanceProtocol, EmptyFormDrawsEveryRowWithoutTicksOrReadings) {
     auto runner = prepare(withDefects, false);
+    keepPdf(*runner, QStringLiteral("protokoll_leer.pdf"));
     int boxes = 0;
     for (const auto& [page, item] : printed(*runner)) {
         if (item->kind != ItemKind::Picture)
@@ -396,7 +408,8 @@ TEST_F(MaintenanceProtocol, ReadingsPrintTheirValueRightAfterTheCaptionAndADashF
             at = texts.indexOf(QString::fromUtf8(caption), at + 1);
         return at < 0 ? QStringLiteral("(fehlt)") : texts.value(at + 1);
     };
-    // Rows with readings in drawing order: Kompressor (Kohle, ZS), Tauchbelüftung, Schlammrückführung, Überschussschlamm.
+    // Rows with readings in drawing order: Kompressor (Kohle, ZS), Tauchbelüftung, Schlammrückführung,
+    // Überschussschlamm.
     EXPECT_EQ(readingAfter("Stärke Kohlelamellen [mm]:", 0), QStringLiteral("12,3"));
     EXPECT_EQ(readingAfter("Zählerstand [h]:", 0), QStringLiteral("-"));
     EXPECT_EQ(readingAfter("Zählerstand [h]:", 1), QStringLiteral("7,0"));
@@ -435,7 +448,8 @@ TEST_F(MaintenanceProtocol, DischargeAndPlantPartsChooseTheOtherRows) {
         QStringList absent;
     };
     const Case cases[] = {
-        {"UPDATE \"tblanl_einleitung\" SET \"EinlEinleitungIn\" = 4, \"K4Grundwasser\" = 1 WHERE \"AnlID\" = ?",
+        {"UPDATE \"tblanl_einleitung\" SET \"EinlEinleitungIn\" = 4, \"K4Grundwasser\" = 1 WHERE \"AnlID\" = "
+         "?",
          {"Stoßbeschickung", "Pumpe", "Hochwasseralarm", "Verteilerschacht", "Sickerschacht"},
          {"Sickergraben", "Sickermulde", "Einleitungsstelle"}},
         {"UPDATE \"tblanl_einleitung\" SET \"EinlEinleitungIn\" = 0 WHERE \"AnlID\" = ?",
@@ -482,7 +496,8 @@ TEST_F(MaintenanceProtocol, OlderLayoutReadsTheColumnsTheSchemaStillHasAndTheRes
     const ReportObject* gering = boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Lüftung"), 428);
     ASSERT_TRUE(gering);
     EXPECT_TRUE(isTicked(*gering));
-    const ReportObject* pump = boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Pufferspeicher"), 164);
+    const ReportObject* pump =
+        boxOf(*runner, QStringLiteral("chdVK_1"), QStringLiteral("Pufferspeicher"), 164);
     ASSERT_TRUE(pump);
     EXPECT_FALSE(isTicked(*pump));
     const QStringList other = textsOf(*runner, QStringLiteral("mdSO_Obj"));
