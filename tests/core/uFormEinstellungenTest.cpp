@@ -282,3 +282,17 @@ TEST_F(SettingsWindow, TakeAndApplyTheMainWindowsPlaceAndSize) {
     EXPECT_EQ(configuration("Origins", "MainWidth"), "1024"); // nothing saved
     window->close();
 }
+
+TEST_F(SettingsWindow, ALockTakenBetweenReadingAndShowingKeepsTheWindowReadOnly) {
+    // The window reads "-" when created; another workstation takes the lock before it is shown.
+    QPointer<TfrmEinstellungen> window = new TfrmEinstellungen(*main);
+    ASSERT_EQ(window->aedIPAdresse->text(), "-");
+    setHolder(kOther);
+    services->dialogAnswers.push_back(1);
+    main->mdiMain->addSubWindow(window);
+    window->show();
+    EXPECT_TRUE(readOnly(*window));
+    EXPECT_EQ(services->dialogs.size(), 1u);
+    window->close();
+    EXPECT_EQ(holder(), kOther);
+}
