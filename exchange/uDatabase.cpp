@@ -7,12 +7,10 @@
 using namespace k4;
 
 TDatabase::TDatabase()
-    : Transaction(Database, {}, db::Transaction::Start::Later)
-{
+    : Transaction(Database, {}, db::Transaction::Start::Later) {
 }
 
-TDatabase::~TDatabase()
-{
+TDatabase::~TDatabase() {
     DataSet = {};
     try {
         Transaction.rollback();
@@ -21,8 +19,7 @@ TDatabase::~TDatabase()
     }
 }
 
-bool TDatabase::Connect(ConnectionKind kind, const QString& name)
-{
+bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
     switch (kind) {
     case 1:
     case 2:
@@ -55,8 +52,7 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name)
     return false;
 }
 
-bool TDatabase::Disconnect()
-{
+bool TDatabase::Disconnect() {
     try {
         DataSet = {};
         Transaction.rollback();
@@ -69,13 +65,11 @@ bool TDatabase::Disconnect()
     return false;
 }
 
-bool TDatabase::ExecSQL(const QString& statement, const db::Params& params)
-{
+bool TDatabase::ExecSQL(const QString& statement, const db::Params& params) {
     return Database.execute(statement, params);
 }
 
-void TDatabase::OpenQuery(const QString& select, const db::Params& params)
-{
+void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
     DataSet = {};
     if (!Transaction.isActive())
         Transaction.start();

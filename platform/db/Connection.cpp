@@ -17,8 +17,7 @@ using namespace Firebird;
 
 Connection::Connection() = default;
 
-Connection::~Connection()
-{
+Connection::~Connection() {
     if (!m_attachment)
         return;
     try {
@@ -30,8 +29,7 @@ Connection::~Connection()
     }
 }
 
-void Connection::connect(const ConnectParams& params)
-{
+void Connection::connect(const ConnectParams& params) {
     if (m_attachment)
         throw UsageError("Connection::connect on a connected connection");
     const auto charset = text::charsetByName(params.charset);
@@ -53,15 +51,15 @@ void Connection::connect(const ConnectParams& params)
             builder->insertString(&status, isc_dpb_password, params.password->toUtf8().constData());
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
-        m_attachment = provider->attachDatabase(&status, params.database.toLocal8Bit().constData(),
-                                                builder->getBufferLength(&status), builder->getBuffer(&status));
+        m_attachment =
+            provider->attachDatabase(&status, params.database.toLocal8Bit().constData(),
+                                     builder->getBufferLength(&status), builder->getBuffer(&status));
     });
     m_charset = *charset;
     m_dialect = params.dialect;
 }
 
-void Connection::disconnect()
-{
+void Connection::disconnect() {
     if (!m_attachment)
         return;
     fb::Status status;
@@ -70,8 +68,7 @@ void Connection::disconnect()
     m_attachment = nullptr;
 }
 
-QString Connection::serverVersion()
-{
+QString Connection::serverVersion() {
     const unsigned char items[] = {isc_info_version, isc_info_end};
     unsigned char buffer[512] = {};
     fb::Status status;
@@ -87,8 +84,7 @@ QString Connection::serverVersion()
     return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
 }
 
-bool Connection::execute(const QString& sql, const Params& params) noexcept
-{
+bool Connection::execute(const QString& sql, const Params& params) noexcept {
     try {
         Transaction transaction(*this);
         Query query(transaction, sql);
@@ -103,23 +99,20 @@ bool Connection::execute(const QString& sql, const Params& params) noexcept
     return false;
 }
 
-IAttachment* Connection::attachment() const
-{
+IAttachment* Connection::attachment() const {
     if (!m_attachment)
         throw DbError(QStringLiteral("Keine Verbindung zur Datenbank."), -901, 0);
     return m_attachment;
 }
 
-QString clientLibraryName()
-{
+QString clientLibraryName() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&Firebird::fb_get_master_interface), &info) && info.dli_fname)
         return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
     return QStringLiteral("libfbclient.so");
 }
 
-QString quoteIdentifier(QStringView name)
-{
+QString quoteIdentifier(QStringView name) {
     QString quoted = name.toString();
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');

@@ -9,9 +9,7 @@ namespace k4::db {
 
 namespace {
 
-template <typename T>
-QString shortestFixed(T value)
-{
+template <typename T> QString shortestFixed(T value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
@@ -23,13 +21,11 @@ QString shortestFixed(T value)
 
 } // namespace
 
-QString formatDecimalComma(double value)
-{
+QString formatDecimalComma(double value) {
     return shortestFixed(value);
 }
 
-QString Field::asString() const
-{
+QString Field::asString() const {
     if (isNull())
         return {};
     switch (m_column.kind) {
@@ -58,25 +54,21 @@ QString Field::asString() const
     }
 }
 
-qint64 Field::asInteger() const
-{
+qint64 Field::asInteger() const {
     return integer().value_or(0);
 }
 
-double Field::asFloat() const
-{
+double Field::asFloat() const {
     return number().value_or(0.0);
 }
 
-std::optional<QString> Field::text() const
-{
+std::optional<QString> Field::text() const {
     if (isNull())
         return std::nullopt;
     return asString();
 }
 
-std::optional<qint64> Field::integer() const
-{
+std::optional<qint64> Field::integer() const {
     if (isNull())
         return std::nullopt;
     switch (m_column.kind) {
@@ -94,8 +86,7 @@ std::optional<qint64> Field::integer() const
     }
 }
 
-std::optional<double> Field::number() const
-{
+std::optional<double> Field::number() const {
     if (isNull())
         return std::nullopt;
     switch (m_column.kind) {
@@ -114,8 +105,7 @@ std::optional<double> Field::number() const
     }
 }
 
-QDate Field::asDate() const
-{
+QDate Field::asDate() const {
     if (isNull())
         return {};
     if (m_column.kind == ColumnKind::Date || m_column.kind == ColumnKind::Timestamp)
@@ -123,8 +113,7 @@ QDate Field::asDate() const
     return QDate::fromString(m_value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
 }
 
-QDateTime Field::asDateTime() const
-{
+QDateTime Field::asDateTime() const {
     if (isNull())
         return {};
     if (m_column.kind == ColumnKind::Date)
@@ -132,8 +121,7 @@ QDateTime Field::asDateTime() const
     return m_value.toDateTime();
 }
 
-QByteArray Field::asBytes() const
-{
+QByteArray Field::asBytes() const {
     if (isNull())
         return {};
     return m_value.toByteArray();
@@ -141,12 +129,10 @@ QByteArray Field::asBytes() const
 
 Dataset::Dataset(std::vector<Column> columns, std::vector<std::vector<QVariant>> rows)
     : m_columns(std::move(columns))
-    , m_rows(std::move(rows))
-{
+    , m_rows(std::move(rows)) {
 }
 
-int Dataset::columnIndex(QStringView name) const
-{
+int Dataset::columnIndex(QStringView name) const {
     for (int i = 0; i < columnCount(); ++i) {
         if (QStringView(m_columns[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -154,15 +140,13 @@ int Dataset::columnIndex(QStringView name) const
     return -1;
 }
 
-Field Dataset::field(int row, int column) const
-{
+Field Dataset::field(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         throw UsageError("Dataset: row or column out of range");
     return Field(m_rows[row][column], m_columns[column]);
 }
 
-Field Dataset::field(int row, const QString& name) const
-{
+Field Dataset::field(int row, const QString& name) const {
     const int column = columnIndex(name);
     if (column < 0)
         throw UsageError("Dataset: no column named " + name.toStdString());

@@ -11,14 +11,26 @@
 
 namespace k4::db {
 
-enum class ColumnKind { Text, Integer, Decimal, Float, Date, Time, Timestamp, TextBlob, BinaryBlob, Boolean, Null };
+enum class ColumnKind {
+    Text,
+    Integer,
+    Decimal,
+    Float,
+    Date,
+    Time,
+    Timestamp,
+    TextBlob,
+    BinaryBlob,
+    Boolean,
+    Null
+};
 
 struct Column {
     QString name;     // the column's alias as the statement names it
     QString relation; // the table it comes from, empty for expressions
     ColumnKind kind = ColumnKind::Text;
-    int scale = 0;    // decimal places of a Decimal column
-    int length = 0;   // bytes of a Text column
+    int scale = 0;  // decimal places of a Decimal column
+    int length = 0; // bytes of a Text column
 };
 
 // One value of a result row. NULL is kept apart from empty text: isNull() tells,
@@ -27,9 +39,7 @@ class Field {
 public:
     Field(const QVariant& value, const Column& column)
         : m_value(value)
-        , m_column(column)
-    {
-    }
+        , m_column(column) {}
 
     bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
     const Column& column() const { return m_column; }

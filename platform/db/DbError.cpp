@@ -9,17 +9,14 @@ DbError::DbError(QString message, long sqlCode, long engineCode, QString stateme
     , m_message(std::move(message))
     , m_sqlCode(sqlCode)
     , m_engineCode(engineCode)
-    , m_statement(std::move(statement))
-{
+    , m_statement(std::move(statement)) {
 }
 
-bool DbError::isLoginRefused() const
-{
+bool DbError::isLoginRefused() const {
     return m_engineCode == isc_login || m_message.contains(QLatin1String("password are not defined"));
 }
 
-bool DbError::isUnreachable() const
-{
+bool DbError::isUnreachable() const {
     return m_engineCode == isc_network_error;
 }
 

@@ -11,9 +11,7 @@ namespace k4::db {
 // without a word to the user. Every entry point from the event loop (slot,
 // event handler, timer) runs its body through guarded(); the error is written
 // to the debug log and the event loop goes on.
-template <typename Body>
-void guarded(Body&& body) noexcept
-{
+template <typename Body> void guarded(Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
     } catch (const DbError& error) {
@@ -23,9 +21,7 @@ void guarded(Body&& body) noexcept
 
 // Wraps a callable so that it runs guarded; for connect() calls:
 //   connect(button, &QPushButton::clicked, this, silently([this] { save(); }));
-template <typename Body>
-auto silently(Body body)
-{
+template <typename Body> auto silently(Body body) {
     return [body = std::move(body)](auto&&... args) mutable noexcept {
         guarded([&] { body(std::forward<decltype(args)>(args)...); });
     };

@@ -4,30 +4,25 @@
 
 namespace k4::db::fb {
 
-Firebird::IMaster* master()
-{
+Firebird::IMaster* master() {
     static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
     return instance;
 }
 
-Firebird::IUtil* util()
-{
+Firebird::IUtil* util() {
     return master()->getUtilInterface();
 }
 
 Status::Status()
     : m_status(master()->getStatus())
-    , m_wrapper(m_status)
-{
+    , m_wrapper(m_status) {
 }
 
-Status::~Status()
-{
+Status::~Status() {
     m_status->dispose();
 }
 
-DbError toDbError(const Firebird::FbException& error, const QString& statement)
-{
+DbError toDbError(const Firebird::FbException& error, const QString& statement) {
     Firebird::IStatus* status = error.getStatus();
     char text[2048];
     util()->formatStatus(text, sizeof text, status);

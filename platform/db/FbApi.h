@@ -32,9 +32,7 @@ private:
 DbError toDbError(const Firebird::FbException& error, const QString& statement = {});
 
 // Runs a call into the client library and turns its failure into DbError.
-template <typename F>
-decltype(auto) call(const QString& statement, F&& body)
-{
+template <typename F> decltype(auto) call(const QString& statement, F&& body) {
     try {
         return body();
     } catch (const Firebird::FbException& error) {
@@ -43,21 +41,15 @@ decltype(auto) call(const QString& statement, F&& body)
 }
 
 // Releases an interface of the client library when it goes out of scope.
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     explicit Ref(T* p)
-        : m_p(p)
-    {
-    }
+        : m_p(p) {}
     ~Ref() { reset(); }
     Ref(Ref&& other) noexcept
-        : m_p(std::exchange(other.m_p, nullptr))
-    {
-    }
-    Ref& operator=(Ref&& other) noexcept
-    {
+        : m_p(std::exchange(other.m_p, nullptr)) {}
+    Ref& operator=(Ref&& other) noexcept {
         if (this != &other) {
             reset();
             m_p = std::exchange(other.m_p, nullptr);
@@ -71,8 +63,7 @@ public:
     T* operator->() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
     T* release() { return std::exchange(m_p, nullptr); }
-    void reset()
-    {
+    void reset() {
         if (m_p)
             m_p->release();
         m_p = nullptr;

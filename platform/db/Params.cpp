@@ -5,28 +5,24 @@
 namespace k4::db {
 
 Params::Params(std::initializer_list<QVariant> positional)
-    : m_positional(positional)
-{
+    : m_positional(positional) {
 }
 
-Params Params::named(std::initializer_list<std::pair<QString, QVariant>> values)
-{
+Params Params::named(std::initializer_list<std::pair<QString, QVariant>> values) {
     Params p;
     for (const auto& [name, value] : values)
         p.set(name, value);
     return p;
 }
 
-Params& Params::add(QVariant value)
-{
+Params& Params::add(QVariant value) {
     if (!m_named.empty())
         throw UsageError("Params: positional value added to named parameters");
     m_positional.push_back(std::move(value));
     return *this;
 }
 
-Params& Params::set(const QString& name, QVariant value)
-{
+Params& Params::set(const QString& name, QVariant value) {
     if (!m_positional.empty())
         throw UsageError("Params: named value added to positional parameters");
     for (auto& entry : m_named) {

@@ -34,6 +34,8 @@ private:
     std::vector<std::pair<QString, QVariant>> m_named;
 };
 
-inline bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+inline bool isNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 } // namespace k4::db

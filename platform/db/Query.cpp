@@ -19,11 +19,10 @@ using namespace Firebird;
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+constexpr double kPowersOfTen[] = {1.0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
-unsigned charsetId(text::Charset charset)
-{
+unsigned charsetId(text::Charset charset) {
     switch (charset) {
     case text::Charset::Win1251:
         return 52;
@@ -35,8 +34,7 @@ unsigned charsetId(text::Charset charset)
     return 53;
 }
 
-bool isIntegerVariant(const QVariant& v)
-{
+bool isIntegerVariant(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -55,15 +53,11 @@ bool isIntegerVariant(const QVariant& v)
     }
 }
 
-template <typename T>
-void store(unsigned char* at, T value)
-{
+template <typename T> void store(unsigned char* at, T value) {
     std::memcpy(at, &value, sizeof value);
 }
 
-template <typename T>
-T load(const unsigned char* at)
-{
+template <typename T> T load(const unsigned char* at) {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
@@ -74,8 +68,7 @@ T load(const unsigned char* at)
 class InputMessage {
 public:
     InputMessage(Connection& connection, ITransaction* transaction, IStatement* statement,
-                 const std::vector<QVariant>& values, const QString& sql)
-    {
+                 const std::vector<QVariant>& values, const QString& sql) {
         fb::Status status;
         fb::call(sql, [&] {
             fb::Ref<IMessageMetadata> described(statement->getInputMetadata(&status));
@@ -185,17 +178,14 @@ public:
     void* buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
 private:
-    static ISC_DATE encodeDate(const QDate& d)
-    {
+    static ISC_DATE encodeDate(const QDate& d) {
         return fb::util()->encodeDate(d.year(), d.month(), d.day());
     }
-    static ISC_TIME encodeTime(const QTime& t)
-    {
+    static ISC_TIME encodeTime(const QTime& t) {
         return fb::util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
     }
     static ISC_QUAD writeBlob(Connection& connection, ITransaction* transaction, const QByteArray& data,
-                              fb::Status& status)
-    {
+                              fb::Status& status) {
         ISC_QUAD id{};
         fb::Ref<IBlob> blob(connection.attachment()->createBlob(&status, transaction, &id, 0, nullptr));
         constexpr int kSegment = 32 * 1024;
@@ -215,12 +205,12 @@ private:
 // Reads rows of an output message into Qt values.
 class OutputReader {
 public:
-    OutputReader(Connection& connection, ITransaction* transaction, IMessageMetadata* metadata, fb::Status& status)
+    OutputReader(Connection& connection, ITransaction* transaction, IMessageMetadata* metadata,
+                 fb::Status& status)
         : m_connection(connection)
         , m_transaction(transaction)
         , m_metadata(metadata)
-        , m_status(status)
-    {
+        , m_status(status) {
         const unsigned count = metadata->getCount(&status);
         m_columns.reserve(count);
         for (unsigned i = 0; i < count; ++i)
@@ -232,8 +222,7 @@ public:
     std::vector<Column> takeColumns() { return std::move(m_columns); }
     bool hasColumns() const { return !m_columns.empty(); }
 
-    std::vector<QVariant> row()
-    {
+    std::vector<QVariant> row() {
         std::vector<QVariant> values;
         values.reserve(m_columns.size());
         for (unsigned i = 0; i < m_columns.size(); ++i)
@@ -242,8 +231,7 @@ public:
     }
 
 private:
-    Column describe(unsigned i)
-    {
+    Column describe(unsigned i) {
         Column c;
         c.name = QString::fromUtf8(m_metadata->getAlias(&m_status, i));
         c.relation = QString::fromUtf8(m_metadata->getRelation(&m_status, i));
@@ -271,7 +259,8 @@ private:
             c.kind = ColumnKind::Timestamp;
             break;
         case SQL_BLOB:
-            c.kind = m_metadata->getSubType(&m_status, i) == 1 ? ColumnKind::TextBlob : ColumnKind::BinaryBlob;
+            c.kind =
+                m_metadata->getSubType(&m_status, i) == 1 ? ColumnKind::TextBlob : ColumnKind::BinaryBlob;
             break;
         case SQL_BOOLEAN:
             c.kind = ColumnKind::Boolean;
@@ -286,8 +275,7 @@ private:
         return c;
     }
 
-    QVariant value(unsigned i)
-    {
+    QVariant value(unsigned i) {
         const unsigned char* base = m_buffer.data();
         if (load<short>(base + m_metadata->getNullOffset(&m_status, i)) != 0)
             return {};
@@ -337,36 +325,32 @@ private:
         }
     }
 
-    QVariant textValue(const QByteArray& bytes, unsigned i)
-    {
+    QVariant textValue(const QByteArray& bytes, unsigned i) {
         if (m_metadata->getCharSet(&m_status, i) == fb::kCharsetOctets)
             return bytes;
         return m_connection.decode(bytes);
     }
 
-    static QVariant integral(qint64 raw, const Column& column)
-    {
+    static QVariant integral(qint64 raw, const Column& column) {
         if (column.kind == ColumnKind::Decimal && column.scale > 0 && column.scale <= 18)
             return static_cast<double>(raw) / kPowersOfTen[column.scale];
         return raw;
     }
 
-    static QDate decodeDate(ISC_DATE date)
-    {
+    static QDate decodeDate(ISC_DATE date) {
         unsigned y = 0, m = 0, d = 0;
         fb::util()->decodeDate(date, &y, &m, &d);
         return QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
     }
 
-    static QTime decodeTime(ISC_TIME time)
-    {
+    static QTime decodeTime(ISC_TIME time) {
         unsigned h = 0, m = 0, s = 0, fractions = 0;
         fb::util()->decodeTime(time, &h, &m, &s, &fractions);
-        return QTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), static_cast<int>(fractions / 10));
+        return QTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s),
+                     static_cast<int>(fractions / 10));
     }
 
-    QByteArray readBlob(ISC_QUAD id)
-    {
+    QByteArray readBlob(ISC_QUAD id) {
         QByteArray data;
         fb::Ref<IBlob> blob(m_connection.attachment()->openBlob(&m_status, m_transaction, &id, 0, nullptr));
         char chunk[16 * 1024];
@@ -391,20 +375,17 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
-bool isIdentifierStart(QChar c)
-{
+bool isIdentifierStart(QChar c) {
     return c.isLetter() || c == QLatin1Char('_');
 }
 
-bool isIdentifierPart(QChar c)
-{
+bool isIdentifierPart(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
 } // namespace
 
-ParsedStatement parseParameters(const QString& sql)
-{
+ParsedStatement parseParameters(const QString& sql) {
     ParsedStatement parsed;
     parsed.sql.reserve(sql.size());
     const qsizetype n = sql.size();
@@ -456,21 +437,20 @@ ParsedStatement parseParameters(const QString& sql)
 
 Query::Query(Transaction& transaction, const QString& sql)
     : m_transaction(transaction)
-    , m_sql(sql)
-{
+    , m_sql(sql) {
     ParsedStatement parsed = parseParameters(sql);
     m_parameterNames = std::move(parsed.names);
     Connection& connection = transaction.connection();
     const QByteArray text = connection.encode(parsed.sql);
     fb::Status status;
     fb::call(m_sql, [&] {
-        m_statement = connection.attachment()->prepare(&status, transaction.handle(), text.size(), text.constData(),
-                                                       connection.dialect(), IStatement::PREPARE_PREFETCH_METADATA);
+        m_statement =
+            connection.attachment()->prepare(&status, transaction.handle(), text.size(), text.constData(),
+                                             connection.dialect(), IStatement::PREPARE_PREFETCH_METADATA);
     });
 }
 
-Query::~Query()
-{
+Query::~Query() {
     if (!m_statement)
         return;
     try {
@@ -481,8 +461,7 @@ Query::~Query()
     }
 }
 
-int Query::parameterCount() const
-{
+int Query::parameterCount() const {
     fb::Status status;
     return fb::call(m_sql, [&] {
         fb::Ref<IMessageMetadata> metadata(m_statement->getInputMetadata(&status));
@@ -490,11 +469,11 @@ int Query::parameterCount() const
     });
 }
 
-std::vector<QVariant> Query::orderedValues(const Params& params) const
-{
+std::vector<QVariant> Query::orderedValues(const Params& params) const {
     if (m_parameterNames.isEmpty()) {
         if (params.isNamed())
-            throw UsageError("named values for a statement with positional parameters: " + m_sql.toStdString());
+            throw UsageError("named values for a statement with positional parameters: " +
+                             m_sql.toStdString());
         return params.positional();
     }
     if (!params.isNamed() && !params.isEmpty())
@@ -513,8 +492,7 @@ std::vector<QVariant> Query::orderedValues(const Params& params) const
     return values;
 }
 
-Dataset Query::run(const Params& params)
-{
+Dataset Query::run(const Params& params) {
     Connection& connection = m_transaction.connection();
     ITransaction* transaction = m_transaction.handle();
     InputMessage input(connection, transaction, m_statement, orderedValues(params), m_sql);
@@ -526,8 +504,8 @@ Dataset Query::run(const Params& params)
         std::vector<std::vector<QVariant>> rows;
         const unsigned type = m_statement->getType(&status);
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-            fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, input.metadata(), input.buffer(),
-                                                               outputMetadata.get(), 0));
+            fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, input.metadata(),
+                                                               input.buffer(), outputMetadata.get(), 0));
             while (cursor->fetchNext(&status, reader.buffer()) == IStatus::RESULT_OK)
                 rows.push_back(reader.row());
             cursor->close(&status);
@@ -545,14 +523,12 @@ Dataset Query::run(const Params& params)
     });
 }
 
-Dataset select(Transaction& transaction, const QString& sql, const Params& params)
-{
+Dataset select(Transaction& transaction, const QString& sql, const Params& params) {
     Query query(transaction, sql);
     return query.run(params);
 }
 
-qint64 exec(Transaction& transaction, const QString& sql, const Params& params)
-{
+qint64 exec(Transaction& transaction, const QString& sql, const Params& params) {
     Query query(transaction, sql);
     query.run(params);
     return query.rowsAffected();

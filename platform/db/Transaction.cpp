@@ -14,14 +14,12 @@ using namespace Firebird;
 
 Transaction::Transaction(Connection& connection, TransactionOptions options, Start start)
     : m_connection(connection)
-    , m_options(options)
-{
+    , m_options(options) {
     if (start == Start::Now)
         this->start();
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!m_handle)
         return;
     try {
@@ -33,8 +31,7 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::start()
-{
+void Transaction::start() {
     if (m_handle)
         throw UsageError("Transaction::start on an active transaction");
     fb::Status status;
@@ -53,19 +50,17 @@ void Transaction::start()
         }
         tpb->insertTag(&status, m_options.wait ? isc_tpb_wait : isc_tpb_nowait);
         m_handle = m_connection.attachment()->startTransaction(&status, tpb->getBufferLength(&status),
-                                                                tpb->getBuffer(&status));
+                                                               tpb->getBuffer(&status));
     });
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     fb::Status status;
     fb::call({}, [&] { handle()->commit(&status); });
     m_handle = nullptr;
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     if (!m_handle)
         return;
     fb::Status status;
@@ -73,8 +68,7 @@ void Transaction::rollback()
     m_handle = nullptr;
 }
 
-ITransaction* Transaction::handle()
-{
+ITransaction* Transaction::handle() {
     if (!m_handle)
         throw UsageError("Transaction is not active");
     return m_handle;
@@ -82,8 +76,7 @@ ITransaction* Transaction::handle()
 
 namespace {
 
-const QString& checkedSavepointName(const QString& name)
-{
+const QString& checkedSavepointName(const QString& name) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
     if (!identifier.match(name).hasMatch())
         throw UsageError("invalid savepoint name: " + name.toStdString());
@@ -92,28 +85,24 @@ const QString& checkedSavepointName(const QString& name)
 
 } // namespace
 
-void Transaction::savepoint(const QString& name)
-{
+void Transaction::savepoint(const QString& name) {
     executeControl(QStringLiteral("SAVEPOINT ") + checkedSavepointName(name));
 }
 
-void Transaction::rollbackToSavepoint(const QString& name)
-{
+void Transaction::rollbackToSavepoint(const QString& name) {
     executeControl(QStringLiteral("ROLLBACK TO SAVEPOINT ") + checkedSavepointName(name));
 }
 
-void Transaction::releaseSavepoint(const QString& name)
-{
+void Transaction::releaseSavepoint(const QString& name) {
     executeControl(QStringLiteral("RELEASE SAVEPOINT ") + checkedSavepointName(name));
 }
 
-void Transaction::executeControl(const QString& sql)
-{
+void Transaction::executeControl(const QString& sql) {
     const QByteArray text = sql.toLatin1();
     fb::Status status;
     fb::call(sql, [&] {
-        m_connection.attachment()->execute(&status, handle(), text.size(), text.constData(), m_connection.dialect(),
-                                           nullptr, nullptr, nullptr, nullptr);
+        m_connection.attachment()->execute(&status, handle(), text.size(), text.constData(),
+                                           m_connection.dialect(), nullptr, nullptr, nullptr, nullptr);
     });
 }
 

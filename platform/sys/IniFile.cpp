@@ -8,12 +8,10 @@
 namespace k4::sys {
 
 IniFile::IniFile(QString path)
-    : m_path(std::move(path))
-{
+    : m_path(std::move(path)) {
 }
 
-bool IniFile::load()
-{
+bool IniFile::load() {
     m_lines.clear();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
@@ -22,8 +20,7 @@ bool IniFile::load()
     return true;
 }
 
-bool IniFile::save() const
-{
+bool IniFile::save() const {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -31,8 +28,7 @@ bool IniFile::save() const
     return file.commit();
 }
 
-void IniFile::parse(const QString& content)
-{
+void IniFile::parse(const QString& content) {
     m_lines.clear();
     QString normalised = content;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -56,8 +52,7 @@ void IniFile::parse(const QString& content)
     }
 }
 
-QString IniFile::text() const
-{
+QString IniFile::text() const {
     QString out;
     for (const Line& line : m_lines) {
         switch (line.kind) {
@@ -76,25 +71,23 @@ QString IniFile::text() const
     return out;
 }
 
-int IniFile::findSection(const QString& section) const
-{
+int IniFile::findSection(const QString& section) const {
     for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
-        if (m_lines[i].kind == Line::Kind::Header && m_lines[i].section.compare(section, Qt::CaseInsensitive) == 0)
+        if (m_lines[i].kind == Line::Kind::Header &&
+            m_lines[i].section.compare(section, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-int IniFile::sectionEnd(int header) const
-{
+int IniFile::sectionEnd(int header) const {
     int i = header + 1;
     while (i < static_cast<int>(m_lines.size()) && m_lines[i].kind != Line::Kind::Header)
         ++i;
     return i;
 }
 
-int IniFile::findKey(const QString& section, const QString& key) const
-{
+int IniFile::findKey(const QString& section, const QString& key) const {
     const int header = findSection(section);
     if (header < 0)
         return -1;
@@ -106,19 +99,16 @@ int IniFile::findKey(const QString& section, const QString& key) const
     return -1;
 }
 
-QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const
-{
+QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const {
     const int i = findKey(section, key);
     return i < 0 ? fallback : m_lines[i].value;
 }
 
-bool IniFile::contains(const QString& section, const QString& key) const
-{
+bool IniFile::contains(const QString& section, const QString& key) const {
     return findKey(section, key) >= 0;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     if (const int i = findKey(section, key); i >= 0) {
         m_lines[i].value = value;
         return;
@@ -138,19 +128,18 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     }
     // After the section's last key, before any trailing blank lines.
     int at = sectionEnd(header);
-    while (at > header + 1 && m_lines[at - 1].kind == Line::Kind::Other && m_lines[at - 1].raw.trimmed().isEmpty())
+    while (at > header + 1 && m_lines[at - 1].kind == Line::Kind::Other &&
+           m_lines[at - 1].raw.trimmed().isEmpty())
         --at;
     m_lines.insert(m_lines.begin() + at, std::move(line));
 }
 
-void IniFile::removeKey(const QString& section, const QString& key)
-{
+void IniFile::removeKey(const QString& section, const QString& key) {
     if (const int i = findKey(section, key); i >= 0)
         m_lines.erase(m_lines.begin() + i);
 }
 
-QStringList IniFile::sections() const
-{
+QStringList IniFile::sections() const {
     QStringList result;
     for (const Line& line : m_lines) {
         if (line.kind == Line::Kind::Header)
@@ -159,8 +148,7 @@ QStringList IniFile::sections() const
     return result;
 }
 
-QStringList IniFile::keys(const QString& section) const
-{
+QStringList IniFile::keys(const QString& section) const {
     QStringList result;
     const int header = findSection(section);
     if (header < 0)

@@ -9,8 +9,7 @@ namespace {
 
 const QString kSection = QStringLiteral("Credentials");
 
-QString setting(const IniFile& file, const char* environment, const QString& key)
-{
+QString setting(const IniFile& file, const char* environment, const QString& key) {
     if (qEnvironmentVariableIsSet(environment))
         return qEnvironmentVariable(environment);
     return file.value(kSection, key);
@@ -18,13 +17,11 @@ QString setting(const IniFile& file, const char* environment, const QString& key
 
 } // namespace
 
-QString InstallationSettings::filePath()
-{
+QString InstallationSettings::filePath() {
     return programPath(QStringLiteral("daten/Klarion4.credentials"));
 }
 
-InstallationSettings InstallationSettings::load()
-{
+InstallationSettings InstallationSettings::load() {
     IniFile file(filePath());
     file.load();
     InstallationSettings settings;

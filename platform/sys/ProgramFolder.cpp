@@ -6,8 +6,7 @@
 
 namespace k4::sys {
 
-QString programFolder()
-{
+QString programFolder() {
     const QString overridden = qEnvironmentVariable("KLARION4_PROGRAM_DIR");
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden);
@@ -16,8 +15,7 @@ QString programFolder()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
-QString programPath(const QString& relative)
-{
+QString programPath(const QString& relative) {
     return QDir(programFolder()).filePath(relative);
 }
 

@@ -21,12 +21,10 @@ public:
     ScopedEnvironment(const char* name, const QByteArray& value)
         : m_name(name)
         , m_wasSet(qEnvironmentVariableIsSet(name))
-        , m_previous(qgetenv(name))
-    {
+        , m_previous(qgetenv(name)) {
         qputenv(name, value);
     }
-    ~ScopedEnvironment()
-    {
+    ~ScopedEnvironment() {
         if (m_wasSet)
             qputenv(m_name, m_previous);
         else
@@ -39,8 +37,7 @@ private:
     QByteArray m_previous;
 };
 
-void writeNetwork(const QString& programFolder, const QString& server, const QString& port)
-{
+void writeNetwork(const QString& programFolder, const QString& server, const QString& port) {
     QDir().mkpath(programFolder + "/daten");
     k4::sys::IniFile ini(programFolder + "/daten/Klarion4.ini");
     ini.load();
@@ -51,8 +48,7 @@ void writeNetwork(const QString& programFolder, const QString& server, const QSt
 
 } // namespace
 
-TEST(DatabaseConnectString, TakesServerAndPortFromTheConfigurationWithDefaults)
-{
+TEST(DatabaseConnectString, TakesServerAndPortFromTheConfigurationWithDefaults) {
     struct Case {
         QString server, port, expected;
     };
@@ -78,18 +74,19 @@ protected:
     TestDatabase database;
 };
 
-TEST_F(SharedHelpers, QueryValueGivesABlankForNoRowAndTheTextOfTheFirstField)
-{
-    EXPECT_EQ(QueryValue("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"NoSuchKey"}), " ");
+TEST_F(SharedHelpers, QueryValueGivesABlankForNoRowAndTheTextOfTheFirstField) {
+    EXPECT_EQ(
+        QueryValue("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"NoSuchKey"}),
+        " ");
     EXPECT_EQ(QueryValue("SELECT COUNT(*) FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"NoSuchKey"}), "0");
-    EXPECT_EQ(QueryValue("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {"DatabaseVersion"}),
+    EXPECT_EQ(QueryValue("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?",
+                         {"DatabaseVersion"}),
               "Klarion4 1.19");
     EXPECT_EQ(QueryValue("SELECT '' FROM RDB$DATABASE"), " ");
     EXPECT_THROW(QueryValue("SELECT * FROM \"missing\""), k4::db::DbError);
 }
 
-TEST_F(SharedHelpers, ServerVersionTextReportsTheServerOrWhyItFailed)
-{
+TEST_F(SharedHelpers, ServerVersionTextReportsTheServerOrWhyItFailed) {
     EXPECT_TRUE(ServerVersionText().contains("Firebird 3.0")) << ServerVersionText().toStdString();
     {
         ScopedEnvironment wrong("KLARION4_APPLICATION_PASSWORD", "wrong-password");
@@ -103,13 +100,12 @@ TEST_F(SharedHelpers, ServerVersionTextReportsTheServerOrWhyItFailed)
     EXPECT_EQ(ServerVersionText(), "Datenbankfehler: Keine Antwort des Servers!");
 }
 
-TEST_F(SharedHelpers, ImportExportRunningFollowsTheImportLockRow)
-{
+TEST_F(SharedHelpers, ImportExportRunningFollowsTheImportLockRow) {
     k4::db::Connection& connection = dbMain();
     connection.connect(DatabaseConnectParams());
     EXPECT_FALSE(ImportExportRunning());
-    ASSERT_TRUE(connection.execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?",
-                                   {1, "SynBlocking"}));
+    ASSERT_TRUE(connection.execute(
+        "UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?", {1, "SynBlocking"}));
     EXPECT_TRUE(ImportExportRunning());
     connection.disconnect();
 }

@@ -11,9 +11,9 @@ using k4::test::TestDatabase;
 
 namespace {
 
-const QString kOwnAttachment = QStringLiteral(
-    "SELECT TRIM(MON$USER), MON$CHARACTER_SET_ID, MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
-    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+const QString kOwnAttachment =
+    QStringLiteral("SELECT TRIM(MON$USER), MON$CHARACTER_SET_ID, MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                   "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
 
 } // namespace
 
@@ -23,8 +23,7 @@ protected:
     TestDatabase database;
 };
 
-TEST_F(TDatabaseTest, AdministratorKindsConnectAsSysdbaWithWin1252)
-{
+TEST_F(TDatabaseTest, AdministratorKindsConnectAsSysdbaWithWin1252) {
     for (ConnectionKind kind : {1, 2, 4}) {
         TDatabase wrapper;
         ASSERT_TRUE(wrapper.Connect(kind, database.connectString())) << int(kind);
@@ -38,8 +37,7 @@ TEST_F(TDatabaseTest, AdministratorKindsConnectAsSysdbaWithWin1252)
     }
 }
 
-TEST_F(TDatabaseTest, LegacyKindOpensAFileWithoutUserNameOrPasswordInWin1251)
-{
+TEST_F(TDatabaseTest, LegacyKindOpensAFileWithoutUserNameOrPasswordInWin1251) {
     QTemporaryDir dir;
     const QString legacyFile = dir.filePath("ravek2.gdb");
     ASSERT_TRUE(QFile::copy(database.file(), legacyFile));
@@ -53,8 +51,7 @@ TEST_F(TDatabaseTest, LegacyKindOpensAFileWithoutUserNameOrPasswordInWin1251)
     EXPECT_TRUE(wrapper.DataSet.fields(2).isNull());      // the embedded engine, no network
 }
 
-TEST_F(TDatabaseTest, FailuresAreReportedByResultOnly)
-{
+TEST_F(TDatabaseTest, FailuresAreReportedByResultOnly) {
     TDatabase wrapper;
     EXPECT_FALSE(wrapper.Connect(3, "/nonexistent/folder/ravek2.gdb"));
     EXPECT_FALSE(wrapper.Connected);
@@ -66,8 +63,9 @@ TEST_F(TDatabaseTest, FailuresAreReportedByResultOnly)
 
     EXPECT_FALSE(wrapper.ExecSQL("UPDATE \"no_such_table\" SET x = 1"));
     EXPECT_TRUE(wrapper.Transaction.isActive()); // untouched by the failed statement
-    EXPECT_TRUE(wrapper.ExecSQL("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 1 WHERE \"Beschreibung\" = ?",
-                                {"SynBlocking"}));
-    wrapper.OpenQuery("SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'");
+    EXPECT_TRUE(wrapper.ExecSQL(
+        "UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 1 WHERE \"Beschreibung\" = ?", {"SynBlocking"}));
+    wrapper.OpenQuery(
+        "SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'");
     EXPECT_EQ(wrapper.DataSet.fields(0).asInteger(), 1);
 }

@@ -4,8 +4,7 @@
 
 using namespace k4::text;
 
-TEST(Codec, Win1252UpperControlRangeMapsToTheWindowsCharacters)
-{
+TEST(Codec, Win1252UpperControlRangeMapsToTheWindowsCharacters) {
     // Bytes 0x80-0x9F; the five undefined bytes map to the control of the same value.
     const char16_t expected[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
@@ -20,8 +19,7 @@ TEST(Codec, Win1252UpperControlRangeMapsToTheWindowsCharacters)
     }
 }
 
-TEST(Codec, EveryByteSurvivesARoundTripInEveryCharset)
-{
+TEST(Codec, EveryByteSurvivesARoundTripInEveryCharset) {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(static_cast<char>(b));
@@ -29,9 +27,10 @@ TEST(Codec, EveryByteSurvivesARoundTripInEveryCharset)
         EXPECT_EQ(encode(charset, decode(charset, all)), all);
 }
 
-TEST(Codec, GermanTextAndUnmappableCharacters)
-{
-    EXPECT_EQ(encode(Charset::Win1252, u"Größe 5 m³, 20 °C, 3 €"), QByteArray("Gr\xF6\xDF" "e 5 m\xB3, 20 \xB0" "C, 3 \x80"));
+TEST(Codec, GermanTextAndUnmappableCharacters) {
+    EXPECT_EQ(encode(Charset::Win1252, u"Größe 5 m³, 20 °C, 3 €"), QByteArray("Gr\xF6\xDF"
+                                                                              "e 5 m\xB3, 20 \xB0"
+                                                                              "C, 3 \x80"));
     EXPECT_EQ(encode(Charset::Iso8859_15, u"€"), QByteArray("\xA4"));
     EXPECT_EQ(decode(Charset::Win1251, QByteArray("\xC0\xE1")), QStringLiteral("Аб"));
     EXPECT_EQ(encode(Charset::Win1252, u"Ж"), QByteArray("?"));

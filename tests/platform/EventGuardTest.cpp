@@ -1,5 +1,5 @@
-#include "platform/db/Connection.h"
 #include "platform/db/EventGuard.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -18,8 +18,7 @@ namespace {
 class ThrowingObject : public QObject {
 public:
     int handled = 0;
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::User) {
             ++handled;
             throw DbError("lock conflict", -913, 335544345);
@@ -30,8 +29,7 @@ public:
 
 } // namespace
 
-TEST(EventGuard, AServerErrorInAGuardedSlotEndsItSilentlyAndTheEventLoopGoesOn)
-{
+TEST(EventGuard, AServerErrorInAGuardedSlotEndsItSilentlyAndTheEventLoopGoesOn) {
     k4::test::TestDatabase database;
     Connection connection;
     connection.connect(database.applicationParams());
@@ -40,10 +38,10 @@ TEST(EventGuard, AServerErrorInAGuardedSlotEndsItSilentlyAndTheEventLoopGoesOn)
     bool laterEventRan = false;
     QEventLoop loop;
     QTimer::singleShot(0, &loop, silently([&] {
-        Transaction transaction(connection);
-        select(transaction, "SELECT * FROM \"no_such_table\"");
-        reachedAfterFailure = true;
-    }));
+                           Transaction transaction(connection);
+                           select(transaction, "SELECT * FROM \"no_such_table\"");
+                           reachedAfterFailure = true;
+                       }));
     QTimer::singleShot(10, &loop, [&] {
         laterEventRan = true;
         loop.quit();
@@ -57,8 +55,7 @@ TEST(EventGuard, AServerErrorInAGuardedSlotEndsItSilentlyAndTheEventLoopGoesOn)
     EXPECT_EQ(select(transaction, "SELECT 1 FROM RDB$DATABASE").rowCount(), 1);
 }
 
-TEST(EventGuard, TheApplicationDropsADatabaseErrorThatEscapesAnEventHandler)
-{
+TEST(EventGuard, TheApplicationDropsADatabaseErrorThatEscapesAnEventHandler) {
     ThrowingObject object;
     QEvent direct(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&object, &direct));

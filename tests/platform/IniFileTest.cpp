@@ -7,10 +7,10 @@
 
 using k4::sys::IniFile;
 
-TEST(IniFile, FindsKeysWithoutRegardToCaseAndKeepsUnknownLines)
-{
+TEST(IniFile, FindsKeysWithoutRegardToCaseAndKeepsUnknownLines) {
     IniFile ini;
-    ini.parse(QStringLiteral("; Arbeitsplatz\r\n[View]\r\nToolbar=Enabled\r\n\r\n[Network]\r\nServerIP= server1 \r\n"));
+    ini.parse(QStringLiteral(
+        "; Arbeitsplatz\r\n[View]\r\nToolbar=Enabled\r\n\r\n[Network]\r\nServerIP= server1 \r\n"));
     EXPECT_EQ(ini.value("view", "TOOLBAR"), "Enabled");
     EXPECT_EQ(ini.value("Network", "ServerIP"), " server1 ");
     EXPECT_EQ(ini.value("Network", "ServerPort", "3050"), "3050");
@@ -18,12 +18,12 @@ TEST(IniFile, FindsKeysWithoutRegardToCaseAndKeepsUnknownLines)
     ini.setValue("VIEW", "Captions", "Disabled");
     ini.setValue("Network", "serverip", "server2");
     ini.setValue("Paths", "ImportPath", "C:\\Import\\");
-    EXPECT_EQ(ini.text(), QStringLiteral("; Arbeitsplatz\r\n[View]\r\nToolbar=Enabled\r\nCaptions=Disabled\r\n\r\n"
-                                         "[Network]\r\nServerIP=server2\r\n[Paths]\r\nImportPath=C:\\Import\\\r\n"));
+    EXPECT_EQ(ini.text(),
+              QStringLiteral("; Arbeitsplatz\r\n[View]\r\nToolbar=Enabled\r\nCaptions=Disabled\r\n\r\n"
+                             "[Network]\r\nServerIP=server2\r\n[Paths]\r\nImportPath=C:\\Import\\\r\n"));
 }
 
-TEST(IniFile, ReadsAndWritesWin1252)
-{
+TEST(IniFile, ReadsAndWritesWin1252) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Klarion4.ini");
     {
@@ -38,11 +38,12 @@ TEST(IniFile, ReadsAndWritesWin1252)
     ASSERT_TRUE(ini.save());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("[Paths]\r\nImportPath=/home/m\xFCller\r\nImportStoragePath=/archiv/stra\xDF" "e/\r\n"));
+    EXPECT_EQ(file.readAll(),
+              QByteArray("[Paths]\r\nImportPath=/home/m\xFCller\r\nImportStoragePath=/archiv/stra\xDF"
+                         "e/\r\n"));
 }
 
-TEST(IniFile, MissingFileReadsAsEmpty)
-{
+TEST(IniFile, MissingFileReadsAsEmpty) {
     IniFile ini(QStringLiteral("/nonexistent/Klarion4.ini"));
     EXPECT_FALSE(ini.load());
     EXPECT_EQ(ini.value("Network", "ServerIP"), QString());

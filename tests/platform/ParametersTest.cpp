@@ -5,18 +5,21 @@
 
 using namespace k4::db;
 
-TEST(ParseParameters, RewritesNamesOutsideLiteralsIdentifiersAndComments)
-{
+TEST(ParseParameters, RewritesNamesOutsideLiteralsIdentifiersAndComments) {
     struct Case {
         const char* sql;
         const char* expected;
         QStringList names;
     };
     const Case cases[] = {
-        {"SELECT * FROM \"tblanl\" WHERE \"AnlID\" = :AnlID", "SELECT * FROM \"tblanl\" WHERE \"AnlID\" = ?", {"AnlID"}},
-        {"UPDATE t SET a = :v, b = :v WHERE c = ':x' AND \"d:y\" = 1", "UPDATE t SET a = ?, b = ? WHERE c = ':x' AND \"d:y\" = 1",
+        {"SELECT * FROM \"tblanl\" WHERE \"AnlID\" = :AnlID",
+         "SELECT * FROM \"tblanl\" WHERE \"AnlID\" = ?",
+         {"AnlID"}},
+        {"UPDATE t SET a = :v, b = :v WHERE c = ':x' AND \"d:y\" = 1",
+         "UPDATE t SET a = ?, b = ? WHERE c = ':x' AND \"d:y\" = 1",
          {"v", "v"}},
-        {"SELECT 'it''s :no' FROM r -- :comment\nWHERE x = :yes /* :c */", "SELECT 'it''s :no' FROM r -- :comment\nWHERE x = ? /* :c */",
+        {"SELECT 'it''s :no' FROM r -- :comment\nWHERE x = :yes /* :c */",
+         "SELECT 'it''s :no' FROM r -- :comment\nWHERE x = ? /* :c */",
          {"yes"}},
         {"SELECT ? FROM RDB$DATABASE", "SELECT ? FROM RDB$DATABASE", {}},
     };

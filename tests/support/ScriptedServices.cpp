@@ -6,9 +6,7 @@ namespace k4::test {
 
 namespace {
 
-template <typename T>
-std::optional<T> take(std::deque<T>& queue)
-{
+template <typename T> std::optional<T> take(std::deque<T>& queue) {
     if (queue.empty())
         return std::nullopt;
     T value = std::move(queue.front());
@@ -18,17 +16,16 @@ std::optional<T> take(std::deque<T>& queue)
 
 } // namespace
 
-int ScriptedServices::showDialog(const sys::DialogRequest& request)
-{
+int ScriptedServices::showDialog(const sys::DialogRequest& request) {
     dialogs.push_back(request);
     if (auto answer = take(dialogAnswers))
         return *answer;
-    ADD_FAILURE() << "unexpected dialog: " << request.caption.toStdString() << " / " << request.text.toStdString();
+    ADD_FAILURE() << "unexpected dialog: " << request.caption.toStdString() << " / "
+                  << request.text.toStdString();
     return sys::kDialogThird;
 }
 
-int ScriptedServices::messageBox(const sys::MessageBoxRequest& request)
-{
+int ScriptedServices::messageBox(const sys::MessageBoxRequest& request) {
     messageBoxes.push_back(request);
     if (auto answer = take(messageBoxAnswers))
         return *answer;
@@ -37,8 +34,7 @@ int ScriptedServices::messageBox(const sys::MessageBoxRequest& request)
     return 0x00400000; // QMessageBox::Cancel
 }
 
-QString ScriptedServices::nextFile(const sys::FileDialogRequest& request)
-{
+QString ScriptedServices::nextFile(const sys::FileDialogRequest& request) {
     fileDialogs.push_back(request);
     if (auto answer = take(fileAnswers))
         return *answer;
@@ -46,23 +42,19 @@ QString ScriptedServices::nextFile(const sys::FileDialogRequest& request)
     return {};
 }
 
-QString ScriptedServices::openFileName(const sys::FileDialogRequest& request)
-{
+QString ScriptedServices::openFileName(const sys::FileDialogRequest& request) {
     return nextFile(request);
 }
 
-QString ScriptedServices::saveFileName(const sys::FileDialogRequest& request)
-{
+QString ScriptedServices::saveFileName(const sys::FileDialogRequest& request) {
     return nextFile(request);
 }
 
-QString ScriptedServices::existingFolder(const sys::FileDialogRequest& request)
-{
+QString ScriptedServices::existingFolder(const sys::FileDialogRequest& request) {
     return nextFile(request);
 }
 
-bool ScriptedServices::printDialog(QPrinter&, QWidget*)
-{
+bool ScriptedServices::printDialog(QPrinter&, QWidget*) {
     ++printDialogs;
     if (auto answer = take(printAnswers))
         return *answer;
@@ -70,32 +62,27 @@ bool ScriptedServices::printDialog(QPrinter&, QWidget*)
     return false;
 }
 
-bool ScriptedServices::pageSetupDialog(QPrinter& printer, QWidget* parent)
-{
+bool ScriptedServices::pageSetupDialog(QPrinter& printer, QWidget* parent) {
     return printDialog(printer, parent);
 }
 
-int ScriptedServices::shellOpen(const QString& target)
-{
+int ScriptedServices::shellOpen(const QString& target) {
     shellOpened.push_back(target);
     return shellResult;
 }
 
-bool ScriptedServices::startProcess(const QString& program, const QStringList& arguments)
-{
+bool ScriptedServices::startProcess(const QString& program, const QStringList& arguments) {
     processes.emplace_back(program, arguments);
     return processResult;
 }
 
-ScopedScriptedServices::ScopedScriptedServices()
-{
+ScopedScriptedServices::ScopedScriptedServices() {
     auto services = std::make_unique<ScriptedServices>();
     m_services = services.get();
     m_previous = sys::installServices(std::move(services));
 }
 
-ScopedScriptedServices::~ScopedScriptedServices()
-{
+ScopedScriptedServices::~ScopedScriptedServices() {
     sys::installServices(std::move(m_previous));
 }
 

@@ -15,11 +15,11 @@ namespace k4::test {
 class ScriptedServices : public sys::SystemServices {
 public:
     // Answers.
-    std::deque<int> dialogAnswers;      // ShowDialog: 1, 7 or 2
-    std::deque<int> messageBoxAnswers;  // QMessageBox::StandardButton values
-    std::deque<QString> fileAnswers;    // file and folder dialogs; empty = cancelled
-    std::deque<bool> printAnswers;      // print and page setup dialogs
-    int shellResult = 42;               // > 32: the shell opened it
+    std::deque<int> dialogAnswers;     // ShowDialog: 1, 7 or 2
+    std::deque<int> messageBoxAnswers; // QMessageBox::StandardButton values
+    std::deque<QString> fileAnswers;   // file and folder dialogs; empty = cancelled
+    std::deque<bool> printAnswers;     // print and page setup dialogs
+    int shellResult = 42;              // > 32: the shell opened it
     bool processResult = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     QString computer = QStringLiteral("arbeitsplatz-1");

@@ -12,16 +12,14 @@ namespace k4::test {
 
 namespace {
 
-QString requiredEnvironment(const char* name)
-{
+QString requiredEnvironment(const char* name) {
     const QString value = qEnvironmentVariable(name);
     if (value.isEmpty())
         throw std::runtime_error(std::string(name) + " is not set: run the tests through scripts/test");
     return value;
 }
 
-void linkDataFolder(const QString& dataFolder, const QString& name)
-{
+void linkDataFolder(const QString& dataFolder, const QString& name) {
     const QString source = QDir(QStringLiteral(K4_BUILD_DATEN_DIR)).filePath(name);
     if (QFileInfo::exists(source))
         QFile::link(source, QDir(dataFolder).filePath(name));
@@ -29,25 +27,23 @@ void linkDataFolder(const QString& dataFolder, const QString& name)
 
 } // namespace
 
-QString adminPassword()
-{
+QString adminPassword() {
     return requiredEnvironment("KLARION4_ADMIN_PASSWORD");
 }
 
-QString applicationPassword()
-{
+QString applicationPassword() {
     return requiredEnvironment("KLARION4_APPLICATION_PASSWORD");
 }
 
-TestDatabase::TestDatabase()
-{
+TestDatabase::TestDatabase() {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     const QString templateFile = requiredEnvironment("KLARION4_TEST_TEMPLATE");
     m_file = m_dir.filePath(QStringLiteral("klarion4.fdb"));
     if (!QFile::copy(templateFile, m_file))
         throw std::runtime_error("cannot copy the template database " + templateFile.toStdString());
-    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(m_file,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 
     m_programFolder = m_dir.filePath(QStringLiteral("program"));
     const QString daten = QDir(m_programFolder).filePath(QStringLiteral("daten"));
@@ -61,7 +57,8 @@ TestDatabase::TestDatabase()
     ini.save();
 
     sys::IniFile credentials(QDir(daten).filePath(QStringLiteral("Klarion4.credentials")));
-    credentials.setValue(QStringLiteral("Credentials"), QStringLiteral("ApplicationPassword"), applicationPassword());
+    credentials.setValue(QStringLiteral("Credentials"), QStringLiteral("ApplicationPassword"),
+                         applicationPassword());
     credentials.setValue(QStringLiteral("Credentials"), QStringLiteral("AdminPassword"), adminPassword());
     credentials.setValue(QStringLiteral("Credentials"), QStringLiteral("Database"), m_file);
     credentials.save();
@@ -70,23 +67,19 @@ TestDatabase::TestDatabase()
 
 TestDatabase::~TestDatabase() = default;
 
-QString TestDatabase::server() const
-{
+QString TestDatabase::server() const {
     return requiredEnvironment("KLARION4_TEST_SERVER").section(QLatin1Char('/'), 0, 0);
 }
 
-QString TestDatabase::port() const
-{
+QString TestDatabase::port() const {
     return requiredEnvironment("KLARION4_TEST_SERVER").section(QLatin1Char('/'), 1, 1);
 }
 
-QString TestDatabase::connectString() const
-{
+QString TestDatabase::connectString() const {
     return server() + QLatin1Char('/') + port() + QLatin1Char(':') + m_file;
 }
 
-db::ConnectParams TestDatabase::adminParams() const
-{
+db::ConnectParams TestDatabase::adminParams() const {
     db::ConnectParams params;
     params.database = connectString();
     params.user = QStringLiteral("SYSDBA");
@@ -94,8 +87,7 @@ db::ConnectParams TestDatabase::adminParams() const
     return params;
 }
 
-db::ConnectParams TestDatabase::applicationParams() const
-{
+db::ConnectParams TestDatabase::applicationParams() const {
     db::ConnectParams params;
     params.database = connectString();
     params.user = QStringLiteral("APPLICATION");
@@ -103,16 +95,14 @@ db::ConnectParams TestDatabase::applicationParams() const
     return params;
 }
 
-void TestDatabase::activate() const
-{
+void TestDatabase::activate() const {
     qputenv("KLARION4_PROGRAM_DIR", m_programFolder.toLocal8Bit());
     // The credentials file of the program folder names the database; the
     // variables of the test run must not override it.
     qunsetenv("KLARION4_DATABASE");
 }
 
-std::unique_ptr<db::Connection> TestDatabase::connectAdmin() const
-{
+std::unique_ptr<db::Connection> TestDatabase::connectAdmin() const {
     auto connection = std::make_unique<db::Connection>();
     connection->connect(adminParams());
     return connection;

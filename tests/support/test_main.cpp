@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 // Window tests drive real widgets on Qt's offscreen platform.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     k4::ui::GuardedApplication app(argc, argv);

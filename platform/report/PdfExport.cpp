@@ -1,0 +1,80 @@
+#include "PdfExport.h"
+
+#include "PagePainter.h"
+
+#include "platform/sys/SystemServices.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPdfWriter>
+#include <QSpinBox>
+
+namespace k4::report {
+
+namespace {
+
+// The export settings dialog: page range and opening the file afterwards.
+bool askSettings(PdfExport::Settings& settings, int pageCount, QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Export nach PDF"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* from = new QSpinBox(&dialog);
+    from->setRange(1, pageCount);
+    from->setValue(1);
+    auto* to = new QSpinBox(&dialog);
+    to->setRange(1, pageCount);
+    to->setValue(pageCount);
+    auto* open = new QCheckBox(QStringLiteral("Nach dem Export öffnen"), &dialog);
+    open->setChecked(settings.openAfterExport);
+    layout->addRow(QStringLiteral("Von Seite:"), from);
+    layout->addRow(QStringLiteral("Bis Seite:"), to);
+    layout->addRow(open);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings.fromPage = from->value();
+    settings.toPage = std::max(from->value(), to->value());
+    settings.openAfterExport = open->isChecked();
+    return true;
+}
+
+} // namespace
+
+bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidget* parent) {
+    if (pages.empty())
+        return false;
+    if (showDialog && !askSettings(settings, static_cast<int>(pages.size()), parent))
+        return false;
+    sys::FileDialogRequest request;
+    request.caption = QStringLiteral("Export nach PDF");
+    request.filter = QStringLiteral("Adobe Acrobat (*.pdf)");
+    request.defaultSuffix = QStringLiteral("pdf");
+    const QString fileName = sys::services().saveFileName(request);
+    if (fileName.isEmpty() || !exportToFile(pages, fileName))
+        return false;
+    if (settings.openAfterExport)
+        sys::services().shellOpen(fileName);
+    return true;
+}
+
+bool PdfExport::exportToFile(const std::vector<PreparedPage>& pages, const QString& fileName) const {
+    QPdfWriter writer(fileName);
+    writer.setResolution(600);
+    writer.setTitle(settings.title);
+    writer.setCreator(settings.creator);
+    const int last = settings.toPage > 0 ? settings.toPage : static_cast<int>(pages.size());
+    return paintPages(writer, pages, settings.fromPage - 1, last - 1);
+}
+
+bool writePdf(const std::vector<PreparedPage>& pages, const QString& fileName, const QString& title) {
+    PdfExport exporter;
+    exporter.settings.title = title;
+    return exporter.exportToFile(pages, fileName);
+}
+
+} // namespace k4::report
