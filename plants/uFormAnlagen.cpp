@@ -4,6 +4,7 @@
 #include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
+#include "core/uReports.h"
 
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
@@ -470,8 +471,7 @@ QHBoxLayout* TfrmAnlagen::buildButtons()
     button(agbSchliessen, "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
 
     agbExportAnlagen->hide();
-    // The report runner, creating and deleting plants come with their own parts.
-    agbReportAnlagen->setEnabled(false);
+    // Creating and deleting plants come with their own part of the window.
     agbAnlageNeu->setEnabled(false);
     agbAnlageLoeschen->setEnabled(false);
     agbFirstAnlage->setEnabled(false);
@@ -484,6 +484,7 @@ QHBoxLayout* TfrmAnlagen::buildButtons()
                 stepTo(std::min(cmbAuswahl->currentIndex() + 1, cmbAuswahl->count() - 1));
             }));
     connect(agbLastAnlage, &QPushButton::clicked, this, db::silently([this](bool) { stepTo(cmbAuswahl->count() - 1); }));
+    connect(agbReportAnlagen, &QPushButton::clicked, this, db::silently([this](bool) { agbReportAnlagenClick(); }));
     connect(agbSpeichern, &QPushButton::clicked, this, db::silently([this](bool) { agbSpeichernClick(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, db::silently([this](bool) { agbEinlesenClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
@@ -1096,6 +1097,27 @@ void TfrmAnlagen::agbEinlesenClick()
 void TfrmAnlagen::agbHilfeClick()
 {
     ShellOpen(ZunksAppPath() + QStringLiteral("daten/help/anlagen.html"));
+}
+
+// The stored state of the plant as a report; unsaved edits are not saved first.
+void TfrmAnlagen::agbReportAnlagenClick()
+{
+    TConfiguration configuration;
+    configuration.Load();
+    TReports reports;
+    reports.DatabaseName = DatabaseConnectString();
+    bool logo = false;
+    try {
+        logo = FileSizeOf(ZunksAppPath() + QStringLiteral("daten/img/logo.jpeg")) > 700;
+    } catch (const std::runtime_error&) {
+        logo = false;
+    }
+    if (!reports.LoadReport(QStringLiteral("R04_QX4.fr3")))
+        return;
+    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, logo, QStringLiteral("logo.jpeg"),
+                              QStringLiteral("Erstellt mit Ravek Version ") + configuration.ProgramVersion,
+                              QStringLiteral("normal.fs3")) == 1)
+        reports.ShowReport();
 }
 
 void TfrmAnlagen::storePosition()

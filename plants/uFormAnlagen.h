@@ -152,6 +152,7 @@ private:
     void stepTo(int index);
     void agbEinlesenClick();
     void agbHilfeClick();
+    void agbReportAnlagenClick();
     void ccbBundeslandChange();
     void selectShownPlant();
     void storePosition();

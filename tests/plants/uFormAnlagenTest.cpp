@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -348,3 +349,19 @@ TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadable
 }
 
 } // namespace
+
+TEST_F(PlantWindowTest, TheReportButtonShowsThePlantReportOfTheStoredPlant)
+{
+    TfrmAnlagen& form = open();
+    ASSERT_TRUE(form.agbReportAnlagen->isEnabled());
+    bool previewShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* preview = QApplication::activeModalWidget()) {
+            previewShown = true;
+            preview->close();
+        }
+    });
+    form.agbReportAnlagen->click();
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(services->dialogs.empty());
+}
