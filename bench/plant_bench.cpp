@@ -1,0 +1,97 @@
+// Times loading and saving one demo plant through the plant store, each save
+// in one transaction as the plant window runs it.
+//
+//   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_plant_bench [rounds]
+//
+// bench/run creates the demo database and sets both variables.
+
+#include "plants/PlantStore.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace k4;
+
+namespace {
+
+struct Figures {
+    double median, minimum, maximum;
+};
+
+template <typename Body>
+Figures timed(int rounds, Body body)
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
+void print(const char* what, const Figures& figures)
+{
+    std::printf("%-6s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", what, figures.median, figures.minimum,
+                figures.maximum);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
+    db::ConnectParams params;
+    params.database = qEnvironmentVariable("KLARION4_BENCH_DATABASE");
+    params.user = QStringLiteral("SYSDBA");
+    params.password = qEnvironmentVariable("KLARION4_ADMIN_PASSWORD");
+    params.charset = QStringLiteral("WIN1252");
+    if (params.database.isEmpty()) {
+        std::fprintf(stderr, "KLARION4_BENCH_DATABASE is not set; see bench/run\n");
+        return 2;
+    }
+    try {
+        db::Connection connection;
+        connection.connect(params);
+        int anlId = 0;
+        {
+            db::Transaction transaction(connection);
+            anlId = db::select(transaction, QStringLiteral("SELECT FIRST 1 \"AnlID\" FROM \"tblanl_erlaubnis\" "
+                                                           "ORDER BY \"ErlaubnisNr\""))
+                        .field(0, 0)
+                        .asInt();
+        }
+        db::TransactionOptions readOnly;
+        readOnly.readOnly = true;
+        PlantRecord record;
+        const Figures load = timed(rounds, [&] {
+            db::Transaction transaction(connection, readOnly);
+            record = PlantStore::load(transaction, anlId);
+            transaction.commit();
+        });
+        const Figures save = timed(rounds, [&] {
+            db::Transaction transaction(connection);
+            PlantStore::save(transaction, record);
+            transaction.commit();
+        });
+        std::printf("plant %d, %d rounds\n", anlId, rounds);
+        print("load", load);
+        print("save", save);
+    } catch (const db::DbError& error) {
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
