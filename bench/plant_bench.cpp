@@ -27,9 +27,7 @@ struct Figures {
     double median, minimum, maximum;
 };
 
-template <typename Body>
-Figures timed(int rounds, Body body)
-{
+template <typename Body> Figures timed(int rounds, Body body) {
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -41,16 +39,14 @@ Figures timed(int rounds, Body body)
     return {times[times.size() / 2], times.front(), times.back()};
 }
 
-void print(const char* what, const Figures& figures)
-{
+void print(const char* what, const Figures& figures) {
     std::printf("%-6s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", what, figures.median, figures.minimum,
                 figures.maximum);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
     db::ConnectParams params;
@@ -68,10 +64,11 @@ int main(int argc, char** argv)
         int anlId = 0;
         {
             db::Transaction transaction(connection);
-            anlId = db::select(transaction, QStringLiteral("SELECT FIRST 1 \"AnlID\" FROM \"tblanl_erlaubnis\" "
-                                                           "ORDER BY \"ErlaubnisNr\""))
-                        .field(0, 0)
-                        .asInt();
+            anlId =
+                db::select(transaction, QStringLiteral("SELECT FIRST 1 \"AnlID\" FROM \"tblanl_erlaubnis\" "
+                                                       "ORDER BY \"ErlaubnisNr\""))
+                    .field(0, 0)
+                    .asInt();
         }
         db::TransactionOptions readOnly;
         readOnly.readOnly = true;

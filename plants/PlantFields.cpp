@@ -4,10 +4,11 @@
 
 namespace {
 
-const QStringList kAusfuehrung = {QStringLiteral("Beton, rund"),       QStringLiteral("Beton, eckig"),
-                                  QStringLiteral("Kunststoff, rund"),  QStringLiteral("Kunststoff, eckig"),
-                                  QStringLiteral("Mauerwerk"),         QStringLiteral("Mauerwerk, verputzt")};
-const QStringList kReinigungsklasse = {QStringLiteral("C - nur Kohlenstoffabbau"), QStringLiteral("N - Nitrifikation"),
+const QStringList kAusfuehrung = {QStringLiteral("Beton, rund"),      QStringLiteral("Beton, eckig"),
+                                  QStringLiteral("Kunststoff, rund"), QStringLiteral("Kunststoff, eckig"),
+                                  QStringLiteral("Mauerwerk"),        QStringLiteral("Mauerwerk, verputzt")};
+const QStringList kReinigungsklasse = {QStringLiteral("C - nur Kohlenstoffabbau"),
+                                       QStringLiteral("N - Nitrifikation"),
                                        QStringLiteral("D - Denitrifikation")};
 const QString kCoordinateMask = QStringLiteral("9999999;1;_");
 const QString kDegreeMask = QStringLiteral("99°  99´  99,9´´;1;_");
@@ -15,26 +16,23 @@ const QString kDegreeMask = QStringLiteral("99°  99´  99,9´´;1;_");
 // Builds the field table row by row.
 class Fields {
 public:
-    Fields& on(PlantPart part, const QString& page)
-    {
+    Fields& on(PlantPart part, const QString& page) {
         m_part = part;
         m_page = page;
         return *this;
     }
     Fields& add(FieldKind kind, const char* column, const QString& control, const QString& caption,
-                double limit = 0, const QStringList& entries = {})
-    {
-        m_fields.push_back({m_part, QString::fromLatin1(column), control, caption, kind, m_page, limit, entries});
+                double limit = 0, const QStringList& entries = {}) {
+        m_fields.push_back(
+            {m_part, QString::fromLatin1(column), control, caption, kind, m_page, limit, entries});
         return *this;
     }
-    Fields& text(const char* column, const QString& control, const QString& caption, int limit = 50)
-    {
+    Fields& text(const char* column, const QString& control, const QString& caption, int limit = 50) {
         return add(FieldKind::Text, column, control, caption, limit);
     }
     // A number field that always holds a number.
     Fields& fixedNumber(FieldKind kind, const char* column, const QString& control, const QString& caption,
-                        double minimum, double maximum)
-    {
+                        double minimum, double maximum) {
         add(kind, column, control, caption, maximum);
         m_fields.back().alwaysNumber = true;
         m_fields.back().minimum = minimum;
@@ -48,8 +46,7 @@ private:
     QString m_page;
 };
 
-QString s(const char* text)
-{
+QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
@@ -107,8 +104,7 @@ const StageKindField kStageKindFields[] = {
 };
 
 // The control name prefix of each kind.
-QString prefix(FieldKind kind)
-{
+QString prefix(FieldKind kind) {
     switch (kind) {
     case FieldKind::Text:
         return QStringLiteral("edt");
@@ -131,8 +127,7 @@ QString prefix(FieldKind kind)
     }
 }
 
-QStringList kindEntries(const char* column)
-{
+QStringList kindEntries(const char* column) {
     if (QLatin1String(column) == QLatin1String("K7Belueftet"))
         return {QStringLiteral("unbelüftet"), QStringLiteral("belüftet")};
     if (QLatin1String(column) == QLatin1String("K10Beschickung"))
@@ -140,8 +135,7 @@ QStringList kindEntries(const char* column)
     return {};
 }
 
-std::vector<PlantField> buildFields()
-{
+std::vector<PlantField> buildFields() {
     Fields f;
     using K = FieldKind;
 
@@ -151,8 +145,8 @@ std::vector<PlantField> buildFields()
         .add(K::List, "Wartungsvertrag", QStringLiteral("cmbWartungsvertrag"), s("Wartungsvertrag"), 0,
              {s("Eigenwartung"), s("WV liegt vor"), s("WV liegt nicht vor")})
         .add(K::Date, "DatumWartungsvertrag", QStringLiteral("dtpDatumWV"), s("Datum Wartungsvertrag"))
-        .fixedNumber(K::Number, "AnlageAusgelegtEW", QStringLiteral("aseAnlageAusgelegtFuer"), s("Ausgelegt für (EW)"),
-                     0, 999)
+        .fixedNumber(K::Number, "AnlageAusgelegtEW", QStringLiteral("aseAnlageAusgelegtFuer"),
+                     s("Ausgelegt für (EW)"), 0, 999)
         .fixedNumber(K::Number, "VerfahrenBRAnzBehaelter", QStringLiteral("aseAnzBehaelterGesAnlage"),
                      s("Anz. Behälter Ges.-Anlage"), 1, 512)
         .add(K::Date, "DatumNaechsteWartung", QStringLiteral("dtpDatumNaechsteWartung"), s("Nächstes Datum"));
@@ -178,7 +172,8 @@ std::vector<PlantField> buildFields()
     f.on(PlantPart::Permit, QStringLiteral("Erl1"))
         .text("ErlaubnisNr", QStringLiteral("edtErlaubnisnummer"), s("Erlaubnis-Nr."))
         .text("AZ_UWB", QStringLiteral("edtAZ_UWB"), s("AZ UWB"))
-        .add(K::Date, "DatumEinlErlaubnis", QStringLiteral("dtpDatumErlaubnis"), s("Datum der Einleitungserlaubnis"))
+        .add(K::Date, "DatumEinlErlaubnis", QStringLiteral("dtpDatumErlaubnis"),
+             s("Datum der Einleitungserlaubnis"))
         .add(K::Date, "ErlBefristungErlaubnis", QStringLiteral("dtpErlBefristung"),
              s("Befristung der Einleitungserlaubnis"));
     f.on(PlantPart::Permit, QStringLiteral("Erl2"))
@@ -186,13 +181,15 @@ std::vector<PlantField> buildFields()
              s("Datum der Genehmigung nach § 58 (2) LWG"))
         .add(K::Date, "ErlBefristungGenehmigung", QStringLiteral("dtpErlBefristungGenehmigung"),
              s("Befristung der Genehmigung nach § 58 (2) LWG"))
-        .add(K::Date, "ErlDatumInbetriebnahme", QStringLiteral("dtpErlInbetriebnahme"), s("Datum der Inbetriebnahme"))
+        .add(K::Date, "ErlDatumInbetriebnahme", QStringLiteral("dtpErlInbetriebnahme"),
+             s("Datum der Inbetriebnahme"))
         .add(K::Date, "ErlDatumAbnahme", QStringLiteral("dtpErlAbnahme"), s("Datum der Abnahme"))
         .add(K::List, "ErlGefordReinigungsklasse", QStringLiteral("cmbErlGefReinigungsklasse"),
              s("Geforderte Reinigungsklasse"), 0, kReinigungsklasse)
         .add(K::List, "ErlZusReinigungsklasse", QStringLiteral("cmbErlZusReinigungsklasse"),
              s("Zusätzliche Reinigungsklasse"), 0,
-             {s("Ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"), s("+P u. H")})
+             {s("Ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"),
+              s("+P u. H")})
         .add(K::Memo, "Anmerkungen", QStringLiteral("memBemerkungen"), s("Anmerkungen"));
     f.on(PlantPart::Permit, QStringLiteral("Erl3"))
         .add(K::Decimal1, "ErlPHWert", QStringLiteral("aseErlPH"), s("pH-Wert von"), 14)
@@ -204,8 +201,10 @@ std::vector<PlantField> buildFields()
         .add(K::Decimal1, "ErlP", QStringLiteral("aseErlP"), s("P ges. [mg/l]"))
         .add(K::Number, "ErlAFS", QStringLiteral("aseErlAFS"), s("AFS [mg/l]"))
         .add(K::Number, "ErlASS", QStringLiteral("aseErlASS"), s("ASS [ml/l]"))
-        .add(K::Decimal1, "ErlFaekalcoliform", QStringLiteral("aseErlKeime"), s("fäkalcoliforme Keime [KBE/100ml]"))
-        .add(K::Number, "ErlFaekalcoliformExponent", QStringLiteral("aseErlKeimeExponent"), s("x 10 hoch"), 9);
+        .add(K::Decimal1, "ErlFaekalcoliform", QStringLiteral("aseErlKeime"),
+             s("fäkalcoliforme Keime [KBE/100ml]"))
+        .add(K::Number, "ErlFaekalcoliformExponent", QStringLiteral("aseErlKeimeExponent"), s("x 10 hoch"),
+             9);
 
     f.on(PlantPart::Shafts, QStringLiteral("PS%1"))
         .add(K::Flag, "Vorhanden", QStringLiteral("chkPS%1vorhanden"), s("vorhanden"))
@@ -213,10 +212,12 @@ std::vector<PlantField> buildFields()
         .add(K::Number, "SchachtDN", QStringLiteral("asePS%1Schacht"), s("Schacht-DN (mm)"))
         .text("Pumpenhersteller", QStringLiteral("edtPS%1Pumpenhersteller"), s("Pumpenhersteller"))
         .text("Pumpentyp", QStringLiteral("edtPS%1Pumpentyp"), s("Pumpentyp"))
-        .add(K::Decimal1, "Pumpenleistung", QStringLiteral("asePS%1Pumpenleistung"), s("Pumpenleistung (m³/h)"))
+        .add(K::Decimal1, "Pumpenleistung", QStringLiteral("asePS%1Pumpenleistung"),
+             s("Pumpenleistung (m³/h)"))
         .add(K::Decimal2, "Pumpensumpfvolumen", QStringLiteral("asePS%1Pumpensumpfvolumen"),
              s("Pumpensumpfvolumen (m³)"))
-        .add(K::Decimal1, "Pumpenlaufzeit", QStringLiteral("edtPS%1Pumpenlaufzeit"), s("Pumpenlaufzeit (Min.)"))
+        .add(K::Decimal1, "Pumpenlaufzeit", QStringLiteral("edtPS%1Pumpenlaufzeit"),
+             s("Pumpenlaufzeit (Min.)"))
         .add(K::Memo, "Anmerkungen", QStringLiteral("memPSchacht%1Anmerkungen"), s("Anmerkungen"));
 
     f.on(PlantPart::Buffer, QStringLiteral("PB"))
@@ -226,7 +227,8 @@ std::vector<PlantField> buildFields()
         .add(K::Decimal1, "PBPuffervolumen", QStringLiteral("asePBPuffervolumen"), s("Puffervolumen (m³)"))
         .text("PBPumpenhersteller", QStringLiteral("edtPBPumpenhersteller"), s("Pumpenhersteller"))
         .text("PBPumpentyp", QStringLiteral("edtPBPumpentyp"), s("Pumpentyp"))
-        .add(K::Decimal1, "PBPumpenleistung", QStringLiteral("asePBPumpenleistung"), s("Pumpenleistung (m³/h)"))
+        .add(K::Decimal1, "PBPumpenleistung", QStringLiteral("asePBPumpenleistung"),
+             s("Pumpenleistung (m³/h)"))
         .add(K::Memo, "AnmerkungenPB", QStringLiteral("memPufferAnmerkungen"), s("Anmerkungen"));
 
     f.on(PlantPart::Treatments, QStringLiteral("WB%1"))
@@ -234,7 +236,8 @@ std::vector<PlantField> buildFields()
         .text("Hersteller", QStringLiteral("edtWB%1Hersteller"), s("Hersteller"))
         .text("Typ", QStringLiteral("edtWB%1Typ"), s("Typ"))
         .add(K::ListPlusOne, "Verfahren", QStringLiteral("cmbWB%1Verfahren"), s("Verfahren"), 0,
-             {s("zus. Filtration"), s("P-Elimination"), s("Hygienisierung"), s("Schönungsteich"), s("Sonstiges")})
+             {s("zus. Filtration"), s("P-Elimination"), s("Hygienisierung"), s("Schönungsteich"),
+              s("Sonstiges")})
         .add(K::Memo, "Anmerkungen", QStringLiteral("memWB%1Anmerkungen"), s("Anmerkungen"));
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.0"))
         .text("K1Art", QStringLiteral("edtWB%1K1Art"), s("Art"))
@@ -249,7 +252,8 @@ std::vector<PlantField> buildFields()
         .text("K3Hersteller", QStringLiteral("edtWB%1K3Hersteller"), s("Hersteller"))
         .text("K3Typ", QStringLiteral("edtWB%1K3Typ"), s("Typ"));
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.3"))
-        .add(K::Decimal1, "K4GesamtVolumen", QStringLiteral("aseWB%1K4Gesamtvolumen"), s("Gesamtvolumen [m³]"))
+        .add(K::Decimal1, "K4GesamtVolumen", QStringLiteral("aseWB%1K4Gesamtvolumen"),
+             s("Gesamtvolumen [m³]"))
         .add(K::Decimal1, "K4Oberflaeche", QStringLiteral("aseWB%1K4Oberflaeche"), s("Oberfläche [m²]"))
         .add(K::Decimal1, "K4Teichtiefe", QStringLiteral("aseWB%1K4Teichtiefe"), s("Teichtiefe [m]"));
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.4"))
@@ -264,11 +268,21 @@ std::vector<PlantField> buildFields()
         .text("Hersteller", QStringLiteral("edtBio%1Hersteller"), s(" Hersteller"), 80)
         .text("Typ", QStringLiteral("edtBio%1Typ"), s("Typ"), 80);
     // Kind page n of a stage holds the group of the n-th process type; page 0 has none.
-    static const QStringList groupsByPage = {QString(), QStringLiteral("K2"), QStringLiteral("K3"),
-                                             QStringLiteral("K5"), QStringLiteral("K6"), QStringLiteral("K7"),
-                                             QStringLiteral("K8"), QStringLiteral("K9"), QStringLiteral("K10"),
-                                             QStringLiteral("K12"), QStringLiteral("K13"), QStringLiteral("K14"),
-                                             QStringLiteral("K15"), QStringLiteral("K16"), QStringLiteral("K17")};
+    static const QStringList groupsByPage = {QString(),
+                                             QStringLiteral("K2"),
+                                             QStringLiteral("K3"),
+                                             QStringLiteral("K5"),
+                                             QStringLiteral("K6"),
+                                             QStringLiteral("K7"),
+                                             QStringLiteral("K8"),
+                                             QStringLiteral("K9"),
+                                             QStringLiteral("K10"),
+                                             QStringLiteral("K12"),
+                                             QStringLiteral("K13"),
+                                             QStringLiteral("K14"),
+                                             QStringLiteral("K15"),
+                                             QStringLiteral("K16"),
+                                             QStringLiteral("K17")};
     for (const StageKindField& field : kStageKindFields) {
         const int page = static_cast<int>(groupsByPage.indexOf(QString::fromLatin1(field.group)));
         f.on(PlantPart::Stages, QStringLiteral("Bio%1.") + QString::number(page))
@@ -277,25 +291,29 @@ std::vector<PlantField> buildFields()
                  s(field.caption), field.kind == K::Text ? 80 : 0, kindEntries(field.column));
     }
     f.on(PlantPart::Stages, QStringLiteral("Bio%1.S2"))
-        .add(K::Flag, "NetzunabhAlarm", QStringLiteral("chkBio%1NetzunabhAlarm"), s("Netzunabhängiger Alarm vorhanden"))
+        .add(K::Flag, "NetzunabhAlarm", QStringLiteral("chkBio%1NetzunabhAlarm"),
+             s("Netzunabhängiger Alarm vorhanden"))
         .add(K::Flag, "SchlammKompost", QStringLiteral("chkBio%1SchlammKompost"),
              s("Schlamm-Kompostier-System vorhanden"))
         .text("BauaufsZul", QStringLiteral("edtBio%1BauaufsZul"), s("Bauaufsichtliche Zulassung"), 80)
         .add(K::Date, "BioGueltigBis", QStringLiteral("dtpBio%1BioGueltigBis"), s("gültig bis"))
-        .add(K::List, "BioReinigungsklassen", QStringLiteral("cmbBio%1BioReinigungsklassen"), s("Reinigungsklassen"), 0,
-             kReinigungsklasse)
+        .add(K::List, "BioReinigungsklassen", QStringLiteral("cmbBio%1BioReinigungsklassen"),
+             s("Reinigungsklassen"), 0, kReinigungsklasse)
         .add(K::List, "BioZusReinigungsklasse", QStringLiteral("cmbBio%1BioZusReinigungsklassen"),
              s("zus. Reinigungsklasse"), 0,
-             {s("ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"), s("+P und H")})
+             {s("ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"),
+              s("+P und H")})
         .add(K::Memo, "AnmerkungenBiologie", QStringLiteral("memBio%1Anmerkungen"), s("Anmerkungen"));
 
     f.on(PlantPart::Sampling, QStringLiteral("Probe"))
         .add(K::Flag, "ProbeVorhanden", QStringLiteral("chkProbeVorhanden"), s("vorhanden"))
         .text("ProbeHersteller", QStringLiteral("edtProbeHersteller"), s("Hersteller"))
         .text("ProbeTyp", QStringLiteral("edtProbeTyp"), s("Typ"))
-        .add(K::List, "ProbeMaterial", QStringLiteral("cmbProbeMaterial"), s("Material"), 0,
-             {s("Beton-Fertigteil"), s("Ortbeton"), s("Mauerwerk"), s("Mauerwerk, verputzt"), s("Kunststoff")})
-        .add(K::Number, "ProbeNenndurchmesser", QStringLiteral("aseProbeNenndurchmesser"), s("Nenndurchmesser [mm]"))
+        .add(
+            K::List, "ProbeMaterial", QStringLiteral("cmbProbeMaterial"), s("Material"), 0,
+            {s("Beton-Fertigteil"), s("Ortbeton"), s("Mauerwerk"), s("Mauerwerk, verputzt"), s("Kunststoff")})
+        .add(K::Number, "ProbeNenndurchmesser", QStringLiteral("aseProbeNenndurchmesser"),
+             s("Nenndurchmesser [mm]"))
         .add(K::Memo, "ProbeAnmerkungen", QStringLiteral("memProbeAnmerkungen"), s("Anmerkungen"));
 
     f.on(PlantPart::Discharge, QStringLiteral("Einl"))
@@ -306,8 +324,8 @@ std::vector<PlantField> buildFields()
     f.on(PlantPart::Discharge, QStringLiteral("Einl.0"))
         .text("K0OberflGewaessername", QStringLiteral("edtEinlOberflGewaessername"), s("Gewässername"));
     f.on(PlantPart::Discharge, QStringLiteral("Einl.1"))
-        .fixedNumber(K::Number, "K1GesamtVolumen", QStringLiteral("aseK1GesamtVolumen"), s("Gesamtvolumen in m³"), 0,
-                     9999);
+        .fixedNumber(K::Number, "K1GesamtVolumen", QStringLiteral("aseK1GesamtVolumen"),
+                     s("Gesamtvolumen in m³"), 0, 9999);
     f.on(PlantPart::Discharge, QStringLiteral("Einl.2"))
         .text("K2StrassenBezeichnung", QStringLiteral("edtK2StrassenBezeichnung"), s("Straßenbezeichnung"))
         .text("K2StrassenName", QStringLiteral("edtK2StrassenName"), s("Straßenname"));
@@ -317,10 +335,11 @@ std::vector<PlantField> buildFields()
     f.on(PlantPart::Discharge, QStringLiteral("Einl.4"))
         .add(K::Radio, "K4Grundwasser", QStringLiteral("rgrEinleitungGrundwasser"), s("Versickerung"), 0,
              {s("Sickergraben"), s("Sickerschacht"), s("Sickermulde")})
-        .fixedNumber(K::Number, "K4K0GrundwGrabenAnzStraenge", QStringLiteral("aseEinlGrundwGrabenAnzStraenge"),
-                     s("Anzahl der Stränge"), 0, 99)
-        .fixedNumber(K::Decimal2, "K4K0GrundwGrabenGesamtlaenge", QStringLiteral("aseEinlGrundwGrabenGesamtlaenge"),
-                     s("Gesamtlänge der Stränge [m]"), 0, 999)
+        .fixedNumber(K::Number, "K4K0GrundwGrabenAnzStraenge",
+                     QStringLiteral("aseEinlGrundwGrabenAnzStraenge"), s("Anzahl der Stränge"), 0, 99)
+        .fixedNumber(K::Decimal2, "K4K0GrundwGrabenGesamtlaenge",
+                     QStringLiteral("aseEinlGrundwGrabenGesamtlaenge"), s("Gesamtlänge der Stränge [m]"), 0,
+                     999)
         .fixedNumber(K::Number, "K4K1GrundwSchachtDurchm", QStringLiteral("aseEinlGrundwSchachtDurchm"),
                      s("Schachtdurchmesser [mm]"), 0, 9999)
         .add(K::Decimal1, "K4K1GrundwSchachtVersicker", QStringLiteral("aseEinlGrundwSchachtVersicker"),
@@ -358,30 +377,26 @@ std::vector<PlantField> buildFields()
 
 } // namespace
 
-const std::vector<PlantField>& plantFields()
-{
+const std::vector<PlantField>& plantFields() {
     static const std::vector<PlantField> fields = buildFields();
     return fields;
 }
 
-const QStringList& stageKindPages()
-{
-    static const QStringList pages = {s("VK"),          s("U-Grdverrieselg"), s("Fltrgrb"),      s("Flterkörp"),
-                                      s("Membranl"),    s("Teichanl"),        s("PflnzklanlHz"), s("PflnzklanlVt"),
-                                      s("Trpfkörpanl"), s("R-Tauchkörpanl"),  s("Festbettanl"),  s("Sonst"),
-                                      s("Belebgsanl"),  s("SBR-Anl"),         s("Wirbelbanl")};
+const QStringList& stageKindPages() {
+    static const QStringList pages = {
+        s("VK"),          s("U-Grdverrieselg"), s("Fltrgrb"),      s("Flterkörp"),   s("Membranl"),
+        s("Teichanl"),    s("PflnzklanlHz"),    s("PflnzklanlVt"), s("Trpfkörpanl"), s("R-Tauchkörpanl"),
+        s("Festbettanl"), s("Sonst"),           s("Belebgsanl"),   s("SBR-Anl"),     s("Wirbelbanl")};
     return pages;
 }
 
-const QStringList& treatmentKindPages()
-{
+const QStringList& treatmentKindPages() {
     static const QStringList pages = {s("zus. Filtration"), s("P-Elemination"), s("Hygienisierung"),
                                       s("Schönungsteich"), s("Sonstiges")};
     return pages;
 }
 
-const QStringList& dischargeKindPages()
-{
+const QStringList& dischargeKindPages() {
     static const QStringList pages = {s("Oberflächengewässer"), s("Güllegrube"), s("Str.-seitengraben"),
                                       s("Kanal/Gewässer"), s("Grundwasser")};
     return pages;

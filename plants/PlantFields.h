@@ -33,7 +33,7 @@ struct PlantField {
     QString control; // object name; "%1" stands for the row number of numbered parts
     QString caption;
     FieldKind kind;
-    QString page; // page key, "%1" as in control
+    QString page;     // page key, "%1" as in control
     double limit = 0; // text: input limit; numbers: maximum (0 = the default)
     QStringList entries;
     bool alwaysNumber = false; // a number field that never is empty

@@ -8,8 +8,7 @@ using namespace k4;
 
 namespace {
 
-QStringList columns(std::initializer_list<const char*> names)
-{
+QStringList columns(std::initializer_list<const char*> names) {
     QStringList list;
     for (const char* name : names)
         list << QString::fromLatin1(name);
@@ -17,8 +16,7 @@ QStringList columns(std::initializer_list<const char*> names)
 }
 
 // The kind-specific column groups of a biological stage, one statement each.
-std::vector<QStringList> stageWriteGroups()
-{
+std::vector<QStringList> stageWriteGroups() {
     std::vector<QStringList> groups{columns({"Vorhanden", "Hersteller", "Typ", "DefAnlTypenID"}),
                                     columns({"K2AnzahlStraenge", "K2Gesamtlaenge", "K2Stossbeschickung"}),
                                     columns({"K3AnzahlStraenge", "K3Gesamtlaenge", "K3Stossbeschickung"}),
@@ -32,8 +30,8 @@ std::vector<QStringList> stageWriteGroups()
         groups.push_back(QStringList{QStringLiteral("%1Reaktorvolumen").arg(QLatin1String(group)),
                                      QStringLiteral("%1SpezOberflaeche").arg(QLatin1String(group)),
                                      QStringLiteral("%1Oberflaeche").arg(QLatin1String(group))});
-    groups.push_back(columns(
-        {"K14Verfahren", "K14Kenngroesse1Art", "K14Kenngroesse1Wert", "K14Kenngroesse2Art", "K14Kenngroesse2Wert"}));
+    groups.push_back(columns({"K14Verfahren", "K14Kenngroesse1Art", "K14Kenngroesse1Wert",
+                              "K14Kenngroesse2Art", "K14Kenngroesse2Wert"}));
     groups.push_back(columns({"K15Reaktorvolumen", "K15TSGehalt"}));
     groups.push_back(columns({"K16Reaktorvolumen", "K16TSGehalt", "K16Austauschvolumen"}));
     groups.push_back(columns({"K17Reaktorvolumen", "K17SpezOberflaeche", "K17Oberflaeche"}));
@@ -43,8 +41,7 @@ std::vector<QStringList> stageWriteGroups()
     return groups;
 }
 
-std::vector<PlantTable> buildTables()
-{
+std::vector<PlantTable> buildTables() {
     const QString anlId = QStringLiteral("AnlID");
     return {
         {PlantPart::Plant,
@@ -55,8 +52,8 @@ std::vector<PlantTable> buildTables()
          {},
          {columns({"VerfahrenBRAnzBehaelter", "AnlageAusgelegtEW"}), columns({"IstAktiv"}),
           columns({"Wartungsvertrag", "DatumWartungsvertrag", "AnlagenNr"}),
-          columns({"Strasse", "HausNr", "Laenderkennung", "PLZ", "Ort", "Ortsteil", "Ansprechpartner", "TelefonNr",
-                   "TourenNr", "Gemarkung", "Flur", "Flurstueck"}),
+          columns({"Strasse", "HausNr", "Laenderkennung", "PLZ", "Ort", "Ortsteil", "Ansprechpartner",
+                   "TelefonNr", "TourenNr", "Gemarkung", "Flur", "Flurstueck"}),
           columns({"Rechtswert"}), columns({"Hochwert"}), columns({"Breitengrad", "Laengengrad"}),
           columns({"AnmerkungenGesamt", "DatumNaechsteWartung"})}},
         {PlantPart::Permit,
@@ -69,8 +66,8 @@ std::vector<PlantTable> buildTables()
                    "ErlBefristungErlaubnis", "ErlDatumGenehmigung", "ErlBefristungGenehmigung",
                    "ErlDatumInbetriebnahme", "ErlDatumAbnahme"}),
           columns({"Wartungshaeufigkeit", "ErlGefordReinigungsklasse", "ErlZusReinigungsklasse"}),
-          columns({"ErlPHWert", "ErlPHWertBis", "ErlBSB5", "ErlCSB", "ErlNGes", "ErlNH4N", "ErlP", "ErlAFS", "ErlASS",
-                   "ErlFaekalcoliformExponent", "ErlFaekalcoliform"}),
+          columns({"ErlPHWert", "ErlPHWertBis", "ErlBSB5", "ErlCSB", "ErlNGes", "ErlNH4N", "ErlP", "ErlAFS",
+                   "ErlASS", "ErlFaekalcoliformExponent", "ErlFaekalcoliform"}),
           columns({"Anmerkungen"})}},
         {PlantPart::Shafts,
          QStringLiteral("tblanl_ps"),
@@ -78,8 +75,9 @@ std::vector<PlantTable> buildTables()
          QStringLiteral("PSNummer"),
          3,
          {},
-         {columns({"KundenID", "AnlID", "PSNummer", "Vorhanden", "Ausfuehrung", "SchachtDN", "Pumpenhersteller",
-                   "Pumpentyp", "Pumpenleistung", "Pumpensumpfvolumen", "Pumpenlaufzeit", "Anmerkungen"})}},
+         {columns({"KundenID", "AnlID", "PSNummer", "Vorhanden", "Ausfuehrung", "SchachtDN",
+                   "Pumpenhersteller", "Pumpentyp", "Pumpenleistung", "Pumpensumpfvolumen", "Pumpenlaufzeit",
+                   "Anmerkungen"})}},
         {PlantPart::Buffer,
          QStringLiteral("tblanl_pufbehaelter"),
          anlId,
@@ -95,12 +93,13 @@ std::vector<PlantTable> buildTables()
          3,
          QStringLiteral("tblwrt_weitgb"),
          {columns({"Vorhanden", "Hersteller", "Typ", "Verfahren"}),
-          columns({"K1Art", "K1Volumen", "K1Material", "K1MaterialWert"}), columns({"K2Faellmittel", "K2Volumen"}),
-          columns({"K3Art", "K3Hersteller", "K3Typ"}), columns({"K4GesamtVolumen", "K4Oberflaeche", "K4Teichtiefe"}),
+          columns({"K1Art", "K1Volumen", "K1Material", "K1MaterialWert"}),
+          columns({"K2Faellmittel", "K2Volumen"}), columns({"K3Art", "K3Hersteller", "K3Typ"}),
+          columns({"K4GesamtVolumen", "K4Oberflaeche", "K4Teichtiefe"}),
           columns({"K5Verfahren", "K5Kenngroesse1Art", "K5Kenngroesse1Wert", "K5Kenngroesse2Art",
                    "K5Kenngroesse2Wert"})}},
-        {PlantPart::Stages, QStringLiteral("tblanl_bio"), QStringLiteral("AnlBioID"), QStringLiteral("BioNummer"), 4,
-         QStringLiteral("tblwrt_bio"), stageWriteGroups()},
+        {PlantPart::Stages, QStringLiteral("tblanl_bio"), QStringLiteral("AnlBioID"),
+         QStringLiteral("BioNummer"), 4, QStringLiteral("tblwrt_bio"), stageWriteGroups()},
         {PlantPart::Sampling,
          QStringLiteral("tblanl_prbschacht"),
          anlId,
@@ -126,22 +125,22 @@ std::vector<PlantTable> buildTables()
          {},
          1,
          {},
-         {columns({"IntBezeichnung1", "IntDatei1", "IntBezeichnung2", "IntDatei2", "IntBezeichnung3", "IntDatei3",
-                   "IntBezeichnung4", "IntDatei4", "IntBezeichnung5", "IntDatei5", "Anmerkungen"})}},
+         {columns({"IntBezeichnung1", "IntDatei1", "IntBezeichnung2", "IntDatei2", "IntBezeichnung3",
+                   "IntDatei3", "IntBezeichnung4", "IntDatei4", "IntBezeichnung5", "IntDatei5",
+                   "Anmerkungen"})}},
         {PlantPart::Owner,
          QStringLiteral("tblanl_eigentuemer"),
          anlId,
          {},
          1,
          {},
-         {columns({"Firma", "Nachname", "Vorname", "Titel", "Anrede", "Strasse", "HausNr", "Laenderkennung", "PLZ",
-                   "Ort", "Ortsteil", "Anmerkungen"})}},
+         {columns({"Firma", "Nachname", "Vorname", "Titel", "Anrede", "Strasse", "HausNr", "Laenderkennung",
+                   "PLZ", "Ort", "Ortsteil", "Anmerkungen"})}},
     };
 }
 
 // A value as the record keeps it: decimals as text with a decimal point.
-QVariant recordValue(const db::Field& field)
-{
+QVariant recordValue(const db::Field& field) {
     if (field.isNull())
         return {};
     switch (field.column().kind) {
@@ -155,23 +154,20 @@ QVariant recordValue(const db::Field& field)
     }
 }
 
-RowValues rowValues(const db::Dataset& data, int row)
-{
+RowValues rowValues(const db::Dataset& data, int row) {
     RowValues values;
     for (int column = 0; column < data.columnCount(); ++column)
         values.insert(data.columns()[column].name, recordValue(data.field(row, column)));
     return values;
 }
 
-const RowValues& emptyRow()
-{
+const RowValues& emptyRow() {
     static const RowValues empty;
     return empty;
 }
 
 // The plant's keys and a row's number come from the record, not from the row.
-QVariant savedValue(const PlantRecord& record, const PlantTable& table, int number, const QString& column)
-{
+QVariant savedValue(const PlantRecord& record, const PlantTable& table, int number, const QString& column) {
     if (column == QLatin1String("KundenID"))
         return record.kundenId;
     if (column == QLatin1String("AnlID"))
@@ -181,29 +177,25 @@ QVariant savedValue(const PlantRecord& record, const PlantTable& table, int numb
     return record.row(table.part, number).value(column);
 }
 
-QString quoted(const QString& identifier)
-{
+QString quoted(const QString& identifier) {
     return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
 } // namespace
 
-const std::vector<PlantTable>& plantTables()
-{
+const std::vector<PlantTable>& plantTables() {
     static const std::vector<PlantTable> tables = buildTables();
     return tables;
 }
 
-const PlantTable& plantTable(PlantPart part)
-{
+const PlantTable& plantTable(PlantPart part) {
     for (const PlantTable& table : plantTables())
         if (table.part == part)
             return table;
     throw std::logic_error("unknown plant part");
 }
 
-RowValues& PlantRecord::row(PlantPart part, int number)
-{
+RowValues& PlantRecord::row(PlantPart part, int number) {
     std::vector<RowValues>& rows = parts[part];
     const std::size_t index = static_cast<std::size_t>(std::max(number, 1) - 1);
     if (rows.size() <= index)
@@ -211,8 +203,7 @@ RowValues& PlantRecord::row(PlantPart part, int number)
     return rows[index];
 }
 
-const RowValues& PlantRecord::row(PlantPart part, int number) const
-{
+const RowValues& PlantRecord::row(PlantPart part, int number) const {
     const auto found = parts.find(part);
     const std::size_t index = static_cast<std::size_t>(std::max(number, 1) - 1);
     if (found == parts.end() || found->second.size() <= index)
@@ -220,24 +211,20 @@ const RowValues& PlantRecord::row(PlantPart part, int number) const
     return found->second[index];
 }
 
-QVariant PlantRecord::value(PlantPart part, const QString& column, int number) const
-{
+QVariant PlantRecord::value(PlantPart part, const QString& column, int number) const {
     return row(part, number).value(column);
 }
 
-void PlantRecord::set(PlantPart part, const QString& column, const QVariant& value, int number)
-{
+void PlantRecord::set(PlantPart part, const QString& column, const QVariant& value, int number) {
     row(part, number).insert(column, value);
 }
 
 PlantLoadError::PlantLoadError(const QString& message)
     : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
+    , m_message(message) {
 }
 
-PlantRecord PlantStore::load(db::Transaction& transaction, int anlId)
-{
+PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
     PlantRecord record;
     record.anlId = anlId;
     for (const PlantTable& table : plantTables()) {
@@ -267,10 +254,12 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId)
             throw PlantLoadError(
                 QStringLiteral("Der Anlage fehlen Datensätze in der Tabelle \"%1\".").arg(table.name));
     }
-    record.kundenId = static_cast<int>(record.value(PlantPart::Plant, QStringLiteral("KundenID")).toLongLong());
+    record.kundenId =
+        static_cast<int>(record.value(PlantPart::Plant, QStringLiteral("KundenID")).toLongLong());
 
     const db::Dataset customer = db::select(
-        transaction, QStringLiteral("SELECT \"IPAdresse\" FROM \"tblkunden\" WHERE \"KundenID\" = ?"), {record.kundenId});
+        transaction, QStringLiteral("SELECT \"IPAdresse\" FROM \"tblkunden\" WHERE \"KundenID\" = ?"),
+        {record.kundenId});
     record.lockHolder = customer.isEmpty() ? QString() : customer.field(0, 0).asString();
 
     const db::Dataset latest =
@@ -279,16 +268,15 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId)
                                   "ORDER BY CAST(\"Wartungstermin\" AS DATE) DESC"),
                    {anlId});
     if (!latest.isEmpty()) {
-        const db::Dataset operatorRow =
-            db::select(transaction, QStringLiteral("SELECT * FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?"),
-                       {latest.field(0, 0).asInteger()});
+        const db::Dataset operatorRow = db::select(
+            transaction, QStringLiteral("SELECT * FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?"),
+            {latest.field(0, 0).asInteger()});
         record.latestOperator = operatorRow.isEmpty() ? RowValues{} : rowValues(operatorRow, 0);
     }
     return record;
 }
 
-void PlantStore::save(db::Transaction& transaction, const PlantRecord& record)
-{
+void PlantStore::save(db::Transaction& transaction, const PlantRecord& record) {
     for (const PlantTable& table : plantTables()) {
         for (int number = 1; number <= table.rows; ++number) {
             const RowValues& row = record.row(table.part, number);

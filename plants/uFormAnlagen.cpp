@@ -53,30 +53,25 @@ const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")}
 
 // The main window's hand-over fields; a window created without a main window
 // (tests, tools) has none and shows the first plant.
-QString selectedAnlId()
-{
+QString selectedAnlId() {
     return frmMain() ? frmMain()->SelectedAnlID : kNoPlant;
 }
 
-void setSelectedAnlId(const QString& id)
-{
+void setSelectedAnlId(const QString& id) {
     if (frmMain())
         frmMain()->SelectedAnlID = id;
 }
 
-void setAnlagenOpen(bool open)
-{
+void setAnlagenOpen(bool open) {
     if (frmMain())
         frmMain()->AnlagenOpen = open;
 }
 
-bool debugSwitchOn()
-{
+bool debugSwitchOn() {
     return qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
 }
 
-db::TransactionOptions readOptions()
-{
+db::TransactionOptions readOptions() {
     db::TransactionOptions options;
     options.readOnly = true;
     return options;
@@ -86,8 +81,7 @@ db::TransactionOptions readOptions()
 class FlagScope {
 public:
     explicit FlagScope(bool& flag)
-        : m_flag(flag)
-    {
+        : m_flag(flag) {
         m_flag = true;
     }
     ~FlagScope() { m_flag = false; }
@@ -98,34 +92,31 @@ private:
     bool& m_flag;
 };
 
-QString numbered(const QString& pattern, int number)
-{
+QString numbered(const QString& pattern, int number) {
     return pattern.contains(QLatin1String("%1")) ? pattern.arg(number) : pattern;
 }
 
 // The operator fields of the sub-page " Betreiber " and the columns they show.
 const std::pair<const char*, const char*> kOperatorFields[] = {
-    {"edtBetrFirma", "Firma"},   {"edtBetrNachname", "Nachname"},
-    {"edtBetrVorname", "Vorname"}, {"edtBetrTitel", "Titel"},
-    {"edtBetrAnrede", "Anrede"}, {"edtBetrStrasse", "Strasse"},
-    {"edtBetrHausNr", "HausNr"}, {"edtBetrLaenderkennung", "Laenderkennung"},
-    {"edtBetrPLZ", "PLZ"},       {"edtBetrOrt", "Ort"},
+    {"edtBetrFirma", "Firma"},      {"edtBetrNachname", "Nachname"},
+    {"edtBetrVorname", "Vorname"},  {"edtBetrTitel", "Titel"},
+    {"edtBetrAnrede", "Anrede"},    {"edtBetrStrasse", "Strasse"},
+    {"edtBetrHausNr", "HausNr"},    {"edtBetrLaenderkennung", "Laenderkennung"},
+    {"edtBetrPLZ", "PLZ"},          {"edtBetrOrt", "Ort"},
     {"edtBetrOrtsteil", "Ortsteil"}};
 
 } // namespace
 
 const QString TfrmAnlagen::kCaption = QStringLiteral("Klarion 4.0  |  Anlagen");
 
-TfrmAnlagen* frmAnlagen()
-{
+TfrmAnlagen* frmAnlagen() {
     return g_window.data();
 }
 
 // ---- FormCreate -------------------------------------------------------------
 
 TfrmAnlagen::TfrmAnlagen(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     QApplication::processEvents();
     g_window = this;
     setAnlagenOpen(true);
@@ -147,13 +138,11 @@ TfrmAnlagen::TfrmAnlagen(QWidget* parent)
         key->setVisible(debug);
 }
 
-TfrmAnlagen::~TfrmAnlagen()
-{
+TfrmAnlagen::~TfrmAnlagen() {
     setAnlagenOpen(false);
 }
 
-void TfrmAnlagen::buildWindow()
-{
+void TfrmAnlagen::buildWindow() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
 
@@ -167,7 +156,8 @@ void TfrmAnlagen::buildWindow()
     cmbAuswahl->setToolTip(QStringLiteral("Anlage auswählen"));
     cmbAuswahl->setMinimumWidth(300);
     top->addWidget(cmbAuswahl, 1);
-    top->addWidget(new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), this));
+    top->addWidget(
+        new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), this));
     agbHilfe = new QPushButton(QStringLiteral("?"), this);
     agbHilfe->setObjectName(QStringLiteral("agbHilfe"));
     agbHilfe->setToolTip(QStringLiteral("Hilfe zu Anlagen"));
@@ -206,8 +196,7 @@ void TfrmAnlagen::buildWindow()
 
 // ---- Pages ------------------------------------------------------------------
 
-ui::PageControl* TfrmAnlagen::addPageControl(QWidget* page, const QString& name)
-{
+ui::PageControl* TfrmAnlagen::addPageControl(QWidget* page, const QString& name) {
     auto* control = new ui::PageControl(page);
     control->setObjectName(name);
     if (auto* box = qobject_cast<QVBoxLayout*>(page->layout()))
@@ -218,8 +207,7 @@ ui::PageControl* TfrmAnlagen::addPageControl(QWidget* page, const QString& name)
     return control;
 }
 
-QWidget* TfrmAnlagen::addLeafPage(ui::PageControl* parent, const QString& key, const QString& caption)
-{
+QWidget* TfrmAnlagen::addLeafPage(ui::PageControl* parent, const QString& key, const QString& caption) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -234,8 +222,7 @@ QWidget* TfrmAnlagen::addLeafPage(ui::PageControl* parent, const QString& key, c
     return content;
 }
 
-void TfrmAnlagen::buildPages()
-{
+void TfrmAnlagen::buildPages() {
     auto tab = [this](const QString& name, const QString& caption) {
         auto* page = new QWidget;
         page->setObjectName(name);
@@ -244,34 +231,39 @@ void TfrmAnlagen::buildPages()
         return page;
     };
 
-    ui::PageControl* gesamt = addPageControl(tab(QStringLiteral("atsGesamtanlage"), QStringLiteral(" Daten der Gesamtanlage ")),
-                                             QStringLiteral("apcGesamt"));
-    addLeafPage(gesamt, QStringLiteral("Gesamt1"), QStringLiteral(" Seite 1   [Allgemeine Daten, Wartungen] "));
-    addLeafPage(gesamt, QStringLiteral("Gesamt2"), QStringLiteral(" Seite 2   [Standortdaten und Anmerkungen] "));
+    ui::PageControl* gesamt =
+        addPageControl(tab(QStringLiteral("atsGesamtanlage"), QStringLiteral(" Daten der Gesamtanlage ")),
+                       QStringLiteral("apcGesamt"));
+    addLeafPage(gesamt, QStringLiteral("Gesamt1"),
+                QStringLiteral(" Seite 1   [Allgemeine Daten, Wartungen] "));
+    addLeafPage(gesamt, QStringLiteral("Gesamt2"),
+                QStringLiteral(" Seite 2   [Standortdaten und Anmerkungen] "));
 
-    ui::PageControl* permit =
-        addPageControl(tab(QStringLiteral("atsErlaubnis"), QStringLiteral(" Erlaubnis ")), QStringLiteral("apcErlaubnis"));
+    ui::PageControl* permit = addPageControl(
+        tab(QStringLiteral("atsErlaubnis"), QStringLiteral(" Erlaubnis ")), QStringLiteral("apcErlaubnis"));
     addLeafPage(permit, QStringLiteral("Erl1"), QStringLiteral(" Seite 1 "));
     addLeafPage(permit, QStringLiteral("Erl2"), QStringLiteral(" Seite 2 "));
     addLeafPage(permit, QStringLiteral("Erl3"), QStringLiteral(" Seite 3 [Überwachungswerte] "));
 
     // The chamber pages: twelve pages with three sub-pages each; their fields
     // and grids are built by the chamber part of the window.
-    ui::PageControl* chambers =
-        addPageControl(tab(QStringLiteral("atsVKs"), QStringLiteral(" Vorklärungen ")), QStringLiteral("apcVKs"));
+    ui::PageControl* chambers = addPageControl(
+        tab(QStringLiteral("atsVKs"), QStringLiteral(" Vorklärungen ")), QStringLiteral("apcVKs"));
     for (int n = 1; n <= 12; ++n) {
         auto* page = new QWidget;
         new QVBoxLayout(page);
         chambers->addTab(page, QStringLiteral(" %1. VK ").arg(n));
-        ui::PageControl* sub = addPageControl(page, QStringLiteral("apcVK%1").arg(n, 2, 10, QLatin1Char('0')));
+        ui::PageControl* sub =
+            addPageControl(page, QStringLiteral("apcVK%1").arg(n, 2, 10, QLatin1Char('0')));
         const QStringList captions = {QStringLiteral(" Allgemeine Daten "), QStringLiteral(" Standortdaten "),
                                       QStringLiteral(" Fäkalschlammabfuhr ")};
         for (int s = 0; s < captions.size(); ++s)
             addLeafPage(sub, QStringLiteral("VK%1.%2").arg(n).arg(s), captions[s]);
     }
 
-    ui::PageControl* shafts = addPageControl(tab(QStringLiteral("atsPumpenschaechte"), QStringLiteral(" Pumpenschächte ")),
-                                             QStringLiteral("apcPumpenschaechte"));
+    ui::PageControl* shafts =
+        addPageControl(tab(QStringLiteral("atsPumpenschaechte"), QStringLiteral(" Pumpenschächte ")),
+                       QStringLiteral("apcPumpenschaechte"));
     for (int n = 1; n <= 3; ++n)
         addLeafPage(shafts, QStringLiteral("PS%1").arg(n), QStringLiteral(" %1. Pumpenschacht ").arg(n));
 
@@ -280,24 +272,28 @@ void TfrmAnlagen::buildPages()
     bufferHolder->tabBar()->hide();
     addLeafPage(bufferHolder, QStringLiteral("PB"), QString());
 
-    ui::PageControl* stages = addPageControl(tab(QStringLiteral("atsBiologisch"), QStringLiteral(" Biologische Verfahren ")),
-                                             QStringLiteral("apcBiologisch"));
+    ui::PageControl* stages =
+        addPageControl(tab(QStringLiteral("atsBiologisch"), QStringLiteral(" Biologische Verfahren ")),
+                       QStringLiteral("apcBiologisch"));
     for (int n = 1; n <= 4; ++n) {
         auto* page = new QWidget;
         new QVBoxLayout(page);
         stages->addTab(page, QStringLiteral(" %1. Biologisches Verfahren ").arg(n));
         ui::PageControl* sub = addPageControl(page, QStringLiteral("apcBio%1").arg(n));
-        QWidget* general = addLeafPage(sub, QStringLiteral("Bio%1.S1").arg(n), QStringLiteral(" Seite 1   [Allgemeine Daten] "));
+        QWidget* general = addLeafPage(sub, QStringLiteral("Bio%1.S1").arg(n),
+                                       QStringLiteral(" Seite 1   [Allgemeine Daten] "));
         addLeafPage(sub, QStringLiteral("Bio%1.S2").arg(n), QStringLiteral(" Seite 2   [Weitere Daten] "));
         ui::PageControl* kinds = addPageControl(general, QStringLiteral("apcBio%1Kenndaten").arg(n));
         for (int k = 0; k < stageKindPages().size(); ++k)
             addLeafPage(kinds, QStringLiteral("Bio%1.%2").arg(n).arg(k), stageKindPages()[k]);
     }
 
-    ui::PageControl* treatments = addPageControl(
-        tab(QStringLiteral("atsWeitgB"), QStringLiteral(" Weitergehende Behandlung ")), QStringLiteral("apcWeitgB"));
+    ui::PageControl* treatments =
+        addPageControl(tab(QStringLiteral("atsWeitgB"), QStringLiteral(" Weitergehende Behandlung ")),
+                       QStringLiteral("apcWeitgB"));
     for (int n = 1; n <= 3; ++n) {
-        QWidget* page = addLeafPage(treatments, QStringLiteral("WB%1").arg(n), QStringLiteral(" %1. Behandlung ").arg(n));
+        QWidget* page =
+            addLeafPage(treatments, QStringLiteral("WB%1").arg(n), QStringLiteral(" %1. Behandlung ").arg(n));
         ui::PageControl* kinds = addPageControl(page, QStringLiteral("apcWB%1Kenndaten").arg(n));
         for (int k = 0; k < treatmentKindPages().size(); ++k)
             addLeafPage(kinds, QStringLiteral("WB%1.%2").arg(n).arg(k), treatmentKindPages()[k]);
@@ -308,23 +304,24 @@ void TfrmAnlagen::buildPages()
         holder->tabBar()->hide();
         return addLeafPage(holder, key, QString());
     };
-    single(QStringLiteral("atsProbenahmeschacht"), QStringLiteral(" Probenahmeschacht "), QStringLiteral("Probe"));
-    QWidget* discharge = single(QStringLiteral("atsEinleitung"), QStringLiteral(" Einleitung "), QStringLiteral("Einl"));
+    single(QStringLiteral("atsProbenahmeschacht"), QStringLiteral(" Probenahmeschacht "),
+           QStringLiteral("Probe"));
+    QWidget* discharge =
+        single(QStringLiteral("atsEinleitung"), QStringLiteral(" Einleitung "), QStringLiteral("Einl"));
     ui::PageControl* destinations = addPageControl(discharge, QStringLiteral("apcEinleitung"));
     for (int k = 0; k < dischargeKindPages().size(); ++k)
         addLeafPage(destinations, QStringLiteral("Einl.%1").arg(k), dischargeKindPages()[k]);
     single(QStringLiteral("atsIntern"), QStringLiteral(" Interne Anmerkungen "), QStringLiteral("Intern"));
 
-    ui::PageControl* operators =
-        addPageControl(tab(QStringLiteral("atsBetreiber"), QStringLiteral(" Betreiber ")), QStringLiteral("apcBetreiber"));
+    ui::PageControl* operators = addPageControl(
+        tab(QStringLiteral("atsBetreiber"), QStringLiteral(" Betreiber ")), QStringLiteral("apcBetreiber"));
     addLeafPage(operators, QStringLiteral("Betreiber"), QStringLiteral(" Betreiber "));
     addLeafPage(operators, QStringLiteral("Eigentuemer"), QStringLiteral(" Eigentümer "));
 }
 
 // ---- Fields -----------------------------------------------------------------
 
-QWidget* TfrmAnlagen::createControl(const PlantField& field)
-{
+QWidget* TfrmAnlagen::createControl(const PlantField& field) {
     switch (field.kind) {
     case FieldKind::Text: {
         auto* edit = new QLineEdit;
@@ -375,8 +372,7 @@ QWidget* TfrmAnlagen::createControl(const PlantField& field)
     return nullptr;
 }
 
-QLineEdit* TfrmAnlagen::addHiddenKey(const QString& name, const QString& pageKey)
-{
+QLineEdit* TfrmAnlagen::addHiddenKey(const QString& name, const QString& pageKey) {
     auto* key = new QLineEdit;
     key->setObjectName(name);
     key->setReadOnly(true);
@@ -385,8 +381,7 @@ QLineEdit* TfrmAnlagen::addHiddenKey(const QString& name, const QString& pageKey
     return key;
 }
 
-void TfrmAnlagen::buildFields()
-{
+void TfrmAnlagen::buildFields() {
     // The lists filled from lookup tables.
     ccbBundesland = new ui::ColumnComboBox;
     ccbBundesland->setObjectName(QStringLiteral("ccbBundesland"));
@@ -398,7 +393,8 @@ void TfrmAnlagen::buildFields()
     m_forms.value(QStringLiteral("Erl1"))->addRow(QStringLiteral("UWB"), ccbUWB);
     cmbWartungshaeufigkeit = new QComboBox;
     cmbWartungshaeufigkeit->setObjectName(QStringLiteral("cmbWartungshaeufigkeit"));
-    m_forms.value(QStringLiteral("Erl2"))->addRow(QStringLiteral("Wartungshäufigkeit pro Jahr"), cmbWartungshaeufigkeit);
+    m_forms.value(QStringLiteral("Erl2"))
+        ->addRow(QStringLiteral("Wartungshäufigkeit pro Jahr"), cmbWartungshaeufigkeit);
     for (int n = 1; n <= 4; ++n) {
         const QString pageKey = QStringLiteral("Bio%1.S1").arg(n);
         auto* types = new ui::ColumnComboBox;
@@ -447,8 +443,7 @@ void TfrmAnlagen::buildFields()
                 db::silently([this](int) { showKindPages(); }));
 }
 
-QHBoxLayout* TfrmAnlagen::buildButtons()
-{
+QHBoxLayout* TfrmAnlagen::buildButtons() {
     auto* row = new QHBoxLayout;
     auto button = [&](QPushButton*& target, const char* name, const QString& caption, const QString& hint) {
         target = new QPushButton(caption, this);
@@ -456,16 +451,20 @@ QHBoxLayout* TfrmAnlagen::buildButtons()
         target->setToolTip(hint);
         row->addWidget(target);
     };
-    button(agbReportAnlagen, "agbReportAnlagen", QStringLiteral("&Bericht"), QStringLiteral("Diese Anlage als Bericht anzeigen"));
-    button(agbExportAnlagen, "agbExportAnlagen", QStringLiteral("E&xport"), QStringLiteral("Diese Anlage exportieren"));
+    button(agbReportAnlagen, "agbReportAnlagen", QStringLiteral("&Bericht"),
+           QStringLiteral("Diese Anlage als Bericht anzeigen"));
+    button(agbExportAnlagen, "agbExportAnlagen", QStringLiteral("E&xport"),
+           QStringLiteral("Diese Anlage exportieren"));
     button(agbFirstAnlage, "agbFirstAnlage", QStringLiteral("|<"), QStringLiteral("Erste Anlage"));
     button(agbPreviousAnlage, "agbPreviousAnlage", QStringLiteral("<"), QStringLiteral("Vorherige Anlage"));
     button(agbNextAnlage, "agbNextAnlage", QStringLiteral(">"), QStringLiteral("Nächste Anlage"));
     button(agbLastAnlage, "agbLastAnlage", QStringLiteral(">|"), QStringLiteral("Letzte Anlage"));
     row->addStretch(1);
     button(agbAnlageNeu, "agbAnlageNeu", QStringLiteral("Neu"), QStringLiteral("Neue Anlage erstellen"));
-    button(agbAnlageLoeschen, "agbAnlageLoeschen", QStringLiteral("Löschen"), QStringLiteral("Ausgewählte Anlage löschen"));
-    button(agbSpeichern, "agbSpeichern", QStringLiteral("S&peichern"), QStringLiteral("Formulardaten speichern"));
+    button(agbAnlageLoeschen, "agbAnlageLoeschen", QStringLiteral("Löschen"),
+           QStringLiteral("Ausgewählte Anlage löschen"));
+    button(agbSpeichern, "agbSpeichern", QStringLiteral("S&peichern"),
+           QStringLiteral("Formulardaten speichern"));
     button(agbEinlesen, "agbEinlesen", QStringLiteral("&Einlesen"),
            QStringLiteral("Diese Daten aus den gespeicherten Anlagendaten neu einlesen"));
     button(agbSchliessen, "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
@@ -483,8 +482,10 @@ QHBoxLayout* TfrmAnlagen::buildButtons()
     connect(agbNextAnlage, &QPushButton::clicked, this, db::silently([this](bool) {
                 stepTo(std::min(cmbAuswahl->currentIndex() + 1, cmbAuswahl->count() - 1));
             }));
-    connect(agbLastAnlage, &QPushButton::clicked, this, db::silently([this](bool) { stepTo(cmbAuswahl->count() - 1); }));
-    connect(agbReportAnlagen, &QPushButton::clicked, this, db::silently([this](bool) { agbReportAnlagenClick(); }));
+    connect(agbLastAnlage, &QPushButton::clicked, this,
+            db::silently([this](bool) { stepTo(cmbAuswahl->count() - 1); }));
+    connect(agbReportAnlagen, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbReportAnlagenClick(); }));
     connect(agbSpeichern, &QPushButton::clicked, this, db::silently([this](bool) { agbSpeichernClick(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, db::silently([this](bool) { agbEinlesenClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
@@ -493,8 +494,7 @@ QHBoxLayout* TfrmAnlagen::buildButtons()
 
 // ---- Values between controls and the record -----------------------------------
 
-void TfrmAnlagen::fillControl(const Binding& binding, const QVariant& value)
-{
+void TfrmAnlagen::fillControl(const Binding& binding, const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
     switch (binding.field->kind) {
     case FieldKind::Text:
@@ -514,7 +514,8 @@ void TfrmAnlagen::fillControl(const Binding& binding, const QVariant& value)
     case FieldKind::List:
     case FieldKind::ListPlusOne: {
         auto* list = static_cast<QComboBox*>(binding.control);
-        const int index = value.isNull() ? -1 : value.toInt() - (binding.field->kind == FieldKind::ListPlusOne ? 1 : 0);
+        const int index =
+            value.isNull() ? -1 : value.toInt() - (binding.field->kind == FieldKind::ListPlusOne ? 1 : 0);
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
         break;
     }
@@ -546,8 +547,7 @@ void TfrmAnlagen::fillControl(const Binding& binding, const QVariant& value)
     }
 }
 
-QVariant TfrmAnlagen::controlValue(const Binding& binding) const
-{
+QVariant TfrmAnlagen::controlValue(const Binding& binding) const {
     switch (binding.field->kind) {
     case FieldKind::Text:
         return static_cast<QLineEdit*>(binding.control)->text();
@@ -581,8 +581,7 @@ QVariant TfrmAnlagen::controlValue(const Binding& binding) const
     return {};
 }
 
-void TfrmAnlagen::clearControl(const Binding& binding)
-{
+void TfrmAnlagen::clearControl(const Binding& binding) {
     switch (binding.field->kind) {
     case FieldKind::Date:
         static_cast<ui::DateEdit*>(binding.control)->setDateText(ui::DateEdit::noDateText);
@@ -600,8 +599,7 @@ void TfrmAnlagen::clearControl(const Binding& binding)
 
 // ---- FormShow, ReBuildForm --------------------------------------------------
 
-void TfrmAnlagen::showEvent(QShowEvent* event)
-{
+void TfrmAnlagen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shown)
         return;
@@ -609,8 +607,7 @@ void TfrmAnlagen::showEvent(QShowEvent* event)
     db::guarded([this] { FormShow(); });
 }
 
-void TfrmAnlagen::FormShow()
-{
+void TfrmAnlagen::FormShow() {
     TConfiguration configuration;
     configuration.Load();
     agbSchliessen->setFocus();
@@ -633,8 +630,7 @@ void TfrmAnlagen::FormShow()
     }
 }
 
-void TfrmAnlagen::ReBuildForm()
-{
+void TfrmAnlagen::ReBuildForm() {
     const QString requested = selectedAnlId();
     FillCombo();
     if (requested != kNoPlant) {
@@ -649,8 +645,7 @@ void TfrmAnlagen::ReBuildForm()
     FillGrids();
 }
 
-void TfrmAnlagen::loadAll()
-{
+void TfrmAnlagen::loadAll() {
     FillFields();
     FillVKFields();
     FillVKFGrids();
@@ -659,8 +654,7 @@ void TfrmAnlagen::loadAll()
 
 // ---- BuildForm, FillCombo, the lookup lists ------------------------------------
 
-void TfrmAnlagen::BuildForm()
-{
+void TfrmAnlagen::BuildForm() {
     cmbAuswahl->setColumns({150, 150, 150, 150, 150, 0});
     cmbAuswahl->setIdColumn(5);
     cmbAuswahl->setEditColumn(0);
@@ -673,9 +667,12 @@ void TfrmAnlagen::BuildForm()
     ccbBundesland->setIdColumn(2);
     ccbBundesland->setEditColumn(ui::ColumnComboBox::AllColumns);
     const db::Dataset states = db::select(
-        transaction, QStringLiteral("SELECT \"DefBundeslaenderID\", \"Bezeichnung\", \"Kuerzel\" FROM \"tbldef_bundeslaender\""));
+        transaction,
+        QStringLiteral(
+            "SELECT \"DefBundeslaenderID\", \"Bezeichnung\", \"Kuerzel\" FROM \"tbldef_bundeslaender\""));
     for (int row = 0; row < states.rowCount(); ++row)
-        ccbBundesland->addEntry({states.field(row, 1).asString(), QLatin1Char('[') + states.field(row, 2).asString() + QLatin1Char(']'),
+        ccbBundesland->addEntry({states.field(row, 1).asString(),
+                                 QLatin1Char('[') + states.field(row, 2).asString() + QLatin1Char(']'),
                                  states.field(row, 0).asString()});
     if (states.isEmpty())
         ccbBundesland->addEntry({});
@@ -686,7 +683,9 @@ void TfrmAnlagen::BuildForm()
     ccbUWB->setEditColumn(ui::ColumnComboBox::AllColumns);
 
     const db::Dataset types = db::select(
-        transaction, QStringLiteral("SELECT \"DefAnlTypenID\", \"Bezeichnung\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\""));
+        transaction,
+        QStringLiteral(
+            "SELECT \"DefAnlTypenID\", \"Bezeichnung\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\""));
     for (ui::ColumnComboBox* list : ccbBioVerfahren) {
         list->setColumns({0, 60});
         list->setIdColumn(0);
@@ -700,21 +699,22 @@ void TfrmAnlagen::BuildForm()
     transaction.commit();
 
     cmbWartungshaeufigkeit->clear();
-    cmbWartungshaeufigkeit->addItems({QStringLiteral("1 (alle 12  Monate)"), QStringLiteral("2 (alle 6 Monate)"),
-                                      QStringLiteral("3 (alle 4 Monate)"), QStringLiteral("4 (alle 3 Monate)"),
-                                      QStringLiteral("6 (alle 2 Monate)")});
+    cmbWartungshaeufigkeit->addItems(
+        {QStringLiteral("1 (alle 12  Monate)"), QStringLiteral("2 (alle 6 Monate)"),
+         QStringLiteral("3 (alle 4 Monate)"), QStringLiteral("4 (alle 3 Monate)"),
+         QStringLiteral("6 (alle 2 Monate)")});
 }
 
-void TfrmAnlagen::FillCombo()
-{
+void TfrmAnlagen::FillCombo() {
     db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset plants = db::select(
-        transaction,
-        QStringLiteral("SELECT e.\"ErlaubnisNr\", v.\"KennNrGemeinde\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\", a.\"AnlID\" "
-                       "FROM \"tblanl\" a "
-                       "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
-                       "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
-                       "ORDER BY e.\"ErlaubnisNr\""));
+    const db::Dataset plants =
+        db::select(transaction,
+                   QStringLiteral("SELECT e.\"ErlaubnisNr\", v.\"KennNrGemeinde\", a.\"Ort\", a.\"Strasse\", "
+                                  "a.\"HausNr\", a.\"AnlID\" "
+                                  "FROM \"tblanl\" a "
+                                  "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
+                                  "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
+                                  "ORDER BY e.\"ErlaubnisNr\""));
     transaction.commit();
     cmbAuswahl->clearEntries();
     for (int row = 0; row < plants.rowCount(); ++row) {
@@ -728,8 +728,7 @@ void TfrmAnlagen::FillCombo()
     cmbAuswahl->setCurrentIndex(0);
 }
 
-void TfrmAnlagen::FillUWBsGemeinden()
-{
+void TfrmAnlagen::FillUWBsGemeinden() {
     const QString state = ccbBundesland->currentId();
     db::Transaction transaction(dbMain(), readOptions());
     const db::Dataset authorities =
@@ -748,10 +747,10 @@ void TfrmAnlagen::FillUWBsGemeinden()
     enableStateDates();
 }
 
-void TfrmAnlagen::enableStateDates()
-{
+void TfrmAnlagen::enableStateDates() {
     const bool stateTen = ccbBundesland->currentId() == QLatin1String("10");
-    for (const QString& name : {QStringLiteral("dtpErlDatumGenehmigung"), QStringLiteral("dtpErlBefristungGenehmigung")}) {
+    for (const QString& name :
+         {QStringLiteral("dtpErlDatumGenehmigung"), QStringLiteral("dtpErlBefristungGenehmigung")}) {
         QWidget* date = control(name);
         date->setEnabled(stateTen);
         if (QWidget* label = m_forms.value(QStringLiteral("Erl2"))->labelForField(date))
@@ -759,14 +758,12 @@ void TfrmAnlagen::enableStateDates()
     }
 }
 
-void TfrmAnlagen::FillVerbaende()
-{
+void TfrmAnlagen::FillVerbaende() {
     // The association lists of the chambers follow the selected state; the chamber pages fill them.
     applyFrequencyRule();
 }
 
-void TfrmAnlagen::applyFrequencyRule()
-{
+void TfrmAnlagen::applyFrequencyRule() {
     if (ccbBundesland->currentId() == QLatin1String("13")) {
         if (cmbWartungshaeufigkeit->count() == 5)
             cmbWartungshaeufigkeit->addItem(kTwoYearly);
@@ -777,15 +774,13 @@ void TfrmAnlagen::applyFrequencyRule()
     }
 }
 
-void TfrmAnlagen::refillStateLists()
-{
+void TfrmAnlagen::refillStateLists() {
     FillUWBsGemeinden();
     FillVerbaende();
     LastBundeslandID = ccbBundesland->currentId().isEmpty() ? kNoState : ccbBundesland->currentId().toInt();
 }
 
-void TfrmAnlagen::ccbBundeslandChange()
-{
+void TfrmAnlagen::ccbBundeslandChange() {
     if (ccbBundesland->isDroppedDown())
         return;
     refillStateLists();
@@ -793,8 +788,7 @@ void TfrmAnlagen::ccbBundeslandChange()
 
 // ---- Loading ------------------------------------------------------------------
 
-void TfrmAnlagen::ClearForm()
-{
+void TfrmAnlagen::ClearForm() {
     for (const Binding& binding : m_bindings)
         clearControl(binding);
     for (QLineEdit* key : std::as_const(m_hiddenKeys))
@@ -811,13 +805,11 @@ void TfrmAnlagen::ClearForm()
     m_recordLoaded = false;
 }
 
-void TfrmAnlagen::FillFields()
-{
+void TfrmAnlagen::FillFields() {
     loadPlant(cmbAuswahl->currentId().toInt());
 }
 
-void TfrmAnlagen::loadPlant(int anlId)
-{
+void TfrmAnlagen::loadPlant(int anlId) {
     ClearForm();
     m_lockHeld = false;
     const FlagScope loading(AnlagenLoading);
@@ -854,8 +846,7 @@ void TfrmAnlagen::loadPlant(int anlId)
     takeLock();
 }
 
-void TfrmAnlagen::FillForm(const PlantRecord& record)
-{
+void TfrmAnlagen::FillForm(const PlantRecord& record) {
     aedAnlagenID->setText(QString::number(record.anlId));
     aedKundenID->setText(QString::number(record.kundenId));
     aedIPAdresse->setText(record.lockHolder);
@@ -872,8 +863,7 @@ void TfrmAnlagen::FillForm(const PlantRecord& record)
     fillOperator(record);
 }
 
-void TfrmAnlagen::fillPermitLists(const PlantRecord& record)
-{
+void TfrmAnlagen::fillPermitLists(const PlantRecord& record) {
     const QVariant state = record.value(PlantPart::Permit, QStringLiteral("DefBundeslaenderID"));
     // A stored id without an entry leaves the list without selection; the id itself stays stored.
     ccbBundesland->selectId(state.toString());
@@ -893,8 +883,7 @@ void TfrmAnlagen::fillPermitLists(const PlantRecord& record)
     cmbWartungshaeufigkeit->setCurrentIndex(entry < cmbWartungshaeufigkeit->count() ? entry : -1);
 }
 
-void TfrmAnlagen::fillStageKinds(const PlantRecord& record)
-{
+void TfrmAnlagen::fillStageKinds(const PlantRecord& record) {
     for (int n = 1; n <= 4; ++n) {
         ui::ColumnComboBox* types = ccbBioVerfahren[static_cast<std::size_t>(n - 1)];
         if (types->count() > 0)
@@ -905,29 +894,30 @@ void TfrmAnlagen::fillStageKinds(const PlantRecord& record)
     showKindPages();
 }
 
-void TfrmAnlagen::showKindPages()
-{
+void TfrmAnlagen::showKindPages() {
     for (int n = 1; n <= 4; ++n)
         m_pageControls.value(QStringLiteral("apcBio%1Kenndaten").arg(n))
             ->setCurrentIndex(std::max(ccbBioVerfahren[static_cast<std::size_t>(n - 1)]->currentIndex(), 0));
     chkBio1ASG->setVisible(ccbBioVerfahren[0]->currentIndex() == 0);
     for (int n = 1; n <= 3; ++n)
         m_pageControls.value(QStringLiteral("apcWB%1Kenndaten").arg(n))
-            ->setCurrentIndex(std::max(qobject_cast<QComboBox*>(control(QStringLiteral("cmbWB%1Verfahren").arg(n)))->currentIndex(), 0));
+            ->setCurrentIndex(std::max(
+                qobject_cast<QComboBox*>(control(QStringLiteral("cmbWB%1Verfahren").arg(n)))->currentIndex(),
+                0));
     m_pageControls.value(QStringLiteral("apcEinleitung"))
-        ->setCurrentIndex(std::max(qobject_cast<QComboBox*>(control(QStringLiteral("cmbAbleitungIn")))->currentIndex(), 0));
+        ->setCurrentIndex(
+            std::max(qobject_cast<QComboBox*>(control(QStringLiteral("cmbAbleitungIn")))->currentIndex(), 0));
 }
 
-void TfrmAnlagen::fillOperator(const PlantRecord& record)
-{
+void TfrmAnlagen::fillOperator(const PlantRecord& record) {
     for (std::size_t i = 0; i < m_operatorFields.size(); ++i)
-        m_operatorFields[i]->setText(record.latestOperator
-                                         ? record.latestOperator->value(QString::fromLatin1(kOperatorFields[i].second)).toString()
-                                         : kNoMaintenance);
+        m_operatorFields[i]->setText(
+            record.latestOperator
+                ? record.latestOperator->value(QString::fromLatin1(kOperatorFields[i].second)).toString()
+                : kNoMaintenance);
 }
 
-void TfrmAnlagen::setStepButtons()
-{
+void TfrmAnlagen::setStepButtons() {
     const int index = cmbAuswahl->currentIndex();
     const bool first = index <= 0;
     const bool last = index >= cmbAuswahl->count() - 1;
@@ -937,23 +927,22 @@ void TfrmAnlagen::setStepButtons()
     agbLastAnlage->setEnabled(!last);
 }
 
-void TfrmAnlagen::takeLock()
-{
+void TfrmAnlagen::takeLock() {
     if (TakeCustomerLock(m_record.kundenId, LockKind::Plant)) {
         m_lockHeld = true;
         setReadOnly(false);
         return;
     }
     ShowDialog(QStringLiteral("Anlagendaten nicht editierbar"),
-               QStringLiteral("Die Anlagendaten werden zur Zeit von einem anderen Benutzer bearbeitet und sind daher "
-                              "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese Daten "
-                              "bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
+               QStringLiteral(
+                   "Die Anlagendaten werden zur Zeit von einem anderen Benutzer bearbeitet und sind daher "
+                   "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese Daten "
+                   "bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
                kOk);
     setReadOnly(true);
 }
 
-void TfrmAnlagen::setReadOnly(bool readOnly)
-{
+void TfrmAnlagen::setReadOnly(bool readOnly) {
     AnlagenReadOnly = readOnly;
     agbSpeichern->setEnabled(!readOnly);
     QPalette colours = palette();
@@ -961,8 +950,7 @@ void TfrmAnlagen::setReadOnly(bool readOnly)
     setPalette(colours);
 }
 
-void TfrmAnlagen::releaseLock()
-{
+void TfrmAnlagen::releaseLock() {
     if (m_lockHeld)
         ReleaseCustomerLock(m_record.kundenId, LockKind::Plant);
     m_lockHeld = false;
@@ -970,17 +958,19 @@ void TfrmAnlagen::releaseLock()
 
 // ---- FormOkay, saving ----------------------------------------------------------
 
-bool TfrmAnlagen::FormOkay()
-{
+bool TfrmAnlagen::FormOkay() {
     const QString typed = qobject_cast<QLineEdit*>(control(QStringLiteral("edtErlaubnisnummer")))->text();
     if (typed.isEmpty()) {
-        ShowDialog(QStringLiteral("Anlage nicht gespeichert"), QStringLiteral("Bitte eine Erlaubnisnummer vergeben."), kOk);
+        ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
+                   QStringLiteral("Bitte eine Erlaubnisnummer vergeben."), kOk);
         return false;
     }
-    const QString stored = QueryValue(
-        QStringLiteral("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?"), {aedAnlagenID->text().toInt()});
+    const QString stored =
+        QueryValue(QStringLiteral("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?"),
+                   {aedAnlagenID->text().toInt()});
     const QString taken = QueryValue(
-        QStringLiteral("SELECT FIRST 1 \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?"), {typed});
+        QStringLiteral("SELECT FIRST 1 \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?"),
+        {typed});
     if (taken == kNoPlant || typed == stored)
         return true;
     ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
@@ -988,8 +978,7 @@ bool TfrmAnlagen::FormOkay()
     return false;
 }
 
-PlantRecord TfrmAnlagen::recordFromControls() const
-{
+PlantRecord TfrmAnlagen::recordFromControls() const {
     PlantRecord record = m_record;
     for (const Binding& binding : m_bindings)
         record.set(binding.field->part, binding.field->column, controlValue(binding), binding.number);
@@ -1001,16 +990,16 @@ PlantRecord TfrmAnlagen::recordFromControls() const
     keepUnlessChosen(ccbBundesland->currentId(), QStringLiteral("DefBundeslaenderID"), PlantPart::Permit, 1);
     keepUnlessChosen(ccbUWB->currentId(), QStringLiteral("DefUWBID"), PlantPart::Permit, 1);
     for (int n = 1; n <= 4; ++n)
-        keepUnlessChosen(ccbBioVerfahren[static_cast<std::size_t>(n - 1)]->currentId(), QStringLiteral("DefAnlTypenID"),
-                         PlantPart::Stages, n);
+        keepUnlessChosen(ccbBioVerfahren[static_cast<std::size_t>(n - 1)]->currentId(),
+                         QStringLiteral("DefAnlTypenID"), PlantPart::Stages, n);
     const int frequency = cmbWartungshaeufigkeit->currentIndex();
     if (frequency >= 0)
-        record.set(PlantPart::Permit, QStringLiteral("Wartungshaeufigkeit"), qint64(kFrequencyCodes.value(frequency, 1)));
+        record.set(PlantPart::Permit, QStringLiteral("Wartungshaeufigkeit"),
+                   qint64(kFrequencyCodes.value(frequency, 1)));
     return record;
 }
 
-void TfrmAnlagen::WriteForm(db::Transaction& transaction)
-{
+void TfrmAnlagen::WriteForm(db::Transaction& transaction) {
     if (AnlagenReadOnly || !m_recordLoaded)
         return;
     const PlantRecord record = recordFromControls();
@@ -1020,8 +1009,7 @@ void TfrmAnlagen::WriteForm(db::Transaction& transaction)
     m_record = record;
 }
 
-bool TfrmAnlagen::SavePlant()
-{
+bool TfrmAnlagen::SavePlant() {
     if (AnlagenReadOnly || !m_recordLoaded)
         return true;
     const PlantRecord before = m_record;
@@ -1044,8 +1032,7 @@ bool TfrmAnlagen::SavePlant()
 }
 
 // A read-only plant is neither checked nor written.
-bool TfrmAnlagen::saveOrKeep()
-{
+bool TfrmAnlagen::saveOrKeep() {
     if (AnlagenReadOnly || !m_recordLoaded)
         return true;
     return FormOkay() && SavePlant();
@@ -1053,23 +1040,20 @@ bool TfrmAnlagen::saveOrKeep()
 
 // ---- Events -------------------------------------------------------------------
 
-void TfrmAnlagen::agbSpeichernClick()
-{
+void TfrmAnlagen::agbSpeichernClick() {
     if (!FormOkay() || !SavePlant())
         return;
     FillCombo();
     selectShownPlant();
 }
 
-void TfrmAnlagen::selectShownPlant()
-{
+void TfrmAnlagen::selectShownPlant() {
     if (!cmbAuswahl->selectId(aedAnlagenID->text()))
         cmbAuswahl->setCurrentIndex(0);
     setStepButtons();
 }
 
-void TfrmAnlagen::cmbAuswahlChange()
-{
+void TfrmAnlagen::cmbAuswahlChange() {
     if (cmbAuswahl->isDroppedDown())
         return;
     const QString target = cmbAuswahl->currentId();
@@ -1082,26 +1066,22 @@ void TfrmAnlagen::cmbAuswahlChange()
     selectShownPlant();
 }
 
-void TfrmAnlagen::stepTo(int index)
-{
+void TfrmAnlagen::stepTo(int index) {
     cmbAuswahl->setCurrentIndex(index);
     cmbAuswahlChange();
 }
 
-void TfrmAnlagen::agbEinlesenClick()
-{
+void TfrmAnlagen::agbEinlesenClick() {
     selectShownPlant();
     loadAll();
 }
 
-void TfrmAnlagen::agbHilfeClick()
-{
+void TfrmAnlagen::agbHilfeClick() {
     ShellOpen(ZunksAppPath() + QStringLiteral("daten/help/anlagen.html"));
 }
 
 // The stored state of the plant as a report; unsaved edits are not saved first.
-void TfrmAnlagen::agbReportAnlagenClick()
-{
+void TfrmAnlagen::agbReportAnlagenClick() {
     TConfiguration configuration;
     configuration.Load();
     TReports reports;
@@ -1114,14 +1094,14 @@ void TfrmAnlagen::agbReportAnlagenClick()
     }
     if (!reports.LoadReport(QStringLiteral("R04_QX4.fr3")))
         return;
-    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, logo, QStringLiteral("logo.jpeg"),
+    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, logo,
+                              QStringLiteral("logo.jpeg"),
                               QStringLiteral("Erstellt mit Ravek Version ") + configuration.ProgramVersion,
                               QStringLiteral("normal.fs3")) == 1)
         reports.ShowReport();
 }
 
-void TfrmAnlagen::storePosition()
-{
+void TfrmAnlagen::storePosition() {
     const QWidget* frame = parentWidget() ? parentWidget() : this;
     TConfiguration configuration;
     configuration.Load();
@@ -1130,8 +1110,7 @@ void TfrmAnlagen::storePosition()
     configuration.Save();
 }
 
-void TfrmAnlagen::closeEvent(QCloseEvent* event)
-{
+void TfrmAnlagen::closeEvent(QCloseEvent* event) {
     bool allowed = AnlagenEmpty;
     db::guarded([&] {
         if (!saveOrKeep())
@@ -1148,8 +1127,7 @@ void TfrmAnlagen::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TfrmAnlagen::keyPressEvent(QKeyEvent* event)
-{
+void TfrmAnlagen::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         agbSchliessen->click();
         return;

@@ -95,8 +95,8 @@ public:
     QPushButton* agbSchliessen;
 
 protected:
-    void showEvent(QShowEvent* event) override;   // FormShow, the first time
-    void closeEvent(QCloseEvent* event) override; // FormCloseQuery, FormClose
+    void showEvent(QShowEvent* event) override;    // FormShow, the first time
+    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery, FormClose
     void keyPressEvent(QKeyEvent* event) override; // Enter closes, as the default button
 
     // Extension points of the chamber pages, the removal grids and the

@@ -17,8 +17,7 @@ class PlantStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { loadDemoData(database); }
 
-    PlantRecord load(int anlId)
-    {
+    PlantRecord load(int anlId) {
         db::Transaction transaction(*admin);
         return PlantStore::load(transaction, anlId);
     }
@@ -27,8 +26,7 @@ protected:
     std::unique_ptr<db::Connection> admin = database.connectAdmin();
 };
 
-TEST_F(PlantStoreTest, LoadSaveLoadKeepsEveryColumnOfAFullyFilledPlant)
-{
+TEST_F(PlantStoreTest, LoadSaveLoadKeepsEveryColumnOfAFullyFilledPlant) {
     const int anlId = firstPlant(*admin);
     fillEveryColumn(*admin, anlId);
     const QMap<QString, QString> before = dumpPlant(*admin, anlId);
@@ -45,10 +43,10 @@ TEST_F(PlantStoreTest, LoadSaveLoadKeepsEveryColumnOfAFullyFilledPlant)
     EXPECT_EQ(load(anlId).parts, record.parts);
 }
 
-TEST_F(PlantStoreTest, SaveWritesOnlyItsOwnPlantAndCopiesStagePresenceIntoEveryMaintenance)
-{
+TEST_F(PlantStoreTest, SaveWritesOnlyItsOwnPlantAndCopiesStagePresenceIntoEveryMaintenance) {
     const int anlId = firstPlant(*admin);
-    const int other = valueOf(*admin, "SELECT FIRST 1 \"AnlID\" FROM \"tblanl\" WHERE \"AnlID\" <> ?", {anlId}).toInt();
+    const int other =
+        valueOf(*admin, "SELECT FIRST 1 \"AnlID\" FROM \"tblanl\" WHERE \"AnlID\" <> ?", {anlId}).toInt();
     const QMap<QString, QString> otherBefore = dumpPlant(*admin, other);
 
     PlantRecord record = load(anlId);
@@ -67,16 +65,20 @@ TEST_F(PlantStoreTest, SaveWritesOnlyItsOwnPlantAndCopiesStagePresenceIntoEveryM
                       {anlId}),
               "0");
     EXPECT_NE(valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_bio\" WHERE \"AnlID\" = ?", {anlId}), "0");
-    EXPECT_EQ(valueOf(*admin, "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 3", {anlId}),
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 3",
+                      {anlId}),
               "");
-    EXPECT_EQ(valueOf(*admin, "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2", {anlId}),
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2",
+                      {anlId}),
               "800");
-    EXPECT_EQ(valueOf(*admin, "SELECT \"ErlNGes\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {anlId}), "12,5");
+    EXPECT_EQ(valueOf(*admin, "SELECT \"ErlNGes\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {anlId}),
+              "12,5");
     EXPECT_SAME_ROWS(otherBefore, dumpPlant(*admin, other));
 }
 
-TEST_F(PlantStoreTest, APlantWithoutOneOfItsPartRowsDoesNotLoad)
-{
+TEST_F(PlantStoreTest, APlantWithoutOneOfItsPartRowsDoesNotLoad) {
     const int anlId = firstPlant(*admin);
     run(*admin, "DELETE FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2", {anlId});
     EXPECT_THROW(load(anlId), PlantLoadError);

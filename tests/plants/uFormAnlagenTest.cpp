@@ -2,6 +2,7 @@
 
 #include "plants/uFormAnlagen.h"
 
+#include "core/uConfig.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,21 +31,18 @@ const QString kOwnAddress = "192.0.2.10";
 
 class PlantWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         loadDemoData(database);
         database.activate();
         services->address = kOwnAddress;
         dbMain().connect(DatabaseConnectParams());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete window.data();
         dbMain().disconnect();
     }
 
-    TfrmAnlagen& open()
-    {
+    TfrmAnlagen& open() {
         window = new TfrmAnlagen;
         window->show();
         QApplication::processEvents();
@@ -51,15 +50,13 @@ protected:
     }
     QLineEdit* edit(const QString& name) { return qobject_cast<QLineEdit*>(window->control(name)); }
     // The user picks an entry of a list.
-    static void pick(QComboBox* list, int index)
-    {
+    static void pick(QComboBox* list, int index) {
         list->setCurrentIndex(index);
         Q_EMIT list->activated(index);
     }
     int shownPlant() const { return window->aedAnlagenID->text().toInt(); }
     QString stored(const QString& sql, int anlId) { return valueOf(*admin, sql, {anlId}); }
-    QStringList dialogTitles() const
-    {
+    QStringList dialogTitles() const {
         QStringList titles;
         for (const sys::DialogRequest& request : services->dialogs)
             titles << request.caption;
@@ -72,8 +69,7 @@ protected:
     QPointer<TfrmAnlagen> window;
 };
 
-TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn)
-{
+TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn) {
     const int anlId = firstPlant(*admin);
     fillEveryColumn(*admin, anlId);
     const QMap<QString, QString> before = dumpPlant(*admin, anlId);
@@ -94,8 +90,7 @@ TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn)
     EXPECT_SAME_ROWS(before, dumpPlant(*admin, anlId));
 }
 
-TEST_F(PlantWindowTest, StepsThroughThePlantsAndKeepsAnEditOfTheGeneralPages)
-{
+TEST_F(PlantWindowTest, StepsThroughThePlantsAndKeepsAnEditOfTheGeneralPages) {
     TfrmAnlagen& form = open();
     const int count = form.cmbAuswahl->count();
     ASSERT_GE(count, 6);
@@ -131,8 +126,7 @@ TEST_F(PlantWindowTest, StepsThroughThePlantsAndKeepsAnEditOfTheGeneralPages)
     EXPECT_TRUE(services->dialogs.empty());
 }
 
-TEST_F(PlantWindowTest, TheListsFollowTheFederalState)
-{
+TEST_F(PlantWindowTest, TheListsFollowTheFederalState) {
     TfrmAnlagen& form = open();
     auto selectState = [&](const QString& id) {
         const int before = form.ccbBundesland->currentIndex();
@@ -142,7 +136,8 @@ TEST_F(PlantWindowTest, TheListsFollowTheFederalState)
         pick(form.ccbBundesland, index);
     };
     auto authorities = [&](const QString& state) {
-        return valueOf(*admin, "SELECT COUNT(*) FROM \"tbldef_uwb\" WHERE \"DefBundeslaenderID\" = ?", {state.toInt()})
+        return valueOf(*admin, "SELECT COUNT(*) FROM \"tbldef_uwb\" WHERE \"DefBundeslaenderID\" = ?",
+                       {state.toInt()})
             .toInt();
     };
     selectState("13");
@@ -165,12 +160,14 @@ TEST_F(PlantWindowTest, TheListsFollowTheFederalState)
     // Saving stores the chosen state and authority.
     const QString authority = form.ccbUWB->currentId();
     form.agbSpeichern->click();
-    EXPECT_EQ(stored("SELECT \"DefBundeslaenderID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", shownPlant()), "9");
-    EXPECT_EQ(stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", shownPlant()), authority);
+    EXPECT_EQ(
+        stored("SELECT \"DefBundeslaenderID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", shownPlant()),
+        "9");
+    EXPECT_EQ(stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", shownPlant()),
+              authority);
 }
 
-TEST_F(PlantWindowTest, StoredIdsWithoutAnEntryAreKeptWhileBrowsing)
-{
+TEST_F(PlantWindowTest, StoredIdsWithoutAnEntryAreKeptWhileBrowsing) {
     const int first = firstPlant(*admin);
     // An authority of another state and a frequency outside the list.
     run(*admin,
@@ -178,7 +175,8 @@ TEST_F(PlantWindowTest, StoredIdsWithoutAnEntryAreKeptWhileBrowsing)
         "\"DefBundeslaenderID\" <> \"tblanl_erlaubnis\".\"DefBundeslaenderID\"), \"Wartungshaeufigkeit\" = 5 "
         "WHERE \"AnlID\" = ?",
         {first});
-    const QString authority = stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first);
+    const QString authority =
+        stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first);
 
     TfrmAnlagen& form = open();
     ASSERT_EQ(shownPlant(), first);
@@ -186,24 +184,28 @@ TEST_F(PlantWindowTest, StoredIdsWithoutAnEntryAreKeptWhileBrowsing)
     EXPECT_EQ(form.cmbWartungshaeufigkeit->currentIndex(), -1);
     form.agbNextAnlage->click();
     const int second = shownPlant();
-    const QString secondAuthority = stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", second);
+    const QString secondAuthority =
+        stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", second);
     const QString secondFrequency =
         stored("SELECT \"Wartungshaeufigkeit\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", second);
     form.agbPreviousAnlage->click();
     form.agbNextAnlage->click();
 
     EXPECT_EQ(stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first), authority);
-    EXPECT_EQ(stored("SELECT \"Wartungshaeufigkeit\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first), "5");
-    EXPECT_EQ(stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", second), secondAuthority);
+    EXPECT_EQ(stored("SELECT \"Wartungshaeufigkeit\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first),
+              "5");
+    EXPECT_EQ(stored("SELECT \"DefUWBID\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", second),
+              secondAuthority);
     EXPECT_EQ(stored("SELECT \"Wartungshaeufigkeit\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", second),
               secondFrequency);
 }
 
-TEST_F(PlantWindowTest, APlantLockedByAnotherWorkstationOpensReadOnlyAndWritesNothing)
-{
+TEST_F(PlantWindowTest, APlantLockedByAnotherWorkstationOpensReadOnlyAndWritesNothing) {
     const int first = firstPlant(*admin);
     const int customer = stored("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first).toInt();
-    run(*admin, "UPDATE \"tblkunden\" SET \"IPAdresse\" = '192.0.2.99', \"LockAn\" = 1 WHERE \"KundenID\" = ?", {customer});
+    run(*admin,
+        "UPDATE \"tblkunden\" SET \"IPAdresse\" = '192.0.2.99', \"LockAn\" = 1 WHERE \"KundenID\" = ?",
+        {customer});
     const QMap<QString, QString> before = dumpPlant(*admin, first);
     services->dialogAnswers = {1};
 
@@ -211,7 +213,8 @@ TEST_F(PlantWindowTest, APlantLockedByAnotherWorkstationOpensReadOnlyAndWritesNo
     ASSERT_EQ(shownPlant(), first);
     ASSERT_EQ(services->dialogs.size(), 1u);
     EXPECT_TRUE(services->dialogs[0].caption.endsWith("Anlagendaten nicht editierbar"));
-    EXPECT_TRUE(services->dialogs[0].text.startsWith("Die Anlagendaten werden zur Zeit von einem anderen Benutzer"));
+    EXPECT_TRUE(
+        services->dialogs[0].text.startsWith("Die Anlagendaten werden zur Zeit von einem anderen Benutzer"));
     EXPECT_TRUE(form.AnlagenReadOnly);
     EXPECT_FALSE(form.agbSpeichern->isEnabled());
     EXPECT_EQ(form.palette().color(QPalette::Window), QColor(128, 0, 0));
@@ -221,24 +224,27 @@ TEST_F(PlantWindowTest, APlantLockedByAnotherWorkstationOpensReadOnlyAndWritesNo
     EXPECT_TRUE(form.SavePlant());
     EXPECT_TRUE(form.close());
     EXPECT_SAME_ROWS(before, dumpPlant(*admin, first));
-    EXPECT_EQ(valueOf(*admin, "SELECT \"IPAdresse\" || '/' || \"LockAn\" FROM \"tblkunden\" WHERE \"KundenID\" = ?",
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"IPAdresse\" || '/' || \"LockAn\" FROM \"tblkunden\" WHERE \"KundenID\" = ?",
                       {customer}),
               "192.0.2.99/1");
 }
 
-TEST_F(PlantWindowTest, TheLockIsTakenOnLoadAndReleasedWhenThePlantChanges)
-{
+TEST_F(PlantWindowTest, TheLockIsTakenOnLoadAndReleasedWhenThePlantChanges) {
     TfrmAnlagen& form = open();
     const int first = shownPlant();
     const int customer = stored("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first).toInt();
     auto lockRow = [&](int id) {
-        return valueOf(*admin, "SELECT \"IPAdresse\" || '/' || \"LockAn\" FROM \"tblkunden\" WHERE \"KundenID\" = ?", {id});
+        return valueOf(*admin,
+                       "SELECT \"IPAdresse\" || '/' || \"LockAn\" FROM \"tblkunden\" WHERE \"KundenID\" = ?",
+                       {id});
     };
     EXPECT_EQ(lockRow(customer), kOwnAddress + "/1");
     // Step to a plant of another customer: the first lock row is free again.
     int index = 1;
     while (index < form.cmbAuswahl->count() &&
-           stored("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", form.cmbAuswahl->entryText(index, 5).toInt())
+           stored("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?",
+                  form.cmbAuswahl->entryText(index, 5).toInt())
                    .toInt() == customer)
         ++index;
     ASSERT_LT(index, form.cmbAuswahl->count());
@@ -250,13 +256,11 @@ TEST_F(PlantWindowTest, TheLockIsTakenOnLoadAndReleasedWhenThePlantChanges)
     EXPECT_EQ(lockRow(other), "-/0");
 }
 
-TEST_F(PlantWindowTest, AFailingStatementLeavesTheDatabaseUnchangedAndKeepsTheEdits)
-{
+TEST_F(PlantWindowTest, AFailingStatementLeavesTheDatabaseUnchangedAndKeepsTheEdits) {
     const int first = firstPlant(*admin);
     run(*admin, "CREATE EXCEPTION \"PlantTestRefused\" 'refused by the test'");
-    run(*admin,
-        "CREATE TRIGGER \"tblanl_eigentuemer_refuse\" FOR \"tblanl_eigentuemer\" BEFORE UPDATE AS "
-        "BEGIN EXCEPTION \"PlantTestRefused\"; END");
+    run(*admin, "CREATE TRIGGER \"tblanl_eigentuemer_refuse\" FOR \"tblanl_eigentuemer\" BEFORE UPDATE AS "
+                "BEGIN EXCEPTION \"PlantTestRefused\"; END");
     const QMap<QString, QString> before = dumpPlant(*admin, first);
     services->dialogAnswers = {1, 1, 1};
 
@@ -281,8 +285,7 @@ TEST_F(PlantWindowTest, AFailingStatementLeavesTheDatabaseUnchangedAndKeepsTheEd
     EXPECT_EQ(stored("SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first), "Neue Straße 1");
 }
 
-TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant)
-{
+TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant) {
     TfrmAnlagen& form = open();
     const int first = shownPlant();
     const QString own = edit("edtErlaubnisnummer")->text();
@@ -301,7 +304,8 @@ TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant)
         services->dialogAnswers = {1};
         edit("edtErlaubnisnummer")->setText(c.typed);
         form.agbSpeichern->click();
-        const QString storedNumber = stored("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first);
+        const QString storedNumber =
+            stored("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(services->dialogs.empty());
             EXPECT_EQ(storedNumber, c.typed);
@@ -315,8 +319,7 @@ TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant)
     services->dialogAnswers.clear();
 }
 
-TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadablePlantReadOnly)
-{
+TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadablePlantReadOnly) {
     TfrmMain main;
     const int requested = plantByPermit(*admin, "MZG-2004-078");
     main.SelectedAnlID = QString::number(requested);
@@ -329,7 +332,9 @@ TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadable
 
     // A plant whose date is no date stops loading: read-only with a message, nothing of it written.
     const int broken = plantByPermit(*admin, "LA-2007-233");
-    run(*admin, "UPDATE \"tblanl_bio\" SET \"BioGueltigBis\" = 'bald' WHERE \"AnlID\" = ? AND \"BioNummer\" = 3", {broken});
+    run(*admin,
+        "UPDATE \"tblanl_bio\" SET \"BioGueltigBis\" = 'bald' WHERE \"AnlID\" = ? AND \"BioNummer\" = 3",
+        {broken});
     const QMap<QString, QString> before = dumpPlant(*admin, broken);
     services->dialogAnswers = {1};
     main.SelectedAnlID = QString::number(broken);
@@ -350,8 +355,7 @@ TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadable
 
 } // namespace
 
-TEST_F(PlantWindowTest, TheReportButtonShowsThePlantReportOfTheStoredPlant)
-{
+TEST_F(PlantWindowTest, TheReportButtonShowsThePlantReportOfTheStoredPlant) {
     TfrmAnlagen& form = open();
     ASSERT_TRUE(form.agbReportAnlagen->isEnabled());
     bool previewShown = false;
@@ -364,4 +368,26 @@ TEST_F(PlantWindowTest, TheReportButtonShowsThePlantReportOfTheStoredPlant)
     form.agbReportAnlagen->click();
     EXPECT_TRUE(previewShown);
     EXPECT_TRUE(services->dialogs.empty());
+}
+
+TEST_F(PlantWindowTest, ReadingAgainDropsEditsAndEnterClosesWithASaveAndThePosition) {
+    TfrmAnlagen& form = open();
+    const int first = shownPlant();
+    const QString street = edit("edtStrasse")->text();
+    edit("edtStrasse")->setText("Verworfen");
+    form.agbEinlesen->click();
+    EXPECT_EQ(edit("edtStrasse")->text(), street);
+    EXPECT_EQ(shownPlant(), first);
+    EXPECT_FALSE(form.AnlagenReadOnly);
+
+    edit("edtStrasse")->setText("Am Klärwerk 3");
+    form.move(40, 30);
+    QTest::keyClick(edit("edtStrasse"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(stored("SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first), "Am Klärwerk 3");
+    TConfiguration configuration;
+    configuration.Load();
+    EXPECT_EQ(configuration.AnlagenX, "40");
+    EXPECT_EQ(configuration.AnlagenY, "30");
 }
