@@ -619,15 +619,10 @@ void TfrmAnlagen::FormShow() {
     LastBundeslandID = kNoState;
     BuildForm();
     FillCombo();
-    if (selectedAnlId() != kNoPlant) {
+    if (selectedAnlId() != kNoPlant)
         ReBuildForm();
-    } else {
-        FillFields();
-        FillVerbaende();
-        FillVKFields();
-        FillVKFGrids();
-        FillGrids();
-    }
+    else
+        showSelectedPlant();
 }
 
 void TfrmAnlagen::ReBuildForm() {
@@ -638,15 +633,22 @@ void TfrmAnlagen::ReBuildForm() {
             cmbAuswahl->setCurrentIndex(0);
         setSelectedAnlId(kNoPlant);
     }
+    showSelectedPlant();
+}
+
+void TfrmAnlagen::showSelectedPlant() {
     FillFields();
     FillVerbaende();
-    FillVKFields();
-    FillVKFGrids();
-    FillGrids();
+    fillPlantParts();
 }
 
 void TfrmAnlagen::loadAll() {
     FillFields();
+    fillPlantParts();
+}
+
+// The chambers, their removals and the maintenance list of the plant just loaded.
+void TfrmAnlagen::fillPlantParts() {
     FillVKFields();
     FillVKFGrids();
     FillGrids();
@@ -1071,9 +1073,12 @@ void TfrmAnlagen::stepTo(int index) {
     cmbAuswahlChange();
 }
 
+// Reads the plant shown again; unsaved edits are dropped without a question.
 void TfrmAnlagen::agbEinlesenClick() {
-    selectShownPlant();
-    loadAll();
+    const int shown = aedAnlagenID->text().toInt();
+    cmbAuswahl->selectId(QString::number(shown));
+    loadPlant(shown);
+    fillPlantParts();
 }
 
 void TfrmAnlagen::agbHilfeClick() {

@@ -128,6 +128,8 @@ private:
 
     // Loading.
     void loadAll();
+    void showSelectedPlant();
+    void fillPlantParts();
     void loadPlant(int anlId);
     void FillForm(const PlantRecord& record); // false dates throw PlantLoadError
     void fillPermitLists(const PlantRecord& record);
