@@ -1,19 +1,25 @@
-// Times loading and saving one demo plant through the plant store, each save
-// in one transaction as the plant window runs it.
+// Times loading and saving one demo plant: through the plant store alone, and
+// through the plant window (reading again, saving), each save in one
+// transaction as the window runs it.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_plant_bench [rounds]
 //
 // bench/run creates the demo database and sets both variables.
 
 #include "plants/PlantStore.h"
+#include "plants/uFormAnlagen.h"
+
+#include "core/uMisc.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DesktopServices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,14 +46,16 @@ template <typename Body> Figures timed(int rounds, Body body) {
 }
 
 void print(const char* what, const Figures& figures) {
-    std::printf("%-6s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", what, figures.median, figures.minimum,
-                figures.maximum);
+    std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", what, figures.median,
+                figures.minimum, figures.maximum);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
+    // No dialog is expected; one that comes is answered at once.
+    sys::installServices(std::make_unique<ui::DesktopServices>([](const sys::DialogRequest&) { return 1; }));
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
     db::ConnectParams params;
     params.database = qEnvironmentVariable("KLARION4_BENCH_DATABASE");
@@ -83,9 +91,20 @@ int main(int argc, char** argv) {
             PlantStore::save(transaction, record);
             transaction.commit();
         });
+        // The window on the program's shared connection.
+        dbMain().connect(params);
+        auto* window = new TfrmAnlagen;
+        window->show();
+        const Figures windowLoad = timed(rounds, [&] { window->agbEinlesen->click(); });
+        const Figures windowSave = timed(rounds, [&] { window->SavePlant(); });
+        delete window;
+        dbMain().disconnect();
+
         std::printf("plant %d, %d rounds\n", anlId, rounds);
-        print("load", load);
-        print("save", save);
+        print("store load", load);
+        print("store save", save);
+        print("window load", windowLoad);
+        print("window save", windowSave);
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;
