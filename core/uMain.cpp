@@ -4,6 +4,8 @@
 #include "uFormSplashScreen.h"
 #include "uMisc.h"
 #include "uMutex.h"
+#include "uScreenShot.h"
+#include "uWebLinks.h"
 
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
@@ -13,12 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -135,6 +139,79 @@ constexpr StatusPanel kStatusPanels[8] = {
     {100, ""},
 };
 
+// The child windows: the name in their caption, the flag they keep in the main
+// window (none: found by caption), the menu item that opens them, and whether
+// the command shows them on their first page.
+struct ChildEntry {
+    ChildWindow kind;
+    const char* captionName;
+    bool TfrmMain::*flag;
+    const char* menuItem; // nullptr: opened by other windows only
+    bool firstPage;
+};
+
+const ChildEntry kChildWindows[] = {
+    {ChildWindow::Anlagen, "Anlagen", &TfrmMain::AnlagenOpen, "Anlagen1", false},
+    {ChildWindow::Wartungen, "Wartungen", &TfrmMain::WartungenOpen, nullptr, false},
+    {ChildWindow::Einstellungen, "Einstellungen", &TfrmMain::EinstellungenOpen, "Einstellungen1", false},
+    {ChildWindow::Suche, "Suche", nullptr, "Suche1", false},
+    {ChildWindow::Import, "Import", &TfrmMain::ImportOpen, "Datenimportieren1", false},
+    {ChildWindow::Datensperrung, "Datensperrung", &TfrmMain::DatensperrungOpen, "Datensperrung1", true},
+    {ChildWindow::Auswertung, "Auswertung", &TfrmMain::AuswertungOpen, "AnlagenspezifischeEntwicklung1",
+     false},
+    {ChildWindow::About, "Über Klarion 4.0", nullptr, "berRavek1", false},
+};
+
+const ChildEntry& childEntry(ChildWindow kind) {
+    for (const ChildEntry& entry : kChildWindows) {
+        if (entry.kind == kind)
+            return entry;
+    }
+    throw std::logic_error("child window without an entry");
+}
+
+// The stored positions of the child windows in the configuration.
+struct ChildPosition {
+    const char* name;
+    QString TConfiguration::*x;
+    QString TConfiguration::*y;
+};
+
+constexpr ChildPosition kChildPositions[] = {
+    {"Anlagen", &TConfiguration::AnlagenX, &TConfiguration::AnlagenY},
+    {"Wartungen", &TConfiguration::WartungenX, &TConfiguration::WartungenY},
+    {"Suche", &TConfiguration::SucheX, &TConfiguration::SucheY},
+    {"Einstellungen", &TConfiguration::EinstellungenX, &TConfiguration::EinstellungenY},
+    {"Import", &TConfiguration::ImportX, &TConfiguration::ImportY},
+    {"Datensperrung", &TConfiguration::DatensperrungX, &TConfiguration::DatensperrungY},
+    {"Auswertung", &TConfiguration::AuswertungX, &TConfiguration::AuswertungY},
+};
+
+const ChildPosition* childPosition(const QString& name) {
+    for (const ChildPosition& position : kChildPositions) {
+        if (name == QLatin1String(position.name))
+            return &position;
+    }
+    return nullptr;
+}
+
+const QString kScreenShotHost = QStringLiteral("daten/img/RavekScreenShotHost.bmp");
+const QString kScreenShotClient = QStringLiteral("daten/img/RavekScreenShotClient.bmp");
+const QString kTimeFormat = QStringLiteral("hh:mm");
+constexpr double kPageSetupMarginMm = 25.0;
+
+// The hourglass while a command works; pending window messages run first.
+class WaitCursor {
+public:
+    WaitCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -190,6 +267,13 @@ TfrmMain::TfrmMain() {
     if (!dynamic_cast<k4::ui::HintTimingStyle*>(QApplication::style()))
         QApplication::setStyle(new k4::ui::HintTimingStyle(kHintDelayMs));
 
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pageSetup = std::make_unique<QPrinter>();
+    m_pageSetup->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kPageSetupMarginMm, kPageSetupMarginMm, kPageSetupMarginMm, kPageSetupMarginMm),
+                    QPageLayout::Millimeter, QMarginsF()));
+
     SelectedAnlID = QStringLiteral(" ");
     SelectedWrtID = QStringLiteral(" ");
     // The shared connection exists from here on and stays unconnected until
@@ -203,7 +287,11 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::buildMenus() {
-    const QHash<QString, std::function<void()>> commands = {
+    m_commands = {
+        {QStringLiteral("Drucken1"), [this] { TakeScreenShot(this); }},
+        {QStringLiteral("Druckereinrichten1"), [this] { Druckereinrichten1Click(); }},
+        {QStringLiteral("Seiteeinrichten1"), [this] { Seiteeinrichten1Click(); }},
+        {QStringLiteral("Speichern1"), [this] { Speichern1Click(); }},
         {QStringLiteral("Beenden1"), [this] { Beenden1Click(); }},
         {QStringLiteral("Ausschneiden1"), [this] { editAction("cut"); }},
         {QStringLiteral("Copy1"), [this] { editAction("copy"); }},
@@ -211,6 +299,7 @@ void TfrmMain::buildMenus() {
         {QStringLiteral("Symbolleiste1"), [this] { Symbolleiste1Click(); }},
         {QStringLiteral("Symbolunterschriften1"), [this] { Symbolunterschriften1Click(); }},
         {QStringLiteral("Statusleiste1"), [this] { Statusleiste1Click(); }},
+        {QStringLiteral("Rechtsquellen1"), [this] { Rechtsquellen1Click(); }},
         {QStringLiteral("nchstesFenster1"), [this] { mdiMain->activateNextSubWindow(); }},
         {QStringLiteral("vorherigesFenster1"), [this] { mdiMain->activatePreviousSubWindow(); }},
         {QStringLiteral("alleminimieren1"),
@@ -218,7 +307,7 @@ void TfrmMain::buildMenus() {
              for (QMdiSubWindow* child : mdiMain->subWindowList())
                  child->showMinimized();
          }},
-        {QStringLiteral("alleschlieen1"), [this] { mdiMain->closeAllSubWindows(); }},
+        {QStringLiteral("alleschlieen1"), [this] { alleschlieen1Click(); }},
         {QStringLiteral("kaskadieren1"), [this] { mdiMain->cascadeSubWindows(); }},
         {QStringLiteral("RavekEinfhrung1"), [this] { RavekEinfhrung1Click(); }},
     };
@@ -238,12 +327,9 @@ void TfrmMain::buildMenus() {
         const QString hint = utf8(entry.hint);
         item->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
         item->setStatusTip(hint.section(QLatin1Char('|'), -1));
-        // Commands whose windows this program does not have yet stay disabled.
-        if (const auto command = commands.value(name)) {
-            connect(item, &QAction::triggered, this, [command] { k4::db::guarded(command); });
-        } else {
-            item->setEnabled(false);
-        }
+        // A command whose window or operation is not registered stays disabled.
+        item->setEnabled(m_commands.contains(name));
+        connect(item, &QAction::triggered, this, [this, name] { runCommand(name); });
         m_menuItems.insert(name, item);
     }
     for (const char* name : kViewItems) {
@@ -251,6 +337,12 @@ void TfrmMain::buildMenus() {
         item->setCheckable(true);
         item->setChecked(true);
     }
+}
+
+void TfrmMain::runCommand(const QString& menuItemName) {
+    const auto command = m_commands.value(menuItemName);
+    if (command)
+        k4::db::guarded(command);
 }
 
 void TfrmMain::buildToolBar() {
@@ -270,6 +362,8 @@ void TfrmMain::buildToolBar() {
         button->setFixedSize(kButtonWidthWithCaption, kButtonHeight);
         QAction* command = menuItem(QString::fromLatin1(entry.menuItem));
         button->setEnabled(command->isEnabled());
+        connect(command, &QAction::changed, button,
+                [button, command] { button->setEnabled(command->isEnabled()); });
         connect(button, &QToolButton::clicked, command, &QAction::trigger);
         adpMain->addWidget(button);
         m_toolButtons.insert(button->objectName(), button);
@@ -485,6 +579,15 @@ void TfrmMain::setSize() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // The child windows are asked first, as the platform's MDI parent does: a
+    // window that refuses (unsaved data that fails its check) keeps the
+    // program open.
+    for (QMdiSubWindow* child : mdiMain->subWindowList()) {
+        if (auto* window = dynamic_cast<k4::ui::MdiChild*>(child); window && !window->CloseQuery()) {
+            event->ignore();
+            return;
+        }
+    }
     TConfiguration configuration;
     configuration.Load();
     configuration.MainX = QString::number(x());
@@ -550,12 +653,247 @@ void TfrmMain::editAction(const char* slot) {
         QMetaObject::invokeMethod(focused, slot);
 }
 
+// ---- Child windows ---------------------------------------------------------
+
+void TfrmMain::RegisterChildWindow(ChildWindow kind, ChildWindowFactory factory) {
+    m_factories[kind] = std::move(factory);
+    const ChildEntry& entry = childEntry(kind);
+    if (!entry.menuItem)
+        return;
+    if (kind == ChildWindow::Anlagen)
+        RegisterCommand(QString::fromLatin1(entry.menuItem), [this] { Anlagen1Click(); });
+    else
+        RegisterCommand(QString::fromLatin1(entry.menuItem), [this, kind] { OpenChildWindow(kind); });
+}
+
+void TfrmMain::RegisterCreatePlantRecord(PlantRecordCreator creator) {
+    m_createPlantRecord = std::move(creator);
+}
+
+void TfrmMain::RegisterCommand(const QString& menuItemName, std::function<void()> command) {
+    QAction* item = menuItem(menuItemName);
+    if (!item)
+        throw std::logic_error("no menu item " + menuItemName.toStdString());
+    m_commands.insert(menuItemName, std::move(command));
+    item->setEnabled(true);
+}
+
+QString TfrmMain::ChildCaption(const QString& name) const {
+    return ProductCaption + QStringLiteral("  |  ") + name;
+}
+
+QMdiSubWindow* TfrmMain::childByCaption(const QString& caption) const {
+    for (QMdiSubWindow* child : mdiMain->subWindowList()) {
+        if (child->windowTitle() == caption)
+            return child;
+    }
+    return nullptr;
+}
+
+bool TfrmMain::FormDetect(const QString& caption) const {
+    return childByCaption(caption) != nullptr;
+}
+
+QWidget* TfrmMain::FindChildWindow(ChildWindow kind) {
+    const ChildEntry& entry = childEntry(kind);
+    const QString caption = ChildCaption(utf8(entry.captionName));
+    const bool exists = entry.flag ? this->*entry.flag : FormDetect(caption);
+    if (!exists)
+        return nullptr;
+    if (QWidget* known = m_children[kind])
+        return known;
+    return childByCaption(caption);
+}
+
+QWidget* TfrmMain::OpenChildWindow(ChildWindow kind) {
+    if (!m_factories.count(kind))
+        return nullptr;
+    WaitCursor wait;
+    repaint();
+    if (QWidget* existing = FindChildWindow(kind)) {
+        bringToFront(existing);
+        return existing;
+    }
+    return createChild(kind);
+}
+
+void TfrmMain::bringToFront(QWidget* window) {
+    window->showNormal();
+    window->raise();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(window))
+        mdiMain->setActiveSubWindow(child);
+    else
+        window->activateWindow();
+}
+
+QWidget* TfrmMain::createChild(ChildWindow kind) {
+    QPointer<QWidget> window = m_factories.at(kind)(*this);
+    if (!window)
+        return nullptr;
+    m_children[kind] = window;
+    if (auto* child = qobject_cast<QMdiSubWindow*>(window)) {
+        mdiMain->addSubWindow(child);
+        child->show();
+        if (window)
+            mdiMain->setActiveSubWindow(child);
+        if (auto* mdiChild = dynamic_cast<k4::ui::MdiChild*>(window.data());
+            mdiChild && childEntry(kind).firstPage)
+            mdiChild->ShowFirstPage();
+    } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+    } else {
+        window->show();
+    }
+    return window;
+}
+
+std::optional<QPoint> TfrmMain::storedChildPosition(const QString& positionName) {
+    TConfiguration configuration;
+    configuration.Load();
+    const ChildPosition* keys = childPosition(positionName);
+    if (!keys || configuration.ReturnToPosition != QLatin1String("Enabled"))
+        return std::nullopt;
+    return QPoint(StrToIntDef0(configuration.*keys->x), StrToIntDef0(configuration.*keys->y));
+}
+
+void TfrmMain::storeChildPosition(const QString& positionName, const QPoint& position) {
+    const ChildPosition* keys = childPosition(positionName);
+    if (!keys)
+        return;
+    TConfiguration configuration;
+    configuration.Load();
+    configuration.*keys->x = QString::number(position.x());
+    configuration.*keys->y = QString::number(position.y());
+    configuration.Save();
+}
+
+// ---- Commands that open or serve child windows ---------------------------------
+
+void TfrmMain::Anlagen1Click() {
+    if (AnlagenOpen || QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"")) != QLatin1String("0")) {
+        OpenChildWindow(ChildWindow::Anlagen);
+        return;
+    }
+    ShowDialog(QStringLiteral("Anlagenformular nicht geöffnet"),
+               QStringLiteral("Keine Anlagen vorhanden. Bitte importieren Sie Wartungsdaten mit dem "
+                              "Importformular."),
+               button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+    const int answer = ShowDialog(
+        QStringLiteral("Anlage erstellen"), QStringLiteral("Möchten Sie eine Anlage selbst anlegen?"),
+        button(QStringLiteral("&Ja"), QStringLiteral("Eine erste Anlage selbst erstellen")),
+        button(QStringLiteral("&Nein"), QStringLiteral("Keine Anlage selbst erstellen")));
+    if (answer != k4::sys::kDialogFirst || !m_createPlantRecord)
+        return;
+    SelectedAnlID = QString::number(m_createPlantRecord());
+    if (auto* window = dynamic_cast<k4::ui::MdiChild*>(OpenChildWindow(ChildWindow::Anlagen)))
+        window->ShowFirstPage();
+}
+
+void TfrmMain::showSaveMessage(const QString& title, const QString& text) {
+    ShowDialog(title, text, button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+}
+
+void TfrmMain::Speichern1Click() {
+    WaitCursor wait;
+    const QString notSaved = QStringLiteral("Daten nicht gespeichert");
+    QMdiSubWindow* active = mdiMain->currentSubWindow();
+    if (!active) {
+        showSaveMessage(notSaved, QStringLiteral("Es ist kein Unterfenster geöffnet!"));
+        return;
+    }
+    auto* saveable = dynamic_cast<ISaveableChild*>(active);
+    if (!saveable) {
+        showSaveMessage(notSaved,
+                        QStringLiteral("Es ist kein Unterfenster mit \"speicherbaren\" Daten geöffnet!"));
+        return;
+    }
+    if (!saveable->FormOkay())
+        return;
+    SaveResult result;
+    try {
+        result = saveable->WriteForm();
+    } catch (const k4::db::DbError& error) {
+        k4::db::logDbError(error);
+        result = SaveResult::failed(QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen."));
+    }
+    const QString name = saveable->SavedDataName();
+    switch (result.outcome) {
+    case SaveResult::Outcome::Written:
+        showSaveMessage(QStringLiteral("Daten gespeichert"), name + QStringLiteral(" gespeichert."));
+        break;
+    case SaveResult::Outcome::ReadOnly:
+        showSaveMessage(notSaved,
+                        name + QStringLiteral(" nicht gespeichert: Das Fenster zeigt die Daten nur "
+                                              "an, weil sie an einem anderen Arbeitsplatz bearbeitet "
+                                              "werden."));
+        break;
+    case SaveResult::Outcome::Failed:
+        showSaveMessage(notSaved, name + QStringLiteral(" nicht gespeichert: ") +
+                                      (result.reason.isEmpty()
+                                           ? QStringLiteral("Die Daten konnten nicht geschrieben werden.")
+                                           : result.reason));
+        break;
+    }
+}
+
+void TfrmMain::alleschlieen1Click() {
+    // Each window runs its own close check; a window that refuses stays open.
+    for (QMdiSubWindow* child : mdiMain->subWindowList())
+        child->close();
+}
+
+// ---- Printing ------------------------------------------------------------------
+
+void TfrmMain::TakeScreenShot(QWidget* window) {
+    TConfiguration configuration;
+    configuration.Load();
+    QApplication::processEvents();
+    const bool childOnly = configuration.MDIClient == QLatin1String("1") && window;
+    QWidget* source = childOnly ? window : this;
+    const QDateTime now = k4::sys::services().now();
+    const QString title = childOnly ? source->windowTitle() + QStringLiteral(" [Screenshot] - ") +
+                                          now.date().toString(kDateFormat) + QStringLiteral(" - ") +
+                                          now.time().toString(kTimeFormat)
+                                    : windowTitle() + QStringLiteral(" [Screenshot]");
+    const QString file = k4::sys::programPath(childOnly ? kScreenShotClient : kScreenShotHost);
+
+    const QImage picture = source->grab().toImage();
+    if (!picture.save(file, "BMP")) {
+        k4::sys::services().messageBox(
+            {ProductCaption,
+             QStringLiteral("Die Datei \"") + file + QStringLiteral("\" kann nicht geschrieben werden."),
+             k4::sys::MessageIcon::Critical});
+        return;
+    }
+    if (!k4::sys::services().printDialog(*m_printer, this))
+        return;
+    if (!PrintScreenShot(*m_printer, title, picture, source->logicalDpiX(), source->logicalDpiY())) {
+        k4::sys::services().messageBox({ProductCaption,
+                                        QStringLiteral("Der Druckauftrag konnte nicht gestartet werden."),
+                                        k4::sys::MessageIcon::Critical});
+    }
+}
+
+void TfrmMain::Druckereinrichten1Click() {
+    k4::sys::services().printDialog(*m_printer, this);
+}
+
+void TfrmMain::Seiteeinrichten1Click() {
+    k4::sys::services().pageSetupDialog(*m_pageSetup, this);
+}
+
+void TfrmMain::Rechtsquellen1Click() {
+    ShellOpen(TWebLinks::Load().LegalSourcesPage());
+}
+
 // ---- Program entry --------------------------------------------------------
 
-std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard) {
+std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegistration& registerWindows) {
     if (!guard.Claim())
         return nullptr;
     auto main = std::make_unique<TfrmMain>();
+    if (registerWindows)
+        registerWindows(*main);
     auto* splash = new TfrmSplashScreen(
         {QStringLiteral("Auswertungsmodul für die Kommunen"), QStringLiteral("-  Bundesdeutsche Version  -")},
         main.get());
@@ -576,10 +914,10 @@ std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard) {
     return main;
 }
 
-int ProgramEntry() {
+int ProgramEntry(const WindowRegistration& registerWindows) {
     try {
         TInstanceGuard guard;
-        const std::unique_ptr<TfrmMain> main = StartProgram(guard);
+        const std::unique_ptr<TfrmMain> main = StartProgram(guard, registerWindows);
         if (!main)
             return 0;
         return QApplication::exec();

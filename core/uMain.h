@@ -1,14 +1,23 @@
 #pragma once
 
+#include "uChildWindows.h"
+
+#include "platform/ui/MdiChild.h"
+
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QPrinter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -16,9 +25,10 @@ class TConfiguration;
 class TInstanceGuard;
 
 // The multi-document main window of Klarion4: menus, tool bar, status bar, the
-// background caption, the start-up checks and the hand-over fields through
-// which the child windows tell each other what to show.
-class TfrmMain : public QMainWindow {
+// background caption, the start-up checks, the commands, the child windows
+// registered with it and the hand-over fields through which the child windows
+// tell each other what to show.
+class TfrmMain : public QMainWindow, public k4::ui::MdiChildHost {
 public:
     // FormCreate: program folder, configuration repair and view settings,
     // status texts, the shared connection (not yet connected).
@@ -34,6 +44,37 @@ public:
     // The start-time repair of the configuration file.
     void TestCoordinates();
     void TestData();
+
+    // ---- Child windows --------------------------------------------------
+    // The windows of the later folders, registered at start-up. Until a
+    // window is registered, its menu item and tool-bar button stay disabled.
+    void RegisterChildWindow(ChildWindow kind, ChildWindowFactory factory);
+    // The plant folder's operation that creates a plant with its default rows.
+    void RegisterCreatePlantRecord(PlantRecordCreator creator);
+    // A command of a menu item that opens no child window (the reports, the
+    // update check); the item is enabled from here on.
+    void RegisterCommand(const QString& menuItemName, std::function<void()> command);
+
+    // Shows the window of this kind: the existing one, restored and brought to
+    // the front, or a new one. Returns it, or nothing when the kind is not
+    // registered or the window has closed again already.
+    QWidget* OpenChildWindow(ChildWindow kind);
+    // The window of this kind while it exists (the plant window for the
+    // maintenance window's refresh of its list), else nothing.
+    QWidget* FindChildWindow(ChildWindow kind);
+    // true when a child window's caption equals the text exactly.
+    bool FormDetect(const QString& caption) const;
+    // ProductCaption + "  |  " + name: the caption of a child window.
+    QString ChildCaption(const QString& name) const;
+
+    // Prints a picture of the given window or of the whole main window, as
+    // the configuration's screenshot mode says, with a title line.
+    void TakeScreenShot(QWidget* window);
+
+    // k4::ui::MdiChildHost
+    std::optional<QPoint> storedChildPosition(const QString& positionName) override;
+    void storeChildPosition(const QString& positionName, const QPoint& position) override;
+    void printScreenShot(QWidget* window) override { TakeScreenShot(window); }
 
     QAction* menuItem(const QString& name) const { return m_menuItems.value(name); }
     QToolButton* toolButton(const QString& name) const { return m_toolButtons.value(name); }
@@ -78,7 +119,19 @@ private:
     void checkServerVersion();
     void checkBackupReminder();
 
-    // Commands that need no child window.
+    void runCommand(const QString& menuItemName);
+    QWidget* createChild(ChildWindow kind);
+    void bringToFront(QWidget* window);
+    QMdiSubWindow* childByCaption(const QString& caption) const;
+
+    // Commands.
+    void Anlagen1Click();
+    void Speichern1Click();
+    void showSaveMessage(const QString& title, const QString& text);
+    void Druckereinrichten1Click();
+    void Seiteeinrichten1Click();
+    void alleschlieen1Click();
+    void Rechtsquellen1Click();
     void Beenden1Click();
     void Symbolleiste1Click();
     void Symbolunterschriften1Click();
@@ -89,6 +142,12 @@ private:
     void showStatusBar(bool on);
     void editAction(const char* slot);
 
+    QHash<QString, std::function<void()>> m_commands;
+    std::map<ChildWindow, ChildWindowFactory> m_factories;
+    std::map<ChildWindow, QPointer<QWidget>> m_children;
+    PlantRecordCreator m_createPlantRecord;
+    std::unique_ptr<QPrinter> m_printer;   // the printer of the print dialog
+    std::unique_ptr<QPrinter> m_pageSetup; // what the page setup dialog shows
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QToolButton*> m_toolButtons;
     QTimer m_clock;
@@ -102,7 +161,10 @@ TfrmMain* frmMain();
 // window, the splash window with its probe and the start-up checks. Returns
 // the main window, shown at its stored size and position, or nothing when the
 // program ends before the message loop runs.
-std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard);
+// registerWindows registers the child windows and commands of the later
+// folders with the new main window before anything is shown.
+using WindowRegistration = std::function<void(TfrmMain&)>;
+std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegistration& registerWindows = {});
 
 // The program: StartProgram, then the message loop. Returns the exit code.
-int ProgramEntry();
+int ProgramEntry(const WindowRegistration& registerWindows = {});

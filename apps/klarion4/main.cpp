@@ -4,9 +4,20 @@
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/GuardedApplication.h"
 
+namespace {
+
+// The one place where the program's folders hand their child windows,
+// operations and commands to the main window: each folder that has windows
+// adds its registration function here (plants, maintenance, exchange, and
+// the core's own settings, data-lock and about windows).
+void RegisterWindows([[maybe_unused]] TfrmMain& main) {
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     k4::ui::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
-    return ProgramEntry();
+    return ProgramEntry(&RegisterWindows);
 }

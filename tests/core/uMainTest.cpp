@@ -58,12 +58,7 @@ protected:
         ini.setValue(section, key, value);
         ASSERT_TRUE(ini.save());
     }
-    QStringList dialogCaptions() const {
-        QStringList captions;
-        for (const auto& dialog : services->dialogs)
-            captions << dialog.caption;
-        return captions;
-    }
+    QStringList dialogCaptions() const { return services->dialogCaptions(); }
 
     TestDatabase database;
     std::unique_ptr<k4::db::Connection> admin = database.connectAdmin();
@@ -200,10 +195,9 @@ TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands) {
     EXPECT_EQ(window->statusPanels[0]->width(), 320);
     EXPECT_EQ(window->statusPanels[7]->width(), 100);
 
-    for (const char* name :
-         {"Anlagen1", "Suche1", "Speichern1", "Einstellungen1", "Datensperrung1", "berRavek1"})
+    for (const char* name : {"Anlagen1", "Suche1", "Einstellungen1", "Datensperrung1", "berRavek1"})
         EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
-    for (const char* name : {"Beenden1", "Symbolleiste1", "kaskadieren1"})
+    for (const char* name : {"Beenden1", "Speichern1", "Symbolleiste1", "kaskadieren1"})
         EXPECT_TRUE(window->menuItem(name)->isEnabled()) << name;
     EXPECT_EQ(window->menuItem("Anlagen1")->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_EQ(window->menuItem("Copy1")->statusTip(), "Kopiert den markierten Inhalt in die Zwischenablage");

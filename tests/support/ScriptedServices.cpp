@@ -25,6 +25,13 @@ int ScriptedServices::showDialog(const sys::DialogRequest& request) {
     return sys::kDialogThird;
 }
 
+QStringList ScriptedServices::dialogCaptions() const {
+    QStringList captions;
+    for (const auto& dialog : dialogs)
+        captions << dialog.caption;
+    return captions;
+}
+
 int ScriptedServices::messageBox(const sys::MessageBoxRequest& request) {
     messageBoxes.push_back(request);
     if (auto answer = take(messageBoxAnswers))
@@ -54,8 +61,10 @@ QString ScriptedServices::existingFolder(const sys::FileDialogRequest& request) 
     return nextFile(request);
 }
 
-bool ScriptedServices::printDialog(QPrinter&, QWidget*) {
+bool ScriptedServices::printDialog(QPrinter& printer, QWidget*) {
     ++printDialogs;
+    if (printerSetup)
+        printerSetup(printer);
     if (auto answer = take(printAnswers))
         return *answer;
     ADD_FAILURE() << "unexpected print dialog";

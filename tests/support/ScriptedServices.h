@@ -3,6 +3,7 @@
 #include "platform/sys/SystemServices.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     std::deque<int> messageBoxAnswers; // QMessageBox::StandardButton values
     std::deque<QString> fileAnswers;   // file and folder dialogs; empty = cancelled
     std::deque<bool> printAnswers;     // print and page setup dialogs
+    // Runs on the printer of every print or page setup dialog, as the user's
+    // choices would (for example: print into a PDF file at 150 dpi).
+    std::function<void(QPrinter&)> printerSetup;
     int shellResult = 42;              // > 32: the shell opened it
     bool processResult = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
@@ -32,6 +36,9 @@ public:
     int printDialogs = 0;
     std::vector<QString> shellOpened;
     std::vector<std::pair<QString, QStringList>> processes;
+
+    // The captions of the program's own dialogs shown so far, in order.
+    QStringList dialogCaptions() const;
 
     int showDialog(const sys::DialogRequest& request) override;
     int messageBox(const sys::MessageBoxRequest& request) override;

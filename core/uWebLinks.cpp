@@ -1,0 +1,45 @@
+#include "uWebLinks.h"
+
+#include "platform/sys/IniFile.h"
+#include "platform/sys/InstallationSettings.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("WebLinks");
+
+struct Link {
+    const char* key;
+    QString TWebLinks::*field;
+    const char* fallback;
+};
+
+constexpr Link kLinks[] = {
+    {"LegalSourcesHost", &TWebLinks::LegalSourcesHost, "https://www.klarion.de"},
+    {"FirmSite", &TWebLinks::FirmSite, "https://www.klarion.de"},
+    {"MakerSite", &TWebLinks::MakerSite, "https://www.klarion.de"},
+    {"HelpServer", &TWebLinks::HelpServer, "https://www.klarion.de"},
+};
+
+QString withoutTrailingSlash(QString address) {
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+} // namespace
+
+TWebLinks TWebLinks::Load() {
+    k4::sys::IniFile file(k4::sys::InstallationSettings::filePath());
+    file.load();
+    TWebLinks links;
+    for (const Link& link : kLinks) {
+        const QString value = file.value(kSection, QString::fromLatin1(link.key)).trimmed();
+        links.*link.field =
+            withoutTrailingSlash(value.isEmpty() ? QString::fromLatin1(link.fallback) : value);
+    }
+    return links;
+}
+
+QString TWebLinks::LegalSourcesPage() const {
+    return LegalSourcesHost + QStringLiteral("/magazin/artikel.php?artikel=79&type=&menuid=45&topmenu=3");
+}
