@@ -29,6 +29,14 @@ using namespace k4;
 
 namespace {
 
+// The window stands alone: no stored position, no printing.
+class BenchHost : public ui::MdiChildHost {
+public:
+    std::optional<QPoint> storedChildPosition(const QString&) override { return std::nullopt; }
+    void storeChildPosition(const QString&, const QPoint&) override {}
+    void printScreenShot(QWidget*) override {}
+};
+
 struct Figures {
     double median, minimum, maximum;
 };
@@ -93,7 +101,8 @@ int main(int argc, char** argv) {
         });
         // The window on the program's shared connection.
         dbMain().connect(params);
-        auto* window = new TfrmAnlagen;
+        BenchHost host;
+        auto* window = new TfrmAnlagen(host);
         window->show();
         const Figures windowLoad = timed(rounds, [&] { window->agbEinlesen->click(); });
         const Figures windowSave = timed(rounds, [&] { window->SavePlant(); });

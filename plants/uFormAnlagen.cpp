@@ -41,7 +41,6 @@ namespace {
 QPointer<TfrmAnlagen> g_window;
 
 const QColor kEditableColour(180, 187, 197); // $C5BBB4
-const QColor kReadOnlyColour(128, 0, 0);     // maroon
 const QString kNoPlant = QStringLiteral(" ");
 const QString kNoMaintenance = QStringLiteral("- keine Wartung vorhanden -");
 const QString kTwoYearly = QStringLiteral("0,5 (alle 24 Monate)");
@@ -115,23 +114,33 @@ TfrmAnlagen* frmAnlagen() {
 
 // ---- FormCreate -------------------------------------------------------------
 
-TfrmAnlagen::TfrmAnlagen(QWidget* parent)
-    : QWidget(parent) {
+namespace {
+
+ui::MdiChildOptions windowOptions() {
+    ui::MdiChildOptions options;
+    options.caption = TfrmAnlagen::kCaption;
+    options.positionName = QStringLiteral("Anlagen");
+    options.helpPage = QStringLiteral("anlagen.html");
+    options.helpHint = QStringLiteral("Hilfe zu Anlagen");
+    options.fixedClientSize = QSize(821, 549);
+    return options;
+}
+
+} // namespace
+
+TfrmAnlagen::TfrmAnlagen(ui::MdiChildHost& host)
+    : ui::MdiChild(host, windowOptions()) {
     QApplication::processEvents();
     g_window = this;
     setAnlagenOpen(true);
     AnlagenLoading = false;
     AnlagenEmpty = false;
     setObjectName(QStringLiteral("frmAnlagen"));
-    setWindowTitle(kCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(821, 549);
-    setAutoFillBackground(true);
     buildWindow();
-    setReadOnly(false);
+    showReadOnly(false);
 
     const bool debug = debugSwitchOn();
     for (QLineEdit* key : m_hiddenKeys)
@@ -143,35 +152,27 @@ TfrmAnlagen::~TfrmAnlagen() {
 }
 
 void TfrmAnlagen::buildWindow() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
+    QWidget* area = body();
+    auto* outer = new QVBoxLayout(area);
+    outer->setContentsMargins(0, 0, 0, 0);
 
     auto* top = new QHBoxLayout;
-    auto* headline = new QLabel(QStringLiteral("Anlagen"), this);
+    auto* headline = new QLabel(QStringLiteral("Anlagen"), area);
     headline->setObjectName(QStringLiteral("apnHeadline"));
     top->addWidget(headline);
-    top->addWidget(new QLabel(QStringLiteral("Auswahl"), this));
-    cmbAuswahl = new ui::ColumnComboBox(this);
+    top->addWidget(new QLabel(QStringLiteral("Auswahl"), area));
+    cmbAuswahl = new ui::ColumnComboBox(area);
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
     cmbAuswahl->setToolTip(QStringLiteral("Anlage auswählen"));
     cmbAuswahl->setMinimumWidth(300);
     top->addWidget(cmbAuswahl, 1);
     top->addWidget(
-        new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), this));
-    agbHilfe = new QPushButton(QStringLiteral("?"), this);
-    agbHilfe->setObjectName(QStringLiteral("agbHilfe"));
-    agbHilfe->setToolTip(QStringLiteral("Hilfe zu Anlagen"));
-    agbDrucken = new QPushButton(QStringLiteral("Drucken"), this);
-    agbDrucken->setObjectName(QStringLiteral("agbDrucken"));
-    agbDrucken->setToolTip(QStringLiteral("Formular drucken"));
-    agbDrucken->setEnabled(false); // screenshot printing comes with the main window's child base
-    top->addWidget(agbHilfe);
-    top->addWidget(agbDrucken);
+        new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), area));
     outer->addLayout(top);
 
     auto* keys = new QHBoxLayout;
     for (const char* name : {"aedAnlagenID", "aedKundenID", "aedIPAdresse"}) {
-        auto* key = new QLineEdit(this);
+        auto* key = new QLineEdit(area);
         key->setObjectName(QString::fromLatin1(name));
         key->setReadOnly(true);
         keys->addWidget(key);
@@ -182,16 +183,15 @@ void TfrmAnlagen::buildWindow() {
     aedIPAdresse = m_hiddenKeys.value(QStringLiteral("aedIPAdresse"));
     outer->addLayout(keys);
 
-    apcAnlagen = new ui::PageControl(this);
+    apcAnlagen = new ui::PageControl(area);
     apcAnlagen->setObjectName(QStringLiteral("apcAnlagen"));
     outer->addWidget(apcAnlagen, 1);
     buildPages();
     buildFields();
-    outer->addLayout(buildButtons());
+    buildButtons();
 
     connect(cmbAuswahl, &QComboBox::activated, this, db::silently([this](int) { cmbAuswahlChange(); }));
     connect(ccbBundesland, &QComboBox::activated, this, db::silently([this](int) { ccbBundeslandChange(); }));
-    connect(agbHilfe, &QPushButton::clicked, this, db::silently([this](bool) { agbHilfeClick(); }));
 }
 
 // ---- Pages ------------------------------------------------------------------
@@ -443,13 +443,15 @@ void TfrmAnlagen::buildFields() {
                 db::silently([this](int) { showKindPages(); }));
 }
 
-QHBoxLayout* TfrmAnlagen::buildButtons() {
-    auto* row = new QHBoxLayout;
+// The window's buttons stand left of the frame's help and print buttons.
+void TfrmAnlagen::buildButtons() {
+    QHBoxLayout* row = buttonBar();
+    int position = 0;
     auto button = [&](QPushButton*& target, const char* name, const QString& caption, const QString& hint) {
-        target = new QPushButton(caption, this);
+        target = new QPushButton(caption);
         target->setObjectName(QString::fromLatin1(name));
         target->setToolTip(hint);
-        row->addWidget(target);
+        row->insertWidget(position++, target);
     };
     button(agbReportAnlagen, "agbReportAnlagen", QStringLiteral("&Bericht"),
            QStringLiteral("Diese Anlage als Bericht anzeigen"));
@@ -459,7 +461,6 @@ QHBoxLayout* TfrmAnlagen::buildButtons() {
     button(agbPreviousAnlage, "agbPreviousAnlage", QStringLiteral("<"), QStringLiteral("Vorherige Anlage"));
     button(agbNextAnlage, "agbNextAnlage", QStringLiteral(">"), QStringLiteral("Nächste Anlage"));
     button(agbLastAnlage, "agbLastAnlage", QStringLiteral(">|"), QStringLiteral("Letzte Anlage"));
-    row->addStretch(1);
     button(agbAnlageNeu, "agbAnlageNeu", QStringLiteral("Neu"), QStringLiteral("Neue Anlage erstellen"));
     button(agbAnlageLoeschen, "agbAnlageLoeschen", QStringLiteral("Löschen"),
            QStringLiteral("Ausgewählte Anlage löschen"));
@@ -489,7 +490,6 @@ QHBoxLayout* TfrmAnlagen::buildButtons() {
     connect(agbSpeichern, &QPushButton::clicked, this, db::silently([this](bool) { agbSpeichernClick(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, db::silently([this](bool) { agbEinlesenClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
-    return row;
 }
 
 // ---- Values between controls and the record -----------------------------------
@@ -600,7 +600,7 @@ void TfrmAnlagen::clearControl(const Binding& binding) {
 // ---- FormShow, ReBuildForm --------------------------------------------------
 
 void TfrmAnlagen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    ui::MdiChild::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -608,14 +608,7 @@ void TfrmAnlagen::showEvent(QShowEvent* event) {
 }
 
 void TfrmAnlagen::FormShow() {
-    TConfiguration configuration;
-    configuration.Load();
     agbSchliessen->setFocus();
-    QWidget* frame = parentWidget() ? parentWidget() : this;
-    if (configuration.ReturnToPosition == QLatin1String("Enabled"))
-        frame->move(StrToIntDef0(configuration.AnlagenX), StrToIntDef0(configuration.AnlagenY));
-    else if (parentWidget())
-        frame->move(0, 0);
     LastBundeslandID = kNoState;
     BuildForm();
     FillCombo();
@@ -837,7 +830,7 @@ void TfrmAnlagen::loadPlant(int anlId) {
     if (!failure.isEmpty()) {
         // Nothing of a partly loaded plant may be written, neither over this
         // plant nor over the one shown before.
-        setReadOnly(true);
+        showReadOnly(true);
         ShowDialog(QStringLiteral("Anlage nicht vollständig geladen"),
                    QStringLiteral("Die Anlage konnte nicht vollständig geladen werden und wird daher "
                                   "schreibgeschützt angezeigt.\r\r") +
@@ -932,7 +925,7 @@ void TfrmAnlagen::setStepButtons() {
 void TfrmAnlagen::takeLock() {
     if (TakeCustomerLock(m_record.kundenId, LockKind::Plant)) {
         m_lockHeld = true;
-        setReadOnly(false);
+        showReadOnly(false);
         return;
     }
     ShowDialog(QStringLiteral("Anlagendaten nicht editierbar"),
@@ -941,15 +934,18 @@ void TfrmAnlagen::takeLock() {
                    "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese Daten "
                    "bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
                kOk);
-    setReadOnly(true);
+    showReadOnly(true);
 }
 
-void TfrmAnlagen::setReadOnly(bool readOnly) {
+void TfrmAnlagen::showReadOnly(bool readOnly) {
     AnlagenReadOnly = readOnly;
     agbSpeichern->setEnabled(!readOnly);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, readOnly ? kReadOnlyColour : kEditableColour);
-    setPalette(colours);
+    setReadOnly(readOnly);
+    // The editable colour on the body; the frame shows the maroon of a read-only window.
+    QPalette colours = body()->palette();
+    colours.setColor(QPalette::Window, kEditableColour);
+    body()->setPalette(colours);
+    body()->setAutoFillBackground(!readOnly);
 }
 
 void TfrmAnlagen::releaseLock() {
@@ -1001,7 +997,7 @@ PlantRecord TfrmAnlagen::recordFromControls() const {
     return record;
 }
 
-void TfrmAnlagen::WriteForm(db::Transaction& transaction) {
+void TfrmAnlagen::writePlant(db::Transaction& transaction) {
     if (AnlagenReadOnly || !m_recordLoaded)
         return;
     const PlantRecord record = recordFromControls();
@@ -1011,26 +1007,47 @@ void TfrmAnlagen::WriteForm(db::Transaction& transaction) {
     m_record = record;
 }
 
-bool TfrmAnlagen::SavePlant() {
+// One transaction for the general pages and the chambers: all or nothing.
+SaveResult TfrmAnlagen::writeAll() {
     if (AnlagenReadOnly || !m_recordLoaded)
-        return true;
+        return SaveResult::readOnly();
     const PlantRecord before = m_record;
     try {
         db::Transaction transaction(dbMain());
-        WriteForm(transaction);
+        writePlant(transaction);
         WriteVKForm(transaction);
         transaction.commit();
-        return true;
+        return SaveResult::written();
     } catch (const db::DbError& error) {
         db::logDbError(error);
         m_record = before;
-        ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
-                   QStringLiteral("Die Anlagendaten wurden nicht gespeichert; in der Datenbank wurde nichts "
-                                  "geändert. Ihre Eingaben sind im Fenster erhalten.\r\rGrund: ") +
-                       error.message(),
-                   kOk);
-        return false;
+        return SaveResult::failed(
+            QStringLiteral(
+                "In der Datenbank wurde nichts geändert; die Eingaben sind im Fenster erhalten. Grund: ") +
+            error.message());
     }
+}
+
+bool TfrmAnlagen::SavePlant() {
+    const SaveResult result = writeAll();
+    if (result.outcome != SaveResult::Outcome::Failed)
+        return true;
+    ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
+               QStringLiteral("Die Anlagendaten wurden nicht gespeichert. ") + result.reason, kOk);
+    return false;
+}
+
+SaveResult TfrmAnlagen::WriteForm() {
+    const SaveResult result = writeAll();
+    if (result.outcome == SaveResult::Outcome::Written) {
+        FillCombo();
+        selectShownPlant();
+    }
+    return result;
+}
+
+void TfrmAnlagen::ShowFirstPage() {
+    apcAnlagen->setCurrentIndex(0);
 }
 
 // A read-only plant is neither checked nor written.
@@ -1081,10 +1098,6 @@ void TfrmAnlagen::agbEinlesenClick() {
     fillPlantParts();
 }
 
-void TfrmAnlagen::agbHilfeClick() {
-    ShellOpen(ZunksAppPath() + QStringLiteral("daten/help/anlagen.html"));
-}
-
 // The stored state of the plant as a report; unsaved edits are not saved first.
 void TfrmAnlagen::agbReportAnlagenClick() {
     TConfiguration configuration;
@@ -1106,30 +1119,17 @@ void TfrmAnlagen::agbReportAnlagenClick() {
         reports.ShowReport();
 }
 
-void TfrmAnlagen::storePosition() {
-    const QWidget* frame = parentWidget() ? parentWidget() : this;
-    TConfiguration configuration;
-    configuration.Load();
-    configuration.AnlagenX = QString::number(frame->x());
-    configuration.AnlagenY = QString::number(frame->y());
-    configuration.Save();
+bool TfrmAnlagen::FormCloseQuery() {
+    if (AnlagenEmpty)
+        return true;
+    if (!saveOrKeep())
+        return false;
+    releaseLock();
+    return true;
 }
 
-void TfrmAnlagen::closeEvent(QCloseEvent* event) {
-    bool allowed = AnlagenEmpty;
-    db::guarded([&] {
-        if (!saveOrKeep())
-            return;
-        releaseLock();
-        storePosition();
-        allowed = true;
-    });
-    if (!allowed) {
-        event->ignore();
-        return;
-    }
+void TfrmAnlagen::FormClose() {
     setAnlagenOpen(false);
-    event->accept();
 }
 
 void TfrmAnlagen::keyPressEvent(QKeyEvent* event) {
@@ -1137,5 +1137,10 @@ void TfrmAnlagen::keyPressEvent(QKeyEvent* event) {
         agbSchliessen->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    ui::MdiChild::keyPressEvent(event);
+}
+
+void RegisterPlantWindows(TfrmMain& main) {
+    main.RegisterChildWindow(ChildWindow::Anlagen,
+                             [](TfrmMain& host) -> QWidget* { return new TfrmAnlagen(host); });
 }

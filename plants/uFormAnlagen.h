@@ -7,8 +7,10 @@
 #include "PlantFields.h"
 #include "PlantStore.h"
 
+#include "core/uChildWindows.h"
+#include "platform/ui/MdiChild.h"
+
 #include <QHash>
-#include <QWidget>
 
 #include <array>
 #include <vector>
@@ -28,13 +30,21 @@ class ColumnComboBox;
 class PageControl;
 } // namespace k4::ui
 
-class TfrmAnlagen : public QWidget {
+class TfrmAnlagen : public k4::ui::MdiChild, public ISaveableChild {
 public:
     static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
     static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
 
-    explicit TfrmAnlagen(QWidget* parent = nullptr);
+    explicit TfrmAnlagen(k4::ui::MdiChildHost& host);
     ~TfrmAnlagen() override;
+
+    // The main window's save command.
+    QString SavedDataName() const override { return QStringLiteral("Anlagendaten"); }
+    // The save gate: the permit number must be given and not belong to another plant.
+    bool FormOkay() override;
+    // Writes the plant and its chambers in one transaction and refreshes the chooser.
+    SaveResult WriteForm() override;
+    void ShowFirstPage() override;
 
     // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
     // first plant), without saving or releasing the plant shown before.
@@ -49,8 +59,6 @@ public:
     void FillFields();
     void FillUWBsGemeinden();
     void FillVerbaende();
-    // The save gate: the permit number must be given and not belong to another plant.
-    bool FormOkay();
     // Writes the general pages (and, through WriteVKForm, the chambers) in one
     // transaction. false: nothing was saved; the user has been told why.
     bool SavePlant();
@@ -80,8 +88,6 @@ public:
     QLineEdit* aedAnlagenID;
     QLineEdit* aedKundenID;
     QLineEdit* aedIPAdresse;
-    QPushButton* agbHilfe;
-    QPushButton* agbDrucken;
     QPushButton* agbReportAnlagen;
     QPushButton* agbExportAnlagen;
     QPushButton* agbFirstAnlage;
@@ -95,8 +101,9 @@ public:
     QPushButton* agbSchliessen;
 
 protected:
-    void showEvent(QShowEvent* event) override;    // FormShow, the first time
-    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery, FormClose
+    void showEvent(QShowEvent* event) override; // FormShow, the first time
+    bool FormCloseQuery() override;
+    void FormClose() override;
     void keyPressEvent(QKeyEvent* event) override; // Enter closes, as the default button
 
     // Extension points of the chamber pages, the removal grids and the
@@ -124,7 +131,7 @@ private:
     QVariant controlValue(const Binding& binding) const;
     void clearControl(const Binding& binding);
     QLineEdit* addHiddenKey(const QString& name, const QString& pageKey);
-    class QHBoxLayout* buildButtons();
+    void buildButtons();
 
     // Loading.
     void loadAll();
@@ -139,12 +146,13 @@ private:
     void applyFrequencyRule();
     void enableStateDates();
     void takeLock();
-    void setReadOnly(bool readOnly);
+    void showReadOnly(bool readOnly);
     void setStepButtons();
     void refillStateLists();
 
     // Saving.
-    void WriteForm(k4::db::Transaction& transaction);
+    SaveResult writeAll();
+    void writePlant(k4::db::Transaction& transaction);
     PlantRecord recordFromControls() const;
     bool saveOrKeep();
     void releaseLock();
@@ -153,11 +161,9 @@ private:
     void cmbAuswahlChange();
     void stepTo(int index);
     void agbEinlesenClick();
-    void agbHilfeClick();
     void agbReportAnlagenClick();
     void ccbBundeslandChange();
     void selectShownPlant();
-    void storePosition();
 
     PlantRecord m_record;
     bool m_recordLoaded = false; // false also after a load that stopped part-way
@@ -175,3 +181,6 @@ private:
 
 // The single plant window while it exists.
 TfrmAnlagen* frmAnlagen();
+
+// Hands the plant window to the main window (command "&Anlagen", Ctrl+A).
+void RegisterPlantWindows(TfrmMain& main);

@@ -1,5 +1,6 @@
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
+#include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/GuardedApplication.h"
@@ -10,7 +11,8 @@ namespace {
 // operations and commands to the main window: each folder that has windows
 // adds its registration function here (plants, maintenance, exchange, and
 // the core's own settings, data-lock and about windows).
-void RegisterWindows([[maybe_unused]] TfrmMain& main) {
+void RegisterWindows(TfrmMain& main) {
+    RegisterPlantWindows(main);
 }
 
 } // namespace

@@ -13,9 +13,11 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -35,6 +37,9 @@ protected:
         loadDemoData(database);
         database.activate();
         services->address = kOwnAddress;
+        main = std::make_unique<TfrmMain>();
+        RegisterPlantWindows(*main);
+        main->show();
         dbMain().connect(DatabaseConnectParams());
     }
     void TearDown() override {
@@ -42,10 +47,11 @@ protected:
         dbMain().disconnect();
     }
 
+    // Opens the window as the main window's plant command does.
     TfrmAnlagen& open() {
-        window = new TfrmAnlagen;
-        window->show();
+        window = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
         QApplication::processEvents();
+        EXPECT_NE(window.data(), nullptr);
         return *window;
     }
     QLineEdit* edit(const QString& name) { return qobject_cast<QLineEdit*>(window->control(name)); }
@@ -66,6 +72,7 @@ protected:
     test::TestDatabase database;
     std::unique_ptr<db::Connection> admin = database.connectAdmin();
     test::ScopedScriptedServices services;
+    std::unique_ptr<TfrmMain> main;
     QPointer<TfrmAnlagen> window;
 };
 
@@ -217,7 +224,8 @@ TEST_F(PlantWindowTest, APlantLockedByAnotherWorkstationOpensReadOnlyAndWritesNo
         services->dialogs[0].text.startsWith("Die Anlagendaten werden zur Zeit von einem anderen Benutzer"));
     EXPECT_TRUE(form.AnlagenReadOnly);
     EXPECT_FALSE(form.agbSpeichern->isEnabled());
-    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(128, 0, 0));
+    EXPECT_TRUE(form.isReadOnly());
+    EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(128, 0, 0));
 
     edit("edtStrasse")->setText("Geänderte Straße");
     edit("edtErlaubnisnummer")->clear(); // not even checked while read-only
@@ -320,13 +328,12 @@ TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant) {
 }
 
 TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadablePlantReadOnly) {
-    TfrmMain main;
     const int requested = plantByPermit(*admin, "MZG-2004-078");
-    main.SelectedAnlID = QString::number(requested);
+    main->SelectedAnlID = QString::number(requested);
     TfrmAnlagen& form = open();
-    EXPECT_TRUE(main.AnlagenOpen);
+    EXPECT_TRUE(main->AnlagenOpen);
     EXPECT_EQ(shownPlant(), requested);
-    EXPECT_EQ(main.SelectedAnlID, " ");
+    EXPECT_EQ(main->SelectedAnlID, " ");
     EXPECT_EQ(form.cmbAuswahl->currentId().toInt(), requested);
     EXPECT_EQ(form.LastBundeslandID, 10);
 
@@ -337,7 +344,7 @@ TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadable
         {broken});
     const QMap<QString, QString> before = dumpPlant(*admin, broken);
     services->dialogAnswers = {1};
-    main.SelectedAnlID = QString::number(broken);
+    main->SelectedAnlID = QString::number(broken);
     form.ReBuildForm();
     EXPECT_EQ(shownPlant(), broken);
     EXPECT_TRUE(form.AnlagenReadOnly);
@@ -350,7 +357,7 @@ TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadable
 
     EXPECT_TRUE(form.close());
     QApplication::processEvents();
-    EXPECT_FALSE(main.AnlagenOpen);
+    EXPECT_FALSE(main->AnlagenOpen);
 }
 
 } // namespace
@@ -390,4 +397,29 @@ TEST_F(PlantWindowTest, ReadingAgainDropsEditsAndEnterClosesWithASaveAndThePosit
     configuration.Load();
     EXPECT_EQ(configuration.AnlagenX, "40");
     EXPECT_EQ(configuration.AnlagenY, "30");
+}
+
+TEST_F(PlantWindowTest, CtrlAOpensTheWindowOnceAndTheMainSaveCommandWritesThePlant) {
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    window = dynamic_cast<TfrmAnlagen*>(main->FindChildWindow(ChildWindow::Anlagen));
+    ASSERT_NE(window.data(), nullptr);
+    EXPECT_TRUE(main->AnlagenOpen);
+    EXPECT_EQ(window->windowTitle(), "Klarion 4.0  |  Anlagen");
+    QTest::keyClick(main.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(main->mdiMain->subWindowList().size(), 1);
+
+    const int first = shownPlant();
+    edit("edtStrasse")->setText("Über das Menü gespeichert");
+    services->dialogAnswers = {1};
+    main->mdiMain->setActiveSubWindow(window);
+    main->menuItem("Speichern1")->trigger();
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_TRUE(services->dialogs[0].caption.endsWith("Daten gespeichert"));
+    EXPECT_EQ(services->dialogs[0].text, "Anlagendaten gespeichert.");
+    EXPECT_EQ(stored("SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first),
+              "Über das Menü gespeichert");
+    EXPECT_EQ(window->cmbAuswahl->currentId().toInt(), first);
 }
