@@ -6,6 +6,8 @@
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -422,4 +424,44 @@ TEST_F(PlantWindowTest, CtrlAOpensTheWindowOnceAndTheMainSaveCommandWritesThePla
     EXPECT_EQ(stored("SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first),
               "Über das Menü gespeichert");
     EXPECT_EQ(window->cmbAuswahl->currentId().toInt(), first);
+}
+
+TEST_F(PlantWindowTest, FieldsWriteTheirValuesAsTheirKindSays) {
+    TfrmAnlagen& form = open();
+    const int first = shownPlant();
+    auto spin = [&](const QString& name) { return qobject_cast<ui::SpinEdit*>(form.control(name)); };
+    struct Case {
+        QString control;
+        QString typed;
+        QString sql;
+        QString stored; // "<NULL>" for NULL
+    };
+    const Case cases[] = {
+        {"aseErlNGes", "12,5", "SELECT \"ErlNGes\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", "12,5"},
+        {"aseErlBSB5", "", "SELECT \"ErlBSB5\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", "<NULL>"},
+        {"asePS3Schacht", "",
+         "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 3", "<NULL>"},
+        {"asePS2Schacht", "800",
+         "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2", "800"},
+        {"edtPLZ", "", "SELECT \"PLZ\" FROM \"tblanl\" WHERE \"AnlID\" = ?", ""},
+    };
+    for (const Case& c : cases) {
+        if (ui::SpinEdit* field = spin(c.control))
+            field->setValueText(c.typed);
+        else
+            edit(c.control)->setText(c.typed);
+    }
+    form.agbSpeichern->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control.toStdString());
+        db::Transaction transaction(*admin);
+        const db::Dataset data = db::select(transaction, c.sql, {first});
+        const db::Field field = data.field(0, 0);
+        const QString value = field.isNull() ? QStringLiteral("<NULL>") : field.asString();
+        EXPECT_EQ(value, c.stored);
+    }
+    form.agbEinlesen->click();
+    EXPECT_EQ(spin("aseErlNGes")->valueText(), "12,5");
+    EXPECT_EQ(spin("asePS2Pumpensumpfvolumen")->decimals(), 2);
+    EXPECT_EQ(spin("aseErlBSB5")->valueText(), "");
 }
