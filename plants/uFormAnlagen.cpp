@@ -956,6 +956,8 @@ void TfrmAnlagen::releaseLock() {
 // ---- FormOkay, saving ----------------------------------------------------------
 
 bool TfrmAnlagen::FormOkay() {
+    if (AnlagenReadOnly || !m_recordLoaded)
+        return true; // nothing will be written
     const QString typed = qobject_cast<QLineEdit*>(control(QStringLiteral("edtErlaubnisnummer")))->text();
     if (typed.isEmpty()) {
         ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
@@ -1051,8 +1053,6 @@ void TfrmAnlagen::ShowFirstPage() {
 
 // A read-only plant is neither checked nor written.
 bool TfrmAnlagen::saveOrKeep() {
-    if (AnlagenReadOnly || !m_recordLoaded)
-        return true;
     return FormOkay() && SavePlant();
 }
 

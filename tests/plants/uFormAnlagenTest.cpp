@@ -326,7 +326,15 @@ TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant) {
             EXPECT_NE(storedNumber, c.typed);
         }
     }
-    services->dialogAnswers.clear();
+    // A refused check keeps the plant shown when another one is picked.
+    services->dialogs.clear();
+    services->dialogAnswers = {1};
+    edit("edtErlaubnisnummer")->clear();
+    pick(form.cmbAuswahl, 2);
+    EXPECT_EQ(shownPlant(), first);
+    EXPECT_EQ(services->dialogs.size(), 1u);
+    EXPECT_EQ(stored("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first),
+              "NEU-4711");
 }
 
 TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadablePlantReadOnly) {
