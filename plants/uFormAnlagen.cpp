@@ -163,7 +163,7 @@ void TfrmAnlagen::buildWindow() {
     cmbAuswahl = new ui::ColumnComboBox(area);
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
     cmbAuswahl->setToolTip(QStringLiteral("Anlage auswählen"));
-    cmbAuswahl->setMinimumWidth(300);
+    cmbAuswahl->setMinimumWidth(250);
     top->addWidget(cmbAuswahl, 1);
     top->addWidget(
         new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), area));
@@ -450,6 +450,7 @@ void TfrmAnlagen::buildButtons() {
         target = new QPushButton(caption);
         target->setObjectName(QString::fromLatin1(name));
         target->setToolTip(hint);
+        target->setMaximumWidth(caption.size() <= 2 ? 32 : 68);
         row->insertWidget(position++, target);
     };
     button(agbReportAnlagen, "agbReportAnlagen", QStringLiteral("&Bericht"),
