@@ -1,5 +1,6 @@
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
+#include "maintenance/MaintenanceStartup.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     k4::ui::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
+    k4::maintenance::RegisterMaintenanceModule();
     return ProgramEntry(&RegisterWindows);
 }
