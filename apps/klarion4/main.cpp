@@ -2,6 +2,7 @@
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "maintenance/MaintenanceStartup.h"
+#include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/GuardedApplication.h"
@@ -14,6 +15,7 @@ namespace {
 // the core's own settings, data-lock and about windows).
 void RegisterWindows(TfrmMain& main) {
     RegisterCoreWindows(main);
+    RegisterPlantWindows(main);
 }
 
 } // namespace

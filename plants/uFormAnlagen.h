@@ -1,0 +1,186 @@
+#pragma once
+
+// The plant window: one plant at a time on tabbed pages, a chooser and step
+// buttons to move between plants, reading, checking and saving the plant under
+// the record lock of its customer row.
+
+#include "PlantFields.h"
+#include "PlantStore.h"
+
+#include "core/uChildWindows.h"
+#include "platform/ui/MdiChild.h"
+
+#include <QHash>
+
+#include <array>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace k4::db {
+class Transaction;
+}
+namespace k4::ui {
+class ColumnComboBox;
+class PageControl;
+} // namespace k4::ui
+
+class TfrmAnlagen : public k4::ui::MdiChild, public ISaveableChild {
+public:
+    static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
+    static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
+
+    explicit TfrmAnlagen(k4::ui::MdiChildHost& host);
+    ~TfrmAnlagen() override;
+
+    // The main window's save command.
+    QString SavedDataName() const override { return QStringLiteral("Anlagendaten"); }
+    // The save gate: the permit number must be given and not belong to another plant.
+    bool FormOkay() override;
+    // Writes the plant and its chambers in one transaction and refreshes the chooser.
+    SaveResult WriteForm() override;
+    void ShowFirstPage() override;
+
+    // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
+    // first plant), without saving or releasing the plant shown before.
+    void ReBuildForm();
+    // Sets up the controls and the lists that do not depend on the plant.
+    void BuildForm();
+    // Empties every field, hidden key and list selection of the plant pages.
+    void ClearForm();
+    // Refills the chooser and selects its first entry.
+    void FillCombo();
+    // Loads the plant selected in the chooser into the general pages and takes its lock.
+    void FillFields();
+    void FillUWBsGemeinden();
+    void FillVerbaende();
+    // Writes the general pages (and, through WriteVKForm, the chambers) in one
+    // transaction. false: nothing was saved; the user has been told why.
+    bool SavePlant();
+    // The save button's work, also used by the main window's save command.
+    void agbSpeichernClick();
+
+    // Window state.
+    bool AnlagenReadOnly = false;
+    bool AnlagenLoading = false;
+    bool AnlagenEmpty = false;
+    int LastBundeslandID = kNoState;
+
+    // The record as last loaded or saved.
+    const PlantRecord& record() const { return m_record; }
+    // A control of the plant pages by its name ("edtStrasse", "aseBio2K7Tiefe").
+    QWidget* control(const QString& name) const { return m_controls.value(name); }
+    // A leaf page by its key ("Gesamt1", "Bio2.5", "VK3.1"), for the pages built elsewhere.
+    QWidget* page(const QString& key) const { return m_pages.value(key); }
+
+    k4::ui::ColumnComboBox* cmbAuswahl;
+    k4::ui::ColumnComboBox* ccbBundesland;
+    k4::ui::ColumnComboBox* ccbUWB;
+    QComboBox* cmbWartungshaeufigkeit;
+    std::array<k4::ui::ColumnComboBox*, 4> ccbBioVerfahren{};
+    QCheckBox* chkBio1ASG;
+    k4::ui::PageControl* apcAnlagen;
+    QLineEdit* aedAnlagenID;
+    QLineEdit* aedKundenID;
+    QLineEdit* aedIPAdresse;
+    QPushButton* agbReportAnlagen;
+    QPushButton* agbExportAnlagen;
+    QPushButton* agbFirstAnlage;
+    QPushButton* agbPreviousAnlage;
+    QPushButton* agbNextAnlage;
+    QPushButton* agbLastAnlage;
+    QPushButton* agbAnlageNeu;
+    QPushButton* agbAnlageLoeschen;
+    QPushButton* agbSpeichern;
+    QPushButton* agbEinlesen;
+    QPushButton* agbSchliessen;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow, the first time
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void keyPressEvent(QKeyEvent* event) override; // Enter closes, as the default button
+
+    // Extension points of the chamber pages, the removal grids and the
+    // maintenance list; they run where a load or a save of the whole plant runs.
+    void FillVKFields() {}
+    void WriteVKForm(k4::db::Transaction&) {}
+    void FillVKFGrids() {}
+    void FillGrids() {}
+
+private:
+    struct Binding {
+        const PlantField* field;
+        int number;
+        QWidget* control;
+    };
+
+    void FormShow();
+    void buildWindow();
+    void buildPages();
+    QWidget* addLeafPage(k4::ui::PageControl* parent, const QString& key, const QString& caption);
+    k4::ui::PageControl* addPageControl(QWidget* page, const QString& name);
+    void buildFields();
+    QWidget* createControl(const PlantField& field);
+    void fillControl(const Binding& binding, const QVariant& value);
+    QVariant controlValue(const Binding& binding) const;
+    void clearControl(const Binding& binding);
+    QLineEdit* addHiddenKey(const QString& name, const QString& pageKey);
+    void buildButtons();
+
+    // Loading.
+    void loadAll();
+    void showSelectedPlant();
+    void fillPlantParts();
+    void loadPlant(int anlId);
+    void FillForm(const PlantRecord& record); // false dates throw PlantLoadError
+    void fillPermitLists(const PlantRecord& record);
+    void fillStageKinds(const PlantRecord& record);
+    void fillOperator(const PlantRecord& record);
+    void showKindPages();
+    void applyFrequencyRule();
+    void enableStateDates();
+    void takeLock();
+    void showReadOnly(bool readOnly);
+    void setStepButtons();
+    void refillStateLists();
+
+    // Saving.
+    SaveResult writeAll();
+    void writePlant(k4::db::Transaction& transaction);
+    PlantRecord recordFromControls() const;
+    bool saveOrKeep();
+    void releaseLock();
+
+    // Events.
+    void cmbAuswahlChange();
+    void stepTo(int index);
+    void agbEinlesenClick();
+    void agbReportAnlagenClick();
+    void ccbBundeslandChange();
+    void selectShownPlant();
+
+    PlantRecord m_record;
+    bool m_recordLoaded = false; // false also after a load that stopped part-way
+    bool m_lockHeld = false;
+    bool m_shown = false;
+    QHash<QString, QWidget*> m_controls;
+    QHash<QString, QWidget*> m_pages;
+    QHash<QString, k4::ui::PageControl*> m_pageControls;
+    QHash<QString, class QFormLayout*> m_forms;
+    QHash<QString, QButtonGroup*> m_radioGroups;
+    std::vector<Binding> m_bindings;
+    QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
+    std::vector<QLineEdit*> m_operatorFields;
+};
+
+// The single plant window while it exists.
+TfrmAnlagen* frmAnlagen();
+
+// Hands the plant window to the main window (command "&Anlagen", Ctrl+A).
+void RegisterPlantWindows(TfrmMain& main);

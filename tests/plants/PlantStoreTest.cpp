@@ -1,0 +1,88 @@
+#include "PlantFixture.h"
+
+#include "plants/PlantStore.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace k4;
+
+namespace {
+
+class PlantStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { loadDemoData(database); }
+
+    PlantRecord load(int anlId) {
+        db::Transaction transaction(*admin);
+        return PlantStore::load(transaction, anlId);
+    }
+
+    test::TestDatabase database;
+    std::unique_ptr<db::Connection> admin = database.connectAdmin();
+};
+
+TEST_F(PlantStoreTest, LoadSaveLoadKeepsEveryColumnOfAFullyFilledPlant) {
+    const int anlId = firstPlant(*admin);
+    fillEveryColumn(*admin, anlId);
+    const QMap<QString, QString> before = dumpPlant(*admin, anlId);
+
+    const PlantRecord record = load(anlId);
+    EXPECT_EQ(record.row(PlantPart::Stages, 4).value("BioNummer").toInt(), 4);
+    EXPECT_EQ(record.value(PlantPart::Plant, "Strasse").toString(), QString::fromUtf8("Strasse 1 ÄÖÜß"));
+    {
+        db::Transaction transaction(*admin);
+        PlantStore::save(transaction, record);
+        transaction.commit();
+    }
+    EXPECT_SAME_ROWS(before, dumpPlant(*admin, anlId));
+    EXPECT_EQ(load(anlId).parts, record.parts);
+}
+
+TEST_F(PlantStoreTest, SaveWritesOnlyItsOwnPlantAndCopiesStagePresenceIntoEveryMaintenance) {
+    const int anlId = firstPlant(*admin);
+    const int other =
+        valueOf(*admin, "SELECT FIRST 1 \"AnlID\" FROM \"tblanl\" WHERE \"AnlID\" <> ?", {anlId}).toInt();
+    const QMap<QString, QString> otherBefore = dumpPlant(*admin, other);
+
+    PlantRecord record = load(anlId);
+    record.set(PlantPart::Stages, "Vorhanden", qint64(1), 2);
+    record.set(PlantPart::Shafts, "SchachtDN", QVariant(), 3);
+    record.set(PlantPart::Shafts, "SchachtDN", QStringLiteral("800"), 2);
+    record.set(PlantPart::Permit, "ErlNGes", QStringLiteral("12.5"));
+    {
+        db::Transaction transaction(*admin);
+        PlantStore::save(transaction, record);
+        transaction.commit();
+    }
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT COUNT(*) FROM \"tblwrt_bio\" WHERE \"AnlID\" = ? AND \"BioNummer\" = 2 AND "
+                      "\"Vorhanden\" <> 1",
+                      {anlId}),
+              "0");
+    EXPECT_NE(valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_bio\" WHERE \"AnlID\" = ?", {anlId}), "0");
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 3",
+                      {anlId}),
+              "");
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"SchachtDN\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2",
+                      {anlId}),
+              "800");
+    EXPECT_EQ(valueOf(*admin, "SELECT \"ErlNGes\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {anlId}),
+              "12,5");
+    EXPECT_SAME_ROWS(otherBefore, dumpPlant(*admin, other));
+}
+
+TEST_F(PlantStoreTest, APlantWithoutOneOfItsPartRowsDoesNotLoad) {
+    const int anlId = firstPlant(*admin);
+    run(*admin, "DELETE FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2", {anlId});
+    EXPECT_THROW(load(anlId), PlantLoadError);
+    EXPECT_THROW(load(999999), PlantLoadError);
+}
+
+} // namespace
