@@ -59,6 +59,9 @@ public:
     // the front, or a new one. Returns it, or nothing when the kind is not
     // registered or the window has closed again already.
     QWidget* OpenChildWindow(ChildWindow kind);
+    // true once a factory for the kind is registered: commands that open the
+    // window stay disabled until then.
+    bool HasChildWindow(ChildWindow kind) const { return m_factories.count(kind) > 0; }
     // The window of this kind while it exists (the plant window for the
     // maintenance window's refresh of its list), else nothing.
     QWidget* FindChildWindow(ChildWindow kind);

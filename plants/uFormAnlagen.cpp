@@ -1,5 +1,10 @@
 #include "uFormAnlagen.h"
 
+#include "MaintenanceList.h"
+#include "MaintenanceSchedule.h"
+#include "MaintenanceStore.h"
+#include "PlantCreation.h"
+
 #include "core/uConfig.h"
 #include "core/uLocks.h"
 #include "core/uMain.h"
@@ -45,7 +50,7 @@ const QString kNoMaintenance = QStringLiteral("- keine Wartung vorhanden -");
 const QString kTwoYearly = QStringLiteral("0,5 (alle 24 Monate)");
 
 // Maintenances per year for the entries of the frequency list, in order.
-const QList<int> kFrequencyCodes = {1, 2, 3, 4, 6, 50};
+const QList<int>& kFrequencyCodes = MaintenanceFrequencyCodes();
 
 const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
 
@@ -139,6 +144,7 @@ TfrmAnlagen::TfrmAnlagen(ui::MdiChildHost& host)
     font.setPixelSize(11);
     setFont(font);
     buildWindow();
+    m_maintenances = std::make_unique<TMaintenanceList>(*this);
     showReadOnly(false);
 
     const bool debug = debugSwitchOn();
@@ -471,9 +477,6 @@ void TfrmAnlagen::buildButtons() {
     button(agbSchliessen, "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
 
     agbExportAnlagen->hide();
-    // Creating and deleting plants come with their own part of the window.
-    agbAnlageNeu->setEnabled(false);
-    agbAnlageLoeschen->setEnabled(false);
     agbFirstAnlage->setEnabled(false);
     agbPreviousAnlage->setEnabled(false);
 
@@ -487,6 +490,9 @@ void TfrmAnlagen::buildButtons() {
             db::silently([this](bool) { stepTo(cmbAuswahl->count() - 1); }));
     connect(agbReportAnlagen, &QPushButton::clicked, this,
             db::silently([this](bool) { agbReportAnlagenClick(); }));
+    connect(agbAnlageNeu, &QPushButton::clicked, this, db::silently([this](bool) { agbAnlageNeuClick(); }));
+    connect(agbAnlageLoeschen, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbAnlageLoeschenClick(); }));
     connect(agbSpeichern, &QPushButton::clicked, this, db::silently([this](bool) { agbSpeichernClick(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, db::silently([this](bool) { agbEinlesenClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
@@ -645,6 +651,15 @@ void TfrmAnlagen::fillPlantParts() {
     FillVKFields();
     FillVKFGrids();
     FillGrids();
+    CalcWartungstermin();
+}
+
+void TfrmAnlagen::FillGrids() {
+    m_maintenances->FillGrids();
+}
+
+void TfrmAnlagen::CalcWartungstermin() {
+    m_maintenances->CalcWartungstermin();
 }
 
 // ---- BuildForm, FillCombo, the lookup lists ------------------------------------
@@ -940,6 +955,8 @@ void TfrmAnlagen::takeLock() {
 void TfrmAnlagen::showReadOnly(bool readOnly) {
     AnlagenReadOnly = readOnly;
     agbSpeichern->setEnabled(!readOnly);
+    agbAnlageLoeschen->setEnabled(!readOnly);
+    m_maintenances->showReadOnly(readOnly);
     setReadOnly(readOnly);
     // The editable colour on the body; the frame shows the maroon of a read-only window.
     QPalette colours = body()->palette();
@@ -1119,6 +1136,92 @@ void TfrmAnlagen::agbReportAnlagenClick() {
         reports.ShowReport();
 }
 
+// ---- Creating and deleting plants ---------------------------------------------
+
+int CreatePlantRecordTellingFailure() {
+    try {
+        return CreatePlantRecord();
+    } catch (const db::DbError& error) {
+        ShowDialog(QStringLiteral("Anlage nicht erstellt"),
+                   QStringLiteral("Die Anlage konnte nicht erstellt werden; in der Datenbank wurde nichts "
+                                  "geändert. Grund: ") +
+                       error.message(),
+                   kOk);
+        throw;
+    }
+}
+
+void TfrmAnlagen::agbAnlageNeuClick() {
+    const int answer = ShowDialog(
+        QStringLiteral("Neue Anlage erstellen"),
+        QStringLiteral("Wenn Sie eine neue Anlage erstellen, gehen eventuell gemachte Änderungen der jetzigen "
+                       "Anlage verloren. Möchten Sie diese Anlagendaten vorher speichern?"),
+        {true, QStringLiteral("&Ja"), QStringLiteral("Anlagendaten vorher speichern")},
+        {true, QStringLiteral("&Nein"), QStringLiteral("Anlagendaten nicht vorher speichern")},
+        {true, QStringLiteral("&Abbrechen"), QStringLiteral("Abrechen")});
+    if (answer != sys::kDialogFirst && answer != sys::kDialogSecond)
+        return;
+    // A refused check or a failed save has told the user; the new plant is created all the same.
+    if (answer == sys::kDialogFirst && FormOkay())
+        SavePlant();
+    const int anlId = CreatePlantRecordTellingFailure();
+    setSelectedAnlId(QString::number(anlId));
+    ReBuildForm();
+    raise();
+    repaint();
+    ShowFirstPage();
+}
+
+void TfrmAnlagen::agbAnlageLoeschenClick() {
+    const QString refused = QStringLiteral("Anlage nicht gelöscht");
+    if (AnlagenReadOnly) {
+        ShowDialog(refused,
+                   QStringLiteral("Die Anlage wird schreibgeschützt angezeigt und kann daher nicht gelöscht "
+                                  "werden."),
+                   kOk);
+        return;
+    }
+    const int anlId = aedAnlagenID->text().toInt();
+    int maintenances = 0;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        maintenances = MaintenanceStore::count(transaction, anlId);
+        transaction.commit();
+    }
+    if (qobject_cast<QCheckBox*>(control(QStringLiteral("chkIstAktiv")))->isChecked() || maintenances > 0) {
+        ShowDialog(refused,
+                   QStringLiteral("Anlagen können nicht gelöscht werden, wenn zugehörige Wartungen (Anzahl: %1) "
+                                  "existieren oder die Anlage als aktiv gekennzeichnet ist.")
+                       .arg(maintenances),
+                   kOk);
+        return;
+    }
+    if (ShowDialog(QStringLiteral("Anlage löschen"), QStringLiteral("Möchten Sie diese Anlage löschen?"),
+                   {true, QStringLiteral("&Ja"), QStringLiteral("Anlage löschen")},
+                   {true, QStringLiteral("&Nein"), QStringLiteral("Anlage nicht löschen")}) != sys::kDialogFirst)
+        return;
+    try {
+        DeletePlantRecord(anlId);
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        ShowDialog(refused,
+                   QStringLiteral("Die Anlage konnte nicht gelöscht werden; in der Datenbank wurde nichts "
+                                  "geändert. Grund: ") +
+                       error.message(),
+                   kOk);
+        return;
+    }
+    // The deleted plant's lock row is shared with other plants and stays as it is.
+    m_lockHeld = false;
+    if (QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"")) == QLatin1String("0")) {
+        AnlagenEmpty = true;
+        close();
+        return;
+    }
+    FillCombo();
+    ReBuildForm();
+}
+
 bool TfrmAnlagen::FormCloseQuery() {
     if (AnlagenEmpty)
         return true;
@@ -1143,4 +1246,5 @@ void TfrmAnlagen::keyPressEvent(QKeyEvent* event) {
 void RegisterPlantWindows(TfrmMain& main) {
     main.RegisterChildWindow(ChildWindow::Anlagen,
                              [](TfrmMain& host) -> QWidget* { return new TfrmAnlagen(host); });
+    main.RegisterCreatePlantRecord(&CreatePlantRecordTellingFailure);
 }

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QButtonGroup;
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TMaintenanceList;
 
 namespace k4::db {
 class Transaction;
@@ -64,6 +66,15 @@ public:
     bool SavePlant();
     // The save button's work, also used by the main window's save command.
     void agbSpeichernClick();
+    // "Neu" and "Löschen" of the plant.
+    void agbAnlageNeuClick();
+    void agbAnlageLoeschenClick();
+
+    // The plant's list of maintenances (also refreshed by the maintenance
+    // window after it saved) and the computed month of the next maintenance.
+    void FillGrids();
+    void CalcWartungstermin();
+    TMaintenanceList& maintenances() { return *m_maintenances; }
 
     // Window state.
     bool AnlagenReadOnly = false;
@@ -111,7 +122,6 @@ protected:
     void FillVKFields() {}
     void WriteVKForm(k4::db::Transaction&) {}
     void FillVKFGrids() {}
-    void FillGrids() {}
 
 private:
     struct Binding {
@@ -177,10 +187,16 @@ private:
     std::vector<Binding> m_bindings;
     QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
     std::vector<QLineEdit*> m_operatorFields;
+    std::unique_ptr<TMaintenanceList> m_maintenances;
 };
 
 // The single plant window while it exists.
 TfrmAnlagen* frmAnlagen();
 
-// Hands the plant window to the main window (command "&Anlagen", Ctrl+A).
+// CreatePlantRecord on the shared connection; a failure is shown to the user
+// (nothing was inserted) and the DbError goes on to end the operation.
+int CreatePlantRecordTellingFailure();
+
+// Hands the plant window (command "&Anlagen", Ctrl+A) and the creation of a
+// first plant to the main window.
 void RegisterPlantWindows(TfrmMain& main);

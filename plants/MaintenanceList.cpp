@@ -1,0 +1,444 @@
+#include "MaintenanceList.h"
+
+#include "MaintenanceCopy.h"
+#include "MaintenanceSchedule.h"
+#include "MaintenanceStore.h"
+#include "uFormAnlagen.h"
+
+#include "core/uMain.h"
+#include "core/uMaintenanceWindow.h"
+#include "core/uMisc.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
+#include "platform/db/EventGuard.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/SystemServices.h"
+#include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StringGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace k4;
+
+namespace {
+
+const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
+const QString kNoMonth = QStringLiteral("--");
+const QString kNoMaintenanceId = QStringLiteral(" ");
+
+struct GridColumn {
+    const char* caption;
+    int width;
+};
+const GridColumn kColumns[] = {{"Wartungstermin", 100}, {"Wartungsbeauftragte(r)", 200}, {"Bewertung", 187}, {"ID", 0}};
+constexpr int kIdColumn = 3;
+
+db::TransactionOptions readOptions() {
+    db::TransactionOptions options;
+    options.readOnly = true;
+    return options;
+}
+
+bool ticked(TfrmAnlagen& window, const QString& name) {
+    auto* box = qobject_cast<QCheckBox*>(window.control(name));
+    if (!box)
+        box = window.findChild<QCheckBox*>(name);
+    return box && box->isChecked();
+}
+
+// The chambers' "Vorklärung ist aktiv" boxes as they stand; the stored flag
+// where the window shows no box for a chamber.
+std::array<bool, 12> chambersActive(TfrmAnlagen& window, int anlId) {
+    std::array<bool, 12> active{};
+    db::Transaction transaction(dbMain(), readOptions());
+    const db::Dataset stored = db::select(
+        transaction, QStringLiteral("SELECT \"VKNummer\", \"IstAktiv\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ?"),
+        {anlId});
+    transaction.commit();
+    for (int row = 0; row < stored.rowCount(); ++row) {
+        const int number = stored.field(row, 0).asInt();
+        if (number >= 1 && number <= 12)
+            active[static_cast<std::size_t>(number - 1)] = stored.field(row, 1).asInteger() == 1;
+    }
+    for (int n = 1; n <= 12; ++n) {
+        if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("chkVK%1IstAktiv").arg(n)))
+            active[static_cast<std::size_t>(n - 1)] = box->isChecked();
+    }
+    return active;
+}
+
+void tellDateError(const MaintenanceDateError& error) {
+    ShowDialog(QStringLiteral("Ungültiges Datum"),
+               QStringLiteral("'%1' ist kein gültiges Datum.").arg(error.text()), kOk);
+}
+
+} // namespace
+
+TMaintenanceList::TMaintenanceList(TfrmAnlagen& window)
+    : m_window(window) {
+    build();
+}
+
+void TMaintenanceList::build() {
+    QWidget* page = m_window.page(QStringLiteral("Gesamt1"));
+    auto* box = qobject_cast<QVBoxLayout*>(page->layout());
+
+    auto* next = new QGroupBox(QStringLiteral("Datum der nächsten Wartung"), page);
+    auto* nextRow = new QHBoxLayout(next);
+    nextRow->addWidget(new QLabel(QStringLiteral("automatisch berechnetes Datum"), next));
+    auto readOnlyField = [&](QLineEdit*& field, const char* name, const QString& hint) {
+        field = new QLineEdit(next);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setToolTip(hint);
+        field->setReadOnly(true);
+        field->setMaximumWidth(50);
+        nextRow->addWidget(field);
+    };
+    readOnlyField(edtDatumNaechsteWartungMonat, "edtDatumNaechsteWartungMonat", QStringLiteral("Monat"));
+    nextRow->addWidget(new QLabel(QStringLiteral("/"), next));
+    readOnlyField(edtDatumNaechsteWartungJahr, "edtDatumNaechsteWartungJahr", QStringLiteral("Jahr"));
+    readOnlyField(aedLetzteWartung, "aedLetzteWartung", QStringLiteral("Letzte Wartung"));
+    aedLetzteWartung->setVisible(false);
+    agbDatumUebernehmen = new QPushButton(QStringLiteral("Übernehmen"), next);
+    agbDatumUebernehmen->setObjectName(QStringLiteral("agbDatumUebernehmen"));
+    agbDatumUebernehmen->setToolTip(QStringLiteral("Automatisch berechnetes Datum übernehmen"));
+    nextRow->addWidget(agbDatumUebernehmen);
+    nextRow->addStretch(1);
+    box->addWidget(next);
+
+    box->addWidget(new QLabel(QStringLiteral("Wartungen"), page));
+    auto* listRow = new QHBoxLayout;
+    asgWartungen1 = new ui::StringGrid(2, 4, page);
+    asgWartungen1->setObjectName(QStringLiteral("asgWartungen1"));
+    asgWartungen1->setToolTip(QStringLiteral("Wartungen"));
+    asgWartungen1->setFixedRows(1);
+    asgWartungen1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    asgWartungen1->setSelectionMode(QAbstractItemView::SingleSelection);
+    asgWartungen1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    asgWartungen1->setAlternatingRowColors(true);
+    asgWartungen1->setCursor(Qt::PointingHandCursor);
+    asgWartungen1->setColumnCaptionHints(true);
+    asgWartungen1->setScrollHintsShown(true);
+    asgWartungen1->setScrollHintColumn(0);
+    asgWartungen1->setMinimumHeight(140);
+    for (int column = 0; column < 4; ++column) {
+        asgWartungen1->setCellText(0, column, QString::fromUtf8(kColumns[column].caption));
+        asgWartungen1->setGridColumnWidth(column, kColumns[column].width);
+    }
+    listRow->addWidget(asgWartungen1, 1);
+    auto* buttons = new QVBoxLayout;
+    auto button = [&](QPushButton*& target, const char* name, const QString& caption, const QString& hint) {
+        target = new QPushButton(caption, page);
+        target->setObjectName(QString::fromLatin1(name));
+        target->setToolTip(hint);
+        buttons->addWidget(target);
+    };
+    button(agbWartungOeffnen1, "agbWartungOeffnen1", QStringLiteral("Öffnen"),
+           QStringLiteral("Ausgewählte Wartung öffnen"));
+    button(agbWartungNeu1, "agbWartungNeu1", QStringLiteral("Neu"), QStringLiteral("Neue Wartung erstellen"));
+    button(agbWartungLoeschen1, "agbWartungLoeschen1", QStringLiteral("Löschen"),
+           QStringLiteral("Ausgewählte Wartung löschen"));
+    buttons->addStretch(1);
+    listRow->addLayout(buttons);
+    box->addLayout(listRow);
+
+    agbWartungOeffnen1->setEnabled(false);
+    agbWartungLoeschen1->setEnabled(false);
+    agbDatumUebernehmen->setEnabled(false);
+
+    QObject::connect(agbWartungOeffnen1, &QPushButton::clicked, &m_window,
+                     db::silently([this](bool) { agbWartungOeffnen1Click(); }));
+    QObject::connect(asgWartungen1, &QTableWidget::cellDoubleClicked, &m_window,
+                     db::silently([this](int, int) { agbWartungOeffnen1Click(); }));
+    QObject::connect(agbWartungNeu1, &QPushButton::clicked, &m_window,
+                     db::silently([this](bool) { agbWartungNeu1Click(); }));
+    QObject::connect(agbWartungLoeschen1, &QPushButton::clicked, &m_window,
+                     db::silently([this](bool) { agbWartungLoeschen1Click(); }));
+    QObject::connect(agbDatumUebernehmen, &QPushButton::clicked, &m_window,
+                     db::silently([this](bool) { agbDatumUebernehmenClick(); }));
+    QObject::connect(m_window.cmbWartungshaeufigkeit, &QComboBox::activated, &m_window,
+                     db::silently([this](int) { CalcWartungstermin(); }));
+}
+
+int TMaintenanceList::anlId() const {
+    return m_window.aedAnlagenID->text().toInt();
+}
+
+int TMaintenanceList::selectedWrtId() const {
+    const int row = std::max(asgWartungen1->currentRow(), 1);
+    return asgWartungen1->cellText(row, kIdColumn).toInt();
+}
+
+void TMaintenanceList::showReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    agbWartungNeu1->setEnabled(!readOnly);
+    agbWartungLoeschen1->setEnabled(!readOnly && !asgWartungen1->cellText(1, kIdColumn).isEmpty());
+}
+
+// ---- FillGrids ------------------------------------------------------------
+
+void TMaintenanceList::FillGrids() {
+    std::vector<MaintenanceListEntry> entries;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        entries = MaintenanceStore::list(transaction, anlId());
+        transaction.commit();
+    }
+    asgWartungen1->setRowCount(std::max<int>(static_cast<int>(entries.size()), 1) + 1);
+    for (int row = 1; row < asgWartungen1->rowCount(); ++row) {
+        for (int column = 0; column < 4; ++column)
+            asgWartungen1->setCellText(row, column, QString());
+    }
+    const bool any = !entries.empty();
+    agbWartungOeffnen1->setEnabled(any && maintenanceWindowRegistered());
+    agbWartungLoeschen1->setEnabled(any && !m_readOnly);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const MaintenanceListEntry& entry = entries[i];
+        asgWartungen1->setCellText(row, 0, entry.date);
+        asgWartungen1->setCellText(row, 1, entry.technician);
+        asgWartungen1->setCellText(row, 2, entry.rating);
+        asgWartungen1->setCellText(row, kIdColumn, QString::number(entry.wrtId));
+    }
+}
+
+// ---- CalcWartungstermin, Übernehmen ------------------------------------------
+
+void TMaintenanceList::showNoMonth() {
+    edtDatumNaechsteWartungMonat->setText(kNoMonth);
+    edtDatumNaechsteWartungJahr->setText(kNoMonth);
+    aedLetzteWartung->setText(kNoMonth);
+    agbDatumUebernehmen->setEnabled(false);
+}
+
+bool TMaintenanceList::CalcWartungstermin() {
+    QStringList dates;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        dates = MaintenanceStore::dates(transaction, anlId());
+        transaction.commit();
+    }
+    const int entry = m_window.cmbWartungshaeufigkeit->currentIndex();
+    const int code = entry < 0 ? 0 : MaintenanceFrequencyCodes().value(entry, 0);
+    std::optional<QDate> latest;
+    try {
+        latest = LatestMaintenanceDate(dates);
+    } catch (const MaintenanceDateError& error) {
+        tellDateError(error);
+        return false;
+    }
+    const std::optional<MaintenanceMonth> next = latest ? NextMaintenanceMonth(*latest, code) : std::nullopt;
+    if (!next) {
+        showNoMonth();
+        return true;
+    }
+    edtDatumNaechsteWartungMonat->setText(QString::number(next->month));
+    edtDatumNaechsteWartungJahr->setText(QString::number(next->year));
+    aedLetzteWartung->setText(ui::dateToText(*latest));
+    agbDatumUebernehmen->setEnabled(true);
+    return true;
+}
+
+void TMaintenanceList::agbDatumUebernehmenClick() {
+    const QDate first(StrToIntDef0(edtDatumNaechsteWartungJahr->text()),
+                      StrToIntDef0(edtDatumNaechsteWartungMonat->text()), 1);
+    if (auto* date = qobject_cast<ui::DateEdit*>(m_window.control(QStringLiteral("dtpDatumNaechsteWartung"))))
+        date->setDateText(ui::dateToText(first));
+}
+
+// ---- The maintenance window --------------------------------------------------
+
+bool TMaintenanceList::maintenanceWindowRegistered() const {
+    return frmMain() && frmMain()->HasChildWindow(ChildWindow::Wartungen);
+}
+
+bool TMaintenanceList::maintenanceWindowExists() const {
+    return frmMain() && frmMain()->WartungenOpen;
+}
+
+void TMaintenanceList::showMaintenanceWindow(const QString& wrtId) {
+    if (!maintenanceWindowRegistered())
+        return;
+    frmMain()->SelectedWrtID = wrtId;
+    auto* maintenance = dynamic_cast<IMaintenanceWindow*>(frmMain()->OpenChildWindow(ChildWindow::Wartungen));
+    if (!maintenance)
+        return;
+    auto eachPageControl = [&](int page) {
+        for (const char* name : kMaintenancePageControls) {
+            if (ui::PageControl* control = maintenance->pageControl(QString::fromLatin1(name)))
+                control->setCurrentIndex(page);
+        }
+        if (ui::PageControl* tabs = maintenance->pageControl(QString::fromLatin1(kMaintenanceChamberTabs)))
+            tabs->setCurrentIndex(page);
+    };
+    eachPageControl(1);
+    if (auto* widget = dynamic_cast<QWidget*>(maintenance))
+        widget->repaint();
+    eachPageControl(0);
+    maintenance->ReBuildForm();
+    for (const char* name : {"apcWartungen", kMaintenanceChamberTabs}) {
+        if (ui::PageControl* control = maintenance->pageControl(QString::fromLatin1(name)))
+            control->setCurrentIndex(0);
+    }
+    frmMain()->OpenChildWindow(ChildWindow::Wartungen);
+}
+
+void TMaintenanceList::agbWartungOeffnen1Click() {
+    if (asgWartungen1->rowCount() == 2 && asgWartungen1->cellText(1, 0).isEmpty())
+        return;
+    showMaintenanceWindow(QString::number(selectedWrtId()));
+}
+
+bool TMaintenanceList::shownMaintenanceRated() const {
+    auto* maintenance =
+        dynamic_cast<IMaintenanceWindow*>(frmMain()->FindChildWindow(ChildWindow::Wartungen));
+    if (!maintenance)
+        return true;
+    db::Transaction transaction(dbMain(), readOptions());
+    const bool rated = MaintenanceStore::rating(transaction, maintenance->aedWartungenID().trimmed().toInt()).has_value();
+    transaction.commit();
+    return rated;
+}
+
+// ---- Neu ---------------------------------------------------------------------
+
+int TMaintenanceList::createMaintenance() {
+    NewMaintenance maintenance;
+    maintenance.anlId = anlId();
+    maintenance.kundenId = m_window.aedKundenID->text().toInt();
+    maintenance.date = ui::dateToText(sys::services().today());
+    for (int n = 1; n <= 4; ++n)
+        maintenance.stagesPresent[static_cast<std::size_t>(n - 1)] =
+            ticked(m_window, QStringLiteral("chkBio%1Vorhanden").arg(n));
+    for (int n = 1; n <= 3; ++n)
+        maintenance.treatmentsPresent[static_cast<std::size_t>(n - 1)] =
+            ticked(m_window, QStringLiteral("chkWB%1Vorhanden").arg(n));
+    maintenance.chambersActive = chambersActive(m_window, maintenance.anlId);
+    const QString state = m_window.ccbBundesland->currentId();
+    if (!state.isEmpty())
+        maintenance.stateId = state.toInt();
+
+    db::Transaction transaction(dbMain());
+    const int wrtId = MaintenanceStore::create(transaction, maintenance);
+    transaction.commit();
+    return wrtId;
+}
+
+void TMaintenanceList::agbWartungNeu1Click() {
+    const QString refused = QStringLiteral("Wartung nicht erstellt");
+    if (!ticked(m_window, QStringLiteral("chkIstAktiv"))) {
+        ShowDialog(refused,
+                   QStringLiteral("Wartungen können nicht erstellt werden, wenn die zugehörige Anlage inaktiv ist."),
+                   kOk);
+        return;
+    }
+    if (maintenanceWindowExists() && !shownMaintenanceRated()) {
+        ShowDialog(refused,
+                   QStringLiteral("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOk);
+        return;
+    }
+    int wrtId = 0;
+    try {
+        wrtId = createMaintenance();
+    } catch (const MaintenanceDateError& error) {
+        tellDateError(error);
+        return;
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        ShowDialog(refused,
+                   QStringLiteral("Die Wartung konnte nicht erstellt werden; in der Datenbank wurde nichts "
+                                  "geändert. Grund: ") +
+                       error.message(),
+                   kOk);
+        return;
+    }
+
+    int count = 0;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        count = MaintenanceStore::count(transaction, anlId());
+        transaction.commit();
+    }
+    if (count > 1 &&
+        ShowDialog(QStringLiteral("Wartungsdaten übernehmen"),
+                   QStringLiteral("Möchten Sie die Daten der zuletzt eingegebenen Wartung dieser Anlage übernehmen?"),
+                   {true, QStringLiteral("&Ja"), QStringLiteral("Letzte Wartungsdaten übernehmen")},
+                   {true, QStringLiteral("&Nein"), QStringLiteral("Neue Wartungsdaten eingeben")}) ==
+            sys::kDialogFirst &&
+        !CopyWartung(wrtId))
+        return;
+
+    FillGrids();
+    asgWartungen1->setCurrentCell(asgWartungen1->rowCount() - 1, 0);
+    if (!CalcWartungstermin())
+        return;
+    showMaintenanceWindow(QString::number(wrtId));
+}
+
+// ---- CopyWartung -----------------------------------------------------------------
+
+bool TMaintenanceList::CopyWartung(int newWrtId) {
+    try {
+        db::Transaction transaction(dbMain());
+        const std::optional<int> source = LatestOtherMaintenance(transaction, anlId(), newWrtId);
+        if (!source) {
+            ShowDialog(QStringLiteral("Wartungsdaten nicht übernommen"),
+                       QStringLiteral("Die letzten Wartungsdaten konnten nicht übernommen werden, da ein Fehler bei "
+                                      "der Ermittlung der letzten Wartung aufgetreten ist.\r[\"WrtID_NEW = "
+                                      "WrtID_OLD\"]"),
+                       kOk);
+            return true;
+        }
+        CopyMaintenance(transaction, *source, newWrtId);
+        transaction.commit();
+        return true;
+    } catch (const MaintenanceDateError& error) {
+        tellDateError(error);
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        ShowDialog(QStringLiteral("Wartungsdaten nicht übernommen"),
+                   QStringLiteral("Die letzten Wartungsdaten wurden nicht übernommen; die neue Wartung bleibt "
+                                  "leer. Grund: ") +
+                       error.message(),
+                   kOk);
+    }
+    return false;
+}
+
+// ---- Löschen -------------------------------------------------------------------
+
+void TMaintenanceList::agbWartungLoeschen1Click() {
+    if (m_readOnly)
+        return;
+    if (maintenanceWindowExists()) {
+        ShowDialog(QStringLiteral("Wartung nicht gelöscht"),
+                   QStringLiteral("Wartungen können nicht gelöscht werden, wenn das Wartungsformular geöffnet "
+                                  "ist.\r\rBitte schließen Sie erst das Wartungsformular."),
+                   kOk);
+        return;
+    }
+    if (ShowDialog(QStringLiteral("Wartung löschen"), QStringLiteral("Möchten Sie diese Wartung wirklich löschen?"),
+                   {true, QStringLiteral("&Ja"), QStringLiteral("Wartung löschen")},
+                   {true, QStringLiteral("&Nein"), QStringLiteral("Wartung nicht löschen")}) != sys::kDialogFirst)
+        return;
+    const int wrtId = selectedWrtId();
+    {
+        db::Transaction transaction(dbMain());
+        MaintenanceStore::remove(transaction, wrtId);
+        transaction.commit();
+    }
+    FillGrids();
+    CalcWartungstermin();
+}
