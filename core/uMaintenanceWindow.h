@@ -30,7 +30,7 @@ public:
 // The page controls that the plant window switches to their second page and
 // back before it has the maintenance window rebuilt.
 inline const std::array<const char*, 18> kMaintenancePageControls = {
-    "apcWartungen", "apcVK1",        "apcVK2",       "apcVK3",         "apcVK4",        "apcVK5",
-    "apcVK6",       "apcVK7",        "apcVK8",       "apcVK9",         "apcVK10",       "apcVK11",
-    "apcVK12",      "apcBiologisch", "apcWeitgb",    "apcSonstiges",   "apcProbennahme", "apcProbeBio"};
+    "apcWartungen", "apcVK1",        "apcVK2",    "apcVK3",       "apcVK4",         "apcVK5",
+    "apcVK6",       "apcVK7",        "apcVK8",    "apcVK9",       "apcVK10",        "apcVK11",
+    "apcVK12",      "apcBiologisch", "apcWeitgb", "apcSonstiges", "apcProbennahme", "apcProbeBio"};
 inline const char* const kMaintenanceChamberTabs = "apcVKs";

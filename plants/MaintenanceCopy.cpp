@@ -34,11 +34,28 @@ QStringList combined(const QStringList& stems, const QStringList& endings) {
 }
 
 QStringList sampleColumns() {
-    QStringList columns = names({"P_Transport_Kuehlung4GradC", "P_Transport_gefroren", "P_Transport_dunkelhalten",
-                                 "P_Transport_Kuevette", "P_Analyse", "P_AnalyseVerf", "P_Wetter1", "P_Wetter2",
-                                 "P_Abwassertemperatur", "P_pHWert", "P_absetzbareStoffe",
-                                 "P_abfiltrierbareStoffe", "P_CSB", "P_BSB5", "P_NH4N", "P_Sichttiefe_NKB",
-                                 "P_Nges", "P_NO2", "P_NO3", "P_Pges", "P_TOC", "P_Faekalcoliform",
+    QStringList columns = names({"P_Transport_Kuehlung4GradC",
+                                 "P_Transport_gefroren",
+                                 "P_Transport_dunkelhalten",
+                                 "P_Transport_Kuevette",
+                                 "P_Analyse",
+                                 "P_AnalyseVerf",
+                                 "P_Wetter1",
+                                 "P_Wetter2",
+                                 "P_Abwassertemperatur",
+                                 "P_pHWert",
+                                 "P_absetzbareStoffe",
+                                 "P_abfiltrierbareStoffe",
+                                 "P_CSB",
+                                 "P_BSB5",
+                                 "P_NH4N",
+                                 "P_Sichttiefe_NKB",
+                                 "P_Nges",
+                                 "P_NO2",
+                                 "P_NO3",
+                                 "P_Pges",
+                                 "P_TOC",
+                                 "P_Faekalcoliform",
                                  "P_FaekalcoliformExponent"});
     columns << combined(names({"B_Abwassertemperatur", "B_O2Gehalt", "B_Schlammvolumen", "B_TSGehalt",
                                "B_Leitfaehigkeit", "B_pHWert"}),
@@ -51,7 +68,8 @@ QStringList chamberColumns() {
                                       QStringLiteral("4")};
     QStringList columns = names({"IstAktiv"});
     for (const QString& k : compartments)
-        columns << combined({QStringLiteral("SchlSpiegelMessgK") + k}, names({"_nE", "_WT", "_BodSchl", "_SchwSchl"}));
+        columns << combined({QStringLiteral("SchlSpiegelMessgK") + k},
+                            names({"_nE", "_WT", "_BodSchl", "_SchwSchl"}));
     columns << combined({QStringLiteral("Schlammanteil")}, compartments);
     columns << combined({QStringLiteral("FaekalSchlAbfErf_K")}, compartments);
     columns << names({"FaekalSchlAbfErf_TermQuartal", "FaekalSchlAbfErf_TermJahr", "FaekalSchlAbfErf_sofort",
@@ -119,12 +137,16 @@ void copyTable(db::Transaction& transaction, const CopiedTable& table, int sourc
 
 std::vector<CopiedTable> copiedTables() {
     return {
-        {QStringLiteral("tblwrt"), {}, 1, names({"Wartungsbeauftragter", "BehobeneMaengel", "InterneVermerke"})},
+        {QStringLiteral("tblwrt"),
+         {},
+         1,
+         names({"Wartungsbeauftragter", "BehobeneMaengel", "InterneVermerke"})},
         checklistTable("tblwrt_sonst", "", 1, {}),
         checklistTable("tblwrt_probe", "", 1, sampleColumns()),
-        checklistTable("tblwrt_bio", "BioNummer", 4,
-                       names({"Vorhanden", "B_SchlammRueckfRL_nE", "B_SchlammRueckfRL_iO", "B_SchlammRueckfRL_oF",
-                              "B_SchlammRueckfRL_Einstellung", "B_SchlammRueckfRL_ZS"})),
+        checklistTable(
+            "tblwrt_bio", "BioNummer", 4,
+            names({"Vorhanden", "B_SchlammRueckfRL_nE", "B_SchlammRueckfRL_iO", "B_SchlammRueckfRL_oF",
+                   "B_SchlammRueckfRL_Einstellung", "B_SchlammRueckfRL_ZS"})),
         checklistTable("tblwrt_weitgb", "WeitgbNummer", 3, names({"Vorhanden"})),
         checklistTable("tblwrt_vk", "VKNummer", 12, chamberColumns()),
     };
@@ -133,7 +155,8 @@ std::vector<CopiedTable> copiedTables() {
 std::optional<int> LatestOtherMaintenance(db::Transaction& transaction, int anlId, int newWrtId) {
     const db::Dataset rows = db::select(
         transaction,
-        QStringLiteral("SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
+        QStringLiteral(
+            "SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
         {anlId});
     QDate bestDate(1960, 1, 1);
     int bestId = newWrtId;

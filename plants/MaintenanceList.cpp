@@ -42,7 +42,8 @@ struct GridColumn {
     const char* caption;
     int width;
 };
-const GridColumn kColumns[] = {{"Wartungstermin", 100}, {"Wartungsbeauftragte(r)", 200}, {"Bewertung", 187}, {"ID", 0}};
+const GridColumn kColumns[] = {
+    {"Wartungstermin", 100}, {"Wartungsbeauftragte(r)", 200}, {"Bewertung", 187}, {"ID", 0}};
 constexpr int kIdColumn = 3;
 
 db::TransactionOptions readOptions() {
@@ -64,8 +65,8 @@ std::array<bool, 12> chambersActive(TfrmAnlagen& window, int anlId) {
     std::array<bool, 12> active{};
     db::Transaction transaction(dbMain(), readOptions());
     const db::Dataset stored = db::select(
-        transaction, QStringLiteral("SELECT \"VKNummer\", \"IstAktiv\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ?"),
-        {anlId});
+        transaction,
+        QStringLiteral("SELECT \"VKNummer\", \"IstAktiv\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ?"), {anlId});
     transaction.commit();
     for (int row = 0; row < stored.rowCount(); ++row) {
         const int number = stored.field(row, 0).asInt();
@@ -302,12 +303,12 @@ void TMaintenanceList::agbWartungOeffnen1Click() {
 }
 
 bool TMaintenanceList::shownMaintenanceRated() const {
-    auto* maintenance =
-        dynamic_cast<IMaintenanceWindow*>(frmMain()->FindChildWindow(ChildWindow::Wartungen));
+    auto* maintenance = dynamic_cast<IMaintenanceWindow*>(frmMain()->FindChildWindow(ChildWindow::Wartungen));
     if (!maintenance)
         return true;
     db::Transaction transaction(dbMain(), readOptions());
-    const bool rated = MaintenanceStore::rating(transaction, maintenance->aedWartungenID().trimmed().toInt()).has_value();
+    const bool rated =
+        MaintenanceStore::rating(transaction, maintenance->aedWartungenID().trimmed().toInt()).has_value();
     transaction.commit();
     return rated;
 }
@@ -339,14 +340,16 @@ int TMaintenanceList::createMaintenance() {
 void TMaintenanceList::agbWartungNeu1Click() {
     const QString refused = QStringLiteral("Wartung nicht erstellt");
     if (!ticked(m_window, QStringLiteral("chkIstAktiv"))) {
-        ShowDialog(refused,
-                   QStringLiteral("Wartungen können nicht erstellt werden, wenn die zugehörige Anlage inaktiv ist."),
-                   kOk);
+        ShowDialog(
+            refused,
+            QStringLiteral("Wartungen können nicht erstellt werden, wenn die zugehörige Anlage inaktiv ist."),
+            kOk);
         return;
     }
     if (maintenanceWindowExists() && !shownMaintenanceRated()) {
         ShowDialog(refused,
-                   QStringLiteral("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOk);
+                   QStringLiteral("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."),
+                   kOk);
         return;
     }
     int wrtId = 0;
@@ -373,7 +376,8 @@ void TMaintenanceList::agbWartungNeu1Click() {
     }
     if (count > 1 &&
         ShowDialog(QStringLiteral("Wartungsdaten übernehmen"),
-                   QStringLiteral("Möchten Sie die Daten der zuletzt eingegebenen Wartung dieser Anlage übernehmen?"),
+                   QStringLiteral(
+                       "Möchten Sie die Daten der zuletzt eingegebenen Wartung dieser Anlage übernehmen?"),
                    {true, QStringLiteral("&Ja"), QStringLiteral("Letzte Wartungsdaten übernehmen")},
                    {true, QStringLiteral("&Nein"), QStringLiteral("Neue Wartungsdaten eingeben")}) ==
             sys::kDialogFirst &&
@@ -394,11 +398,12 @@ bool TMaintenanceList::CopyWartung(int newWrtId) {
         db::Transaction transaction(dbMain());
         const std::optional<int> source = LatestOtherMaintenance(transaction, anlId(), newWrtId);
         if (!source) {
-            ShowDialog(QStringLiteral("Wartungsdaten nicht übernommen"),
-                       QStringLiteral("Die letzten Wartungsdaten konnten nicht übernommen werden, da ein Fehler bei "
-                                      "der Ermittlung der letzten Wartung aufgetreten ist.\r[\"WrtID_NEW = "
-                                      "WrtID_OLD\"]"),
-                       kOk);
+            ShowDialog(
+                QStringLiteral("Wartungsdaten nicht übernommen"),
+                QStringLiteral("Die letzten Wartungsdaten konnten nicht übernommen werden, da ein Fehler bei "
+                               "der Ermittlung der letzten Wartung aufgetreten ist.\r[\"WrtID_NEW = "
+                               "WrtID_OLD\"]"),
+                kOk);
             return true;
         }
         CopyMaintenance(transaction, *source, newWrtId);
@@ -408,11 +413,12 @@ bool TMaintenanceList::CopyWartung(int newWrtId) {
         tellDateError(error);
     } catch (const db::DbError& error) {
         db::logDbError(error);
-        ShowDialog(QStringLiteral("Wartungsdaten nicht übernommen"),
-                   QStringLiteral("Die letzten Wartungsdaten wurden nicht übernommen; die neue Wartung bleibt "
-                                  "leer. Grund: ") +
-                       error.message(),
-                   kOk);
+        ShowDialog(
+            QStringLiteral("Wartungsdaten nicht übernommen"),
+            QStringLiteral("Die letzten Wartungsdaten wurden nicht übernommen; die neue Wartung bleibt "
+                           "leer. Grund: ") +
+                error.message(),
+            kOk);
     }
     return false;
 }
@@ -423,15 +429,17 @@ void TMaintenanceList::agbWartungLoeschen1Click() {
     if (m_readOnly)
         return;
     if (maintenanceWindowExists()) {
-        ShowDialog(QStringLiteral("Wartung nicht gelöscht"),
-                   QStringLiteral("Wartungen können nicht gelöscht werden, wenn das Wartungsformular geöffnet "
-                                  "ist.\r\rBitte schließen Sie erst das Wartungsformular."),
-                   kOk);
+        ShowDialog(
+            QStringLiteral("Wartung nicht gelöscht"),
+            QStringLiteral("Wartungen können nicht gelöscht werden, wenn das Wartungsformular geöffnet "
+                           "ist.\r\rBitte schließen Sie erst das Wartungsformular."),
+            kOk);
         return;
     }
-    if (ShowDialog(QStringLiteral("Wartung löschen"), QStringLiteral("Möchten Sie diese Wartung wirklich löschen?"),
-                   {true, QStringLiteral("&Ja"), QStringLiteral("Wartung löschen")},
-                   {true, QStringLiteral("&Nein"), QStringLiteral("Wartung nicht löschen")}) != sys::kDialogFirst)
+    if (ShowDialog(
+            QStringLiteral("Wartung löschen"), QStringLiteral("Möchten Sie diese Wartung wirklich löschen?"),
+            {true, QStringLiteral("&Ja"), QStringLiteral("Wartung löschen")},
+            {true, QStringLiteral("&Nein"), QStringLiteral("Wartung nicht löschen")}) != sys::kDialogFirst)
         return;
     const int wrtId = selectedWrtId();
     {

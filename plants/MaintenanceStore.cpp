@@ -26,11 +26,11 @@ struct NumberedRows {
 
 void insertNumbered(db::Transaction& transaction, const NumberedRows& rows, const NewMaintenance& maintenance,
                     int wrtId, const bool* present, int count) {
-    const QString sql = QStringLiteral("INSERT INTO %1 (\"KundenID\", \"AnlID\", \"WrtID\", %2, %3) "
-                                       "VALUES (?, ?, ?, ?, ?)")
-                            .arg(quoted(QString::fromLatin1(rows.table)),
-                                 quoted(QString::fromLatin1(rows.numberColumn)),
-                                 quoted(QString::fromLatin1(rows.presenceColumn)));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (\"KundenID\", \"AnlID\", \"WrtID\", %2, %3) "
+                       "VALUES (?, ?, ?, ?, ?)")
+            .arg(quoted(QString::fromLatin1(rows.table)), quoted(QString::fromLatin1(rows.numberColumn)),
+                 quoted(QString::fromLatin1(rows.presenceColumn)));
     db::Query insert(transaction, sql);
     for (int number = 1; number <= count; ++number)
         insert.run({maintenance.kundenId, maintenance.anlId, wrtId, number, present[number - 1] ? 1 : 0});
@@ -40,7 +40,8 @@ void insertNumbered(db::Transaction& transaction, const NumberedRows& rows, cons
 
 MaintenanceDateError::MaintenanceDateError(const QString& text)
     : std::runtime_error(text.toStdString())
-    , m_text(text) {}
+    , m_text(text) {
+}
 
 QDate maintenanceDate(const QString& text) {
     const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
@@ -76,8 +77,9 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
 }
 
 QStringList MaintenanceStore::dates(db::Transaction& transaction, int anlId) {
-    const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ?"), {anlId});
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ?"), {anlId});
     QStringList dates;
     for (int row = 0; row < rows.rowCount(); ++row)
         dates << rows.field(row, 0).asString();
@@ -85,14 +87,16 @@ QStringList MaintenanceStore::dates(db::Transaction& transaction, int anlId) {
 }
 
 int MaintenanceStore::count(db::Transaction& transaction, int anlId) {
-    return db::select(transaction, QStringLiteral("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?"), {anlId})
+    return db::select(transaction, QStringLiteral("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?"),
+                      {anlId})
         .field(0, 0)
         .asInt();
 }
 
 std::optional<int> MaintenanceStore::rating(db::Transaction& transaction, int wrtId) {
-    const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT \"Bewertung\" FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?"), {wrtId});
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT \"Bewertung\" FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?"), {wrtId});
     if (rows.isEmpty() || rows.field(0, 0).isNull())
         return std::nullopt;
     return rows.field(0, 0).asInt();
@@ -110,31 +114,40 @@ int MaintenanceStore::create(db::Transaction& transaction, const NewMaintenance&
             .field(0, 0)
             .asInt();
     for (const char* table : {"tblwrt_sonst", "tblwrt_probe"})
-        db::exec(transaction,
-                 QStringLiteral("INSERT INTO %1 (\"WrtID\") VALUES (?)").arg(quoted(QString::fromLatin1(table))),
-                 {wrtId});
+        db::exec(
+            transaction,
+            QStringLiteral("INSERT INTO %1 (\"WrtID\") VALUES (?)").arg(quoted(QString::fromLatin1(table))),
+            {wrtId});
     insertNumbered(transaction, {"tblwrt_bio", "BioNummer", "Vorhanden"}, maintenance, wrtId,
                    maintenance.stagesPresent.data(), 4);
     insertNumbered(transaction, {"tblwrt_weitgb", "WeitgbNummer", "Vorhanden"}, maintenance, wrtId,
                    maintenance.treatmentsPresent.data(), 3);
     insertNumbered(transaction, {"tblwrt_vk", "VKNummer", "IstAktiv"}, maintenance, wrtId,
                    maintenance.chambersActive.data(), 12);
-    db::exec(transaction, QStringLiteral("INSERT INTO \"tblwrt_anl_betreiber\" (\"WrtID\") VALUES (?)"), {wrtId});
-    db::exec(transaction,
-             QStringLiteral("INSERT INTO \"tblwrt_firmen\" (\"WrtID\", \"DefBundeslaenderID\") VALUES (?, ?)"),
-             {wrtId, maintenance.stateId});
+    db::exec(transaction, QStringLiteral("INSERT INTO \"tblwrt_anl_betreiber\" (\"WrtID\") VALUES (?)"),
+             {wrtId});
+    db::exec(
+        transaction,
+        QStringLiteral("INSERT INTO \"tblwrt_firmen\" (\"WrtID\", \"DefBundeslaenderID\") VALUES (?, ?)"),
+        {wrtId, maintenance.stateId});
     return wrtId;
 }
 
 const std::vector<QString>& MaintenanceStore::tables() {
-    static const std::vector<QString> names = {
-        QStringLiteral("tblwrt"),        QStringLiteral("tblwrt_sonst"),         QStringLiteral("tblwrt_probe"),
-        QStringLiteral("tblwrt_bio"),    QStringLiteral("tblwrt_weitgb"),        QStringLiteral("tblwrt_vk"),
-        QStringLiteral("tblwrt_firmen"), QStringLiteral("tblwrt_anl_betreiber"), QStringLiteral("tblwrt_anl_vk_betreiber")};
+    static const std::vector<QString> names = {QStringLiteral("tblwrt"),
+                                               QStringLiteral("tblwrt_sonst"),
+                                               QStringLiteral("tblwrt_probe"),
+                                               QStringLiteral("tblwrt_bio"),
+                                               QStringLiteral("tblwrt_weitgb"),
+                                               QStringLiteral("tblwrt_vk"),
+                                               QStringLiteral("tblwrt_firmen"),
+                                               QStringLiteral("tblwrt_anl_betreiber"),
+                                               QStringLiteral("tblwrt_anl_vk_betreiber")};
     return names;
 }
 
 void MaintenanceStore::remove(db::Transaction& transaction, int wrtId) {
     for (const QString& table : tables())
-        db::exec(transaction, QStringLiteral("DELETE FROM %1 WHERE \"WrtID\" = ?").arg(quoted(table)), {wrtId});
+        db::exec(transaction, QStringLiteral("DELETE FROM %1 WHERE \"WrtID\" = ?").arg(quoted(table)),
+                 {wrtId});
 }

@@ -116,8 +116,8 @@ QString provisionalPermitNumber(db::Transaction& transaction, int anlId) {
 // The plant's tables in the order of deletion; the removals of its chambers
 // come before the chambers.
 const char* const kDeletedBeforeRemovals[] = {
-    "tblanl",           "tblanl_eigentuemer", "tblanl_einleitung", "tblanl_erlaubnis",    "tblanl_intern",
-    "tblanl_kfm",       "tblanl_prbschacht",  "tblanl_ps",         "tblanl_pufbehaelter",
+    "tblanl",     "tblanl_eigentuemer", "tblanl_einleitung", "tblanl_erlaubnis",    "tblanl_intern",
+    "tblanl_kfm", "tblanl_prbschacht",  "tblanl_ps",         "tblanl_pufbehaelter",
 };
 const char* const kDeletedAfterRemovals[] = {"tblanl_vk", "tblanl_weitgb", "tblanl_bio"};
 

@@ -1154,8 +1154,9 @@ int CreatePlantRecordTellingFailure() {
 void TfrmAnlagen::agbAnlageNeuClick() {
     const int answer = ShowDialog(
         QStringLiteral("Neue Anlage erstellen"),
-        QStringLiteral("Wenn Sie eine neue Anlage erstellen, gehen eventuell gemachte Änderungen der jetzigen "
-                       "Anlage verloren. Möchten Sie diese Anlagendaten vorher speichern?"),
+        QStringLiteral(
+            "Wenn Sie eine neue Anlage erstellen, gehen eventuell gemachte Änderungen der jetzigen "
+            "Anlage verloren. Möchten Sie diese Anlagendaten vorher speichern?"),
         {true, QStringLiteral("&Ja"), QStringLiteral("Anlagendaten vorher speichern")},
         {true, QStringLiteral("&Nein"), QStringLiteral("Anlagendaten nicht vorher speichern")},
         {true, QStringLiteral("&Abbrechen"), QStringLiteral("Abrechen")});
@@ -1189,16 +1190,18 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
         transaction.commit();
     }
     if (qobject_cast<QCheckBox*>(control(QStringLiteral("chkIstAktiv")))->isChecked() || maintenances > 0) {
-        ShowDialog(refused,
-                   QStringLiteral("Anlagen können nicht gelöscht werden, wenn zugehörige Wartungen (Anzahl: %1) "
-                                  "existieren oder die Anlage als aktiv gekennzeichnet ist.")
-                       .arg(maintenances),
-                   kOk);
+        ShowDialog(
+            refused,
+            QStringLiteral("Anlagen können nicht gelöscht werden, wenn zugehörige Wartungen (Anzahl: %1) "
+                           "existieren oder die Anlage als aktiv gekennzeichnet ist.")
+                .arg(maintenances),
+            kOk);
         return;
     }
     if (ShowDialog(QStringLiteral("Anlage löschen"), QStringLiteral("Möchten Sie diese Anlage löschen?"),
                    {true, QStringLiteral("&Ja"), QStringLiteral("Anlage löschen")},
-                   {true, QStringLiteral("&Nein"), QStringLiteral("Anlage nicht löschen")}) != sys::kDialogFirst)
+                   {true, QStringLiteral("&Nein"), QStringLiteral("Anlage nicht löschen")}) !=
+        sys::kDialogFirst)
         return;
     try {
         DeletePlantRecord(anlId);

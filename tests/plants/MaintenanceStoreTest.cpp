@@ -22,8 +22,8 @@ namespace {
 
 // The eight tables that a new maintenance writes and the rows it has in each.
 const std::pair<const char*, int> kNewRows[] = {
-    {"tblwrt", 1},    {"tblwrt_sonst", 1}, {"tblwrt_probe", 1},         {"tblwrt_bio", 4},
-    {"tblwrt_weitgb", 3}, {"tblwrt_vk", 12}, {"tblwrt_anl_betreiber", 1}, {"tblwrt_firmen", 1}};
+    {"tblwrt", 1},        {"tblwrt_sonst", 1}, {"tblwrt_probe", 1},         {"tblwrt_bio", 4},
+    {"tblwrt_weitgb", 3}, {"tblwrt_vk", 12},   {"tblwrt_anl_betreiber", 1}, {"tblwrt_firmen", 1}};
 
 class MaintenanceStoreTest : public ::testing::Test {
 protected:
@@ -49,7 +49,9 @@ protected:
         return wrtId;
     }
     int rowsOf(const char* table, int wrtId) {
-        return valueOf(*admin, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"WrtID\" = ?").arg(QLatin1String(table)),
+        return valueOf(*admin,
+                       QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"WrtID\" = ?")
+                           .arg(QLatin1String(table)),
                        {wrtId})
             .toInt();
     }
@@ -57,16 +59,18 @@ protected:
         QStringList counts;
         for (const auto& [table, rows] : kNewRows) {
             Q_UNUSED(rows);
-            counts << valueOf(*admin, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+            counts << valueOf(*admin,
+                              QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
         }
         return counts.join(QLatin1Char(','));
     }
     QString numbered(const char* table, const char* number, const char* flag, int wrtId) {
-        return valueOf(*admin,
-                       QStringLiteral("SELECT LIST(\"%2\" || ':' || \"%3\", ',') FROM (SELECT * FROM \"%1\" WHERE "
-                                      "\"WrtID\" = ? AND \"AnlID\" = ? AND \"KundenID\" = -1 ORDER BY \"%2\")")
-                           .arg(QLatin1String(table), QLatin1String(number), QLatin1String(flag)),
-                       {wrtId, anlId});
+        return valueOf(
+            *admin,
+            QStringLiteral("SELECT LIST(\"%2\" || ':' || \"%3\", ',') FROM (SELECT * FROM \"%1\" WHERE "
+                           "\"WrtID\" = ? AND \"AnlID\" = ? AND \"KundenID\" = -1 ORDER BY \"%2\")")
+                .arg(QLatin1String(table), QLatin1String(number), QLatin1String(flag)),
+            {wrtId, anlId});
     }
 
     test::TestDatabase database;
@@ -81,19 +85,23 @@ TEST_F(MaintenanceStoreTest, ANewMaintenanceHasExactlyItsRowsUnderTheKeyItsInser
     EXPECT_NE(wrtId, 900001);
     for (const auto& [table, rows] : kNewRows)
         EXPECT_EQ(rowsOf(table, wrtId), rows) << table;
+    EXPECT_EQ(
+        valueOf(*admin,
+                "SELECT \"AnlID\" || '|' || \"KundenID\" || '|' || \"Wartungstermin\" || '|' || "
+                "\"Wartungsbeauftragter\" || '|' || \"ManuellAngelegt\" FROM \"tblwrt\" WHERE \"WrtID\" = ?",
+                {wrtId}),
+        QStringLiteral("%1|-1|15.11.2009|- keine Angabe -|1").arg(anlId));
     EXPECT_EQ(valueOf(*admin,
-                      "SELECT \"AnlID\" || '|' || \"KundenID\" || '|' || \"Wartungstermin\" || '|' || "
-                      "\"Wartungsbeauftragter\" || '|' || \"ManuellAngelegt\" FROM \"tblwrt\" WHERE \"WrtID\" = ?",
-                      {wrtId}),
-              QStringLiteral("%1|-1|15.11.2009|- keine Angabe -|1").arg(anlId));
-    EXPECT_EQ(valueOf(*admin, "SELECT COALESCE(\"Bewertung\", 'leer') FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?",
+                      "SELECT COALESCE(\"Bewertung\", 'leer') FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?",
                       {wrtId}),
               "leer");
     EXPECT_EQ(numbered("tblwrt_bio", "BioNummer", "Vorhanden", wrtId), "1:1,2:0,3:1,4:0");
     EXPECT_EQ(numbered("tblwrt_weitgb", "WeitgbNummer", "Vorhanden", wrtId), "1:0,2:1,3:0");
-    EXPECT_EQ(numbered("tblwrt_vk", "VKNummer", "IstAktiv", wrtId), "1:1,2:0,3:1,4:0,5:0,6:0,7:0,8:0,9:0,10:0,11:0,12:0");
-    EXPECT_EQ(valueOf(*admin, "SELECT \"DefBundeslaenderID\" FROM \"tblwrt_firmen\" WHERE \"WrtID\" = ?", {wrtId}),
-              "13");
+    EXPECT_EQ(numbered("tblwrt_vk", "VKNummer", "IstAktiv", wrtId),
+              "1:1,2:0,3:1,4:0,5:0,6:0,7:0,8:0,9:0,10:0,11:0,12:0");
+    EXPECT_EQ(
+        valueOf(*admin, "SELECT \"DefBundeslaenderID\" FROM \"tblwrt_firmen\" WHERE \"WrtID\" = ?", {wrtId}),
+        "13");
 }
 
 TEST_F(MaintenanceStoreTest, ADateThatIsNoDateOrAFailingInsertLeavesNothingWritten) {
@@ -120,7 +128,8 @@ TEST_F(MaintenanceStoreTest, DeletingRemovesEveryRowOfTheMaintenanceAndNoOther) 
     const int wrtId = create("20.09.2009");
     for (int n = 1; n <= 2; ++n)
         run(*admin,
-            "INSERT INTO \"tblwrt_anl_vk_betreiber\" (\"WrtVKID\", \"WrtID\", \"VKNummer\") SELECT \"WrtVKID\", "
+            "INSERT INTO \"tblwrt_anl_vk_betreiber\" (\"WrtVKID\", \"WrtID\", \"VKNummer\") SELECT "
+            "\"WrtVKID\", "
             "\"WrtID\", \"VKNummer\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? AND \"VKNummer\" = ?",
             {n == 1 ? wrtId : kept, n});
     {
@@ -163,7 +172,8 @@ TEST_F(MaintenanceStoreTest, TheListShowsDateTechnicianAndRatingNewestFirst) {
     const std::vector<MaintenanceListEntry> list = MaintenanceStore::list(transaction, anlId);
     QStringList shown;
     for (const MaintenanceListEntry& entry : list)
-        shown << QStringLiteral("%1/%2/%3/%4").arg(entry.date, entry.technician, entry.rating).arg(entry.wrtId);
+        shown
+            << QStringLiteral("%1/%2/%3/%4").arg(entry.date, entry.technician, entry.rating).arg(entry.wrtId);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("01.02.2010/Dieter//%1").arg(ids[3]),
                                   QStringLiteral("20.09.2009/Carla/leichte Mängel/%1").arg(ids[2]),
                                   QStringLiteral("10.03.2009/Anna Ölmann/ohne Mängel/%1").arg(ids[0]),
@@ -181,16 +191,23 @@ TEST(MaintenanceSchedule, NextMonthForEachFrequencyCode) {
         int code;
         std::optional<MaintenanceMonth> next;
     };
-    const Case cases[] = {
-        {"15.11.2009", 1, MaintenanceMonth{11, 2010}}, {"15.11.2009", 2, MaintenanceMonth{5, 2010}},
-        {"15.11.2009", 3, MaintenanceMonth{3, 2010}},  {"15.11.2009", 4, MaintenanceMonth{2, 2010}},
-        {"15.11.2009", 6, MaintenanceMonth{1, 2010}},  {"15.11.2009", 50, MaintenanceMonth{11, 2011}},
-        {"10.06.2009", 2, MaintenanceMonth{12, 2009}}, {"31.08.2009", 3, MaintenanceMonth{12, 2009}},
-        {"30.09.2009", 4, MaintenanceMonth{12, 2009}}, {"31.10.2009", 6, MaintenanceMonth{12, 2009}},
-        {"31.12.2009", 4, MaintenanceMonth{3, 2010}},  {"31.01.2009", 6, MaintenanceMonth{3, 2009}},
-        {"29.02.2008", 1, MaintenanceMonth{2, 2009}},  {"31.07.2009", 2, MaintenanceMonth{1, 2010}},
-        {"15.11.2009", 5, MaintenanceMonth{11, 2010}}, {"15.11.2009", 0, std::nullopt},
-        {"15.11.2009", -1, std::nullopt}};
+    const Case cases[] = {{"15.11.2009", 1, MaintenanceMonth{11, 2010}},
+                          {"15.11.2009", 2, MaintenanceMonth{5, 2010}},
+                          {"15.11.2009", 3, MaintenanceMonth{3, 2010}},
+                          {"15.11.2009", 4, MaintenanceMonth{2, 2010}},
+                          {"15.11.2009", 6, MaintenanceMonth{1, 2010}},
+                          {"15.11.2009", 50, MaintenanceMonth{11, 2011}},
+                          {"10.06.2009", 2, MaintenanceMonth{12, 2009}},
+                          {"31.08.2009", 3, MaintenanceMonth{12, 2009}},
+                          {"30.09.2009", 4, MaintenanceMonth{12, 2009}},
+                          {"31.10.2009", 6, MaintenanceMonth{12, 2009}},
+                          {"31.12.2009", 4, MaintenanceMonth{3, 2010}},
+                          {"31.01.2009", 6, MaintenanceMonth{3, 2009}},
+                          {"29.02.2008", 1, MaintenanceMonth{2, 2009}},
+                          {"31.07.2009", 2, MaintenanceMonth{1, 2010}},
+                          {"15.11.2009", 5, MaintenanceMonth{11, 2010}},
+                          {"15.11.2009", 0, std::nullopt},
+                          {"15.11.2009", -1, std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(NextMaintenanceMonth(maintenanceDate(QString::fromLatin1(c.latest)), c.code), c.next)
             << c.latest << " code " << c.code;
@@ -238,7 +255,8 @@ QString quoted(const QString& name) {
 
 QString rowCondition(const CopiedTable& table) {
     return QStringLiteral(" WHERE \"WrtID\" = ?") +
-           (table.numberColumn.isEmpty() ? QString() : QStringLiteral(" AND %1 = ?").arg(quoted(table.numberColumn)));
+           (table.numberColumn.isEmpty() ? QString()
+                                         : QStringLiteral(" AND %1 = ?").arg(quoted(table.numberColumn)));
 }
 
 db::Params rowParams(const CopiedTable& table, int wrtId, int number) {
@@ -256,12 +274,14 @@ QStringList copiedValues(db::Connection& admin, const CopiedTable& table, int wr
     db::Transaction transaction(admin);
     const db::Dataset row = db::select(
         transaction,
-        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quoted(table.name)) + rowCondition(table),
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quoted(table.name)) +
+            rowCondition(table),
         rowParams(table, wrtId, number));
     QStringList values;
     for (int column = 0; column < row.columnCount(); ++column)
         values << table.columns[column] + QLatin1Char('=') +
-                      (row.field(0, column).isNull() ? QStringLiteral("<NULL>") : row.field(0, column).asString());
+                      (row.field(0, column).isNull() ? QStringLiteral("<NULL>")
+                                                     : row.field(0, column).asString());
     return values;
 }
 
@@ -276,7 +296,8 @@ void fillCopiedColumns(db::Connection& admin, const CopiedTable& table, int wrtI
     db::Transaction transaction(admin);
     const db::Dataset row = db::select(
         transaction,
-        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quoted(table.name)) + rowCondition(table),
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quoted(table.name)) +
+            rowCondition(table),
         rowParams(table, wrtId, number));
     db::Params params;
     for (int column = 0; column < row.columnCount(); ++column) {
@@ -329,7 +350,8 @@ TEST_F(MaintenanceStoreTest, ACopyCarriesEveryChecklistColumnAndTheFurtherColumn
     // What stays with the new maintenance.
     run(*admin, "UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 2 WHERE \"WrtID\" = ?", {source});
     run(*admin, "UPDATE \"tblwrt_vk\" SET \"SchlammWasser\" = 3.5 WHERE \"WrtID\" = ?", {source});
-    run(*admin, "UPDATE \"tblwrt_firmen\" SET \"DefBundeslaenderID\" = 5, \"Firma1\" = 'Quelle' WHERE \"WrtID\" = ?",
+    run(*admin,
+        "UPDATE \"tblwrt_firmen\" SET \"DefBundeslaenderID\" = 5, \"Firma1\" = 'Quelle' WHERE \"WrtID\" = ?",
         {source});
     run(*admin, "UPDATE \"tblwrt_anl_betreiber\" SET \"Firma\" = 'Quelle' WHERE \"WrtID\" = ?", {source});
     {
@@ -339,20 +361,23 @@ TEST_F(MaintenanceStoreTest, ACopyCarriesEveryChecklistColumnAndTheFurtherColumn
     }
     for (const CopiedTable& table : tables) {
         for (int number = 1; number <= table.rows; ++number)
-            EXPECT_EQ(copiedValues(*admin, table, target, number), copiedValues(*admin, table, source, number))
+            EXPECT_EQ(copiedValues(*admin, table, target, number),
+                      copiedValues(*admin, table, source, number))
                 << table.name.toStdString() << " " << number;
     }
     EXPECT_EQ(valueOf(*admin, "SELECT \"P_CSB\" FROM \"tblwrt_probe\" WHERE \"WrtID\" = ?", {target}), "");
-    EXPECT_EQ(valueOf(*admin,
-                      "SELECT \"Wartungstermin\" || '|' || \"ManuellAngelegt\" || '|' || COALESCE(s.\"Bewertung\", "
-                      "'leer') || '|' || f.\"DefBundeslaenderID\" || '|' || COALESCE(f.\"Firma1\", 'leer') || '|' "
-                      "|| COALESCE(b.\"Firma\", 'leer') FROM \"tblwrt\" w JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = "
-                      "w.\"WrtID\" JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\" JOIN "
-                      "\"tblwrt_anl_betreiber\" b ON b.\"WrtID\" = w.\"WrtID\" WHERE w.\"WrtID\" = ?",
-                      {target}),
-              "17.12.2026|1|leer|13|leer|leer");
-    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(\"SchlammWasser\") FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {target}),
-              "0");
+    EXPECT_EQ(
+        valueOf(*admin,
+                "SELECT \"Wartungstermin\" || '|' || \"ManuellAngelegt\" || '|' || COALESCE(s.\"Bewertung\", "
+                "'leer') || '|' || f.\"DefBundeslaenderID\" || '|' || COALESCE(f.\"Firma1\", 'leer') || '|' "
+                "|| COALESCE(b.\"Firma\", 'leer') FROM \"tblwrt\" w JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = "
+                "w.\"WrtID\" JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\" JOIN "
+                "\"tblwrt_anl_betreiber\" b ON b.\"WrtID\" = w.\"WrtID\" WHERE w.\"WrtID\" = ?",
+                {target}),
+        "17.12.2026|1|leer|13|leer|leer");
+    EXPECT_EQ(
+        valueOf(*admin, "SELECT COUNT(\"SchlammWasser\") FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {target}),
+        "0");
 }
 
 TEST_F(MaintenanceStoreTest, ASourceWithoutItsSingleRowsLeavesTheirColumnsWithoutValues) {
@@ -361,18 +386,22 @@ TEST_F(MaintenanceStoreTest, ASourceWithoutItsSingleRowsLeavesTheirColumnsWithou
     run(*admin, "DELETE FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?", {source});
     run(*admin, "DELETE FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {source});
     const QString column = quoted(maintenance::ChecklistCatalogue::columnNames(u"tblwrt_sonst").first());
-    run(*admin, QStringLiteral("UPDATE \"tblwrt_sonst\" SET %1 = 1 WHERE \"WrtID\" = ?").arg(column), {target});
+    run(*admin, QStringLiteral("UPDATE \"tblwrt_sonst\" SET %1 = 1 WHERE \"WrtID\" = ?").arg(column),
+        {target});
     {
         db::Transaction transaction(*admin);
         CopyMaintenance(transaction, source, target);
         transaction.commit();
     }
-    EXPECT_EQ(valueOf(*admin,
-                      QStringLiteral("SELECT COALESCE(%1, -1) FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?").arg(column),
-                      {target}),
-              "-1");
+    EXPECT_EQ(
+        valueOf(
+            *admin,
+            QStringLiteral("SELECT COALESCE(%1, -1) FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?").arg(column),
+            {target}),
+        "-1");
     // Without chamber rows in the source the target's chambers stay as they were created.
-    EXPECT_EQ(numbered("tblwrt_vk", "VKNummer", "IstAktiv", target), "1:1,2:0,3:1,4:0,5:0,6:0,7:0,8:0,9:0,10:0,11:0,12:0");
+    EXPECT_EQ(numbered("tblwrt_vk", "VKNummer", "IstAktiv", target),
+              "1:1,2:0,3:1,4:0,5:0,6:0,7:0,8:0,9:0,10:0,11:0,12:0");
 }
 
 } // namespace

@@ -16,10 +16,18 @@ using namespace k4;
 namespace {
 
 // Every table that holds rows of a plant, with the rows a new plant has.
-const std::pair<const char*, int> kPlantTables[] = {
-    {"tblanl", 1},           {"tblanl_vk", 12},        {"tblanl_ps", 3},           {"tblanl_bio", 4},
-    {"tblanl_intern", 1},    {"tblanl_erlaubnis", 1},  {"tblanl_weitgb", 3},       {"tblanl_pufbehaelter", 1},
-    {"tblanl_prbschacht", 1}, {"tblanl_einleitung", 1}, {"tblanl_eigentuemer", 1}, {"tblanl_kfm", 0}};
+const std::pair<const char*, int> kPlantTables[] = {{"tblanl", 1},
+                                                    {"tblanl_vk", 12},
+                                                    {"tblanl_ps", 3},
+                                                    {"tblanl_bio", 4},
+                                                    {"tblanl_intern", 1},
+                                                    {"tblanl_erlaubnis", 1},
+                                                    {"tblanl_weitgb", 3},
+                                                    {"tblanl_pufbehaelter", 1},
+                                                    {"tblanl_prbschacht", 1},
+                                                    {"tblanl_einleitung", 1},
+                                                    {"tblanl_eigentuemer", 1},
+                                                    {"tblanl_kfm", 0}};
 
 class PlantCreationTest : public ::testing::Test {
 protected:
@@ -31,7 +39,8 @@ protected:
     }
     QString value(const QString& sql, int anlId) { return valueOf(*admin, sql, {anlId}); }
     int rowsOf(const char* table, int anlId) {
-        return value(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AnlID\" = ?").arg(QLatin1String(table)),
+        return value(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AnlID\" = ?")
+                         .arg(QLatin1String(table)),
                      anlId)
             .toInt();
     }
@@ -39,7 +48,8 @@ protected:
         QStringList counts;
         for (const auto& [table, rows] : kPlantTables) {
             Q_UNUSED(rows);
-            counts << valueOf(*admin, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+            counts << valueOf(*admin,
+                              QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
         }
         counts << valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk_faekal\"");
         return counts.join(QLatin1Char(','));
@@ -61,15 +71,17 @@ TEST_F(PlantCreationTest, ANewPlantHasExactlyItsDefaultRowsAndLoadsLikeAnyPlant)
     for (const auto& [table, rows] : kPlantTables)
         EXPECT_EQ(rowsOf(table, anlId), rows) << table;
 
-    EXPECT_EQ(value("SELECT \"KundenID\" || '|' || \"AnlagenNr\" || '|' || \"VerfahrenBRAnzBehaelter\" || '|' || "
-                    "CAST(\"AnlageAusgelegtEW\" AS INTEGER) FROM \"tblanl\" WHERE \"AnlID\" = ?",
-                    anlId),
-              "-1|- manuell angelegte Anlage -|1|0");
-    EXPECT_EQ(value("SELECT \"ErlaubnisNr\" || '|' || \"DefBundeslaenderID\" || '|' || \"DefUWBID\" || '|' || "
-                    "\"AZ_UWB\" || '|' || \"Wartungshaeufigkeit\" || '|' || \"ErlGefordReinigungsklasse\" || '|' "
-                    "|| \"ErlZusReinigungsklasse\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?",
-                    anlId),
-              QStringLiteral("NEU%1|9|-1||1|0|0").arg(anlId));
+    EXPECT_EQ(
+        value("SELECT \"KundenID\" || '|' || \"AnlagenNr\" || '|' || \"VerfahrenBRAnzBehaelter\" || '|' || "
+              "CAST(\"AnlageAusgelegtEW\" AS INTEGER) FROM \"tblanl\" WHERE \"AnlID\" = ?",
+              anlId),
+        "-1|- manuell angelegte Anlage -|1|0");
+    EXPECT_EQ(
+        value("SELECT \"ErlaubnisNr\" || '|' || \"DefBundeslaenderID\" || '|' || \"DefUWBID\" || '|' || "
+              "\"AZ_UWB\" || '|' || \"Wartungshaeufigkeit\" || '|' || \"ErlGefordReinigungsklasse\" || '|' "
+              "|| \"ErlZusReinigungsklasse\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?",
+              anlId),
+        QStringLiteral("NEU%1|9|-1||1|0|0").arg(anlId));
     // Chamber 1 active, numbered 1 to 12, all with the defaults of a hand-made chamber.
     EXPECT_EQ(value("SELECT LIST(\"VKNummer\" || ':' || \"IstAktiv\", ',') FROM (SELECT * FROM \"tblanl_vk\" "
                     "WHERE \"AnlID\" = ? ORDER BY \"VKNummer\")",
@@ -82,25 +94,29 @@ TEST_F(PlantCreationTest, ANewPlantHasExactlyItsDefaultRowsAndLoadsLikeAnyPlant)
                     "\"WrtAnlVkBetreiberWrtVKID\" = -1",
                     anlId),
               "12");
-    EXPECT_EQ(value("SELECT LIST(\"BioNummer\" || ':' || \"Vorhanden\", ',') FROM (SELECT * FROM \"tblanl_bio\" "
-                    "WHERE \"AnlID\" = ? AND \"KundenID\" = -1 AND \"DefAnlTypenID\" = 1 AND \"BauaufsZul\" = 0 "
-                    "AND \"BioReinigungsklassen\" = 0 AND \"BioZusReinigungsklasse\" = 0 ORDER BY \"BioNummer\")",
-                    anlId),
-              "1:1,2:0,3:0,4:0");
-    EXPECT_EQ(value("SELECT LIST(\"PSNummer\", ',') FROM (SELECT * FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND "
-                    "\"KundenID\" = -1 AND \"Vorhanden\" = 0 ORDER BY \"PSNummer\")",
-                    anlId),
-              "1,2,3");
-    EXPECT_EQ(value("SELECT LIST(\"WeitgbNummer\", ',') FROM (SELECT * FROM \"tblanl_weitgb\" WHERE \"AnlID\" = ? "
-                    "AND \"Verfahren\" = 1 AND \"Reinigungsklassen\" = 0 AND \"Vorhanden\" = 0 ORDER BY "
-                    "\"WeitgbNummer\")",
-                    anlId),
-              "1,2,3");
+    EXPECT_EQ(
+        value("SELECT LIST(\"BioNummer\" || ':' || \"Vorhanden\", ',') FROM (SELECT * FROM \"tblanl_bio\" "
+              "WHERE \"AnlID\" = ? AND \"KundenID\" = -1 AND \"DefAnlTypenID\" = 1 AND \"BauaufsZul\" = 0 "
+              "AND \"BioReinigungsklassen\" = 0 AND \"BioZusReinigungsklasse\" = 0 ORDER BY \"BioNummer\")",
+              anlId),
+        "1:1,2:0,3:0,4:0");
+    EXPECT_EQ(
+        value("SELECT LIST(\"PSNummer\", ',') FROM (SELECT * FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND "
+              "\"KundenID\" = -1 AND \"Vorhanden\" = 0 ORDER BY \"PSNummer\")",
+              anlId),
+        "1,2,3");
+    EXPECT_EQ(
+        value("SELECT LIST(\"WeitgbNummer\", ',') FROM (SELECT * FROM \"tblanl_weitgb\" WHERE \"AnlID\" = ? "
+              "AND \"Verfahren\" = 1 AND \"Reinigungsklassen\" = 0 AND \"Vorhanden\" = 0 ORDER BY "
+              "\"WeitgbNummer\")",
+              anlId),
+        "1,2,3");
     EXPECT_EQ(value("SELECT \"ProbeMaterial\" FROM \"tblanl_prbschacht\" WHERE \"AnlID\" = ?", anlId), "0");
-    EXPECT_EQ(value("SELECT \"EinlEinleitungIn\" || '|' || \"K4Grundwasser\" FROM \"tblanl_einleitung\" WHERE "
-                    "\"AnlID\" = ?",
-                    anlId),
-              "0|0");
+    EXPECT_EQ(
+        value("SELECT \"EinlEinleitungIn\" || '|' || \"K4Grundwasser\" FROM \"tblanl_einleitung\" WHERE "
+              "\"AnlID\" = ?",
+              anlId),
+        "0|0");
 
     db::Transaction transaction(*admin);
     EXPECT_EQ(PlantStore::load(transaction, anlId).anlId, anlId);
@@ -135,7 +151,8 @@ TEST_F(PlantCreationTest, DeletingRemovesEveryRowOfThePlantAndItsRemovalsOnly) {
     const int anlId = create();
     run(*admin, "INSERT INTO \"tblanl_kfm\" (\"AnlID\", \"Bezeichnung\") VALUES (?, 'Gebühr')", {anlId});
     run(*admin,
-        "INSERT INTO \"tblanl_vk_faekal\" (\"AnlVKID\") SELECT \"AnlVKID\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ?",
+        "INSERT INTO \"tblanl_vk_faekal\" (\"AnlVKID\") SELECT \"AnlVKID\" FROM \"tblanl_vk\" WHERE "
+        "\"AnlID\" = ?",
         {anlId});
     ASSERT_EQ(value("SELECT COUNT(*) FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = "
                     "f.\"AnlVKID\" WHERE v.\"AnlID\" = ?",
@@ -151,7 +168,8 @@ TEST_F(PlantCreationTest, DeletingRemovesEveryRowOfThePlantAndItsRemovalsOnly) {
         Q_UNUSED(rows);
         EXPECT_EQ(rowsOf(table, anlId), 0) << table;
     }
-    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk_faekal\"").toInt(), removalsBefore.toInt() - 12);
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk_faekal\"").toInt(),
+              removalsBefore.toInt() - 12);
     EXPECT_SAME_ROWS(otherBefore, dumpPlant(*admin, other));
 }
 

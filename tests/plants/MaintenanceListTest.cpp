@@ -1,0 +1,356 @@
+#include "PlantFixture.h"
+
+#include "plants/MaintenanceList.h"
+#include "plants/MaintenanceStore.h"
+#include "plants/uFormAnlagen.h"
+
+#include "core/uChecklistColumns.h"
+#include "core/uMain.h"
+#include "core/uMaintenanceWindow.h"
+#include "core/uMisc.h"
+#include "maintenance/ChecklistCatalogue.h"
+
+#include "platform/db/Transaction.h"
+#include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StringGrid.h"
+
+#include "support/ScriptedServices.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace k4;
+
+namespace {
+
+const QString kOwnAddress = "192.0.2.10";
+
+// Stands in for the maintenance window: keeps its flag, shows the maintenance
+// of SelectedWrtID and records what the plant window does with its pages.
+class TestMaintenanceWindow : public ui::MdiChild, public IMaintenanceWindow {
+public:
+    explicit TestMaintenanceWindow(TfrmMain& main)
+        : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Wartungen"))})
+        , m_main(main)
+        , shownId(main.SelectedWrtID) {
+        main.WartungenOpen = true;
+        auto* layout = new QVBoxLayout(body());
+        QStringList names{QString::fromLatin1(kMaintenanceChamberTabs)};
+        for (const char* name : kMaintenancePageControls)
+            names << QString::fromLatin1(name);
+        for (const QString& name : names) {
+            auto* control = new ui::PageControl(body());
+            control->addTab(new QWidget, QStringLiteral("1"));
+            control->addTab(new QWidget, QStringLiteral("2"));
+            layout->addWidget(control);
+            m_pages.insert(name, control);
+            QObject::connect(control, &QTabWidget::currentChanged, control, [this, name](int index) {
+                pageChanges << name + QLatin1Char(':') + QString::number(index);
+            });
+        }
+    }
+
+    QString aedWartungenID() const override { return shownId; }
+    ui::PageControl* pageControl(const QString& name) const override { return m_pages.value(name); }
+    void ReBuildForm() override {
+        shownId = m_main.SelectedWrtID;
+        ++rebuilds;
+        pageChanges << QStringLiteral("ReBuildForm");
+    }
+
+    TfrmMain& m_main;
+    QString shownId;
+    int rebuilds = 0;
+    QStringList pageChanges;
+
+protected:
+    void FormClose() override { m_main.WartungenOpen = false; }
+
+private:
+    QHash<QString, ui::PageControl*> m_pages;
+};
+
+class MaintenanceListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterChecklistColumns(&maintenance::ChecklistCatalogue::columnNames);
+        database.activate();
+        services->address = kOwnAddress;
+        main = std::make_unique<TfrmMain>();
+        RegisterPlantWindows(*main);
+        main->show();
+        dbMain().connect(DatabaseConnectParams());
+    }
+    void TearDown() override {
+        delete maintenanceWindow.data();
+        delete window.data();
+        dbMain().disconnect();
+    }
+
+    void registerMaintenanceWindow() {
+        main->RegisterChildWindow(ChildWindow::Wartungen, [this](TfrmMain& host) {
+            maintenanceWindow = new TestMaintenanceWindow(host);
+            return maintenanceWindow.data();
+        });
+    }
+    TfrmAnlagen& open(int anlId) {
+        main->SelectedAnlID = QString::number(anlId);
+        window = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
+        QApplication::processEvents();
+        EXPECT_NE(window.data(), nullptr);
+        EXPECT_EQ(window->aedAnlagenID->text().toInt(), anlId);
+        return *window;
+    }
+    TMaintenanceList& list() { return window->maintenances(); }
+    QStringList listed() {
+        QStringList rows;
+        for (int row = 1; row < list().asgWartungen1->rowCount(); ++row)
+            rows << list().asgWartungen1->rowTexts(row).join(QLatin1Char('|'));
+        return rows;
+    }
+    QStringList dialogTitles() const {
+        QStringList titles;
+        for (const sys::DialogRequest& request : services->dialogs)
+            titles << request.caption.section(QStringLiteral("  |  "), -1);
+        return titles;
+    }
+    int maintenances(int anlId) {
+        return valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId}).toInt();
+    }
+    int plantWithMaintenances() {
+        loadDemoData(database);
+        const int anlId =
+            valueOf(*admin, "SELECT FIRST 1 \"AnlID\" FROM \"tblwrt\" GROUP BY \"AnlID\" HAVING COUNT(*) > 1")
+                .toInt();
+        run(*admin, "UPDATE \"tblanl\" SET \"IstAktiv\" = 1 WHERE \"AnlID\" = ?", {anlId});
+        return anlId;
+    }
+
+    test::TestDatabase database;
+    std::unique_ptr<db::Connection> admin = database.connectAdmin();
+    test::ScopedScriptedServices services;
+    std::unique_ptr<TfrmMain> main;
+    QPointer<TfrmAnlagen> window;
+    QPointer<TestMaintenanceWindow> maintenanceWindow;
+};
+
+TEST_F(MaintenanceListTest, ListsTheMaintenancesNewestFirstAndHandsTheSelectedOneToTheMaintenanceWindow) {
+    const int anlId = plantWithMaintenances();
+    std::vector<MaintenanceListEntry> expected;
+    {
+        db::Transaction transaction(*admin);
+        expected = MaintenanceStore::list(transaction, anlId);
+    }
+    ASSERT_GE(expected.size(), 2u);
+    open(anlId);
+    QStringList rows;
+    for (const MaintenanceListEntry& entry : expected)
+        rows << QStringList{entry.date, entry.technician, entry.rating, QString::number(entry.wrtId)}.join(
+            '|');
+    EXPECT_EQ(listed(), rows);
+    EXPECT_EQ(list().asgWartungen1->cellText(0, 1), "Wartungsbeauftragte(r)");
+    EXPECT_EQ(list().asgWartungen1->gridColumnWidth(3), 0);
+    EXPECT_TRUE(list().agbWartungLoeschen1->isEnabled());
+    // Without a maintenance window, opening stays disabled.
+    EXPECT_FALSE(list().agbWartungOeffnen1->isEnabled());
+
+    registerMaintenanceWindow();
+    window->FillGrids();
+    ASSERT_TRUE(list().agbWartungOeffnen1->isEnabled());
+    list().asgWartungen1->setCurrentCell(2, 0);
+    list().agbWartungOeffnen1->click();
+    ASSERT_NE(maintenanceWindow.data(), nullptr);
+    EXPECT_TRUE(main->WartungenOpen);
+    EXPECT_EQ(maintenanceWindow->shownId, QString::number(expected[1].wrtId));
+    EXPECT_EQ(maintenanceWindow->rebuilds, 1);
+    // Every page control went to its second page and back before the rebuild.
+    const QStringList& changes = maintenanceWindow->pageChanges;
+    const qsizetype rebuild = changes.indexOf("ReBuildForm");
+    ASSERT_GT(rebuild, 0);
+    for (const char* name : kMaintenancePageControls) {
+        const qsizetype second = changes.indexOf(QString::fromLatin1(name) + ":1");
+        EXPECT_GE(second, 0) << name;
+        EXPECT_GT(changes.indexOf(QString::fromLatin1(name) + ":0", second), second) << name;
+        EXPECT_LT(changes.indexOf(QString::fromLatin1(name) + ":0", second), rebuild) << name;
+    }
+    EXPECT_EQ(maintenanceWindow->pageControl("apcWartungen")->currentIndex(), 0);
+    EXPECT_EQ(maintenanceWindow->pageControl("apcVKs")->currentIndex(), 0);
+
+    // A double click opens the selected row in the existing window.
+    list().asgWartungen1->setCurrentCell(1, 0);
+    Q_EMIT list().asgWartungen1->cellDoubleClicked(1, 0);
+    EXPECT_EQ(maintenanceWindow->shownId, QString::number(expected[0].wrtId));
+    EXPECT_EQ(maintenanceWindow->rebuilds, 2);
+    EXPECT_TRUE(services->dialogs.empty()) << dialogTitles().join(", ").toStdString();
+}
+
+TEST_F(MaintenanceListTest, NewCopiesTheLatestMaintenanceOnYesAndOpensTheNewOne) {
+    const int anlId = plantWithMaintenances();
+    registerMaintenanceWindow();
+    const int before = maintenances(anlId);
+    const QString latestTechnician = valueOf(*admin,
+                                             "SELECT FIRST 1 \"Wartungsbeauftragter\" FROM \"tblwrt\" WHERE "
+                                             "\"AnlID\" = ? ORDER BY CAST(\"Wartungstermin\" "
+                                             "AS DATE) DESC",
+                                             {anlId});
+    TfrmAnlagen& form = open(anlId);
+    // Unsaved: stage 2 present in the window, the new maintenance takes it as it stands.
+    qobject_cast<QCheckBox*>(form.control("chkBio2Vorhanden"))->setChecked(true);
+    services->dialogAnswers = {1};
+    list().agbWartungNeu1->click();
+
+    EXPECT_EQ(dialogTitles(), QStringList{QString::fromUtf8("Wartungsdaten übernehmen")});
+    ASSERT_EQ(maintenances(anlId), before + 1);
+    const int wrtId =
+        valueOf(*admin, "SELECT MAX(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId}).toInt();
+    EXPECT_EQ(
+        valueOf(*admin,
+                "SELECT \"Wartungstermin\" || '|' || \"Wartungsbeauftragter\" || '|' || \"ManuellAngelegt\" "
+                "FROM \"tblwrt\" WHERE \"WrtID\" = ?",
+                {wrtId}),
+        "17.12.2026|" + latestTechnician + "|1");
+    EXPECT_EQ(listed().size(), before + 1);
+    EXPECT_EQ(list().edtDatumNaechsteWartungJahr->text(), "2027");
+    ASSERT_NE(maintenanceWindow.data(), nullptr);
+    EXPECT_EQ(maintenanceWindow->shownId, QString::number(wrtId));
+
+    // The open window shows the new, unrated maintenance: "Neu" refuses.
+    services->dialogs.clear();
+    services->dialogAnswers = {1};
+    list().agbWartungNeu1->click();
+    EXPECT_EQ(dialogTitles(), QStringList{"Wartung nicht erstellt"});
+    EXPECT_EQ(services->dialogs[0].text,
+              QString::fromUtf8("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."));
+    EXPECT_EQ(maintenances(anlId), before + 1);
+
+    // Deleting is refused while the maintenance window is open.
+    services->dialogs.clear();
+    services->dialogAnswers = {1};
+    list().agbWartungLoeschen1->click();
+    EXPECT_EQ(dialogTitles(), QStringList{QString::fromUtf8("Wartung nicht gelöscht")});
+    EXPECT_EQ(maintenances(anlId), before + 1);
+}
+
+TEST_F(MaintenanceListTest, TheFirstMaintenanceOfAPlantAsksNothingAndDeletingNeedsAYes) {
+    loadDemoData(database);
+    const int anlId = valueOf(*admin, "SELECT MAX(\"AnlID\") FROM \"tblanl\"").toInt();
+    run(*admin, "DELETE FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId});
+    run(*admin, "UPDATE \"tblanl\" SET \"IstAktiv\" = 0 WHERE \"AnlID\" = ?", {anlId});
+    TfrmAnlagen& form = open(anlId);
+    EXPECT_EQ(listed(), QStringList{"|||"});
+    EXPECT_FALSE(list().agbWartungOeffnen1->isEnabled());
+    EXPECT_FALSE(list().agbWartungLoeschen1->isEnabled());
+    EXPECT_EQ(list().edtDatumNaechsteWartungMonat->text(), "--");
+    EXPECT_FALSE(list().agbDatumUebernehmen->isEnabled());
+
+    services->dialogAnswers = {1};
+    list().agbWartungNeu1->click();
+    EXPECT_EQ(dialogTitles(), QStringList{"Wartung nicht erstellt"});
+    EXPECT_EQ(maintenances(anlId), 0);
+
+    services->dialogs.clear();
+    qobject_cast<QCheckBox*>(form.control("chkIstAktiv"))->setChecked(true);
+    form.cmbWartungshaeufigkeit->setCurrentIndex(1);
+    list().agbWartungNeu1->click();
+    EXPECT_TRUE(services->dialogs.empty()) << dialogTitles().join(", ").toStdString();
+    EXPECT_EQ(maintenances(anlId), 1);
+    EXPECT_EQ(listed().size(), 1);
+    EXPECT_EQ(list().edtDatumNaechsteWartungMonat->text(), "6");
+    EXPECT_EQ(list().edtDatumNaechsteWartungJahr->text(), "2027");
+    list().agbDatumUebernehmen->click();
+    EXPECT_EQ(qobject_cast<ui::DateEdit*>(form.control("dtpDatumNaechsteWartung"))->dateText(), "01.06.2027");
+
+    services->dialogAnswers = {7};
+    list().agbWartungLoeschen1->click();
+    EXPECT_EQ(maintenances(anlId), 1);
+    const int wrtId = list().asgWartungen1->cellText(1, 3).toInt();
+    services->dialogAnswers = {1};
+    list().agbWartungLoeschen1->click();
+    EXPECT_EQ(maintenances(anlId), 0);
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {wrtId}), "0");
+    EXPECT_EQ(listed(), QStringList{"|||"});
+    EXPECT_EQ(list().edtDatumNaechsteWartungMonat->text(), "--");
+}
+
+TEST_F(MaintenanceListTest, NewAndDeletePlantFromThePlantWindow) {
+    const int withMaintenances = plantWithMaintenances();
+    TfrmAnlagen& form = open(withMaintenances);
+    const int plants = valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\"").toInt();
+
+    // An active plant with maintenances stays.
+    services->dialogAnswers = {1};
+    form.agbAnlageLoeschen->click();
+    ASSERT_EQ(dialogTitles(), QStringList{QString::fromUtf8("Anlage nicht gelöscht")});
+    EXPECT_EQ(
+        services->dialogs[0].text,
+        QString::fromUtf8("Anlagen können nicht gelöscht werden, wenn zugehörige Wartungen (Anzahl: %1) "
+                          "existieren oder die Anlage als aktiv gekennzeichnet ist.")
+            .arg(maintenances(withMaintenances)));
+
+    services->dialogs.clear();
+    services->dialogAnswers = {2};
+    form.agbAnlageNeu->click();
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\"").toInt(), plants);
+    services->dialogAnswers = {7};
+    form.agbAnlageNeu->click();
+    ASSERT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\"").toInt(), plants + 1);
+    const int created = form.aedAnlagenID->text().toInt();
+    EXPECT_EQ(created, valueOf(*admin, "SELECT MAX(\"AnlID\") FROM \"tblanl\"").toInt());
+    EXPECT_EQ(form.cmbWartungshaeufigkeit->currentText(), "1 (alle 12  Monate)");
+    EXPECT_EQ(form.ccbBundesland->currentId(), "9");
+    EXPECT_EQ(form.apcAnlagen->currentIndex(), 0);
+
+    // Read-only: deleting is refused.
+    services->dialogs.clear();
+    form.AnlagenReadOnly = true;
+    services->dialogAnswers = {1};
+    form.agbAnlageLoeschenClick();
+    EXPECT_EQ(dialogTitles(), QStringList{QString::fromUtf8("Anlage nicht gelöscht")});
+    form.AnlagenReadOnly = false;
+
+    services->dialogs.clear();
+    services->dialogAnswers = {1};
+    form.agbAnlageLoeschen->click();
+    EXPECT_EQ(dialogTitles(), QStringList{QString::fromUtf8("Anlage löschen")});
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\" WHERE \"AnlID\" = ?", {created}), "0");
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk\" WHERE \"AnlID\" = ?", {created}), "0");
+    ASSERT_FALSE(window.isNull());
+    EXPECT_NE(form.aedAnlagenID->text().toInt(), created);
+}
+
+TEST_F(MaintenanceListTest, TheMainWindowCreatesTheFirstPlantThroughTheRegisteredOperation) {
+    ASSERT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\""), "0");
+    services->dialogAnswers = {1, 1};
+    main->menuItem("Anlagen1")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\""), "1");
+    const QString created = valueOf(*admin, "SELECT \"AnlID\" FROM \"tblanl\"");
+    window = dynamic_cast<TfrmAnlagen*>(main->FindChildWindow(ChildWindow::Anlagen));
+    ASSERT_NE(window.data(), nullptr);
+    EXPECT_EQ(window->aedAnlagenID->text(), created);
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk\" WHERE \"AnlID\" = ?", {created.toInt()}),
+              "12");
+
+    // Deleting the last plant closes the window.
+    services->dialogs.clear();
+    services->dialogAnswers = {1};
+    window->agbAnlageLoeschen->click();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\""), "0");
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(main->AnlagenOpen);
+}
+
+} // namespace
