@@ -129,6 +129,10 @@ void TMaintenanceList::build() {
     asgWartungen1->setSelectionMode(QAbstractItemView::SingleSelection);
     asgWartungen1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     asgWartungen1->setAlternatingRowColors(true);
+    QPalette colours = asgWartungen1->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::AlternateBase, QColor(0xF3, 0xF3, 0xF3));
+    asgWartungen1->setPalette(colours);
     asgWartungen1->setCursor(Qt::PointingHandCursor);
     asgWartungen1->setColumnCaptionHints(true);
     asgWartungen1->setScrollHintsShown(true);
