@@ -12,8 +12,8 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,17 +24,7 @@ namespace {
 class DemoReports : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        demoFile = folder.filePath("demo.fdb");
-        QProcess createDb;
-        createDb.start(K4_SOURCE_DIR "/scripts/create-db", {"--demo", demoFile});
-        ASSERT_TRUE(createDb.waitForFinished(120000));
-        ASSERT_EQ(createDb.exitCode(), 0) << createDb.readAllStandardError().toStdString();
         programDatabase.activate();
-        k4::sys::IniFile credentials(k4::sys::InstallationSettings::filePath());
-        credentials.load();
-        credentials.setValue("Credentials", "Database", demoFile);
-        ASSERT_TRUE(credentials.save());
         dbMain().connect(DatabaseConnectParams());
     }
     void TearDown() override { dbMain().disconnect(); }
@@ -53,14 +43,12 @@ protected:
             }
             texts.push_back(item.geometry);
         }
-        const QString pdf = folder.filePath("report.pdf");
+        const QString pdf = QDir(programDatabase.programFolder()).filePath("report.pdf");
         ASSERT_TRUE(runner.Report->exportPdf(pdf));
         EXPECT_GT(QFileInfo(pdf).size(), 5000);
     }
 
-    QTemporaryDir folder;
-    QString demoFile;
-    k4::test::TestDatabase programDatabase;
+    k4::test::TestDatabase programDatabase{k4::test::TestDatabase::Content::Demo};
     k4::test::ScopedScriptedServices services;
 };
 
