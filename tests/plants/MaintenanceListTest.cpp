@@ -329,6 +329,39 @@ TEST_F(MaintenanceListTest, NewAndDeletePlantFromThePlantWindow) {
     EXPECT_NE(form.aedAnlagenID->text().toInt(), created);
 }
 
+TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStillCreatesIt) {
+    loadDemoData(database);
+    const int shown = firstPlant(*admin);
+    const QString permit =
+        valueOf(*admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {shown});
+    TfrmAnlagen& form = open(shown);
+    qobject_cast<QLineEdit*>(form.control("edtErlaubnisnummer"))->clear();
+    services->dialogAnswers = {1, 1};
+    form.agbAnlageNeu->click();
+    EXPECT_EQ(dialogTitles(), (QStringList{"Neue Anlage erstellen", "Anlage nicht gespeichert"}));
+    EXPECT_EQ(
+        valueOf(*admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {shown}),
+        permit);
+    EXPECT_EQ(form.aedAnlagenID->text(), valueOf(*admin, "SELECT MAX(\"AnlID\") FROM \"tblanl\""));
+}
+
+TEST_F(MaintenanceListTest, APlantLockedElsewhereOffersOpeningOnly) {
+    const int anlId = plantWithMaintenances();
+    registerMaintenanceWindow();
+    run(*admin,
+        "UPDATE \"tblkunden\" SET \"IPAdresse\" = '192.0.2.99', \"LockAn\" = 1 WHERE \"KundenID\" = (SELECT "
+        "\"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?)",
+        {anlId});
+    services->dialogAnswers = {1};
+    TfrmAnlagen& form = open(anlId);
+    ASSERT_TRUE(form.AnlagenReadOnly);
+    EXPECT_FALSE(list().agbWartungNeu1->isEnabled());
+    EXPECT_FALSE(list().agbWartungLoeschen1->isEnabled());
+    EXPECT_FALSE(form.agbAnlageLoeschen->isEnabled());
+    EXPECT_TRUE(form.agbAnlageNeu->isEnabled());
+    EXPECT_TRUE(list().agbWartungOeffnen1->isEnabled());
+}
+
 TEST_F(MaintenanceListTest, TheMainWindowCreatesTheFirstPlantThroughTheRegisteredOperation) {
     ASSERT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\""), "0");
     services->dialogAnswers = {1, 1};
