@@ -15,6 +15,8 @@
 #include <array>
 #include <vector>
 
+class ChamberPages;
+class PageReactions;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -108,9 +110,9 @@ protected:
 
     // Extension points of the chamber pages, the removal grids and the
     // maintenance list; they run where a load or a save of the whole plant runs.
-    void FillVKFields() {}
-    void WriteVKForm(k4::db::Transaction&) {}
-    void FillVKFGrids() {}
+    void FillVKFields();
+    void WriteVKForm(k4::db::Transaction& transaction);
+    void FillVKFGrids();
     void FillGrids() {}
 
 private:
@@ -147,6 +149,8 @@ private:
     void enableStateDates();
     void takeLock();
     void showReadOnly(bool readOnly);
+    // A load that stopped: the window turns read-only and says why.
+    void showLoadStopped(const QString& failure);
     void setStepButtons();
     void refillStateLists();
 
@@ -177,6 +181,8 @@ private:
     std::vector<Binding> m_bindings;
     QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
     std::vector<QLineEdit*> m_operatorFields;
+    ChamberPages* m_chambers = nullptr;   // the chamber pages and removal grids
+    PageReactions* m_reactions = nullptr; // the reactions of the general pages
 };
 
 // The single plant window while it exists.
