@@ -105,3 +105,48 @@ void ReleaseSettingsLock() {
         QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? WHERE \"Beschreibung\" = ?"),
         {kFree, QStringLiteral("Einstellungen")});
 }
+
+void ClearPlantLock(int anlId) {
+    dbMain().execute(
+        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "
+                       "WHERE \"KundenID\" = (SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?)"),
+        {kFree, anlId});
+}
+
+void ClearAllCustomerLocks() {
+    dbMain().execute(
+        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0"),
+        {kFree});
+}
+
+std::vector<LockedPlant> LockedPlants() {
+    db::Transaction transaction(dbMain(), {.readOnly = true});
+    const db::Dataset rows = db::select(
+        transaction,
+        QStringLiteral(
+            "SELECT anl.\"AnlID\", erl.\"ErlaubnisNr\", vk.\"KennNrGemeinde\", anl.\"Ort\", "
+            "anl.\"Strasse\", anl.\"HausNr\", kunde.\"IPAdresse\", kunde.\"LockAn\", kunde.\"LockWa\" "
+            "FROM \"tblanl\" anl "
+            "JOIN \"tblkunden\" kunde ON kunde.\"KundenID\" = anl.\"KundenID\" "
+            "LEFT JOIN \"tblanl_erlaubnis\" erl ON erl.\"AnlID\" = anl.\"AnlID\" "
+            "LEFT JOIN \"tblanl_vk\" vk ON vk.\"AnlID\" = anl.\"AnlID\" AND vk.\"VKNummer\" = 1 "
+            "WHERE kunde.\"IPAdresse\" <> '' AND kunde.\"IPAdresse\" <> ?"),
+        {kFree});
+    transaction.commit();
+    std::vector<LockedPlant> plants;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const auto text = [&](int column) { return rows.field(row, column).asString(); };
+        plants.push_back({text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
+    }
+    return plants;
+}
+
+QString SettingsLockHolder() {
+    db::Transaction transaction(dbMain(), {.readOnly = true});
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = ?"),
+                   {QStringLiteral("Einstellungen")});
+    transaction.commit();
+    return rows.isEmpty() ? QString() : rows.field(0, 0).asString();
+}

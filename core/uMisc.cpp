@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHostInfo>
 #include <QLocale>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -19,8 +20,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace k4;
 
@@ -310,11 +309,17 @@ QString HostIPAddress(const QString& hostName)
 
 bool TcpIpInstalled()
 {
-    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (probe < 0)
-        return false;
-    ::close(probe);
-    return true;
+    // Present when a network interface other than loopback is up with an IPv4 address.
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return true;
+        }
+    }
+    return false;
 }
 
 // ---- Shell and the message dialog ------------------------------------------
@@ -348,4 +353,9 @@ int ShowDialog(const QString& title, const QString& text, const sys::DialogButto
                const sys::DialogButton& second, const sys::DialogButton& third)
 {
     return sys::services().showDialog({dialogCaptionPrefix() + title, text, {first, second, third}});
+}
+
+bool DebugSwitchOn()
+{
+    return qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
 }

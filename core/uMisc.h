@@ -94,6 +94,7 @@ QString LocalComputerName();
 // The first IPv4 address of a host name in dotted form. Throws
 // std::runtime_error when the name does not resolve to one.
 QString HostIPAddress(const QString& hostName);
+// true when a network interface other than loopback is up with an IPv4 address.
 bool TcpIpInstalled();
 
 // ---- Shell and the message dialog ------------------------------------------
@@ -110,3 +111,7 @@ int ShowDialog(const QString& title, const QString& text, const k4::sys::DialogB
 // The caption prefix of ShowDialog: "Klarion 4.0  |  " in the main program.
 void SetDialogCaptionPrefix(const QString& prefix);
 QString DialogCaptionPrefix();
+
+// The windows' debug switch: on when the environment variable KLARION4_DEBUG
+// is "1" (the development workstation); windows then show their hidden keys.
+bool DebugSwitchOn();

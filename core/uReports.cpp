@@ -257,3 +257,7 @@ void TReports::AuxPrior() {
 QVariant TReports::AuxGetValue(const QString& VarName) {
     return AuxDataSet->value(VarName);
 }
+
+bool ReportLogoRule() {
+    return FileSizeOf(k4::sys::programPath(QStringLiteral("daten/img/logo.jpeg"))) > 700;
+}

@@ -79,3 +79,8 @@ private:
     void RegisterScriptFunctions();
     QString EmptyColumnList(const QString& QueryName, const QString& Table, const QStringList& Excluded);
 };
+
+// The logo rule of the reports that offer a logo: true when "daten/img/logo.jpeg"
+// below the program folder is larger than 700 bytes. A logo file that cannot be
+// opened throws std::runtime_error (FileSizeOf), which ends the caller's command.
+bool ReportLogoRule();

@@ -272,7 +272,7 @@ void TfrmAnlagen::buildPages() {
         addLeafPage(shafts, QStringLiteral("PS%1").arg(n), QStringLiteral(" %1. Pumpenschacht ").arg(n));
 
     auto* bufferTab = tab(QStringLiteral("atsPufferbehaelter"), QStringLiteral(" Pufferbehälter "));
-    ui::PageControl* bufferHolder = addPageControl(bufferTab, QStringLiteral("apcPufferbehaelter"));
+    ui::PageControl* bufferHolder = addPageControl(bufferTab, QStringLiteral("apnPufferbehaelter"));
     bufferHolder->tabBar()->hide();
     addLeafPage(bufferHolder, QStringLiteral("PB"), QString());
 
@@ -304,7 +304,7 @@ void TfrmAnlagen::buildPages() {
     }
 
     auto single = [&](const QString& name, const QString& caption, const QString& key) {
-        ui::PageControl* holder = addPageControl(tab(name, caption), QStringLiteral("apc") + name.mid(3));
+        ui::PageControl* holder = addPageControl(tab(name, caption), QStringLiteral("apn") + name.mid(3));
         holder->tabBar()->hide();
         return addLeafPage(holder, key, QString());
     };

@@ -1,3 +1,4 @@
+#include "core/uCoreWindows.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "maintenance/MaintenanceStartup.h"
@@ -13,6 +14,7 @@ namespace {
 // adds its registration function here (plants, maintenance, exchange, and
 // the core's own settings, data-lock and about windows).
 void RegisterWindows(TfrmMain& main) {
+    RegisterCoreWindows(main);
     RegisterPlantWindows(main);
 }
 

@@ -27,7 +27,7 @@ BEGIN
         "Gemarkung", "Flur", "Flurstueck", "Breitengrad", "Laengengrad", "AnmerkungenGesamt")
     VALUES (:KUNDE, 1, 'WV-' || :ERLAUBNIS, :KAMMERN + 1, :EW, 1, '15.03.2008', '01.10.2010', :STRASSE, :HAUSNR,
         'D-', :PLZ, :ORT, :ORTSTEIL, :VORNAME || ' ' || :NACHNAME, '0' || :PLZ || '-4711', 'Tour ' || :LAND,
-        '4512' || :PLZ, '5412' || :PLZ, :ORTSTEIL, '3', '112/' || :HAUSNR, '48°  49´  12,3´´',
+        '45' || :PLZ, '54' || :PLZ, :ORTSTEIL, '3', '112/' || :HAUSNR, '48°  49´  12,3´´',
         '11°  51´  04,7´´', 'Zufahrt über den Feldweg hinter dem Anwesen ' || :NACHNAME || '.')
     RETURNING "AnlID" INTO :ANLID;
 
@@ -57,7 +57,7 @@ BEGIN
             IIF(:N <= :KAMMERN, 'Grube ' || :N, ''), IIF(:N <= :KAMMERN, 'Mall Umweltsysteme', ''), 0,
             IIF(:N <= :KAMMERN, 1, 0), IIF(:N <= :KAMMERN, 1, 0), IIF(:N <= :KAMMERN, 20, NULL),
             IIF(:N = 2, 1, 0), COALESCE(:VOLUME * 3, 0), :VOLUME, :VOLUME, :VOLUME, NULL, -1, :STRASSE, :HAUSNR,
-            'D-', :PLZ, :ORT, :ORTSTEIL, '4512' || :PLZ, '5412' || :PLZ, '48°  49´  12,3´´', '11°  51´  04,7´´',
+            'D-', :PLZ, :ORT, :ORTSTEIL, '45' || :PLZ, '54' || :PLZ, '48°  49´  12,3´´', '11°  51´  04,7´´',
             '', 1, 2, -1, '01.01.2000');
         N = N + 1;
     END

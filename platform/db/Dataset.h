@@ -64,8 +64,9 @@ public:
     std::optional<double> number() const;
 
 private:
-    const QVariant& m_value;
-    const Column& m_column;
+    // Copies (cheap: implicitly shared), so a field outlives a temporary dataset.
+    QVariant m_value;
+    Column m_column;
 };
 
 // A fully fetched result. Rows are addressed by index, or with the cursor

@@ -147,7 +147,7 @@ QString StringGrid::scrollHint(Qt::Orientation bar, int position) const {
         (bar == Qt::Vertical ? verticalScrollMode() : horizontalScrollMode()) == ScrollPerPixel;
     const int number = perPixel ? header->logicalIndexAt(position - header->offset()) : position;
     if (m_scrollHintCaptions)
-        return cellText(number, 0);
+        return cellText(number, m_scrollHintColumn);
     return (bar == Qt::Vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ")) +
            QString::number(number);
 }

@@ -73,6 +73,8 @@ public:
     // either bar (the number the bar passes is read as a row).
     void setScrollHintsShown(bool on) { m_scrollHints = on; }
     void setScrollHintCaptions(bool on) { m_scrollHintCaptions = on; }
+    // The column whose text the caption scroll hint shows (0 unless set).
+    void setScrollHintColumn(int column) { m_scrollHintColumn = column; }
     QString scrollHint(Qt::Orientation bar, int position) const;
 
     void setCellColor(int row, int column, const QColor& background);
@@ -139,6 +141,7 @@ private:
     bool m_columnCaptionHints = false;
     bool m_scrollHints = false;
     bool m_scrollHintCaptions = false;
+    int m_scrollHintColumn = 0;
     bool m_sortOnCaptionClick = false;
     int m_sortedColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

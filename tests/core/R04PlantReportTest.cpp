@@ -4,15 +4,17 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include "support/ReportItems.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +24,7 @@ namespace {
 class PlantReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        const QString file = folder.filePath(QStringLiteral("demo.fdb"));
-        QProcess createDb;
-        createDb.start(QStringLiteral(K4_SOURCE_DIR "/scripts/create-db"), {QStringLiteral("--demo"), file});
-        ASSERT_TRUE(createDb.waitForFinished(120000));
-        ASSERT_EQ(createDb.exitCode(), 0) << createDb.readAllStandardError().toStdString();
         k4::db::ConnectParams params = programDatabase.adminParams();
-        params.database = programDatabase.server() + '/' + programDatabase.port() + ':' + file;
         connection.connect(params);
         programDatabase.activate();
 
@@ -54,18 +49,10 @@ protected:
     }
 
     static QStringList itemTexts(TReports& runner, const QString& name) {
-        QStringList texts;
-        for (const auto& page : runner.Report->pages()) {
-            for (const auto& item : page.items) {
-                if (item.name == name)
-                    texts.append(item.text);
-            }
-        }
-        return texts;
+        return k4::test::itemTexts(*runner.Report, name);
     }
 
-    QTemporaryDir folder;
-    k4::test::TestDatabase programDatabase;
+    k4::test::TestDatabase programDatabase{k4::test::TestDatabase::Content::Demo};
     k4::db::Connection connection;
     k4::test::ScopedScriptedServices services;
     int plantId = 0;
@@ -119,7 +106,7 @@ TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts) {
 TEST_F(PlantReport, ExportsAPdfAndOpensThePreviewWithItsButtons) {
     TReports runner;
     ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
-    const QString pdf = folder.filePath(QStringLiteral("anlage.pdf"));
+    const QString pdf = QDir(programDatabase.programFolder()).filePath(QStringLiteral("anlage.pdf"));
     ASSERT_TRUE(runner.Report->exportPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 10000);
 

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -40,14 +39,7 @@ struct PrintedItem {
 class MaintenanceProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        const QString file = folder.filePath(QStringLiteral("demo.fdb"));
-        QProcess createDb;
-        createDb.start(QStringLiteral(K4_SOURCE_DIR "/scripts/create-db"), {QStringLiteral("--demo"), file});
-        ASSERT_TRUE(createDb.waitForFinished(120000));
-        ASSERT_EQ(createDb.exitCode(), 0) << createDb.readAllStandardError().toStdString();
         db::ConnectParams params = programDatabase.adminParams();
-        params.database = programDatabase.server() + '/' + programDatabase.port() + ':' + file;
         connection.connect(params);
         programDatabase.activate();
         InstallReportLayouts();
@@ -154,8 +146,7 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir folder;
-    test::TestDatabase programDatabase;
+    test::TestDatabase programDatabase{test::TestDatabase::Content::Demo};
     db::Connection connection;
     test::ScopedScriptedServices services;
     int withoutDefects = 0;
@@ -286,7 +277,7 @@ TEST_F(MaintenanceProtocol, FullProtocolShowsTheRecordedTicksReadingsAndChamberS
     }
 
     keepPdf(*runner, QStringLiteral("protokoll.pdf"));
-    const QString pdf = folder.filePath(QStringLiteral("protokoll.pdf"));
+    const QString pdf = QDir(programDatabase.programFolder()).filePath(QStringLiteral("protokoll.pdf"));
     ASSERT_TRUE(runner->Report->exportPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 10000);
 }

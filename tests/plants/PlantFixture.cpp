@@ -51,9 +51,10 @@ QVariant valueFor(const PlantField& field, int number) {
     case FieldKind::Date:
         return QStringLiteral("%1.06.2011").arg(10 + number);
     case FieldKind::Mask:
-        return field.entries.value(0).startsWith(QLatin1Char('9')) && field.entries.value(0).size() < 12
-                   ? QStringLiteral("452") + QString::number(number) + QStringLiteral("861")
-                   : QStringLiteral("48°  49´  12,%1´´").arg(number);
+        // Degrees, minutes and seconds, or a grid value of seven digits.
+        return field.entries.value(0).contains(QChar(0xB0))
+                   ? QStringLiteral("48°  49´  12,%1´´").arg(number)
+                   : QStringLiteral("452") + QString::number(number) + QStringLiteral("861");
     }
     return {};
 }

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -88,6 +89,16 @@ TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn) {
     EXPECT_FALSE(window->AnlagenReadOnly);
     EXPECT_EQ(window->cmbWartungshaeufigkeit->currentText(), "0,5 (alle 24 Monate)");
     EXPECT_EQ(qobject_cast<ui::SpinEdit*>(window->control("asePS2Pumpensumpfvolumen"))->valueText(), "2,85");
+    // Each stage, treatment and the discharge show the kind page of their stored kind.
+    auto kindPage = [&](const char* name) {
+        return window->findChild<ui::PageControl*>(name)->currentIndex();
+    };
+    EXPECT_EQ(kindPage("apcBio1Kenndaten"), 3);
+    EXPECT_EQ(kindPage("apcBio4Kenndaten"), 12);
+    EXPECT_EQ(kindPage("apcWB1Kenndaten"), 4);
+    EXPECT_EQ(kindPage("apcWB3Kenndaten"), 2);
+    EXPECT_EQ(kindPage("apcEinleitung"), 4);
+    EXPECT_TRUE(window->chkBio1ASG->isHidden());
     window->agbSpeichern->click();
     EXPECT_TRUE(services->dialogs.empty()) << dialogTitles().join(", ").toStdString();
 

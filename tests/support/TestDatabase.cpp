@@ -35,10 +35,10 @@ QString applicationPassword() {
     return requiredEnvironment("KLARION4_APPLICATION_PASSWORD");
 }
 
-TestDatabase::TestDatabase() {
+TestDatabase::TestDatabase(Content content) {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
-    const QString templateFile = requiredEnvironment("KLARION4_TEST_TEMPLATE");
+    const QString templateFile = requiredEnvironment(content == Content::Demo ? "KLARION4_TEST_DEMO_TEMPLATE" : "KLARION4_TEST_TEMPLATE");
     m_file = m_dir.filePath(QStringLiteral("klarion4.fdb"));
     if (!QFile::copy(templateFile, m_file))
         throw std::runtime_error("cannot copy the template database " + templateFile.toStdString());

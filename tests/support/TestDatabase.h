@@ -9,13 +9,16 @@
 
 namespace k4::test {
 
-// A fresh database of the current version for one test suite: a copy of the
-// template that scripts/test creates, on the server that scripts/test started,
+// A fresh database of the current version for one test suite: a copy of one of
+// the templates that scripts/test creates (seeded only, or with the demo data
+// set), on the server that scripts/test started,
 // together with a program folder of its own (daten/ with the data files, the
 // configuration file pointing at the test server and the credentials).
 class TestDatabase {
 public:
-    TestDatabase();
+    enum class Content { Seeded, Demo };
+
+    explicit TestDatabase(Content content = Content::Seeded);
     ~TestDatabase();
 
     const QString& file() const { return m_file; }

@@ -1,0 +1,20 @@
+#include "uCoreWindows.h"
+
+#include "uFormAbout.h"
+#include "uFormDatensperrung.h"
+#include "uFormEinstellungen.h"
+#include "uMain.h"
+#include "uMaintenance.h"
+#include "uPlantTypeEvaluation.h"
+
+void RegisterCoreWindows(TfrmMain& main) {
+    main.RegisterChildWindow(ChildWindow::Einstellungen,
+                             [](TfrmMain& owner) { return new TfrmEinstellungen(owner); });
+    main.RegisterChildWindow(ChildWindow::Datensperrung,
+                             [](TfrmMain& owner) { return new TfrmDatensperrung(owner); });
+    main.RegisterChildWindow(ChildWindow::About, [](TfrmMain& owner) { return new TfrmAbout(owner); });
+    main.RegisterCommand(QStringLiteral("Systembericht1"),
+                         [] { PrintSystemReport(SystemReportOrigin::MainMenu); });
+    main.RegisterCommand(QStringLiteral("VerfahrensspezifischeAuswertung1"), &ShowPlantTypeEvaluation);
+    main.RegisterCommand(QStringLiteral("AufUpdatesprfen1"), [] { TMaintenance().CheckForUpdates(); });
+}

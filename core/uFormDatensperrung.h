@@ -1,0 +1,65 @@
+#pragma once
+
+// The data-lock window: the administrator's tool for locks that a
+// workstation left behind. It lists the plants whose customer row holds a
+// lock and the holder of the settings lock, and clears them after warnings.
+
+#include "platform/ui/MdiChild.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TfrmMain;
+
+namespace k4::ui {
+class PageControl;
+class StringGrid;
+} // namespace k4::ui
+
+class TfrmDatensperrung : public k4::ui::MdiChild {
+public:
+    // FormCreate: builds and fills the window, then warns once; it opens on
+    // the page of the other locked objects.
+    explicit TfrmDatensperrung(TfrmMain& main);
+
+    void BuildForm();
+    void ClearForm();
+    void FillForm();
+    void FillGrids();
+    bool FormOkay() const { return true; }
+    // ClearForm, FillForm and FillGrids: what "&Einlesen" does.
+    void Reload();
+    // The main window's command shows the page of the locked plants.
+    void ShowFirstPage() override;
+
+    k4::ui::PageControl* apcDatensperrung;
+    k4::ui::StringGrid* asgAnlagen;
+    QPushButton* agbAEntsperren;
+    QPushButton* agbAAlleKEntsperren;
+    QLabel* lblEinstellungen;
+    QLineEdit* edtEinstellungen;
+    QLabel* imgGesperrt;
+    QLabel* imgOffen;
+    QPushButton* agbEEntsperren;
+    QPushButton* agbEinlesen;
+    QPushButton* agbSchliessen;
+    QPushButton* btnClear;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void FormClose() override;
+
+private:
+    QWidget* buildPlantsPage();
+    QWidget* buildOtherObjectsPage();
+    void agbAEntsperrenClick();
+    void agbAAlleKEntsperrenClick();
+    void agbEEntsperrenClick();
+    // Asks the unlock question; true for "&Ja".
+    bool confirmed(const QString& title, const QString& question, const QString& yesHint,
+                   const QString& noHint);
+    void showLockState(bool locked);
+
+    bool m_focusSet = false;
+    TfrmMain& m_main;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// The database-wide settings of "tblsys_ini" that the windows show and change.
+
+#include <QString>
+
+// The backup reminder, row 'SaveAlert' found by its key alone in any section:
+// on when the first such row holds "1".
+bool BackupReminderOn();
+// Writes 1 or 0 into every row of the key; false when the statement failed.
+bool SetBackupReminder(bool on);
+
+// A value by section and key through QueryValue (a single blank when there
+// is none).
+QString SystemIniValue(const QString& section, const QString& key);
