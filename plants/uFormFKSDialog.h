@@ -16,6 +16,7 @@ class DateEdit;
 }
 
 class TfrmFKSDialog : public QDialog {
+    Q_OBJECT
 public:
     // anlVkId: the chamber's key; volumes: its four compartment fields' texts.
     TfrmFKSDialog(int anlVkId, const std::array<QString, 4>& volumes, QWidget* parent);
