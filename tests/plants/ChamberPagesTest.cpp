@@ -16,7 +16,9 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -222,6 +224,11 @@ TEST_F(ChamberPagesTest, KindPagesFollowTheChosenKindsAndTheClosedCesspitHidesIt
     for (const char* page : {"atsWeitgB", "atsProbenahmeschacht", "atsEinleitung", "atsPufferbehaelter"})
         EXPECT_FALSE(form.apcAnlagen->isPageVisible(form.apcAnlagen->indexOf(find<QWidget>(page)))) << page;
     EXPECT_FALSE(find<QLabel>("lblVK7ASG")->isHidden());
+    form.agbSpeichern->click();
+    // The closed cesspit is a value of the plant, kept in every chamber row.
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"AbflusslSammelgr\" = 1",
+                     {form.aedAnlagenID->text().toInt()}),
+              "12");
 
     pick(form.ccbBioVerfahren[0], 2);
     EXPECT_EQ(find<ui::PageControl>("apcBio1Kenndaten")->currentIndex(), 2);
@@ -231,8 +238,22 @@ TEST_F(ChamberPagesTest, KindPagesFollowTheChosenKindsAndTheClosedCesspitHidesIt
     EXPECT_TRUE(find<QLabel>("lblVK7ASG")->isHidden());
 }
 
-TEST_F(ChamberPagesTest, PumpRunTimesSeparatorAndUndoFollowTheUser) {
+TEST_F(ChamberPagesTest, PumpRunTimesSeparatorInfiltrationAndUndoFollowTheUser) {
     TfrmAnlagen& form = open(firstPlant(*admin));
+    auto* infiltration = form.control("rgrEinleitungGrundwasser")->findChild<QButtonGroup*>();
+    const std::pair<int, QStringList> enabled[] = {
+        {0, {"aseEinlGrundwGrabenAnzStraenge", "aseEinlGrundwGrabenGesamtlaenge"}},
+        {1, {"aseEinlGrundwSchachtDurchm", "aseEinlGrundwSchachtVersicker"}},
+        {2, {"aseEinlGrundwMuldeVersicker"}}};
+    for (const auto& [choice, fields] : enabled) {
+        infiltration->button(choice)->click();
+        for (const char* field :
+             {"aseEinlGrundwGrabenAnzStraenge", "aseEinlGrundwGrabenGesamtlaenge",
+              "aseEinlGrundwSchachtDurchm", "aseEinlGrundwSchachtVersicker", "aseEinlGrundwMuldeVersicker"})
+            EXPECT_EQ(form.control(field)->isEnabled(), fields.contains(QLatin1String(field)))
+                << choice << " " << field;
+    }
+
     spin("asePS2Pumpensumpfvolumen")->setValueText("1,5");
     spin("asePS2Pumpenleistung")->setValueText("12");
     EXPECT_EQ(spin("edtPS2Pumpenlaufzeit")->valueText(), "7,5");
