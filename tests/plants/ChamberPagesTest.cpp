@@ -448,4 +448,30 @@ TEST_F(ChamberPagesTest, AReadOnlyWindowRefusesToAddOrDeleteRemovalsAndWritesNoC
     EXPECT_SAME_ROWS(before, dumpPlant(*admin, plant));
 }
 
+TEST_F(ChamberPagesTest, SavingFirstRunsTheSaveGateAndCancellingTheDialogStoresNothing) {
+    const int plant = firstPlant(*admin);
+    TfrmAnlagen& form = open(plant);
+    const int before = removalsOf(plant, 1);
+    auto* permit = qobject_cast<QLineEdit*>(form.control("edtErlaubnisnummer"));
+    const QString number = permit->text();
+    permit->clear();
+    services->dialogAnswers = {1, 1}; // save first; the gate's message
+    find<QPushButton>("agbVK1FNeu")->click();
+    EXPECT_EQ(captions(), QStringList({"Neue Fäkalschlammabfuhr erstellen", "Anlage nicht gespeichert"}));
+
+    permit->setText(number);
+    find<QLineEdit>("edtVK1Hersteller")->setText("Klärtechnik Süd");
+    services->dialogAnswers = {1};
+    bool shown = false;
+    whenDialogShows([&shown](TfrmFKSDialog& dialog) {
+        shown = true;
+        dialog.chkKammer[0]->setChecked(true);
+        dialog.agbAbbrechen->click();
+    });
+    find<QPushButton>("agbVK1FNeu")->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(removalsOf(plant, 1), before);
+    EXPECT_EQ(chamberValue(plant, 1, "Hersteller"), "Klärtechnik Süd");
+}
+
 } // namespace
