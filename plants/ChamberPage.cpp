@@ -283,7 +283,6 @@ ChamberPage::ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObje
     const bool debug = qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
     m_key->setVisible(debug);
     m_operatorId->setVisible(debug);
-    control("edtVK%1Gesamtgroesse")->setEnabled(true);
     if (m_number == 1) {
         m_active->setChecked(true);
         m_active->setEnabled(false);
@@ -388,6 +387,10 @@ void ChamberPage::buildRemovalPage(QWidget* page) {
     auto* box = qobject_cast<QVBoxLayout*>(page->layout());
     box->addWidget(m_grid, 1);
     box->addLayout(buttons);
+}
+
+QComboBox* ChamberPage::separators() const {
+    return static_cast<QComboBox*>(control("cmbVK%1Abscheider"));
 }
 
 QString ChamberPage::key() const {

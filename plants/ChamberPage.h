@@ -62,6 +62,7 @@ public:
     k4::ui::ColumnComboBox* municipalities() const { return m_municipalities; }
     k4::ui::ColumnComboBox* associations() const { return m_associations; }
     k4::ui::ColumnComboBox* operators() const { return m_operators; }
+    QComboBox* separators() const;
     k4::ui::NotesMemo* notes() const { return m_notes; }
     RemovalGrid* removals() const { return m_grid; }
     QPushButton* newRemovalButton() const { return m_newRemoval; }

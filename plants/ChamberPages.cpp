@@ -74,9 +74,8 @@ ChamberPages::ChamberPages(TfrmAnlagen& window)
         connect(page, &ChamberPage::activeClicked, this, db::silently([this] { VKAlert(); }));
         connect(page, &ChamberPage::operatorRuleChanged, this,
                 db::silently([this] { SetBetreiberVisible(); }));
-        connect(qobject_cast<QComboBox*>(
-                    window.findChild<QComboBox*>(QStringLiteral("cmbVK%1Abscheider").arg(n))),
-                &QComboBox::activated, this, db::silently([this](int) { cmbVK1AbscheiderChange(); }));
+        connect(page->separators(), &QComboBox::activated, this,
+                db::silently([this](int) { cmbVK1AbscheiderChange(); }));
         connect(page->newRemovalButton(), &QPushButton::clicked, this,
                 db::silently([this](bool) { agbVK1FNeuClick(); }));
         connect(page->deleteRemovalButton(), &QPushButton::clicked, this,
