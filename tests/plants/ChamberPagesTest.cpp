@@ -157,6 +157,31 @@ TEST_F(ChamberPagesTest, ChamberFieldsAreSavedWithTheirVolumesAndReloaded) {
     EXPECT_EQ(find<QComboBox>("cmbVK4FAbfuhrz")->currentIndex(), 2);
 }
 
+TEST_F(ChamberPagesTest, StoredValuesOutsideTheListsAndAMissingChamberRowAreKeptAsStored) {
+    const int plant = firstPlant(*admin);
+    run(*admin,
+        "UPDATE \"tblanl_vk\" SET \"Art\" = 9, \"DefGemeindenID\" = 999999, \"KundeIdentisch\" = 1, "
+        "\"Haeuslich\" = 0, \"Gewerblich\" = 0 WHERE \"AnlID\" = ? AND \"VKNummer\" = 2",
+        {plant});
+    run(*admin, "DELETE FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 12", {plant});
+    TfrmAnlagen& form = open(plant);
+    EXPECT_EQ(find<QComboBox>("cmbVK2Art")->currentIndex(), -1);
+    EXPECT_EQ(find<ui::ColumnComboBox>("ccbVK2Gemeinde")->currentId(), "");
+    EXPECT_TRUE(find<ui::ColumnComboBox>("ccbVK2Kunde")->isHidden());
+    EXPECT_FALSE(find<ui::ColumnComboBox>("ccbVK3Kunde")->isHidden() &&
+                 !find<QCheckBox>("chkVK3KundeIdentisch")->isChecked());
+    EXPECT_EQ(find<QLineEdit>("aedVK2WrtAnlVkBetreiberID")->text(), form.aedKundenID->text());
+    EXPECT_FALSE(find<QComboBox>("cmbVK2Haeuslich")->isEnabled());
+    EXPECT_FALSE(spin("aseVK2Mitarbeiter")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>("aedAnlagenVK12ID")->text(), "");
+
+    form.agbSpeichern->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(chamberValue(plant, 2, "Art"), "-1");
+    EXPECT_EQ(chamberValue(plant, 2, "DefGemeindenID"), "999999");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"tblanl_vk\" WHERE \"AnlID\" = ?", {plant}), "11");
+}
+
 TEST_F(ChamberPagesTest, TheActiveFlagReachesEveryMaintenanceOfThePlantAndWarnsOnce) {
     const int plant = plantWithMaintenances();
     const QString rows =
