@@ -454,6 +454,25 @@ TEST_F(ChamberPagesTest, AnInvalidRemovalDateIsRefusedAndNeverWritten) {
     EXPECT_EQ(form.AnlagenReadOnly, false);
 }
 
+TEST_F(ChamberPagesTest, ARemovalDateTheDatabaseCannotReadStopsTheLoadReadOnly) {
+    const int plant = stored("SELECT FIRST 1 v.\"AnlID\" FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON "
+                             "v.\"AnlVKID\" = f.\"AnlVKID\"",
+                             {})
+                          .toInt();
+    run(*admin,
+        "UPDATE \"tblanl_vk_faekal\" SET \"SollTermin\" = 'bald' WHERE \"AnlVKID\" IN (SELECT \"AnlVKID\" "
+        "FROM "
+        "\"tblanl_vk\" WHERE \"AnlID\" = ?)",
+        {plant});
+    const QMap<QString, QString> before = dumpPlant(*admin, plant);
+    services->dialogAnswers = {1};
+    TfrmAnlagen& form = open(plant);
+    EXPECT_EQ(captions(), QStringList({"Anlage nicht vollständig geladen"}));
+    EXPECT_TRUE(form.AnlagenReadOnly);
+    EXPECT_TRUE(form.SavePlant());
+    EXPECT_SAME_ROWS(before, dumpPlant(*admin, plant));
+}
+
 TEST_F(ChamberPagesTest, AReadOnlyWindowRefusesToAddOrDeleteRemovalsAndWritesNoChamber) {
     const int plant = firstPlant(*admin);
     const int customer = stored("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {plant}).toInt();
