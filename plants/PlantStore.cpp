@@ -183,6 +183,18 @@ QString quoted(const QString& identifier) {
 
 } // namespace
 
+QStringList columnNames(std::initializer_list<const char*> names) {
+    return columns(names);
+}
+
+QString quotedName(const QString& identifier) {
+    return quoted(identifier);
+}
+
+RowValues rowValuesOf(const db::Dataset& data, int row) {
+    return rowValues(data, row);
+}
+
 const std::vector<PlantTable>& plantTables() {
     static const std::vector<PlantTable> tables = buildTables();
     return tables;

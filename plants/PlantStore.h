@@ -6,19 +6,30 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
 namespace k4::db {
+class Dataset;
 class Transaction;
-}
+} // namespace k4::db
 
 // One row: column name → value. A null QVariant is SQL NULL; text columns hold
 // QString, whole numbers qint64, decimals their text with a decimal point ("12.5").
 using RowValues = QHash<QString, QVariant>;
+
+// Column names from Latin-1 literals.
+QStringList columnNames(std::initializer_list<const char*> names);
+// A mixed-case identifier in double quotes.
+QString quotedName(const QString& identifier);
+
+// One row of a dataset as RowValues.
+RowValues rowValuesOf(const k4::db::Dataset& data, int row);
 
 // The part tables of a plant that the plant window shows and writes.
 enum class PlantPart {

@@ -1,8 +1,10 @@
 #include "uFormAnlagen.h"
 
+#include "ChamberPages.h"
 #include "MaintenanceList.h"
 #include "MaintenanceSchedule.h"
 #include "MaintenanceStore.h"
+#include "PageReactions.h"
 #include "PlantCreation.h"
 
 #include "core/uConfig.h"
@@ -194,6 +196,8 @@ void TfrmAnlagen::buildWindow() {
     buildPages();
     buildFields();
     buildButtons();
+    m_chambers = new ChamberPages(*this);
+    m_reactions = new PageReactions(*this);
 
     connect(cmbAuswahl, &QComboBox::activated, this, db::silently([this](int) { cmbAuswahlChange(); }));
     connect(ccbBundesland, &QComboBox::activated, this, db::silently([this](int) { ccbBundeslandChange(); }));
@@ -708,6 +712,8 @@ void TfrmAnlagen::BuildForm() {
     }
     transaction.commit();
 
+    m_chambers->BuildForm();
+
     cmbWartungshaeufigkeit->clear();
     cmbWartungshaeufigkeit->addItems(
         {QStringLiteral("1 (alle 12  Monate)"), QStringLiteral("2 (alle 6 Monate)"),
@@ -753,7 +759,7 @@ void TfrmAnlagen::FillUWBsGemeinden() {
                           QLatin1Char('[') + authorities.field(row, 1).asString() + QLatin1Char(']'),
                           authorities.field(row, 2).asString()});
     ccbUWB->setCurrentIndex(ccbUWB->count() > 0 ? 0 : -1);
-    // The municipality lists of the chambers follow the same state; the chamber pages fill them.
+    m_chambers->fillMunicipalities(state);
     enableStateDates();
 }
 
@@ -769,7 +775,7 @@ void TfrmAnlagen::enableStateDates() {
 }
 
 void TfrmAnlagen::FillVerbaende() {
-    // The association lists of the chambers follow the selected state; the chamber pages fill them.
+    m_chambers->fillAssociations(ccbBundesland->currentId());
     applyFrequencyRule();
 }
 
@@ -811,6 +817,7 @@ void TfrmAnlagen::ClearForm() {
     for (ui::ColumnComboBox* list : ccbBioVerfahren)
         list->setCurrentIndex(-1);
     chkBio1ASG->setChecked(false);
+    m_chambers->clear();
     m_record = PlantRecord{};
     m_recordLoaded = false;
 }
@@ -843,17 +850,46 @@ void TfrmAnlagen::loadPlant(int anlId) {
     }
     setStepButtons();
     if (!failure.isEmpty()) {
-        // Nothing of a partly loaded plant may be written, neither over this
-        // plant nor over the one shown before.
-        showReadOnly(true);
-        ShowDialog(QStringLiteral("Anlage nicht vollständig geladen"),
-                   QStringLiteral("Die Anlage konnte nicht vollständig geladen werden und wird daher "
-                                  "schreibgeschützt angezeigt.\r\r") +
-                       failure,
-                   kOk);
+        showLoadStopped(failure);
         return;
     }
     takeLock();
+}
+
+void TfrmAnlagen::showLoadStopped(const QString& failure) {
+    // Nothing of a partly loaded plant may be written, neither over this
+    // plant nor over the one shown before.
+    m_recordLoaded = false;
+    showReadOnly(true);
+    ShowDialog(QStringLiteral("Anlage nicht vollständig geladen"),
+               QStringLiteral("Die Anlage konnte nicht vollständig geladen werden und wird daher "
+                              "schreibgeschützt angezeigt.\r\r") +
+                   failure,
+               kOk);
+}
+
+void TfrmAnlagen::FillVKFields() {
+    if (!m_recordLoaded)
+        return;
+    try {
+        m_chambers->FillVKFields(m_record.anlId,
+                                 m_record.value(PlantPart::Plant, QStringLiteral("GesamtgroesseVK")));
+        m_reactions->ChangeEinleitungGrundwasser();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        showLoadStopped(error.message());
+    }
+}
+
+void TfrmAnlagen::FillVKFGrids() {
+    if (!m_recordLoaded)
+        return;
+    try {
+        m_chambers->FillVKFGrids();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        showLoadStopped(error.message());
+    }
 }
 
 void TfrmAnlagen::FillForm(const PlantRecord& record) {
@@ -1024,6 +1060,12 @@ void TfrmAnlagen::writePlant(db::Transaction& transaction) {
         LastBundeslandID = ccbBundesland->currentId().toInt();
     PlantStore::save(transaction, record);
     m_record = record;
+}
+
+void TfrmAnlagen::WriteVKForm(db::Transaction& transaction) {
+    if (AnlagenReadOnly || !m_recordLoaded)
+        return;
+    m_chambers->WriteVKForm(transaction, m_record.anlId);
 }
 
 // One transaction for the general pages and the chambers: all or nothing.

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class ChamberPages;
+class PageReactions;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -119,9 +121,9 @@ protected:
 
     // Extension points of the chamber pages, the removal grids and the
     // maintenance list; they run where a load or a save of the whole plant runs.
-    void FillVKFields() {}
-    void WriteVKForm(k4::db::Transaction&) {}
-    void FillVKFGrids() {}
+    void FillVKFields();
+    void WriteVKForm(k4::db::Transaction& transaction);
+    void FillVKFGrids();
 
 private:
     struct Binding {
@@ -157,6 +159,8 @@ private:
     void enableStateDates();
     void takeLock();
     void showReadOnly(bool readOnly);
+    // A load that stopped: the window turns read-only and says why.
+    void showLoadStopped(const QString& failure);
     void setStepButtons();
     void refillStateLists();
 
@@ -188,6 +192,8 @@ private:
     QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
     std::vector<QLineEdit*> m_operatorFields;
     std::unique_ptr<TMaintenanceList> m_maintenances;
+    ChamberPages* m_chambers = nullptr;   // the chamber pages and removal grids
+    PageReactions* m_reactions = nullptr; // the reactions of the general pages
 };
 
 // The single plant window while it exists.

@@ -329,6 +329,34 @@ TEST_F(MaintenanceListTest, NewAndDeletePlantFromThePlantWindow) {
     EXPECT_NE(form.aedAnlagenID->text().toInt(), created);
 }
 
+TEST_F(MaintenanceListTest, ANewMaintenanceTakesTheChambersActiveFlagsAsTheWindowShowsThem) {
+    const int anlId = plantWithMaintenances();
+    run(*admin, "UPDATE \"tblanl_vk\" SET \"IstAktiv\" = 1 WHERE \"AnlID\" = ? AND \"VKNummer\" IN (3, 4)",
+        {anlId});
+    TfrmAnlagen& form = open(anlId);
+    auto* third = form.findChild<QCheckBox*>("chkVK3IstAktiv");
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->isChecked());
+    services->dialogAnswers = {1};
+    third->setChecked(false); // the window's note on the maintenances' chambers
+    services->dialogAnswers = {7};
+    list().agbWartungNeu1->click();
+    const int wrtId =
+        valueOf(*admin, "SELECT MAX(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId}).toInt();
+    EXPECT_EQ(
+        valueOf(
+            *admin,
+            "SELECT LIST(\"VKNummer\" || ':' || \"IstAktiv\", ',') FROM (SELECT * FROM \"tblwrt_vk\" WHERE "
+            "\"WrtID\" = ? AND \"VKNummer\" IN (3, 4) ORDER BY \"VKNummer\")",
+            {wrtId}),
+        "3:0,4:1");
+    // Not saved: the plant keeps chamber 3 active.
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"IstAktiv\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 3",
+                      {anlId}),
+              "1");
+}
+
 TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStillCreatesIt) {
     loadDemoData(database);
     const int shown = firstPlant(*admin);

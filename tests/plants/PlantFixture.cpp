@@ -145,6 +145,12 @@ void fillEveryColumn(db::Connection& admin, int anlId) {
                            "WHERE s.\"AnlID\" = w.\"AnlID\" AND s.\"%3\" = w.\"%3\") WHERE w.\"AnlID\" = ?")
                 .arg(QLatin1String(copy), QLatin1String(source), QLatin1String(numberColumn)),
             {anlId});
+    // The chambers' texts: a text field writes empty text, never NULL.
+    db::exec(transaction,
+             QStringLiteral("UPDATE \"tblanl_vk\" SET \"Ansprechpartner\" = 'Frau Kühn ' || \"VKNummer\", "
+                            "\"TelefonNr\" = '0351 ' || \"VKNummer\", \"Gemarkung\" = 'Großröhrsdorf', "
+                            "\"Flur\" = '7', \"Flurstueck\" = '12/' || \"VKNummer\" WHERE \"AnlID\" = ?"),
+             {anlId});
     transaction.commit();
 }
 

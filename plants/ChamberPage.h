@@ -1,0 +1,108 @@
+#pragma once
+
+// One chamber of the plant window: its controls on the three sub-pages
+// " Allgemeine Daten ", " Standortdaten " and " Fäkalschlammabfuhr ", built
+// from the chamber field table. The window builds twelve of them; the controls
+// of chamber n carry the names of chamber 1 with n after "VK" (chkVK7IstAktiv).
+
+#include "PlantStore.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class RemovalGrid;
+
+namespace k4::ui {
+class ColumnComboBox;
+class NotesMemo;
+class SpinEdit;
+} // namespace k4::ui
+
+struct ChamberField;
+
+class ChamberPage : public QObject {
+    Q_OBJECT
+public:
+    // pages: the content widgets of the three sub-pages.
+    ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObject* parent);
+
+    int number() const { return m_number; }
+    // The chamber's key (AnlVKID); empty while no chamber row is shown.
+    QString key() const;
+
+    // Empties every field and the hidden keys.
+    void clear();
+    // Fills the controls from a chamber row, in the order of the field table.
+    void fill(const RowValues& row);
+    // The values a save writes, with the key; a municipality or association list
+    // without entries leaves its column out.
+    RowValues values() const;
+
+    std::array<QString, 4> compartmentTexts() const;
+    QString totalText() const;
+    void setTotalText(const QString& text);
+
+    // The household and commercial lists follow their boxes.
+    void applySourceRule();
+    // The nominal size is enabled only with a separator.
+    void applySeparatorRule();
+    // With the operator identical to the plant's, the operator list is hidden and
+    // the hidden operator id takes the plant's customer id.
+    void applyOperatorRule(const QString& plantCustomerId);
+    void setDrainlessLabelVisible(bool visible);
+
+    QCheckBox* active() const { return m_active; }
+    k4::ui::ColumnComboBox* municipalities() const { return m_municipalities; }
+    k4::ui::ColumnComboBox* associations() const { return m_associations; }
+    k4::ui::ColumnComboBox* operators() const { return m_operators; }
+    QComboBox* separators() const;
+    k4::ui::NotesMemo* notes() const { return m_notes; }
+    RemovalGrid* removals() const { return m_grid; }
+    QPushButton* newRemovalButton() const { return m_newRemoval; }
+    QPushButton* deleteRemovalButton() const { return m_deleteRemoval; }
+
+Q_SIGNALS:
+    void compartmentsChanged();
+    void activeClicked();
+    void operatorRuleChanged();
+
+private:
+    struct Bound {
+        const ChamberField* field;
+        QWidget* control;
+    };
+
+    QString name(const char* pattern) const;
+    QWidget* createControl(const ChamberField& field);
+    void fillControl(const Bound& bound, const QVariant& value);
+    QVariant controlValue(const Bound& bound) const;
+    QWidget* control(const char* pattern) const;
+    // The caption label of a control ("aseVK%1Plaetze" → lblVK1Plaetze).
+    QLabel* label(const char* controlPattern) const;
+    void buildRemovalPage(QWidget* page);
+
+    int m_number;
+    std::vector<Bound> m_bound;
+    QHash<QString, QLabel*> m_labels;
+    // Masked fields: the stored text and the text the field showed for it.
+    QHash<const QWidget*, std::pair<QString, QString>> m_maskTexts;
+    QLineEdit* m_key = nullptr;
+    QLineEdit* m_operatorId = nullptr;
+    QCheckBox* m_active = nullptr;
+    QLabel* m_drainless = nullptr;
+    QLabel* m_operatorLabel = nullptr;
+    k4::ui::ColumnComboBox* m_municipalities = nullptr;
+    k4::ui::ColumnComboBox* m_associations = nullptr;
+    k4::ui::ColumnComboBox* m_operators = nullptr;
+    k4::ui::NotesMemo* m_notes = nullptr;
+    RemovalGrid* m_grid = nullptr;
+    QPushButton* m_newRemoval = nullptr;
+    QPushButton* m_deleteRemoval = nullptr;
+};

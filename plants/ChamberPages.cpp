@@ -1,0 +1,341 @@
+#include "ChamberPages.h"
+
+#include "ChamberStore.h"
+#include "DerivedValues.h"
+#include "RemovalGrid.h"
+#include "uFormAnlagen.h"
+#include "uFormFKSDialog.h"
+
+#include "core/uMain.h"
+#include "core/uMisc.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/EventGuard.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/PageControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace k4;
+
+namespace {
+
+const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
+const sys::DialogButton kYesSave{true, QStringLiteral("&Ja"),
+                                 QStringLiteral("Anlagendaten vorher speichern")};
+const sys::DialogButton kNoSave{true, QStringLiteral("&Nein"),
+                                QStringLiteral("Anlagendaten nicht vorher speichern")};
+const sys::DialogButton kCancel{true, QStringLiteral("&Abbrechen"), QStringLiteral("Abrechen")};
+
+db::TransactionOptions readOptions() {
+    db::TransactionOptions options;
+    options.readOnly = true;
+    return options;
+}
+
+// Sets the window's loading flag for the lifetime of the object.
+class LoadingScope {
+public:
+    explicit LoadingScope(bool& flag)
+        : m_flag(flag)
+        , m_before(flag) {
+        m_flag = true;
+    }
+    ~LoadingScope() { m_flag = m_before; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_before;
+};
+
+} // namespace
+
+ChamberPages::ChamberPages(TfrmAnlagen& window)
+    : QObject(&window)
+    , m_window(window) {
+    m_tabs = window.findChild<ui::PageControl*>(QStringLiteral("apcVKs"));
+    for (int n = 1; n <= 12; ++n) {
+        std::array<QWidget*, 3> pages{};
+        for (int s = 0; s < 3; ++s)
+            pages[static_cast<std::size_t>(s)] = window.page(QStringLiteral("VK%1.%2").arg(n).arg(s));
+        auto* page = new ChamberPage(n, pages, this);
+        m_pages[static_cast<std::size_t>(n - 1)] = page;
+        connect(page, &ChamberPage::compartmentsChanged, this, db::silently([this] { CalcVKGroessen(); }));
+        connect(page, &ChamberPage::activeClicked, this, db::silently([this] { VKAlert(); }));
+        connect(page, &ChamberPage::operatorRuleChanged, this,
+                db::silently([this] { SetBetreiberVisible(); }));
+        connect(page->separators(), &QComboBox::activated, this,
+                db::silently([this](int) { cmbVK1AbscheiderChange(); }));
+        connect(page->newRemovalButton(), &QPushButton::clicked, this,
+                db::silently([this](bool) { agbVK1FNeuClick(); }));
+        connect(page->deleteRemovalButton(), &QPushButton::clicked, this,
+                db::silently([this, n](bool) { agbFLoeschenClick(n); }));
+    }
+    connect(window.chkBio1ASG, &QCheckBox::toggled, this, [this](bool ticked) {
+        for (ChamberPage* page : m_pages)
+            page->setDrainlessLabelVisible(ticked);
+    });
+
+    // The plant's total, above the chamber pages; shown with the internal ids only.
+    m_total = new QLineEdit;
+    m_total->setObjectName(QStringLiteral("edtGesamtgroesseVK"));
+    m_total->setReadOnly(true);
+    m_total->setToolTip(
+        QStringLiteral("Wird automatisch aus der Summe der angelegten Vorklärungen berechnet"));
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Gesamtgröße VKs"));
+    row->addWidget(label);
+    row->addWidget(m_total);
+    row->addWidget(new QLabel(QStringLiteral("m³")));
+    row->addStretch(1);
+    if (auto* box = qobject_cast<QVBoxLayout*>(m_tabs->parentWidget()->layout()))
+        box->insertLayout(0, row);
+    const bool debug = qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* widget = row->itemAt(i)->widget())
+            widget->setVisible(debug);
+}
+
+void ChamberPages::BuildForm() {
+    db::Transaction transaction(dbMain(), readOptions());
+    const db::Dataset operators = db::select(
+        transaction,
+        QStringLiteral("SELECT \"Nachname\", \"Ort\", \"Strasse\", \"WrtID\", \"WrtVKID\" FROM "
+                       "\"tblwrt_anl_vk_betreiber\" WHERE \"VKNummer\" = 1 ORDER BY \"Nachname\""));
+    transaction.commit();
+    for (ChamberPage* page : m_pages) {
+        ui::ColumnComboBox* list = page->operators();
+        list->setColumns({100, 80, 60, 0});
+        list->setEditColumn(0);
+        if (page->number() == 1)
+            for (int row = 0; row < operators.rowCount(); ++row)
+                list->addEntry({operators.field(row, 0).asString()});
+        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+    }
+}
+
+void ChamberPages::fillMunicipalities(const QString& stateId) {
+    fillStateLists(QStringLiteral("SELECT \"Bezeichnung\", '[' || COALESCE(\"Typ\", '') || ']', "
+                                  "\"DefGemeindenID\", \"Schluessel\" FROM \"tbldef_gemeinden\" "
+                                  "WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
+                   stateId, &ChamberPage::municipalities);
+}
+
+void ChamberPages::fillAssociations(const QString& stateId) {
+    fillStateLists(
+        QStringLiteral("SELECT \"Bezeichnung\", \"VerbandNr\", \"DefVerbaendeID\" FROM "
+                       "\"tbldef_verbaende\" WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
+        stateId, &ChamberPage::associations);
+}
+
+// Refills one list of every chamber with the rows of a state; each selects its first entry.
+void ChamberPages::fillStateLists(const QString& select, const QString& stateId,
+                                  ui::ColumnComboBox* (ChamberPage::*list)() const) {
+    db::Transaction transaction(dbMain(), readOptions());
+    const db::Dataset rows =
+        db::select(transaction, select, {stateId.isEmpty() ? QVariant() : QVariant(stateId.toInt())});
+    transaction.commit();
+    for (ChamberPage* page : m_pages) {
+        ui::ColumnComboBox* entries = (page->*list)();
+        entries->clearEntries();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QStringList texts;
+            for (int column = 0; column < rows.columnCount(); ++column)
+                texts << rows.field(row, column).asString();
+            entries->addEntry(texts);
+        }
+        entries->setCurrentIndex(entries->count() > 0 ? 0 : -1);
+    }
+}
+
+void ChamberPages::clear() {
+    const LoadingScope loading(m_window.AnlagenLoading);
+    for (ChamberPage* page : m_pages) {
+        page->clear();
+        setTabCaption(page->number(), QString());
+    }
+    m_total->clear();
+}
+
+void ChamberPages::setTabCaption(int number, const QString& name) {
+    m_tabs->setTabText(number - 1, name.isEmpty() ? QStringLiteral(" %1. VK ").arg(number)
+                                                  : QStringLiteral(" %1. VK [\"%2\"]").arg(number).arg(name));
+}
+
+void ChamberPages::FillVKFields(int anlId, const QVariant& storedTotal) {
+    const LoadingScope loading(m_window.AnlagenLoading);
+    std::vector<RowValues> rows;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        rows = ChamberStore::loadChambers(transaction, anlId);
+        transaction.commit();
+    }
+    for (const RowValues& row : rows) {
+        const int number = row.value(QStringLiteral("VKNummer")).toInt();
+        if (number < 1 || number > 12)
+            continue;
+        setTabCaption(number, row.value(QStringLiteral("Bezeichnung")).toString());
+        chamber(number).fill(row);
+        if (number == 1)
+            m_window.chkBio1ASG->setChecked(row.value(QStringLiteral("AbflusslSammelgr")).toLongLong() == 1);
+    }
+    m_total->setText(storedTotal.isNull() ? QString()
+                                          : GeneralNumberText(StrToFloatDef0(storedTotal.toString())));
+    cmbVK1AbscheiderChange();
+    SetBetreiberVisible();
+}
+
+void ChamberPages::WriteVKForm(db::Transaction& transaction, int anlId) {
+    if (m_window.AnlagenReadOnly)
+        return;
+    const qint64 drainless = m_window.chkBio1ASG->isChecked() ? 1 : 0;
+    for (ChamberPage* page : m_pages) {
+        if (page->key().isEmpty())
+            continue; // no chamber row shown on this page
+        RowValues values = page->values();
+        values.insert(QStringLiteral("AbflusslSammelgr"), drainless);
+        ChamberStore::saveChamber(transaction, anlId, page->number(), values);
+    }
+    CalcVKGroessen();
+    ChamberStore::saveTotalVolume(transaction, anlId, StrToFloatDef0(m_total->text()));
+    WriteVKFGrids(transaction);
+}
+
+void ChamberPages::FillVKFGrids() {
+    const LoadingScope loading(m_window.AnlagenLoading);
+    for (ChamberPage* page : m_pages)
+        page->removals()->reset();
+    db::Transaction transaction(dbMain(), readOptions());
+    for (ChamberPage* page : m_pages)
+        if (!page->key().isEmpty())
+            page->removals()->fill(ChamberStore::loadRemovals(transaction, page->key().toInt()));
+    transaction.commit();
+}
+
+void ChamberPages::WriteVKFGrids(db::Transaction& transaction) {
+    for (ChamberPage* page : m_pages)
+        for (const RowValues& removal : page->removals()->removalsToWrite())
+            ChamberStore::saveRemoval(transaction, removal);
+}
+
+void ChamberPages::CalcVKGroessen() {
+    std::array<QString, 12> totals;
+    for (ChamberPage* page : m_pages) {
+        page->setTotalText(ChamberTotalText(page->compartmentTexts()));
+        totals[static_cast<std::size_t>(page->number() - 1)] = page->totalText();
+    }
+    m_total->setText(PlantTotalText(totals));
+}
+
+void ChamberPages::SetBetreiberVisible() {
+    for (ChamberPage* page : m_pages)
+        page->applyOperatorRule(m_window.aedKundenID->text());
+}
+
+void ChamberPages::cmbVK1AbscheiderChange() {
+    for (ChamberPage* page : m_pages)
+        page->applySeparatorRule();
+}
+
+void ChamberPages::VKAlert() {
+    if (m_window.AnlagenLoading)
+        return;
+    const QString count = QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?"),
+                                     {m_window.aedAnlagenID->text().toInt()});
+    if (StrToIntDef0(count.trimmed()) <= 0)
+        return;
+    ShowDialog(QStringLiteral("Vorklärungen aktivieren/deaktivieren"),
+               QStringLiteral("Bitte beachten Sie, dass das (De-)Aktivieren von Vorklärungen automatisch das "
+                              "(De-)Aktivieren aller entsprechenden Vorklärungen aller zu dieser Anlage "
+                              "gehörenden Wartungen zur Folge hat."),
+               kOk);
+}
+
+// ---- Adding and deleting removals ---------------------------------------------
+
+bool ChamberPages::refusedWhileReadOnly() {
+    if (!m_window.AnlagenReadOnly)
+        return false;
+    ShowDialog(QStringLiteral("Anlage schreibgeschützt"),
+               QStringLiteral("Die Anlage wird schreibgeschützt angezeigt. Fäkalschlammabfuhren können daher "
+                              "weder erstellt noch gelöscht werden."),
+               kOk);
+    return true;
+}
+
+bool ChamberPages::askToSaveFirst(const QString& title, const QString& text) {
+    const int answer = ShowDialog(title, text, kYesSave, kNoSave, kCancel);
+    if (answer == sys::kDialogFirst)
+        return m_window.FormOkay() && m_window.SavePlant();
+    return answer == sys::kDialogSecond;
+}
+
+void ChamberPages::showShownPlantAgain() {
+    if (frmMain())
+        frmMain()->SelectedAnlID = m_window.aedAnlagenID->text();
+    m_window.ReBuildForm();
+    m_window.show();
+    m_window.update();
+}
+
+void ChamberPages::agbVK1FNeuClick() {
+    if (refusedWhileReadOnly())
+        return;
+    if (!askToSaveFirst(
+            QStringLiteral("Neue Fäkalschlammabfuhr erstellen"),
+            QStringLiteral("Wenn Sie eine neue Fäkalschlammabfuhr erstellen, gehen eventuell gemachte "
+                           "Änderungen der jetzigen Anlage verloren. Möchten Sie diese Anlagendaten "
+                           "vorher speichern?")))
+        return;
+    const ChamberPage& page = chamber(m_tabs->currentIndex() + 1);
+    if (page.key().isEmpty())
+        return;
+    TfrmFKSDialog dialog(page.key().toInt(), page.compartmentTexts(), &m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        showShownPlantAgain();
+}
+
+void ChamberPages::agbFLoeschenClick(int number) {
+    if (refusedWhileReadOnly())
+        return;
+    const ChamberPage& page = chamber(number);
+    int stored = 0;
+    if (!page.key().isEmpty()) {
+        db::Transaction transaction(dbMain(), readOptions());
+        stored = ChamberStore::countRemovals(transaction, page.key().toInt());
+        transaction.commit();
+    }
+    if (stored == 0) {
+        ShowDialog(QStringLiteral("Keine Fäkalschlammabfuhr gelöscht"),
+                   QStringLiteral("Es sind keine Fäkalschlammabfuhren vorhanden."), kOk);
+        return;
+    }
+    const QString title = QStringLiteral("Fäkalschlammabfuhr löschen");
+    if (!askToSaveFirst(title,
+                        QStringLiteral("Wenn Sie eine Fäkalschlammabfuhr löschen, gehen eventuell gemachte "
+                                       "Änderungen der jetzigen Anlage verloren. Möchten Sie diese "
+                                       "Anlagendaten vorher speichern?")))
+        return;
+    if (ShowDialog(title, QStringLiteral("Möchten Sie diese Fäkalschlammabfuhr wirklich löschen?"),
+                   {true, QStringLiteral("&Ja"), QStringLiteral("Fäkalschlammabfuhr löschen")},
+                   {true, QStringLiteral("&Nein"), QStringLiteral("Fäkalschlammabfuhr nicht löschen")}) !=
+        sys::kDialogFirst)
+        return;
+    const int key = page.removals()->selectedKey();
+    if (key != 0) {
+        db::Transaction transaction(dbMain());
+        ChamberStore::deleteRemoval(transaction, key);
+        transaction.commit();
+    }
+    showShownPlantAgain();
+}
