@@ -59,25 +59,12 @@ bool ticked(TfrmAnlagen& window, const QString& name) {
     return box && box->isChecked();
 }
 
-// The chambers' "Vorklärung ist aktiv" boxes as they stand; the stored flag
-// where the window shows no box for a chamber.
-std::array<bool, 12> chambersActive(TfrmAnlagen& window, int anlId) {
-    std::array<bool, 12> active{};
-    db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset stored = db::select(
-        transaction,
-        QStringLiteral("SELECT \"VKNummer\", \"IstAktiv\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ?"), {anlId});
-    transaction.commit();
-    for (int row = 0; row < stored.rowCount(); ++row) {
-        const int number = stored.field(row, 0).asInt();
-        if (number >= 1 && number <= 12)
-            active[static_cast<std::size_t>(number - 1)] = stored.field(row, 1).asInteger() == 1;
-    }
-    for (int n = 1; n <= 12; ++n) {
-        if (auto* box = window.findChild<QCheckBox*>(QStringLiteral("chkVK%1IstAktiv").arg(n)))
-            active[static_cast<std::size_t>(n - 1)] = box->isChecked();
-    }
-    return active;
+// The boxes "<pattern with %1>" of parts 1 to N as they stand, saved or not.
+template <std::size_t N> std::array<bool, N> tickedParts(TfrmAnlagen& window, const char* pattern) {
+    std::array<bool, N> ticks{};
+    for (std::size_t i = 0; i < N; ++i)
+        ticks[i] = ticked(window, QString::fromLatin1(pattern).arg(i + 1));
+    return ticks;
 }
 
 void tellDateError(const MaintenanceDateError& error) {
@@ -324,13 +311,9 @@ int TMaintenanceList::createMaintenance() {
     maintenance.anlId = anlId();
     maintenance.kundenId = m_window.aedKundenID->text().toInt();
     maintenance.date = ui::dateToText(sys::services().today());
-    for (int n = 1; n <= 4; ++n)
-        maintenance.stagesPresent[static_cast<std::size_t>(n - 1)] =
-            ticked(m_window, QStringLiteral("chkBio%1Vorhanden").arg(n));
-    for (int n = 1; n <= 3; ++n)
-        maintenance.treatmentsPresent[static_cast<std::size_t>(n - 1)] =
-            ticked(m_window, QStringLiteral("chkWB%1Vorhanden").arg(n));
-    maintenance.chambersActive = chambersActive(m_window, maintenance.anlId);
+    maintenance.stagesPresent = tickedParts<4>(m_window, "chkBio%1Vorhanden");
+    maintenance.treatmentsPresent = tickedParts<3>(m_window, "chkWB%1Vorhanden");
+    maintenance.chambersActive = tickedParts<12>(m_window, "chkVK%1IstAktiv");
     const QString state = m_window.ccbBundesland->currentId();
     if (!state.isEmpty())
         maintenance.stateId = state.toInt();
