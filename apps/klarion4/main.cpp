@@ -6,6 +6,7 @@
 
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/TerminationSignals.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ void RegisterWindows(TfrmMain& main) {
 
 int main(int argc, char** argv) {
     k4::ui::GuardedApplication application(argc, argv);
+    // When the session ends, the windows close in order, as if the user closed them.
+    k4::ui::TerminationSignals termination;
+    QObject::connect(&termination, &k4::ui::TerminationSignals::received, &QApplication::closeAllWindows);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
     k4::maintenance::RegisterMaintenanceModule();
