@@ -197,7 +197,7 @@ QString TReports::EmptyColumnList(const QString& QueryName, const QString& Table
     SqlDataset* query = Report->findQuery(QueryName);
     if (!query)
         throw ReportError(QStringLiteral("Abfrage %1 fehlt in der Vorlage").arg(QueryName));
-    query->setSql(QStringLiteral("SELECT * FROM \"%1\" WHERE 1=2").arg(Table));
+    query->setSql(QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(k4::db::quoteIdentifier(Table)));
     query->open();
     QString result;
     for (const auto& column : query->columns()) {

@@ -1,6 +1,7 @@
 #include "ChamberStore.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -60,7 +61,7 @@ QString assignments(const QStringList& group, const RowValues& values, db::Param
     for (const QString& column : group) {
         if (!values.contains(column))
             continue;
-        parts << quotedName(column) + QStringLiteral(" = ?");
+        parts << db::quoteIdentifier(column) + QStringLiteral(" = ?");
         params.add(values.value(column));
     }
     return parts.join(QStringLiteral(", "));

@@ -4,6 +4,7 @@
 
 #include "core/uChecklistColumns.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -11,10 +12,6 @@
 using namespace k4;
 
 namespace {
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
 
 QStringList names(std::initializer_list<const char*> list) {
     QStringList result;
@@ -88,23 +85,23 @@ CopiedTable checklistTable(const char* name, const char* numberColumn, int rows,
 db::Dataset sourceRows(db::Transaction& transaction, const CopiedTable& table, int sourceWrtId) {
     QStringList selected;
     for (const QString& column : table.columns)
-        selected << quoted(column);
+        selected << db::quoteIdentifier(column);
     if (!table.numberColumn.isEmpty())
-        selected << quoted(table.numberColumn);
+        selected << db::quoteIdentifier(table.numberColumn);
     return db::select(transaction,
                       QStringLiteral("SELECT %1 FROM %2 WHERE \"WrtID\" = ?")
-                          .arg(selected.join(QStringLiteral(", ")), quoted(table.name)),
+                          .arg(selected.join(QStringLiteral(", ")), db::quoteIdentifier(table.name)),
                       {sourceWrtId});
 }
 
 QString updateStatement(const CopiedTable& table) {
     QStringList assignments;
     for (const QString& column : table.columns)
-        assignments << quoted(column) + QStringLiteral(" = ?");
+        assignments << db::quoteIdentifier(column) + QStringLiteral(" = ?");
     QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"WrtID\" = ?")
-                      .arg(quoted(table.name), assignments.join(QStringLiteral(", ")));
+                      .arg(db::quoteIdentifier(table.name), assignments.join(QStringLiteral(", ")));
     if (!table.numberColumn.isEmpty())
-        sql += QStringLiteral(" AND %1 = ?").arg(quoted(table.numberColumn));
+        sql += QStringLiteral(" AND %1 = ?").arg(db::quoteIdentifier(table.numberColumn));
     return sql;
 }
 

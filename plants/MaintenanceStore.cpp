@@ -1,5 +1,6 @@
 #include "MaintenanceStore.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -12,10 +13,6 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 // The numbered detail rows of a new maintenance: table, numbering column and
 // the column that takes the presence of the plant's part with that number.
 struct NumberedRows {
@@ -26,11 +23,11 @@ struct NumberedRows {
 
 void insertNumbered(db::Transaction& transaction, const NumberedRows& rows, const NewMaintenance& maintenance,
                     int wrtId, const bool* present, int count) {
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (\"KundenID\", \"AnlID\", \"WrtID\", %2, %3) "
-                       "VALUES (?, ?, ?, ?, ?)")
-            .arg(quoted(QString::fromLatin1(rows.table)), quoted(QString::fromLatin1(rows.numberColumn)),
-                 quoted(QString::fromLatin1(rows.presenceColumn)));
+    const QString sql = QStringLiteral("INSERT INTO %1 (\"KundenID\", \"AnlID\", \"WrtID\", %2, %3) "
+                                       "VALUES (?, ?, ?, ?, ?)")
+                            .arg(db::quoteIdentifier(QString::fromLatin1(rows.table)),
+                                 db::quoteIdentifier(QString::fromLatin1(rows.numberColumn)),
+                                 db::quoteIdentifier(QString::fromLatin1(rows.presenceColumn)));
     db::Query insert(transaction, sql);
     for (int number = 1; number <= count; ++number)
         insert.run({maintenance.kundenId, maintenance.anlId, wrtId, number, present[number - 1] ? 1 : 0});
@@ -114,10 +111,10 @@ int MaintenanceStore::create(db::Transaction& transaction, const NewMaintenance&
             .field(0, 0)
             .asInt();
     for (const char* table : {"tblwrt_sonst", "tblwrt_probe"})
-        db::exec(
-            transaction,
-            QStringLiteral("INSERT INTO %1 (\"WrtID\") VALUES (?)").arg(quoted(QString::fromLatin1(table))),
-            {wrtId});
+        db::exec(transaction,
+                 QStringLiteral("INSERT INTO %1 (\"WrtID\") VALUES (?)")
+                     .arg(db::quoteIdentifier(QString::fromLatin1(table))),
+                 {wrtId});
     insertNumbered(transaction, {"tblwrt_bio", "BioNummer", "Vorhanden"}, maintenance, wrtId,
                    maintenance.stagesPresent.data(), 4);
     insertNumbered(transaction, {"tblwrt_weitgb", "WeitgbNummer", "Vorhanden"}, maintenance, wrtId,
@@ -148,6 +145,7 @@ const std::vector<QString>& MaintenanceStore::tables() {
 
 void MaintenanceStore::remove(db::Transaction& transaction, int wrtId) {
     for (const QString& table : tables())
-        db::exec(transaction, QStringLiteral("DELETE FROM %1 WHERE \"WrtID\" = ?").arg(quoted(table)),
+        db::exec(transaction,
+                 QStringLiteral("DELETE FROM %1 WHERE \"WrtID\" = ?").arg(db::quoteIdentifier(table)),
                  {wrtId});
 }

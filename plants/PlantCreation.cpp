@@ -2,6 +2,7 @@
 
 #include "core/uMisc.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -70,23 +71,20 @@ const std::vector<DefaultRows>& rowsAfterPermit() {
     return rows;
 }
 
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 // INSERT INTO "table" ("c1", ...) VALUES (?, ...) with the values as parameters.
 void insertRow(db::Transaction& transaction, const QString& table, const std::vector<Value>& values) {
     QStringList columns;
     QStringList marks;
     db::Params params;
     for (const auto& [column, value] : values) {
-        columns << quoted(QString::fromLatin1(column));
+        columns << db::quoteIdentifier(QString::fromLatin1(column));
         marks << QStringLiteral("?");
         params.add(value);
     }
     db::exec(transaction,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(quoted(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 .arg(db::quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                      marks.join(QStringLiteral(", "))),
              params);
 }
 
@@ -154,7 +152,8 @@ int CreatePlantRecord() {
 void DeletePlantRecord(db::Transaction& transaction, int anlId) {
     auto deleteRows = [&](const char* table) {
         db::exec(transaction,
-                 QStringLiteral("DELETE FROM %1 WHERE \"AnlID\" = ?").arg(quoted(QString::fromLatin1(table))),
+                 QStringLiteral("DELETE FROM %1 WHERE \"AnlID\" = ?")
+                     .arg(db::quoteIdentifier(QString::fromLatin1(table))),
                  {anlId});
     };
     for (const char* table : kDeletedBeforeRemovals)

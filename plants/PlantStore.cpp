@@ -1,5 +1,6 @@
 #include "PlantStore.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -177,18 +178,10 @@ QVariant savedValue(const PlantRecord& record, const PlantTable& table, int numb
     return record.row(table.part, number).value(column);
 }
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + identifier + QLatin1Char('"');
-}
-
 } // namespace
 
 QStringList columnNames(std::initializer_list<const char*> names) {
     return columns(names);
-}
-
-QString quotedName(const QString& identifier) {
-    return quoted(identifier);
 }
 
 RowValues rowValuesOf(const db::Dataset& data, int row) {
@@ -240,9 +233,10 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
     PlantRecord record;
     record.anlId = anlId;
     for (const PlantTable& table : plantTables()) {
-        QString sql = QStringLiteral("SELECT * FROM %1 WHERE \"AnlID\" = ?").arg(quoted(table.name));
+        QString sql =
+            QStringLiteral("SELECT * FROM %1 WHERE \"AnlID\" = ?").arg(db::quoteIdentifier(table.name));
         if (!table.number.isEmpty())
-            sql += QStringLiteral(" ORDER BY %1").arg(quoted(table.number));
+            sql += QStringLiteral(" ORDER BY %1").arg(db::quoteIdentifier(table.number));
         const db::Dataset data = db::select(transaction, sql, {anlId});
         std::vector<RowValues>& rows = record.parts[table.part];
         rows.assign(static_cast<std::size_t>(table.rows), RowValues{});
@@ -295,28 +289,31 @@ void PlantStore::save(db::Transaction& transaction, const PlantRecord& record) {
             if (!row.contains(table.key))
                 continue; // a row the database does not have
             if (!table.maintenanceCopy.isEmpty())
-                db::exec(transaction,
-                         QStringLiteral("UPDATE %1 SET \"Vorhanden\" = ? WHERE \"AnlID\" = ? AND %2 = ?")
-                             .arg(quoted(table.maintenanceCopy), quoted(table.number)),
-                         {row.value(QStringLiteral("Vorhanden")), record.anlId, number});
+                db::exec(
+                    transaction,
+                    QStringLiteral("UPDATE %1 SET \"Vorhanden\" = ? WHERE \"AnlID\" = ? AND %2 = ?")
+                        .arg(db::quoteIdentifier(table.maintenanceCopy), db::quoteIdentifier(table.number)),
+                    {row.value(QStringLiteral("Vorhanden")), record.anlId, number});
             for (const QStringList& group : table.writeGroups) {
                 QStringList assignments;
                 db::Params params;
                 for (const QString& column : group) {
-                    assignments << quoted(column) + QStringLiteral(" = ?");
+                    assignments << db::quoteIdentifier(column) + QStringLiteral(" = ?");
                     params.add(savedValue(record, table, number, column));
                 }
-                QString where = quoted(table.key) + QStringLiteral(" = ?");
+                QString where = db::quoteIdentifier(table.key) + QStringLiteral(" = ?");
                 params.add(row.value(table.key));
                 if (!table.number.isEmpty()) {
-                    where += QStringLiteral(" AND \"AnlID\" = ? AND %1 = ?").arg(quoted(table.number));
+                    where += QStringLiteral(" AND \"AnlID\" = ? AND %1 = ?")
+                                 .arg(db::quoteIdentifier(table.number));
                     params.add(record.anlId);
                     params.add(number);
                 }
-                db::exec(transaction,
-                         QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                             .arg(quoted(table.name), assignments.join(QStringLiteral(", ")), where),
-                         params);
+                db::exec(
+                    transaction,
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(db::quoteIdentifier(table.name), assignments.join(QStringLiteral(", ")), where),
+                    params);
             }
         }
     }

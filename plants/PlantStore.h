@@ -25,8 +25,6 @@ using RowValues = QHash<QString, QVariant>;
 
 // Column names from Latin-1 literals.
 QStringList columnNames(std::initializer_list<const char*> names);
-// A mixed-case identifier in double quotes.
-QString quotedName(const QString& identifier);
 
 // One row of a dataset as RowValues.
 RowValues rowValuesOf(const k4::db::Dataset& data, int row);
