@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "PlantWindowFixture.h"
 
 #include "plants/RemovalGrid.h"
 #include "plants/uFormAnlagen.h"
@@ -38,30 +39,8 @@ using namespace k4;
 
 namespace {
 
-class ChamberPagesTest : public ::testing::Test {
+class ChamberPagesTest : public PlantWindowFixture {
 protected:
-    void SetUp() override {
-        database.activate();
-        services->address = QStringLiteral("192.0.2.10");
-        main = std::make_unique<TfrmMain>();
-        RegisterPlantWindows(*main);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
-    }
-    void TearDown() override {
-        delete window.data();
-        dbMain().disconnect();
-    }
-
-    // Opens the window on a plant, as another window does through the main window.
-    TfrmAnlagen& open(int anlId) {
-        main->SelectedAnlID = QString::number(anlId);
-        window = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
-        QApplication::processEvents();
-        EXPECT_NE(window.data(), nullptr);
-        EXPECT_EQ(window->aedAnlagenID->text().toInt(), anlId);
-        return *window;
-    }
     template <typename T> T* find(const QString& name) const {
         T* widget = window->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -106,11 +85,6 @@ protected:
         return titles;
     }
 
-    test::TestDatabase database{test::TestDatabase::Content::Demo};
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
-    QPointer<TfrmAnlagen> window;
 };
 
 TEST_F(ChamberPagesTest, ChamberFieldsAreSavedWithTheirVolumesAndReloaded) {

@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "PlantWindowFixture.h"
 
 #include "plants/MaintenanceList.h"
 #include "plants/MaintenanceStore.h"
@@ -81,21 +82,17 @@ private:
     QHash<QString, ui::PageControl*> m_pages;
 };
 
-class MaintenanceListTest : public ::testing::Test {
+class MaintenanceListTest : public PlantWindowFixture {
 protected:
+    MaintenanceListTest()
+        : PlantWindowFixture(test::TestDatabase::Content::Seeded) {}
     void SetUp() override {
         RegisterChecklistColumns(&maintenance::ChecklistCatalogue::columnNames);
-        database.activate();
-        services->address = kOwnAddress;
-        main = std::make_unique<TfrmMain>();
-        RegisterPlantWindows(*main);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
+        PlantWindowFixture::SetUp();
     }
     void TearDown() override {
         delete maintenanceWindow.data();
-        delete window.data();
-        dbMain().disconnect();
+        PlantWindowFixture::TearDown();
     }
 
     void registerMaintenanceWindow() {
@@ -103,14 +100,6 @@ protected:
             maintenanceWindow = new TestMaintenanceWindow(host);
             return maintenanceWindow.data();
         });
-    }
-    TfrmAnlagen& open(int anlId) {
-        main->SelectedAnlID = QString::number(anlId);
-        window = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
-        QApplication::processEvents();
-        EXPECT_NE(window.data(), nullptr);
-        EXPECT_EQ(window->aedAnlagenID->text().toInt(), anlId);
-        return *window;
     }
     TMaintenanceList& list() { return window->maintenances(); }
     QStringList listed() {
@@ -137,11 +126,6 @@ protected:
         return anlId;
     }
 
-    test::TestDatabase database;
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
-    QPointer<TfrmAnlagen> window;
     QPointer<TestMaintenanceWindow> maintenanceWindow;
 };
 

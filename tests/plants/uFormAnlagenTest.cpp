@@ -1,4 +1,5 @@
 #include "PlantFixture.h"
+#include "PlantWindowFixture.h"
 
 #include "plants/uFormAnlagen.h"
 
@@ -34,29 +35,8 @@ namespace {
 
 const QString kOwnAddress = "192.0.2.10";
 
-class PlantWindowTest : public ::testing::Test {
+class PlantWindowTest : public PlantWindowFixture {
 protected:
-    void SetUp() override {
-        loadDemoData(database);
-        database.activate();
-        services->address = kOwnAddress;
-        main = std::make_unique<TfrmMain>();
-        RegisterPlantWindows(*main);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
-    }
-    void TearDown() override {
-        delete window.data();
-        dbMain().disconnect();
-    }
-
-    // Opens the window as the main window's plant command does.
-    TfrmAnlagen& open() {
-        window = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
-        QApplication::processEvents();
-        EXPECT_NE(window.data(), nullptr);
-        return *window;
-    }
     QLineEdit* edit(const QString& name) { return qobject_cast<QLineEdit*>(window->control(name)); }
     // The user picks an entry of a list.
     static void pick(QComboBox* list, int index) {
@@ -72,11 +52,6 @@ protected:
         return titles;
     }
 
-    test::TestDatabase database;
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
-    QPointer<TfrmAnlagen> window;
 };
 
 TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn) {
