@@ -582,12 +582,19 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // The child windows are asked first, as the platform's MDI parent does: a
     // window that refuses (unsaved data that fails its check) keeps the
     // program open.
+    std::vector<k4::ui::MdiChild*> children;
     for (QMdiSubWindow* child : mdiMain->subWindowList()) {
-        if (auto* window = dynamic_cast<k4::ui::MdiChild*>(child); window && !window->CloseQuery()) {
-            event->ignore();
-            return;
+        if (auto* window = dynamic_cast<k4::ui::MdiChild*>(child)) {
+            if (!window->CloseQuery()) {
+                event->ignore();
+                return;
+            }
+            children.push_back(window);
         }
     }
+    // All agreed: they close now, so their closing work (flags, positions) runs.
+    for (k4::ui::MdiChild* child : children)
+        child->CloseChecked();
     TConfiguration configuration;
     configuration.Load();
     configuration.MainX = QString::number(x());

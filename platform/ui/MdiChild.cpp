@@ -4,6 +4,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
 
+#include <utility>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -90,8 +91,13 @@ bool MdiChild::CloseQuery() {
     return mayClose;
 }
 
+void MdiChild::CloseChecked() {
+    m_closeChecked = true;
+    close();
+}
+
 void MdiChild::closeEvent(QCloseEvent* event) {
-    if (!CloseQuery()) {
+    if (!std::exchange(m_closeChecked, false) && !CloseQuery()) {
         event->ignore();
         return;
     }

@@ -66,6 +66,9 @@ public:
     // Runs the window's close check without closing it: the main window asks
     // every child window before it closes itself.
     bool CloseQuery();
+    // Closes a window whose close check has passed already, without asking
+    // again: its closing work runs and its position is stored.
+    void CloseChecked();
 
 protected:
     // false keeps the window open.
@@ -85,6 +88,7 @@ private:
 
     MdiChildHost& m_host;
     MdiChildOptions m_options;
+    bool m_closeChecked = false;
     QWidget* m_content;
     QWidget* m_body;
     QHBoxLayout* m_buttonBar;

@@ -331,6 +331,8 @@ TEST_F(MainWindowCommands, TheProgramStaysOpenWhileAChildWindowRefusesToClose) {
     plant.refuseClose = false;
     window->menuItem("Beenden1")->trigger();
     EXPECT_FALSE(window->isVisible());
+    // The child window closed with the program: its closing work ran.
+    EXPECT_FALSE(window->AnlagenOpen);
 }
 
 TEST_F(MainWindowCommands, AChildWindowReturnsToItsStoredPositionOnlyWhenThatIsEnabled) {
