@@ -238,6 +238,7 @@ void TfrmDatensperrung::FillGrids() {
         for (const int column : {kPlantColumn, kMaintenanceColumn}) {
             asgAnlagen->addCheckBox(row, column, asgAnlagen->cellText(row, column) == QLatin1String("1"));
             asgAnlagen->setCellText(row, column, QString());
+            asgAnlagen->setCellReadOnly(row, column, true);
         }
     }
 }

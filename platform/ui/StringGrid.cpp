@@ -275,6 +275,11 @@ void StringGrid::itemChangedByAnyone(QTableWidgetItem* cell) {
     const bool checked = cell->checkState() == Qt::Checked;
     if (checked == cell->data(checkStateBeforeRole).toBool())
         return; // the text changed, not the tick
+    if (cell->data(readOnlyRole).toBool()) {
+        // A read-only tick only shows a value: the click is taken back.
+        byCode([&] { cell->setCheckState(checked ? Qt::Unchecked : Qt::Checked); });
+        return;
+    }
     byCode([&] { cell->setData(checkStateBeforeRole, checked); });
     Q_EMIT checkBoxClicked(cell->row(), cell->column(), checked);
 }

@@ -82,6 +82,12 @@ TEST_F(ChecklistGrid, TicksSetByCodeRaiseNoEventAndTheUsersClickDoes) {
     ASSERT_EQ(clicked.count(), 2);
     EXPECT_EQ(clicked.at(1).at(1).toInt(), 2);
     EXPECT_TRUE(grid.isChecked(1, 2));
+
+    // A read-only tick only shows its value.
+    grid.setCellReadOnly(1, 3, true);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, checkBoxCentre(1, 3));
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_TRUE(grid.isChecked(1, 3));
 }
 
 TEST_F(ChecklistGrid, CellsKeepTheirLayoutColoursAndHints) {
