@@ -103,6 +103,26 @@ TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts) {
     }
 }
 
+// The demo plant's pump table starts at the foot of the first page: its heading and its
+// column captions must move to the next page together with its first row.
+TEST_F(PlantReport, APumpTableHeadingStaysOnThePageOfItsFirstRow) {
+    TReports runner;
+    ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
+    const auto pageOf = [&](const QString& name) {
+        const auto& pages = runner.Report->pages();
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (pages[p].findItem(name))
+                return static_cast<int>(p);
+        }
+        return -1;
+    };
+    EXPECT_EQ(itemTexts(runner, QStringLiteral("memPumpeSchacht")), QStringList({"Schacht 1"}));
+    EXPECT_EQ(itemTexts(runner, QStringLiteral("memSecPumpen")).size(), 1);
+    ASSERT_NE(pageOf(QStringLiteral("memPumpeSchacht")), -1);
+    EXPECT_EQ(pageOf(QStringLiteral("memSecPumpen")), pageOf(QStringLiteral("memPumpeSchacht")));
+    EXPECT_EQ(pageOf(QStringLiteral("memPumpenSpalte")), pageOf(QStringLiteral("memPumpeSchacht")));
+}
+
 TEST_F(PlantReport, ExportsAPdfAndOpensThePreviewWithItsButtons) {
     TReports runner;
     ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
