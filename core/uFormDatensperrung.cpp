@@ -205,8 +205,15 @@ void TfrmDatensperrung::ClearForm() {
     edtEinstellungen->clear();
     agbEEntsperren->setEnabled(false);
     asgAnlagen->setRowCount(2);
-    for (int column = 0; column < asgAnlagen->columnCount(); ++column)
-        asgAnlagen->setCellText(1, column, QString());
+    emptyPlantRows();
+}
+
+// Every row below the header loses its cells, the check boxes included.
+void TfrmDatensperrung::emptyPlantRows() {
+    for (int row = 1; row < asgAnlagen->rowCount(); ++row) {
+        for (int column = 0; column < asgAnlagen->columnCount(); ++column)
+            delete asgAnlagen->takeItem(row, column);
+    }
 }
 
 void TfrmDatensperrung::showLockState(bool locked) {
@@ -225,10 +232,7 @@ void TfrmDatensperrung::FillForm() {
 void TfrmDatensperrung::FillGrids() {
     const std::vector<LockedPlant> plants = LockedPlants();
     asgAnlagen->setRowCount(std::max(static_cast<int>(plants.size()) + 1, 2));
-    for (int row = 1; row < asgAnlagen->rowCount(); ++row) {
-        for (int column = 0; column < asgAnlagen->columnCount(); ++column)
-            asgAnlagen->setCellText(row, column, QString());
-    }
+    emptyPlantRows();
     agbAEntsperren->setEnabled(!plants.empty());
     agbAAlleKEntsperren->setEnabled(!plants.empty());
     for (std::size_t record = 0; record < plants.size(); ++record) {

@@ -59,6 +59,7 @@ private:
     bool confirmed(const QString& title, const QString& question, const QString& yesHint,
                    const QString& noHint);
     void showLockState(bool locked);
+    void emptyPlantRows();
 
     bool m_focusSet = false;
     TfrmMain& m_main;

@@ -10,7 +10,7 @@
 namespace {
 
 // The title line stands this far from the edges of the printable area, in
-// printer dots at 600 dpi (as the original print did it at (5, 5)).
+// printer dots at 600 dpi: (5, 5) on such a printer.
 constexpr int kTitleOffset = 5;
 // Space between the title line and the picture, in inches.
 constexpr double kTitleGapInches = 0.1;

@@ -103,6 +103,58 @@ TEST_F(PlantReport, PreparesEveryPartOfTheDemoPlantWithoutOverlappingTexts) {
     }
 }
 
+// The demo plant's pump table starts at the foot of the first page: its heading and its
+// column captions must move to the next page together with its first row.
+TEST_F(PlantReport, APumpTableHeadingStaysOnThePageOfItsFirstRow) {
+    TReports runner;
+    ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
+    const auto pageOf = [&](const QString& name) {
+        const auto& pages = runner.Report->pages();
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (pages[p].findItem(name))
+                return static_cast<int>(p);
+        }
+        return -1;
+    };
+    EXPECT_EQ(itemTexts(runner, QStringLiteral("memPumpeSchacht")), QStringList({"Schacht 1"}));
+    EXPECT_EQ(itemTexts(runner, QStringLiteral("memSecPumpen")).size(), 1);
+    ASSERT_NE(pageOf(QStringLiteral("memPumpeSchacht")), -1);
+    EXPECT_EQ(pageOf(QStringLiteral("memSecPumpen")), pageOf(QStringLiteral("memPumpeSchacht")));
+    EXPECT_EQ(pageOf(QStringLiteral("memPumpenSpalte")), pageOf(QStringLiteral("memPumpeSchacht")));
+}
+
+TEST_F(PlantReport, PumpTableRowsFollowEachOtherAndNoPumpPrintsItsNote) {
+    struct Case {
+        int pumps;
+        QStringList rows;
+    };
+    for (const Case& c : {Case{0, {}}, Case{3, {"Schacht 1", "Schacht 2", "Schacht 3"}}}) {
+        ASSERT_TRUE(connection.execute(
+            QStringLiteral("UPDATE \"tblanl_ps\" SET \"Vorhanden\" = IIF(\"PSNummer\" <= ?, 1, 0) "
+                           "WHERE \"AnlID\" = ?"),
+            {c.pumps, plantId}));
+        TReports runner;
+        ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();
+        EXPECT_EQ(itemTexts(runner, QStringLiteral("memSecPumpen")).size(), 1) << c.pumps;
+        EXPECT_EQ(itemTexts(runner, QStringLiteral("memPumpeSchacht")), c.rows);
+        EXPECT_EQ(itemTexts(runner, QStringLiteral("memKeinePumpen")).size(), c.pumps == 0 ? 1 : 0);
+        // Rows on one page follow each other without a gap.
+        std::vector<std::pair<std::size_t, QRectF>> rows;
+        const auto& pages = runner.Report->pages();
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            for (const auto& item : pages[p].items) {
+                if (item.name == QLatin1String("memPumpeSchacht"))
+                    rows.emplace_back(p, item.geometry);
+            }
+        }
+        for (std::size_t row = 1; row < rows.size(); ++row) {
+            if (rows[row].first == rows[row - 1].first) {
+                EXPECT_NEAR(rows[row].second.top(), rows[row - 1].second.bottom(), 0.5) << "row " << row + 1;
+            }
+        }
+    }
+}
+
 TEST_F(PlantReport, ExportsAPdfAndOpensThePreviewWithItsButtons) {
     TReports runner;
     ASSERT_EQ(prepare(runner), 1) << runner.Report->errors().join(u'\n').toStdString();

@@ -161,6 +161,10 @@ TEST_F(DataLockWindow, ListsEveryPlantOfAHeldCustomerAndClearsOneCustomer) {
     EXPECT_EQ(lockRow(kSecondCustomer), QStringList({"-", "0", "0", "1"}));
     EXPECT_EQ(lockRow(-1), QStringList({"-", "0", "0", "0"}));
     EXPECT_EQ(window->asgAnlagen->rowCount(), 2);
+    // The empty row keeps nothing of the plant listed there before, not even its ticks.
+    EXPECT_EQ(window->asgAnlagen->rowTexts(1).join(""), "");
+    for (const int column : {7, 8})
+        EXPECT_FALSE(window->asgAnlagen->hasCheckBox(1, column)) << column;
     EXPECT_FALSE(window->agbAEntsperren->isEnabled());
     window->close();
 }
