@@ -213,8 +213,9 @@ void PageReactions::CalcPSLaufzeit() {
             qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("asePS%1Pumpensumpfvolumen").arg(n)));
         auto* runTime =
             qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n)));
-        if (capacity && volume && runTime)
-            runTime->setValueText(PumpRunTimeText(volume->valueText(), capacity->valueText()));
+        // The run time shows the computed text as it is ("15", "0"), not in the field's one-decimal form.
+        if (auto* shown = runTime ? runTime->findChild<QLineEdit*>() : nullptr; shown && capacity && volume)
+            shown->setText(PumpRunTimeText(volume->valueText(), capacity->valueText()));
     }
 }
 
