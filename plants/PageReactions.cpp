@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -160,6 +161,10 @@ void PageReactions::buildLinkButtons() {
             row->addWidget(pushButton);
         row->addStretch(1);
         addRowBelow(file, row);
+        int headingRow = -1;
+        QLineEdit* title = linkField("edtIntBezeichnung%1", link);
+        if (QFormLayout* form = title ? formOf(title, headingRow) : nullptr)
+            form->insertRow(headingRow, new QLabel(QStringLiteral("Interner Dateilink %1").arg(link)));
         connect(select, &QPushButton::clicked, this,
                 db::silently([this, link](bool) { agbIntSelectClick(link); }));
         connect(open, &QPushButton::clicked, this,

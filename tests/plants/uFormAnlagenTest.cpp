@@ -421,10 +421,12 @@ TEST_F(PlantWindowTest, CtrlAOpensTheWindowOnceAndTheMainSaveCommandWritesThePla
     EXPECT_EQ(window->cmbAuswahl->currentId().toInt(), first);
 }
 
-TEST_F(PlantWindowTest, TheNotesThatDataAreNotExportedStandOnTheirPages) {
+TEST_F(PlantWindowTest, TheNotesAndLinkHeadingsStandOnTheirPages) {
     TfrmAnlagen& form = open();
     const std::pair<const char*, const char*> notes[] = {
         {"atsIntern", "Die Daten auf dieser Seite werden nicht exportiert."},
+        {"atsIntern", "Interner Dateilink 1"},
+        {"atsIntern", "Interner Dateilink 5"},
         {"atsVKs", "Die Anmerkungen werden nicht exportiert."}};
     for (const auto& [page, text] : notes) {
         bool shown = false;
