@@ -346,7 +346,7 @@ TEST_F(MaintenanceListTest, WithoutAFrequencyTheNextMonthIsNotComputedBeforeAnyD
     // A frequency the list has no entry for, and a date the database reads but the window does not.
     run(*admin, "UPDATE \"tblanl_erlaubnis\" SET \"Wartungshaeufigkeit\" = 5 WHERE \"AnlID\" = ?", {anlId});
     run(*admin,
-        "UPDATE \"tblwrt\" SET \"Wartungstermin\" = '1.2.2009' WHERE \"WrtID\" = "
+        "UPDATE \"tblwrt\" SET \"Wartungstermin\" = '2009-02-01' WHERE \"WrtID\" = "
         "(SELECT MIN(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?)",
         {anlId});
     TfrmAnlagen& form = open(anlId);
