@@ -224,6 +224,11 @@ bool TMaintenanceList::CalcWartungstermin() {
     }
     const int entry = m_window.cmbWartungshaeufigkeit->currentIndex();
     const int code = entry < 0 ? 0 : MaintenanceFrequencyCodes().value(entry, 0);
+    // Without a maintenance or a frequency there is nothing to compute, and no date is read.
+    if (dates.isEmpty() || code <= 0) {
+        showNoMonth();
+        return true;
+    }
     std::optional<QDate> latest;
     try {
         latest = LatestMaintenanceDate(dates);

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -160,6 +161,10 @@ void PageReactions::buildLinkButtons() {
             row->addWidget(pushButton);
         row->addStretch(1);
         addRowBelow(file, row);
+        int headingRow = -1;
+        QLineEdit* title = linkField("edtIntBezeichnung%1", link);
+        if (QFormLayout* form = title ? formOf(title, headingRow) : nullptr)
+            form->insertRow(headingRow, new QLabel(QStringLiteral("Interner Dateilink %1").arg(link)));
         connect(select, &QPushButton::clicked, this,
                 db::silently([this, link](bool) { agbIntSelectClick(link); }));
         connect(open, &QPushButton::clicked, this,
@@ -213,8 +218,9 @@ void PageReactions::CalcPSLaufzeit() {
             qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("asePS%1Pumpensumpfvolumen").arg(n)));
         auto* runTime =
             qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n)));
-        if (capacity && volume && runTime)
-            runTime->setValueText(PumpRunTimeText(volume->valueText(), capacity->valueText()));
+        // The run time shows the computed text as it is ("15", "0"), not in the field's one-decimal form.
+        if (auto* shown = runTime ? runTime->findChild<QLineEdit*>() : nullptr; shown && capacity && volume)
+            shown->setText(PumpRunTimeText(volume->valueText(), capacity->valueText()));
     }
 }
 

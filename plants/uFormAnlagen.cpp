@@ -320,7 +320,10 @@ void TfrmAnlagen::buildPages() {
     ui::PageControl* destinations = addPageControl(discharge, QStringLiteral("apcEinleitung"));
     for (int k = 0; k < dischargeKindPages().size(); ++k)
         addLeafPage(destinations, QStringLiteral("Einl.%1").arg(k), dischargeKindPages()[k]);
-    single(QStringLiteral("atsIntern"), QStringLiteral(" Interne Anmerkungen "), QStringLiteral("Intern"));
+    QWidget* intern = single(QStringLiteral("atsIntern"), QStringLiteral(" Interne Anmerkungen "),
+                             QStringLiteral("Intern"));
+    intern->layout()->addWidget(
+        new QLabel(QStringLiteral("Die Daten auf dieser Seite werden nicht exportiert.")));
 
     ui::PageControl* operators = addPageControl(
         tab(QStringLiteral("atsBetreiber"), QStringLiteral(" Betreiber ")), QStringLiteral("apcBetreiber"));

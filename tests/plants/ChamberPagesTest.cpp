@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 using namespace k4;
@@ -253,11 +254,14 @@ TEST_F(ChamberPagesTest, PumpRunTimesSeparatorInfiltrationAndUndoFollowTheUser) 
                 << choice << " " << field;
     }
 
-    spin("asePS2Pumpensumpfvolumen")->setValueText("1,5");
-    spin("asePS2Pumpenleistung")->setValueText("12");
-    EXPECT_EQ(spin("edtPS2Pumpenlaufzeit")->valueText(), "7,5");
-    spin("asePS2Pumpenleistung")->setValueText("");
-    EXPECT_EQ(spin("edtPS2Pumpenlaufzeit")->valueText(), "0,0");
+    // Volume, capacity and the run time as the field shows it.
+    const std::array<const char*, 3> runTimes[] = {
+        {"1,5", "12", "7,5"}, {"2", "8", "15"}, {"1,5", "", "0"}, {"1,5", "0", "0"}};
+    for (const auto& [volume, capacity, minutes] : runTimes) {
+        spin("asePS2Pumpensumpfvolumen")->setValueText(volume);
+        spin("asePS2Pumpenleistung")->setValueText(capacity);
+        EXPECT_EQ(spin("edtPS2Pumpenlaufzeit")->valueText(), minutes) << volume << " / " << capacity;
+    }
 
     auto* separator = find<QComboBox>("cmbVK6Abscheider");
     spin("aseVK6Nenngroesse")->setValueText("8");

@@ -341,6 +341,30 @@ TEST_F(MaintenanceListTest, ANewMaintenanceTakesTheChambersActiveFlagsAsTheWindo
               "1");
 }
 
+TEST_F(MaintenanceListTest, WithoutAFrequencyTheNextMonthIsNotComputedBeforeAnyDateIsRead) {
+    const int anlId = plantWithMaintenances();
+    // A frequency the list has no entry for, and a date the database reads but the window does not.
+    run(*admin, "UPDATE \"tblanl_erlaubnis\" SET \"Wartungshaeufigkeit\" = 5 WHERE \"AnlID\" = ?", {anlId});
+    run(*admin,
+        "UPDATE \"tblwrt\" SET \"Wartungstermin\" = '2009-02-01' WHERE \"WrtID\" = "
+        "(SELECT MIN(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?)",
+        {anlId});
+    TfrmAnlagen& form = open(anlId);
+    ASSERT_EQ(form.cmbWartungshaeufigkeit->currentIndex(), -1);
+    EXPECT_TRUE(services->dialogs.empty()) << dialogTitles().join(", ").toStdString();
+    for (QLineEdit* field :
+         {list().edtDatumNaechsteWartungMonat, list().edtDatumNaechsteWartungJahr, list().aedLetzteWartung})
+        EXPECT_EQ(field->text(), "--") << field->objectName().toStdString();
+    EXPECT_FALSE(list().agbDatumUebernehmen->isEnabled());
+
+    // With a frequency chosen the dates are read, and the unreadable one is reported.
+    services->dialogAnswers = {1};
+    form.cmbWartungshaeufigkeit->setCurrentIndex(0);
+    Q_EMIT form.cmbWartungshaeufigkeit->activated(0);
+    EXPECT_EQ(dialogTitles(), QStringList{QString::fromUtf8("Ungültiges Datum")});
+    EXPECT_EQ(list().edtDatumNaechsteWartungMonat->text(), "--");
+}
+
 TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStillCreatesIt) {
     loadDemoData(database);
     const int shown = firstPlant(*admin);

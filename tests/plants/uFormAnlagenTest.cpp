@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -418,6 +419,21 @@ TEST_F(PlantWindowTest, CtrlAOpensTheWindowOnceAndTheMainSaveCommandWritesThePla
     EXPECT_EQ(stored("SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first),
               "Über das Menü gespeichert");
     EXPECT_EQ(window->cmbAuswahl->currentId().toInt(), first);
+}
+
+TEST_F(PlantWindowTest, TheNotesAndLinkHeadingsStandOnTheirPages) {
+    TfrmAnlagen& form = open();
+    const std::pair<const char*, const char*> notes[] = {
+        {"atsIntern", "Die Daten auf dieser Seite werden nicht exportiert."},
+        {"atsIntern", "Interner Dateilink 1"},
+        {"atsIntern", "Interner Dateilink 5"},
+        {"atsVKs", "Die Anmerkungen werden nicht exportiert."}};
+    for (const auto& [page, text] : notes) {
+        bool shown = false;
+        for (const QLabel* label : form.findChild<QWidget*>(page)->findChildren<QLabel*>())
+            shown = shown || label->text() == QString::fromUtf8(text);
+        EXPECT_TRUE(shown) << page << ": " << text;
+    }
 }
 
 TEST_F(PlantWindowTest, FieldsWriteTheirValuesAsTheirKindSays) {
