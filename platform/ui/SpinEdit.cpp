@@ -14,6 +14,7 @@ SpinEdit::SpinEdit(QWidget* parent)
     : QAbstractSpinBox(parent) {
     connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textChanged);
     connect(this, &QAbstractSpinBox::editingFinished, this, &SpinEdit::settleText);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_given.reset(); });
 }
 
 void SpinEdit::settleText() {
@@ -25,29 +26,44 @@ void SpinEdit::settleText() {
 
 void SpinEdit::setDecimals(int decimals) {
     m_decimals = std::max(0, decimals);
-    setValueText(text());
+    showText(m_given.value_or(text()));
 }
 
 void SpinEdit::setRange(double minimum, double maximum) {
     m_minimum = minimum;
     m_maximum = std::max(minimum, maximum);
-    setValueText(text());
+    showText(m_given.value_or(text()));
 }
 
 void SpinEdit::setAllowEmpty(bool allow) {
     m_allowEmpty = allow;
-    setValueText(text());
+    showText(m_given.value_or(text()));
 }
 
 std::optional<double> SpinEdit::value() const {
-    return parseDecimalComma(text());
+    return parseDecimalComma(valueText());
 }
 
 void SpinEdit::setValue(std::optional<double> value) {
+    m_given.reset();
     lineEdit()->setText(value ? format(clamp(*value)) : normalised(QString()));
 }
 
+QString SpinEdit::valueText() const {
+    return m_given.value_or(text());
+}
+
 void SpinEdit::setValueText(const QString& text) {
+    m_given.reset();
+    if (parseDecimalComma(text)) {
+        QString given = text.trimmed();
+        given.replace(QLatin1Char('.'), QLatin1Char(','));
+        m_given = given;
+    }
+    showText(text);
+}
+
+void SpinEdit::showText(const QString& text) {
     lineEdit()->setText(normalised(text));
 }
 
@@ -85,6 +101,7 @@ void SpinEdit::fixup(QString& input) const {
 }
 
 void SpinEdit::stepBy(int steps) {
+    m_given.reset();
     const double start = value().value_or(clamp(0));
     const double next = value() ? start + steps * m_increment : start;
     lineEdit()->setText(format(clamp(next)));

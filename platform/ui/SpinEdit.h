@@ -33,9 +33,12 @@ public:
 
     // The value as the windows move it between a control and a record: "" for
     // no value, else the number with a decimal comma.
-    QString valueText() const { return text(); }
+    QString valueText() const;
     // Takes "", "12", "1,5" or "1.5"; the number is shown with the field's
-    // decimals and kept within the range. Unreadable text counts as empty.
+    // decimals and within the range. Unreadable text counts as empty. Until the
+    // user changes the field, value() and valueText() give back the number as
+    // it was given, so a stored value beyond the range or with more places is
+    // not changed by loading and saving a record.
     void setValueText(const QString& text);
 
     QValidator::State validate(QString& input, int& pos) const override;
@@ -51,6 +54,7 @@ protected:
 private:
     // An unfinished text ("-", a number beyond the range) becomes a valid one when the edit ends.
     void settleText();
+    void showText(const QString& text);
     QString format(double value) const;
     double clamp(double value) const;
     QString normalised(const QString& text) const;
@@ -60,6 +64,8 @@ private:
     double m_maximum = 99;
     double m_increment = 1;
     bool m_allowEmpty = true;
+    // The number given by setValueText ("1,2345"), while the user has not changed the field.
+    std::optional<QString> m_given;
 };
 
 } // namespace k4::ui

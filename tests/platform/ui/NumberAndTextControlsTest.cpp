@@ -96,7 +96,8 @@ TEST_F(SpinEditTest, DecimalsAreTypedAndShownWithACommaWhateverTheLocale) {
     }
 
     spin.setValueText("1.5");
-    EXPECT_EQ(spin.valueText(), "1,500") << "text from code is shown with the field's decimals";
+    EXPECT_EQ(spin.text(), "1,500") << "text from code is shown with the field's decimals";
+    EXPECT_EQ(spin.valueText(), "1,5");
 }
 
 TEST_F(SpinEditTest, AWholeNumberFieldRejectsDecimalsAndKeepsItsRange) {
@@ -113,7 +114,29 @@ TEST_F(SpinEditTest, AWholeNumberFieldRejectsDecimalsAndKeepsItsRange) {
     QTest::keyClick(&spin, Qt::Key_Return);
     EXPECT_EQ(spin.valueText(), "999");
     spin.setValueText("-3");
-    EXPECT_EQ(spin.valueText(), "0");
+    EXPECT_EQ(spin.text(), "0") << "shown within the range";
+    EXPECT_EQ(spin.valueText(), "-3") << "a stored value is given back unchanged until the user edits";
+    typeInto(spin, "7");
+    EXPECT_EQ(spin.valueText(), "7");
+}
+
+TEST_F(SpinEditTest, AStoredValueBeyondTheRangeOrPlacesSurvivesLoadingAndSaving) {
+    SpinEdit spin;
+    spin.setDecimals(1);
+    spin.setRange(0, 99.9);
+    const struct {
+        const char* stored;
+        const char* shown;
+        const char* givenBack;
+    } cases[] = {{"150", "99,9", "150"}, {"12.3456", "12,3", "12,3456"}, {"", "", ""}, {"abc", "", ""}};
+    for (const auto& c : cases) {
+        spin.setValueText(c.stored);
+        EXPECT_EQ(spin.text(), c.shown) << c.stored;
+        EXPECT_EQ(spin.valueText(), c.givenBack) << c.stored;
+    }
+    spin.setValueText("150");
+    spin.stepBy(-1);
+    EXPECT_EQ(spin.valueText(), "98,9") << "a step by the user starts from the shown value";
 }
 
 TEST_F(SpinEditTest, ArrowKeysStepTheValueAndStartAnEmptyFieldAtZero) {
