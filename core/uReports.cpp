@@ -202,7 +202,7 @@ QString TReports::EmptyColumnList(const QString& QueryName, const QString& Table
     QString result;
     for (const auto& column : query->columns()) {
         if (!Excluded.contains(column.name, Qt::CaseSensitive))
-            result += QStringLiteral("NULL AS \"%1\", ").arg(column.name);
+            result += QStringLiteral("NULL AS %1, ").arg(k4::db::quoteIdentifier(column.name));
     }
     query->close();
     return result;

@@ -69,6 +69,13 @@ bool TDatabase::ExecSQL(const QString& statement, const db::Params& params) {
     return Database.execute(statement, params);
 }
 
+db::ConnectParams TDatabase::connectParams() const {
+    db::ConnectParams shown = m_params;
+    if (shown.password)
+        shown.password = QString();
+    return shown;
+}
+
 void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
     DataSet = {};
     if (!Transaction.isActive())

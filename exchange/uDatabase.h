@@ -38,8 +38,9 @@ public:
     k4::db::Transaction Transaction;
     k4::db::Dataset DataSet;
 
-    // The parameters of the last Connect, for tests and diagnostics (without the password).
-    const k4::db::ConnectParams& connectParams() const { return m_params; }
+    // The parameters of the last Connect, for tests and diagnostics: whether a
+    // password is sent shows, the password itself is left empty.
+    k4::db::ConnectParams connectParams() const;
 
 private:
     k4::db::ConnectParams m_params;

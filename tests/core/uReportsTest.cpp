@@ -296,3 +296,18 @@ TEST_F(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables
     EXPECT_EQ(query->sql(), QStringLiteral("SELECT * FROM \"tblwrt_bio\" WHERE 1=2"));
     EXPECT_FALSE(query->isOpen());
 }
+
+TEST_F(ReportRunnerDatabase, ColumnListQuotesColumnNamesAsIdentifiers) {
+    ASSERT_TRUE(
+        connection->execute(QStringLiteral("ALTER TABLE \"tblwrt_bio\" ADD \"B_Zulauf \"\"neu\"\"\" INTEGER")));
+    TReports runner;
+    ASSERT_TRUE(load(runner, QStringLiteral("proto_r10_qx4.fr3"), R"x(<report>
+      <query name="FIBQueryWrtBio1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>
+      <page><band name="Title" kind="reportTitle" height="20">
+        <text name="memColumns" rect="0,0,300,20">[BuildR10_Q4_Custom_BioFields()]</text></band></page></report>)x"));
+    ASSERT_EQ(runner.PrepareReport(true, 0, true, true, false, {}, {}, QStringLiteral("normal.fs3")), 1)
+        << runner.Report->errors().join(u'\n').toStdString();
+
+    const QString bio = runner.Report->pages().at(0).findItem(QStringLiteral("memColumns"))->text;
+    EXPECT_TRUE(bio.endsWith(u"NULL AS \"B_Zulauf \"\"neu\"\"\", ")) << bio.toStdString();
+}

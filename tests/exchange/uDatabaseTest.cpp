@@ -28,6 +28,9 @@ TEST_F(TDatabaseTest, AdministratorKindsConnectAsSysdbaWithWin1252) {
         TDatabase wrapper;
         ASSERT_TRUE(wrapper.Connect(kind, database.connectString())) << int(kind);
         EXPECT_TRUE(wrapper.Connected);
+        // A password is sent, but the diagnostics never hand it out.
+        ASSERT_TRUE(wrapper.connectParams().password.has_value());
+        EXPECT_TRUE(wrapper.connectParams().password->isEmpty());
         wrapper.OpenQuery(kOwnAttachment);
         EXPECT_EQ(wrapper.DataSet.fields(0).asString(), "SYSDBA");
         EXPECT_EQ(wrapper.DataSet.fields(1).asInteger(), 53); // WIN1252
