@@ -282,11 +282,12 @@ bool CopyFileKeepDate(const QString& source, const QString& target)
             return false;
         remaining -= read;
     }
+    // The date while the target is still open, then the attributes: a read-only
+    // source would otherwise leave a target that cannot be opened to date it.
+    out.flush();
+    out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     out.close();
     QFile::setPermissions(target, in.permissions());
-    QFile stamped(target);
-    if (stamped.open(QIODevice::ReadWrite))
-        stamped.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
     return true;
 }
 
