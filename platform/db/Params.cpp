@@ -2,7 +2,26 @@
 
 #include "DbError.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 namespace k4::db {
+
+bool isNullValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
 
 Params::Params(std::initializer_list<QVariant> positional)
     : m_positional(positional) {

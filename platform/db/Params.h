@@ -34,8 +34,7 @@ private:
     std::vector<std::pair<QString, QVariant>> m_named;
 };
 
-inline bool isNullValue(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
+// NULL: no value, a null pointer, or a date or time that is not valid.
+bool isNullValue(const QVariant& v);
 
 } // namespace k4::db
