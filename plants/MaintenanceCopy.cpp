@@ -1,6 +1,7 @@
 #include "MaintenanceCopy.h"
 
 #include "MaintenanceStore.h"
+#include "PlantStore.h"
 
 #include "core/uChecklistColumns.h"
 
@@ -13,13 +14,6 @@ using namespace k4;
 
 namespace {
 
-QStringList names(std::initializer_list<const char*> list) {
-    QStringList result;
-    for (const char* name : list)
-        result << QString::fromLatin1(name);
-    return result;
-}
-
 // Each stem with each ending: ("K", {"1", "2"}) → K1, K2.
 QStringList combined(const QStringList& stems, const QStringList& endings) {
     QStringList result;
@@ -31,31 +25,31 @@ QStringList combined(const QStringList& stems, const QStringList& endings) {
 }
 
 QStringList sampleColumns() {
-    QStringList columns = names({"P_Transport_Kuehlung4GradC",
-                                 "P_Transport_gefroren",
-                                 "P_Transport_dunkelhalten",
-                                 "P_Transport_Kuevette",
-                                 "P_Analyse",
-                                 "P_AnalyseVerf",
-                                 "P_Wetter1",
-                                 "P_Wetter2",
-                                 "P_Abwassertemperatur",
-                                 "P_pHWert",
-                                 "P_absetzbareStoffe",
-                                 "P_abfiltrierbareStoffe",
-                                 "P_CSB",
-                                 "P_BSB5",
-                                 "P_NH4N",
-                                 "P_Sichttiefe_NKB",
-                                 "P_Nges",
-                                 "P_NO2",
-                                 "P_NO3",
-                                 "P_Pges",
-                                 "P_TOC",
-                                 "P_Faekalcoliform",
-                                 "P_FaekalcoliformExponent"});
-    columns << combined(names({"B_Abwassertemperatur", "B_O2Gehalt", "B_Schlammvolumen", "B_TSGehalt",
-                               "B_Leitfaehigkeit", "B_pHWert"}),
+    QStringList columns = columnNames({"P_Transport_Kuehlung4GradC",
+                                       "P_Transport_gefroren",
+                                       "P_Transport_dunkelhalten",
+                                       "P_Transport_Kuevette",
+                                       "P_Analyse",
+                                       "P_AnalyseVerf",
+                                       "P_Wetter1",
+                                       "P_Wetter2",
+                                       "P_Abwassertemperatur",
+                                       "P_pHWert",
+                                       "P_absetzbareStoffe",
+                                       "P_abfiltrierbareStoffe",
+                                       "P_CSB",
+                                       "P_BSB5",
+                                       "P_NH4N",
+                                       "P_Sichttiefe_NKB",
+                                       "P_Nges",
+                                       "P_NO2",
+                                       "P_NO3",
+                                       "P_Pges",
+                                       "P_TOC",
+                                       "P_Faekalcoliform",
+                                       "P_FaekalcoliformExponent"});
+    columns << combined(columnNames({"B_Abwassertemperatur", "B_O2Gehalt", "B_Schlammvolumen", "B_TSGehalt",
+                                     "B_Leitfaehigkeit", "B_pHWert"}),
                         {QString(), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
     return columns;
 }
@@ -63,16 +57,16 @@ QStringList sampleColumns() {
 QStringList chamberColumns() {
     const QStringList compartments = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                       QStringLiteral("4")};
-    QStringList columns = names({"IstAktiv"});
+    QStringList columns = columnNames({"IstAktiv"});
     for (const QString& k : compartments)
         columns << combined({QStringLiteral("SchlSpiegelMessgK") + k},
-                            names({"_nE", "_WT", "_BodSchl", "_SchwSchl"}));
+                            columnNames({"_nE", "_WT", "_BodSchl", "_SchwSchl"}));
     columns << combined({QStringLiteral("Schlammanteil")}, compartments);
     columns << combined({QStringLiteral("FaekalSchlAbfErf_K")}, compartments);
-    columns << names({"FaekalSchlAbfErf_TermQuartal", "FaekalSchlAbfErf_TermJahr", "FaekalSchlAbfErf_sofort",
-                      "FaekalSchlAbfErf_Termin", "FaekalSchlAbfErf_nE", "LetzteFaekalSchlAbfNV",
-                      "LetzteFaekalSchlAbfMonat", "LetzteFaekalSchlAbfJahr", "AnzahlAngschlEinw",
-                      "Selbstentsorger"});
+    columns << columnNames({"FaekalSchlAbfErf_TermQuartal", "FaekalSchlAbfErf_TermJahr",
+                            "FaekalSchlAbfErf_sofort", "FaekalSchlAbfErf_Termin", "FaekalSchlAbfErf_nE",
+                            "LetzteFaekalSchlAbfNV", "LetzteFaekalSchlAbfMonat", "LetzteFaekalSchlAbfJahr",
+                            "AnzahlAngschlEinw", "Selbstentsorger"});
     return columns;
 }
 
@@ -137,14 +131,14 @@ std::vector<CopiedTable> copiedTables() {
         {QStringLiteral("tblwrt"),
          {},
          1,
-         names({"Wartungsbeauftragter", "BehobeneMaengel", "InterneVermerke"})},
+         columnNames({"Wartungsbeauftragter", "BehobeneMaengel", "InterneVermerke"})},
         checklistTable("tblwrt_sonst", "", 1, {}),
         checklistTable("tblwrt_probe", "", 1, sampleColumns()),
         checklistTable(
             "tblwrt_bio", "BioNummer", 4,
-            names({"Vorhanden", "B_SchlammRueckfRL_nE", "B_SchlammRueckfRL_iO", "B_SchlammRueckfRL_oF",
-                   "B_SchlammRueckfRL_Einstellung", "B_SchlammRueckfRL_ZS"})),
-        checklistTable("tblwrt_weitgb", "WeitgbNummer", 3, names({"Vorhanden"})),
+            columnNames({"Vorhanden", "B_SchlammRueckfRL_nE", "B_SchlammRueckfRL_iO", "B_SchlammRueckfRL_oF",
+                         "B_SchlammRueckfRL_Einstellung", "B_SchlammRueckfRL_ZS"})),
+        checklistTable("tblwrt_weitgb", "WeitgbNummer", 3, columnNames({"Vorhanden"})),
         checklistTable("tblwrt_vk", "VKNummer", 12, chamberColumns()),
     };
 }
