@@ -413,11 +413,31 @@ void TfrmMain::buildBackground() {
     glbBackground->setPalette(palette);
     glbBackground->lower();
     mdiMain->viewport()->installEventFilter(this);
+    // Sees the key presses of every field, for the menu's shortcuts (see eventFilter).
+    qApp->installEventFilter(this);
+}
+
+bool TfrmMain::isMenuShortcut(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* item : m_menuItems) {
+        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+            return true;
+    }
+    return false;
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdiMain->viewport() && event->type() == QEvent::Resize)
         glbBackground->setGeometry(mdiMain->viewport()->rect());
+    // The menu's shortcuts come before a field's own: Ctrl+A in a text field of
+    // a child window opens the plants instead of selecting the field's text.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -28,6 +28,8 @@ class TInstanceGuard;
 // background caption, the start-up checks, the commands, the child windows
 // registered with it and the hand-over fields through which the child windows
 // tell each other what to show.
+class QKeyEvent;
+
 class TfrmMain : public QMainWindow, public k4::ui::MdiChildHost {
 public:
     // FormCreate: program folder, configuration repair and view settings,
@@ -108,6 +110,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;   // FormCloseQuery, FormClose
     void resizeEvent(QResizeEvent* event) override; // FormResize
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool isMenuShortcut(const QKeyEvent& key) const;
 
 private:
     void buildMenus();

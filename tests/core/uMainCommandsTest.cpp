@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -164,6 +165,15 @@ TEST_F(MainWindowCommands, CtrlATwiceOpensOnePlantWindowAndRestoresItWhenMinimis
     EXPECT_EQ(window->FindChildWindow(ChildWindow::Anlagen), nullptr);
     window->menuItem("Anlagen1")->trigger();
     EXPECT_EQ(plantWindows.size(), 2u);
+
+    // Ctrl+A in a text field of a child window is the plant command too.
+    plantWindows[1]->close();
+    auto* field = new QLineEdit(QStringLiteral("Text"), window->mdiMain);
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(plantWindows.size(), 3u);
+    EXPECT_FALSE(field->hasSelectedText());
 }
 
 TEST_F(MainWindowCommands, WindowsWithoutFlagAreFoundByTheirCaption) {
