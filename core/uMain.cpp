@@ -418,9 +418,14 @@ void TfrmMain::buildBackground() {
 }
 
 bool TfrmMain::isMenuShortcut(const QKeyEvent& key) const {
+    // Cut, copy and paste stay with the field, which does them itself.
+    static const QStringList fieldCommands = {QStringLiteral("Ausschneiden1"), QStringLiteral("Copy1"),
+                                              QStringLiteral("Paste1")};
     const QKeySequence pressed(key.keyCombination());
-    for (const QAction* item : m_menuItems) {
-        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+    for (auto it = m_menuItems.cbegin(); it != m_menuItems.cend(); ++it) {
+        const QAction* item = it.value();
+        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed &&
+            !fieldCommands.contains(it.key()))
             return true;
     }
     return false;
