@@ -116,6 +116,7 @@ struct Band {
     QString child;                    // name of the child band printed after this one
     QString beforePrint;              // script expression evaluated before each print
     bool printOnFirstPage = true;     // page header/footer
+    bool keepWithNext = false;        // moves to the next page with the band printed after it
     std::deque<ReportObject> objects; // a deque keeps references stable
 
     ReportObject* findObject(const QString& name);

@@ -8,6 +8,7 @@
 #include "platform/sys/SystemServices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace k4::report {
 
@@ -126,6 +127,7 @@ void ReportRenderer::renderPage(ReportPage& page) {
             ++m_line;
         }
     }
+    placeHeldStrips();
     printPageBand(m_pageFooter, m_breaker->footerTop());
 }
 
@@ -166,7 +168,7 @@ void ReportRenderer::printBand(Band& band) {
     double height = band.height;
     std::vector<ReportObject> crossTabs;
     std::vector<ReportObject> items = prepareItems(band, height, crossTabs);
-    placeStrip(std::move(items), height);
+    placeStrip(std::move(items), height, band.keepWithNext);
     for (const auto& crossTab : crossTabs)
         printCrossTab(crossTab);
 }
@@ -263,11 +265,23 @@ void ReportRenderer::printCrossTab(const ReportObject& crossTab) {
     }
 }
 
-void ReportRenderer::placeStrip(std::vector<ReportObject> items, double height) {
-    const PageBreaker::Placement placement = m_breaker->place(height);
-    if (placement.newPage)
-        startPage();
-    appendToPage(std::move(items), placement.top);
+void ReportRenderer::placeStrip(std::vector<ReportObject> items, double height, bool keepWithNext) {
+    m_heldStrips.push_back({std::move(items), height});
+    if (!keepWithNext)
+        placeHeldStrips();
+}
+
+void ReportRenderer::placeHeldStrips() {
+    std::vector<Strip> strips = std::exchange(m_heldStrips, {});
+    std::vector<double> heights;
+    for (const Strip& strip : strips)
+        heights.push_back(strip.height);
+    const auto placements = m_breaker->placeTogether(heights);
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        if (placements[i].newPage)
+            startPage();
+        appendToPage(std::move(strips[i].items), placements[i].top);
+    }
 }
 
 void ReportRenderer::appendToPage(std::vector<ReportObject> items, double top) {

@@ -21,7 +21,8 @@ class ReportDataset;
 // dataset, each followed by its chain of child bands, summary), items with
 // their texts expanded, styles applied and host before-print hooks called.
 // A cross-tab prints its rows below the band it stands on, at the item's
-// left edge. Faults are collected, never thrown: preparation goes on.
+// left edge. A band kept with the next waits until the next strip is ready,
+// and both are placed as one group. Faults are collected, never thrown: preparation goes on.
 class ReportRenderer : private ExpressionContext {
 public:
     struct Host {
@@ -52,7 +53,9 @@ private:
     std::vector<ReportObject> prepareItems(Band& band, double& height, std::vector<ReportObject>& crossTabs);
     std::optional<ReportObject> prepareItem(ReportObject& item);
     void printCrossTab(const ReportObject& crossTab);
-    void placeStrip(std::vector<ReportObject> items, double height);
+    // Places the strip, or holds it back while it is to be kept with the next.
+    void placeStrip(std::vector<ReportObject> items, double height, bool keepWithNext = false);
+    void placeHeldStrips();
     void appendToPage(std::vector<ReportObject> items, double top);
     void startPage();
     void printPageBand(Band* band, double top);
@@ -73,6 +76,11 @@ private:
     Band* m_pageFooter = nullptr;
     int m_firstPageOfTemplatePage = 0;
     int m_line = 0;
+    struct Strip {
+        std::vector<ReportObject> items;
+        double height = 0.0;
+    };
+    std::vector<Strip> m_heldStrips; // kept with the next strip, not yet placed
 };
 
 // The text that stands for the page count until all pages are known.

@@ -84,6 +84,7 @@ Band readBand(const XmlElement& element) {
     band.child = element.attribute(u"child");
     band.beforePrint = element.attribute(u"beforePrint");
     band.printOnFirstPage = text::toBool(element.attribute(u"printOnFirstPage", QStringLiteral("true")));
+    band.keepWithNext = text::toBool(element.attribute(u"keepWithNext", QStringLiteral("false")));
     for (const auto& child : element.children) {
         const auto kind = itemKindOfElement(child.name);
         if (!kind)
