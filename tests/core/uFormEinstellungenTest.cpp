@@ -65,12 +65,8 @@ protected:
                                    {holder}));
     }
     QString holder() {
-        k4::db::Transaction transaction(*admin);
-        return k4::db::select(
-                   transaction,
-                   "SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'")
-            .field(0, 0)
-            .asString();
+        return k4::test::valueOf(
+            *admin, "SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'");
     }
     QString saveAlert() {
         k4::db::Transaction transaction(*admin);

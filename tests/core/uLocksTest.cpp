@@ -67,12 +67,8 @@ protected:
                 data.field(0, 3).asString()};
     }
     QString settingsHolder() {
-        k4::db::Transaction transaction(*admin);
-        return k4::db::select(
-                   transaction,
-                   "SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'")
-            .field(0, 0)
-            .asString();
+        return k4::test::valueOf(
+            *admin, "SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'");
     }
 
     TestDatabase database;

@@ -67,12 +67,6 @@ void run(db::Connection& admin, const QString& sql, const db::Params& params) {
     transaction.commit();
 }
 
-QString valueOf(db::Connection& admin, const QString& sql, const db::Params& params) {
-    db::Transaction transaction(admin);
-    const db::Dataset data = db::select(transaction, sql, params);
-    return data.isEmpty() ? QString() : data.field(0, 0).asString();
-}
-
 void loadDemoData(const test::TestDatabase& database) {
     QFile demo(QStringLiteral(K4_SOURCE_DIR "/db/demo/10_demo_data.sql"));
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));

@@ -5,6 +5,8 @@
 
 #include "platform/db/Connection.h"
 
+#include "support/TestDatabase.h"
+
 #include <QMap>
 #include <QString>
 
@@ -38,4 +40,4 @@ std::string differences(const QMap<QString, QString>& before, const QMap<QString
 
 // Runs one statement as the administrator and fails the test when it fails.
 void run(k4::db::Connection& admin, const QString& sql, const k4::db::Params& params = {});
-QString valueOf(k4::db::Connection& admin, const QString& sql, const k4::db::Params& params = {});
+using k4::test::valueOf;

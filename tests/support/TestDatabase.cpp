@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/IniFile.h"
 
 #include <QDir>
@@ -27,6 +29,12 @@ void linkDataFolder(const QString& dataFolder, const QString& name) {
 
 } // namespace
 
+QString valueOf(db::Connection& connection, const QString& sql, const db::Params& params) {
+    db::Transaction transaction(connection);
+    const db::Dataset data = db::select(transaction, sql, params);
+    return data.isEmpty() ? QString() : data.field(0, 0).asString();
+}
+
 QString adminPassword() {
     return requiredEnvironment("KLARION4_ADMIN_PASSWORD");
 }
@@ -38,7 +46,8 @@ QString applicationPassword() {
 TestDatabase::TestDatabase(Content content) {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
-    const QString templateFile = requiredEnvironment(content == Content::Demo ? "KLARION4_TEST_DEMO_TEMPLATE" : "KLARION4_TEST_TEMPLATE");
+    const QString templateFile = requiredEnvironment(content == Content::Demo ? "KLARION4_TEST_DEMO_TEMPLATE"
+                                                                              : "KLARION4_TEST_TEMPLATE");
     m_file = m_dir.filePath(QStringLiteral("klarion4.fdb"));
     if (!QFile::copy(templateFile, m_file))
         throw std::runtime_error("cannot copy the template database " + templateFile.toStdString());

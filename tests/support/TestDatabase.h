@@ -42,6 +42,9 @@ private:
     QString m_programFolder;
 };
 
+// The first field of the first row of a SELECT as text; empty when there is no row.
+QString valueOf(db::Connection& connection, const QString& sql, const db::Params& params = {});
+
 // The administrator and application passwords the test run uses.
 QString adminPassword();
 QString applicationPassword();
