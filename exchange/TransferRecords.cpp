@@ -9,6 +9,7 @@ namespace k4::exchange {
 
 namespace {
 
+namespace checklist = k4::maintenance;
 using Form = TransferValueForm;
 using Elements = std::vector<TransferElement>;
 
@@ -61,8 +62,8 @@ TransferElement mayBeEmpty(TransferElement e) {
 // The checklist catalogue is read here and nowhere else in this folder: each
 // option of an item is one element, a check box a flag, an entry cell an
 // optional number.
-TransferElement checklistElement(const maintenance::TChecklistItemRecord& item,
-                                 const maintenance::TChecklistOptionRecord& option) {
+TransferElement checklistElement(const checklist::TChecklistItemRecord& item,
+                                 const checklist::TChecklistOptionRecord& option) {
     const QByteArray name = item.columnName(option).toLatin1();
     TransferElement e = option.isEntry() ? opt(dec(name.constData())) : flag(name.constData());
     e.FromChecklist = true;
@@ -72,7 +73,7 @@ TransferElement checklistElement(const maintenance::TChecklistItemRecord& item,
 // Every checklist column of a maintenance table, in catalogue order.
 Elements checklistOfTable(const char* table) {
     Elements elements;
-    for (const auto* family : maintenance::ChecklistCatalogue::familiesOfTable(QString::fromLatin1(table)))
+    for (const auto* family : checklist::ChecklistCatalogue::familiesOfTable(QString::fromLatin1(table)))
         for (const auto& item : family->Items)
             for (const auto& option : item.Options)
                 elements.push_back(checklistElement(item, option));
@@ -89,9 +90,8 @@ struct ItemOrder {
 Elements checklistItems(const char* table, const std::vector<ItemOrder>& order) {
     Elements elements;
     for (const ItemOrder& wanted : order) {
-        const maintenance::TChecklistItemRecord* found = nullptr;
-        for (const auto* family :
-             maintenance::ChecklistCatalogue::familiesOfTable(QString::fromLatin1(table)))
+        const checklist::TChecklistItemRecord* found = nullptr;
+        for (const auto* family : checklist::ChecklistCatalogue::familiesOfTable(QString::fromLatin1(table)))
             for (const auto& item : family->Items)
                 if (item.ItemKey == QLatin1String(wanted.key))
                     found = &item;
