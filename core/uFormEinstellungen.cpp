@@ -7,6 +7,7 @@
 #include "uSystemSettings.h"
 
 #include "platform/db/EventGuard.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -140,10 +141,8 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
     agbSpeichern->setEnabled(false); // until the lock is taken
     for (QPushButton* each : {agbSpeichern, agbEinlesen, agbSchliessen})
         buttonBar()->addWidget(each);
-    connect(agbSpeichern, &QPushButton::clicked, this, k4::db::silently([this](bool) {
-                if (FormOkay())
-                    WriteForm();
-            }));
+    connect(agbSpeichern, &QPushButton::clicked, this,
+            k4::db::silently([this](bool) { saveAndReportLostLock(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, k4::db::silently([this](bool) { FillForm(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, &QWidget::close);
 
@@ -298,6 +297,13 @@ QString TfrmEinstellungen::writtenText(const StoredSpin& spin) const {
 SaveResult TfrmEinstellungen::WriteForm() {
     if (!m_holdsLock)
         return SaveResult::readOnly();
+    // The lock is confirmed first, in the transaction that writes the
+    // database setting: a lock cleared meanwhile saves nothing at all.
+    k4::db::Transaction transaction(dbMain());
+    if (!ConfirmSettingsLock(transaction, m_lockHolder)) {
+        transaction.rollback();
+        return SaveResult::failed(LockLostText());
+    }
     TConfiguration configuration;
     configuration.Load();
     configuration.ReturnToPosition =
@@ -309,12 +315,21 @@ SaveResult TfrmEinstellungen::WriteForm() {
     configuration.ImportPath = ZunkChecksBackslash(adeImportpfad->text());
     configuration.ImportStoragePath = ZunkChecksBackslash(adeAblagepfad->text());
     const bool fileWritten = configuration.Save();
-    const bool reminderWritten = SetBackupReminder(chkDBSicherung->isChecked());
+    const bool reminderWritten = SetBackupReminder(transaction, chkDBSicherung->isChecked());
+    transaction.commit();
     if (!fileWritten)
         return SaveResult::failed(QStringLiteral("Die Konfigurationsdatei konnte nicht geschrieben werden."));
     if (!reminderWritten)
         return SaveResult::failed(QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen."));
     return SaveResult::written();
+}
+
+void TfrmEinstellungen::saveAndReportLostLock() {
+    if (!FormOkay())
+        return;
+    const SaveResult result = WriteForm();
+    if (result.outcome == SaveResult::Outcome::Failed && result.reason == LockLostText())
+        ShowDialog(LockLostTitle(), LockLostText(), {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
 }
 
 void TfrmEinstellungen::showEvent(QShowEvent* event) {
@@ -330,16 +345,17 @@ void TfrmEinstellungen::FormShow() {
 }
 
 void TfrmEinstellungen::takeLockOrOpenReadOnly() {
-    const QString own = k4::sys::services().workstationAddress();
-    if (own.isEmpty()) {
-        // Without an address of its own the window can neither hold nor test the lock.
-        openReadOnly();
-        return;
-    }
+    // Without an address of its own the workstation takes no lock: the take
+    // fails and the window opens read-only like one whose lock is held.
+    const QString own = OwnLockHolder();
     const QString holder = aedIPAdresse->text();
-    if ((holder == kFree || holder == own) && TakeSettingsLock()) {
+    if (!own.isEmpty() && (holder == kFree || holder == own) && TakeSettingsLock(own)) {
+        m_lockHolder = own;
         m_holdsLock = true;
         agbSpeichern->setEnabled(true);
+        // The shared setting may have been saved elsewhere between reading and
+        // taking: the window edits what the lock now protects.
+        chkDBSicherung->setChecked(BackupReminderOn());
         return;
     }
     ShowDialog(
@@ -359,8 +375,7 @@ void TfrmEinstellungen::openReadOnly() {
 }
 
 bool TfrmEinstellungen::FormCloseQuery() {
-    if (FormOkay())
-        WriteForm();
+    k4::db::guarded([this] { saveAndReportLostLock(); });
     return true;
 }
 
@@ -368,7 +383,7 @@ void TfrmEinstellungen::FormClose() {
     // Only now is the window certain to close: the main window asks every
     // child first and may stay open when another one refuses.
     if (m_holdsLock) {
-        ReleaseSettingsLock();
+        ReleaseSettingsLock(m_lockHolder);
         m_holdsLock = false;
     }
     m_main.EinstellungenOpen = false;

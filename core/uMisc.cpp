@@ -119,7 +119,12 @@ QString QueryValue(const QString& select, const db::Params& params)
 
 db::Connection& dbMain()
 {
-    static db::Connection connection;
+    // After a server restart or a network drop the next use connects again.
+    static db::Connection& connection = [] () -> db::Connection& {
+        static db::Connection shared;
+        shared.setReconnecting(true);
+        return shared;
+    }();
     return connection;
 }
 

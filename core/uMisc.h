@@ -37,7 +37,8 @@ QString ServerVersionText();
 QString QueryValue(const QString& select, const k4::db::Params& params = {});
 
 // The process-wide shared connection; created unconnected on first use and
-// kept until the process ends.
+// kept until the process ends. A lost attachment (network or shutdown error)
+// is connected again once at the next use.
 k4::db::Connection& dbMain();
 
 // true while the import lock ('SynBlocking' of "tblsys_status") is 1; read on

@@ -104,4 +104,8 @@ QString DesktopServices::workstationAddress() {
     return m_workstationAddress;
 }
 
+QString DesktopServices::userName() {
+    return sys::osUserName();
+}
+
 } // namespace k4::ui

@@ -1,4 +1,5 @@
 #include "core/uFormEinstellungen.h"
+#include "core/uLocks.h"
 #include "core/uConfig.h"
 #include "core/uCoreWindows.h"
 #include "core/uMain.h"
@@ -137,13 +138,17 @@ TEST_F(SettingsWindow, SecondWorkstationOpensReadOnlyAndWritesNothing) {
 }
 
 TEST_F(SettingsWindow, UnknownOwnAddressOrMissingLockRowOpensReadOnly) {
+    // Without an address of its own the workstation takes no lock, even a free one.
     services->address = "";
-    setHolder(kOther);
+    setHolder("-");
+    services->dialogAnswers.push_back(1);
     QPointer<TfrmEinstellungen> window = open();
     EXPECT_TRUE(readOnly(*window));
-    EXPECT_TRUE(services->dialogs.empty());
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_EQ(services->dialogs[0].caption, kLockedTitle);
     window->close();
-    EXPECT_EQ(holder(), kOther);
+    EXPECT_EQ(holder(), "-");
+    services->dialogs.clear();
 
     services->address = kOwn;
     ASSERT_TRUE(admin->execute("DELETE FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'"));
@@ -291,4 +296,49 @@ TEST_F(SettingsWindow, ALockTakenBetweenReadingAndShowingKeepsTheWindowReadOnly)
     EXPECT_EQ(services->dialogs.size(), 1u);
     window->close();
     EXPECT_EQ(holder(), kOther);
+}
+
+// The data-lock window clears the settings lock while the window is open and
+// another workstation takes it: neither the save button, nor the main
+// window's save command, nor closing writes anything or frees the new lock.
+TEST_F(SettingsWindow, ALockTakenAwaySavesNothingAndSaysSo) {
+    QPointer<TfrmEinstellungen> window = open();
+    ASSERT_TRUE(window->holdsLock());
+    setHolder(kOther);
+    window->chkDBSicherung->setChecked(false);
+    window->asbMainX->setValue(300);
+
+    services->dialogAnswers.push_back(1);
+    window->agbSpeichern->click();
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_EQ(services->dialogs[0].caption, "Klarion 4.0  |  " + LockLostTitle());
+    EXPECT_EQ(services->dialogs[0].text, LockLostText());
+
+    services->dialogAnswers.push_back(1);
+    main->mdiMain->setActiveSubWindow(window);
+    main->menuItem("Speichern1")->trigger();
+    ASSERT_EQ(services->dialogs.size(), 2u);
+    EXPECT_EQ(services->dialogs[1].text, "Einstellungen nicht gespeichert: " + LockLostText());
+
+    services->dialogAnswers.push_back(1);
+    window->close();
+    EXPECT_EQ(services->dialogs.size(), 3u);
+    EXPECT_EQ(holder(), kOther);
+    EXPECT_EQ(saveAlert(), "1");
+    EXPECT_EQ(configuration("Origins", "MainX"), "10");
+}
+
+// Another workstation saves the backup reminder and gives the lock back
+// between this window's reading and its taking the lock: the window shows
+// and later saves the value it now holds the lock for.
+TEST_F(SettingsWindow, TheSharedSettingIsReadAgainOnceTheLockIsTaken) {
+    QPointer<TfrmEinstellungen> window = new TfrmEinstellungen(*main);
+    ASSERT_TRUE(window->chkDBSicherung->isChecked());
+    ASSERT_TRUE(admin->execute("UPDATE \"tblsys_ini\" SET \"SectionValue\" = '0' WHERE \"SectionKey\" = 'SaveAlert'"));
+    main->mdiMain->addSubWindow(window);
+    window->show();
+    ASSERT_TRUE(window->holdsLock());
+    EXPECT_FALSE(window->chkDBSicherung->isChecked());
+    window->close();
+    EXPECT_EQ(saveAlert(), "0");
 }

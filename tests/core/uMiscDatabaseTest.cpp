@@ -109,3 +109,33 @@ TEST_F(SharedHelpers, ImportExportRunningFollowsTheImportLockRow) {
     EXPECT_TRUE(ImportExportRunning());
     connection.disconnect();
 }
+
+// The administrator ends the shared connection's attachment on the server, as
+// a server restart or a network drop would: the next use connects again.
+TEST_F(SharedHelpers, ALostSharedConnectionIsConnectedAgainAtTheNextUse) {
+    const QString currentConnection = "SELECT CURRENT_CONNECTION FROM RDB$DATABASE";
+    const auto admin = database.connectAdmin();
+    const auto kill = [&](k4::db::Connection& connection) {
+        const QString id = k4::test::valueOf(connection, currentConnection);
+        EXPECT_TRUE(admin->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.toLongLong()}));
+        return id;
+    };
+    dbMain().connect(DatabaseConnectParams());
+
+    const QString killed = kill(dbMain());
+    const QString after = k4::test::valueOf(dbMain(), currentConnection);
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_NE(after, killed);
+
+    kill(dbMain());
+    EXPECT_TRUE(dbMain().execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 0 WHERE \"Beschreibung\" = ?",
+                                 {"SynBlocking"}));
+    EXPECT_FALSE(ImportExportRunning());
+    dbMain().disconnect();
+
+    // Other connections report the loss and stay lost.
+    k4::db::Connection other;
+    other.connect(DatabaseConnectParams());
+    kill(other);
+    EXPECT_THROW(k4::test::valueOf(other, currentConnection), k4::db::DbError);
+}
