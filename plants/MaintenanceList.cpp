@@ -272,23 +272,11 @@ void TMaintenanceList::showMaintenanceWindow(const QString& wrtId) {
     auto* maintenance = dynamic_cast<IMaintenanceWindow*>(frmMain()->OpenChildWindow(ChildWindow::Wartungen));
     if (!maintenance)
         return;
-    auto eachPageControl = [&](int page) {
-        for (const char* name : kMaintenancePageControls) {
-            if (ui::PageControl* control = maintenance->pageControl(QString::fromLatin1(name)))
-                control->setCurrentIndex(page);
-        }
-        if (ui::PageControl* tabs = maintenance->pageControl(QString::fromLatin1(kMaintenanceChamberTabs)))
-            tabs->setCurrentIndex(page);
-    };
-    eachPageControl(1);
+    maintenance->showFirstPages();
     if (auto* widget = dynamic_cast<QWidget*>(maintenance))
         widget->repaint();
-    eachPageControl(0);
     maintenance->ReBuildForm();
-    for (const char* name : {"apcWartungen", kMaintenanceChamberTabs}) {
-        if (ui::PageControl* control = maintenance->pageControl(QString::fromLatin1(name)))
-            control->setCurrentIndex(0);
-    }
+    maintenance->showFirstPages();
     frmMain()->OpenChildWindow(ChildWindow::Wartungen);
 }
 
@@ -304,7 +292,7 @@ bool TMaintenanceList::shownMaintenanceRated() const {
         return true;
     db::Transaction transaction(dbMain(), readOptions());
     const bool rated =
-        MaintenanceStore::rating(transaction, maintenance->aedWartungenID().trimmed().toInt()).has_value();
+        MaintenanceStore::rating(transaction, maintenance->shownMaintenanceId()).has_value();
     transaction.commit();
     return rated;
 }

@@ -31,11 +31,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 using namespace k4;
 
 namespace {
 
 const QString kOwnAddress = "192.0.2.10";
+
+// The page controls of the maintenance window.
+const std::array<const char*, 18> kMaintenancePageControls = {
+    "apcWartungen", "apcVK1",        "apcVK2",    "apcVK3",       "apcVK4",         "apcVK5",
+    "apcVK6",       "apcVK7",        "apcVK8",    "apcVK9",       "apcVK10",        "apcVK11",
+    "apcVK12",      "apcBiologisch", "apcWeitgb", "apcSonstiges", "apcProbennahme", "apcProbeBio"};
+const char* const kMaintenanceChamberTabs = "apcVKs";
 
 // Stands in for the maintenance window: keeps its flag, shows the maintenance
 // of SelectedWrtID and records what the plant window does with its pages.
@@ -62,8 +72,14 @@ public:
         }
     }
 
-    QString aedWartungenID() const override { return shownId; }
-    ui::PageControl* pageControl(const QString& name) const override { return m_pages.value(name); }
+    int shownMaintenanceId() const override { return shownId.trimmed().toInt(); }
+    void showFirstPages() override {
+        for (int page : {1, 0}) {
+            for (ui::PageControl* control : std::as_const(m_pages))
+                control->setCurrentIndex(page);
+        }
+    }
+    ui::PageControl* pageControl(const QString& name) const { return m_pages.value(name); }
     void ReBuildForm() override {
         shownId = m_main.SelectedWrtID;
         ++rebuilds;
