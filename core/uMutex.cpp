@@ -15,7 +15,13 @@ const QByteArray kRaiseRequest = "raise\n";
 // runtime folder (open to nobody else), where no other local user can take
 // their names first.
 QString perUserPath(const QString& name) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        // No usable runtime folder (for example one that belongs to somebody
+        // else): the user's own cache folder instead.
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QDir().mkpath(folder);
+    }
     return QDir(folder).filePath(name + QLatin1Char('-') + QString::number(::getuid()));
 }
 
