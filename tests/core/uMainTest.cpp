@@ -9,10 +9,15 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -273,6 +278,21 @@ TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow) {
     first.reset();
     TInstanceGuard third(name);
     EXPECT_TRUE(third.Claim());
+}
+
+// The guard's lock file and socket live in the user's runtime folder, not in
+// the machine's shared temporary folder where another user could take them.
+TEST(InstanceGuard, LivesInTheUsersRuntimeFolder) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const k4::test::ScopedEnvironment folder("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+
+    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    ASSERT_TRUE(guard.Claim());
+    EXPECT_EQ(QFileInfo(guard.socketPath()).absolutePath(), QDir(runtime.path()).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(guard.socketPath() + ".lock"));
+    EXPECT_TRUE(QFileInfo(guard.socketPath()).exists()); // the socket
 }
 
 TEST_F(MainWindowStart, ARefusedLoginEndsTheProgramAtTheSplashWithoutAMessage) {

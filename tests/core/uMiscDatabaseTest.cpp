@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/sys/IniFile.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -11,31 +12,10 @@
 
 #include <gtest/gtest.h>
 
+using k4::test::ScopedEnvironment;
 using k4::test::TestDatabase;
 
 namespace {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name)
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-        , m_previous(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_previous;
-};
 
 void writeNetwork(const QString& programFolder, const QString& server, const QString& port) {
     QDir().mkpath(programFolder + "/daten");

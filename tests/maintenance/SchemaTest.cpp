@@ -399,6 +399,7 @@ TEST_F(Schema, LookupListsOfSeveralStatesAndTheAssociationOfNewChambers) {
 TEST(DemoDatabase, LoadsSixPlantsWithAllPartsMaintenancesAndRemovals) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    test::shareWithServer(folder.path());
     const QString file = folder.filePath("demo.fdb");
     QProcess createDb;
     createDb.start(QStringLiteral(K4_SOURCE_DIR "/scripts/create-db"), {"--demo", file});
