@@ -142,7 +142,7 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
         buttonBar()->addWidget(each);
     connect(agbSpeichern, &QPushButton::clicked, this, k4::db::silently([this](bool) {
                 if (FormOkay())
-                    WriteForm();
+                    tellIfNotWritten(WriteForm());
             }));
     connect(agbEinlesen, &QPushButton::clicked, this, k4::db::silently([this](bool) { FillForm(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, &QWidget::close);
@@ -311,7 +311,7 @@ SaveResult TfrmEinstellungen::WriteForm() {
     const bool fileWritten = configuration.Save();
     const bool reminderWritten = SetBackupReminder(chkDBSicherung->isChecked());
     if (!fileWritten)
-        return SaveResult::failed(QStringLiteral("Die Konfigurationsdatei konnte nicht geschrieben werden."));
+        return SaveResult::failed(ConfigurationNotWrittenText());
     if (!reminderWritten)
         return SaveResult::failed(QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen."));
     return SaveResult::written();
@@ -360,8 +360,16 @@ void TfrmEinstellungen::openReadOnly() {
 
 bool TfrmEinstellungen::FormCloseQuery() {
     if (FormOkay())
-        WriteForm();
+        tellIfNotWritten(WriteForm());
     return true;
+}
+
+// The save button and closing say what the main window's save command says
+// when the settings could not be written.
+void TfrmEinstellungen::tellIfNotWritten(const SaveResult& result) {
+    if (result.outcome == SaveResult::Outcome::Failed)
+        showOk(QStringLiteral("Daten nicht gespeichert"),
+               SavedDataName() + QStringLiteral(" nicht gespeichert: ") + result.reason);
 }
 
 void TfrmEinstellungen::FormClose() {
@@ -375,15 +383,16 @@ void TfrmEinstellungen::FormClose() {
 }
 
 void TfrmEinstellungen::agbWerteUebernehmenClick() {
-    const QRect frame = m_main.geometry();
-    const std::array<int, 4> values{frame.left(), frame.top(), frame.width(), frame.height()};
+    // The same place and size that the main window stores when it closes.
+    const QRect bounds = m_main.StoredBounds();
+    const std::array<int, 4> values{bounds.left(), bounds.top(), bounds.width(), bounds.height()};
     for (std::size_t i = 0; i < values.size(); ++i)
         m_mainSpins[i].field->setValue(values[i]);
 }
 
 void TfrmEinstellungen::agbWerteAnwendenClick() {
-    m_main.setGeometry(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
-                       asbWidth->value().value_or(0), asbHeight->value().value_or(0));
+    m_main.ApplyBounds(QRect(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
+                             asbWidth->value().value_or(0), asbHeight->value().value_or(0)));
 }
 
 void TfrmEinstellungen::chkMaximiertClick(bool checked) {
@@ -396,7 +405,7 @@ void TfrmEinstellungen::agbUnterfensterZuruecksetzenClick() {
     configuration.Load();
     for (QString TConfiguration::*origin : kChildOrigins)
         configuration.*origin = QStringLiteral("0");
-    configuration.Save();
+    SaveConfiguration(configuration, QStringLiteral("Positionen der Unterfenster"));
 }
 
 void TfrmEinstellungen::agbScreenshotLoeschenClick() {

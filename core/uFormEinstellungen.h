@@ -67,6 +67,7 @@ protected:
 private:
     void FormShow();
     void takeLockOrOpenReadOnly();
+    void tellIfNotWritten(const SaveResult& result);
     void openReadOnly();
     void agbWerteUebernehmenClick();
     void agbWerteAnwendenClick();
