@@ -128,7 +128,7 @@ db::Connection& dbMain()
     return connection;
 }
 
-bool ImportExportRunning(db::Connection& connection)
+std::optional<bool> ReadImportLock(db::Connection& connection)
 {
     db::Transaction transaction(connection);
     const db::Dataset result =
@@ -136,7 +136,14 @@ bool ImportExportRunning(db::Connection& connection)
                                                "WHERE \"Beschreibung\" = ?"),
                    {QStringLiteral("SynBlocking")});
     transaction.commit();
-    return !result.isEmpty() && result.field(0, 0).asInteger() == 1;
+    if (result.isEmpty())
+        return std::nullopt;
+    return result.field(0, 0).asInteger() == 1;
+}
+
+bool ImportExportRunning(db::Connection& connection)
+{
+    return ReadImportLock(connection).value_or(false);
 }
 
 // ---- Conversions and texts ------------------------------------------------

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Which database account the program logs in with: the main program uses the
 // application account, the update tool the administrator.
 enum class DatabaseAccount { Application, Administrator };
@@ -45,6 +47,8 @@ k4::db::Connection& dbMain();
 // the given connection (dbMain in the main program).
 bool ImportExportRunning(k4::db::Connection& connection);
 inline bool ImportExportRunning() { return ImportExportRunning(dbMain()); }
+// The import lock as stored: nothing when its row is missing.
+std::optional<bool> ReadImportLock(k4::db::Connection& connection);
 
 // ---- Conversions and texts ------------------------------------------------
 

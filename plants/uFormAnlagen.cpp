@@ -1166,15 +1166,12 @@ void TfrmAnlagen::agbReportAnlagenClick() {
     configuration.Load();
     TReports reports;
     reports.DatabaseName = DatabaseConnectString();
-    bool logo = false;
-    try {
-        logo = FileSizeOf(ZunksAppPath() + QStringLiteral("daten/img/logo.jpeg")) > 700;
-    } catch (const std::runtime_error&) {
-        logo = false;
-    }
+    const std::optional<bool> logo = ReportLogoRule();
+    if (!logo)
+        return;
     if (!reports.LoadReport(QStringLiteral("R04_QX4.fr3")))
         return;
-    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, logo,
+    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, *logo,
                               QStringLiteral("logo.jpeg"),
                               QStringLiteral("Erstellt mit Ravek Version ") + configuration.ProgramVersion,
                               QStringLiteral("normal.fs3")) == 1)
