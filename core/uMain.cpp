@@ -7,8 +7,11 @@
 #include "uScreenShot.h"
 #include "uWebLinks.h"
 
+#include "store/LookupStore.h"
+
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/HintTiming.h"
 #include "platform/ui/QtTranslations.h"
@@ -238,10 +241,20 @@ int captionedWidth(const QToolButton& button) {
     return std::max(kButtonWidthWithCaption, button.sizeHint().width());
 }
 
+// A settings value; a single blank for a missing or empty one.
 QString iniValue(const QString& section, const QString& key) {
-    return QueryValue(QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" "
-                                     "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-                      {section, key});
+    QString value;
+    OnOwnConnection([&](k4::db::Transaction& transaction) {
+        value = k4::store::LookupStore::iniValue(transaction, section, key);
+    });
+    return value.isEmpty() ? QStringLiteral(" ") : value;
+}
+
+int plantCount() {
+    int count = 0;
+    OnOwnConnection(
+        [&](k4::db::Transaction& transaction) { count = k4::store::LookupStore::plantCount(transaction); });
+    return count;
 }
 
 } // namespace
@@ -641,10 +654,15 @@ void TfrmMain::checkBackupReminder() {
                        QStringLiteral("Der letzte Sicherungshinweis war am ") + lastSave + QLatin1Char('.'),
                    button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
     }
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
-                       "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-        {today.toString(kDateFormat), QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave")});
+    // As every short write of the shared connection: a failure is logged, not shown.
+    try {
+        k4::db::Transaction transaction(dbMain());
+        k4::store::LookupStore::setIniValue(transaction, QStringLiteral("Settings"),
+                                            QStringLiteral("SaveAlertLastSave"), today.toString(kDateFormat));
+        transaction.commit();
+    } catch (const k4::db::DbError& error) {
+        k4::db::logDbError(error);
+    }
 }
 
 // ---- Size, position and closing -------------------------------------------
@@ -873,7 +891,7 @@ void TfrmMain::storeChildPosition(const QString& positionName, const QPoint& pos
 // ---- Commands that open or serve child windows ---------------------------------
 
 void TfrmMain::Anlagen1Click() {
-    if (AnlagenOpen || QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"")) != QLatin1String("0")) {
+    if (AnlagenOpen || plantCount() != 0) {
         OpenChildWindow(ChildWindow::Anlagen);
         return;
     }

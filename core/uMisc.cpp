@@ -101,19 +101,26 @@ QString ServerVersionText()
     return QStringLiteral("Datenbankfehler: Keine Antwort des Servers!");
 }
 
-QString QueryValue(const QString& select, const db::Params& params)
+void OnOwnConnection(const std::function<void(db::Transaction&)>& work)
 {
     db::Connection connection;
     connection.connect(DatabaseConnectParams());
-    QString value;
     {
         db::Transaction transaction(connection);
-        const db::Dataset result = db::select(transaction, select, params);
-        if (!result.isEmpty() && result.columnCount() > 0)
-            value = result.field(0, 0).asString();
+        work(transaction);
         transaction.commit();
     }
     connection.disconnect();
+}
+
+QString QueryValue(const QString& select, const db::Params& params)
+{
+    QString value;
+    OnOwnConnection([&](db::Transaction& transaction) {
+        const db::Dataset result = db::select(transaction, select, params);
+        if (!result.isEmpty() && result.columnCount() > 0)
+            value = result.field(0, 0).asString();
+    });
     return value.isEmpty() ? QStringLiteral(" ") : value;
 }
 

@@ -13,7 +13,12 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+namespace k4::db {
+class Transaction;
+}
 
 // Which database account the program logs in with: the main program uses the
 // application account, the update tool the administrator.
@@ -32,6 +37,10 @@ k4::db::ConnectParams DatabaseConnectParams();
 // The server's version text on a short connection of its own; one of two texts
 // beginning "Datenbankfehler:" when connecting fails. Never throws.
 QString ServerVersionText();
+
+// Runs `work` in one transaction on a short connection of its own and commits
+// it. Database errors throw DbError.
+void OnOwnConnection(const std::function<void(k4::db::Transaction&)>& work);
 
 // First field of the first row of a SELECT, run on a short connection of its
 // own; a single blank for no row, NULL or empty text. Database errors throw

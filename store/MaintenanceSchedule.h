@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace k4::store {
+
 struct MaintenanceMonth {
     int month = 0; // 1 to 12
     int year = 0;
@@ -30,3 +32,5 @@ std::optional<MaintenanceMonth> NextMaintenanceMonth(const QDate& latest, int fr
 // The latest of the dates dd.mm.yyyy; nothing for no dates. A text that is no
 // date throws MaintenanceDateError.
 std::optional<QDate> LatestMaintenanceDate(const QStringList& dates);
+
+} // namespace k4::store

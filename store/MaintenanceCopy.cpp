@@ -1,16 +1,15 @@
 #include "MaintenanceCopy.h"
 
+#include "ChecklistCatalogue.h"
 #include "MaintenanceStore.h"
 #include "PlantStore.h"
-
-#include "core/uChecklistColumns.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-using namespace k4;
+namespace k4::store {
 
 namespace {
 
@@ -72,7 +71,7 @@ QStringList chamberColumns() {
 
 CopiedTable checklistTable(const char* name, const char* numberColumn, int rows, const QStringList& further) {
     const QString table = QString::fromLatin1(name);
-    return {table, QString::fromLatin1(numberColumn), rows, ChecklistColumns(table) + further};
+    return {table, QString::fromLatin1(numberColumn), rows, ChecklistCatalogue::columnNames(table) + further};
 }
 
 // The source rows of a table by number (a single-row table under number 1).
@@ -170,3 +169,5 @@ void CopyMaintenance(db::Transaction& transaction, int sourceWrtId, int targetWr
     for (const CopiedTable& table : copiedTables())
         copyTable(transaction, table, sourceWrtId, targetWrtId);
 }
+
+} // namespace k4::store

@@ -1,6 +1,6 @@
 #include "ChecklistCatalogue.h"
 
-namespace k4::maintenance {
+namespace k4::store {
 
 namespace {
 
@@ -538,4 +538,4 @@ int ChecklistCatalogue::optionCount() {
     return count;
 }
 
-} // namespace k4::maintenance
+} // namespace k4::store

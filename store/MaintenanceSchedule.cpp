@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace k4::store {
+
 const QList<int>& MaintenanceFrequencyCodes() {
     static const QList<int> codes = {1, 2, 3, 4, 6, 50};
     return codes;
@@ -37,3 +39,5 @@ std::optional<QDate> LatestMaintenanceDate(const QStringList& dates) {
     }
     return latest;
 }
+
+} // namespace k4::store

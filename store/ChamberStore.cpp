@@ -1,13 +1,13 @@
 #include "ChamberStore.h"
 
-#include "platform/db/Dataset.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
 #include <array>
 
-using namespace k4;
+namespace k4::store {
 
 namespace {
 
@@ -72,10 +72,7 @@ QString assignments(const QStringList& group, const RowValues& values, db::Param
 std::vector<RowValues> ChamberStore::loadChambers(db::Transaction& transaction, int anlId) {
     const db::Dataset data =
         db::select(transaction, QStringLiteral("SELECT * FROM \"tblanl_vk\" WHERE \"AnlID\" = ?"), {anlId});
-    std::vector<RowValues> rows;
-    for (int row = 0; row < data.rowCount(); ++row)
-        rows.push_back(rowValuesOf(data, row));
-    return rows;
+    return rowValuesOf(data);
 }
 
 void ChamberStore::saveChamber(db::Transaction& transaction, int anlId, int number, const RowValues& values) {
@@ -115,10 +112,7 @@ std::vector<RowValues> ChamberStore::loadRemovals(db::Transaction& transaction, 
                    QStringLiteral("SELECT * FROM \"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ? "
                                   "ORDER BY CAST(\"SollTermin\" AS DATE) DESC"),
                    {anlVkId});
-    std::vector<RowValues> rows;
-    for (int row = 0; row < data.rowCount(); ++row)
-        rows.push_back(rowValuesOf(data, row));
-    return rows;
+    return rowValuesOf(data);
 }
 
 const QStringList& ChamberStore::removalWriteColumns() {
@@ -158,3 +152,5 @@ int ChamberStore::countRemovals(db::Transaction& transaction, int anlVkId) {
         {anlVkId});
     return data.field(0, 0).asInt();
 }
+
+} // namespace k4::store

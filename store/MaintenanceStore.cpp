@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-using namespace k4;
+namespace k4::store {
 
 namespace {
 
@@ -149,3 +149,5 @@ void MaintenanceStore::remove(db::Transaction& transaction, int wrtId) {
                  QStringLiteral("DELETE FROM %1 WHERE \"WrtID\" = ?").arg(db::quoteIdentifier(table)),
                  {wrtId});
 }
+
+} // namespace k4::store

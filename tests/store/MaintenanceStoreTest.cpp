@@ -1,12 +1,10 @@
-#include "PlantFixture.h"
+#include "StoreFixture.h"
 
-#include "plants/MaintenanceCopy.h"
-#include "plants/MaintenanceSchedule.h"
-#include "plants/MaintenanceStore.h"
-#include "plants/PlantCreation.h"
-
-#include "core/uChecklistColumns.h"
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/ChecklistCatalogue.h"
+#include "store/MaintenanceCopy.h"
+#include "store/MaintenanceSchedule.h"
+#include "store/MaintenanceStore.h"
+#include "store/PlantCreation.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -17,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace k4;
+using namespace k4::store;
 
 namespace {
 
@@ -28,7 +27,6 @@ const std::pair<const char*, int> kNewRows[] = {
 class MaintenanceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterChecklistColumns(&maintenance::ChecklistCatalogue::columnNames);
         db::Transaction transaction(*admin);
         anlId = CreatePlantRecord(transaction);
         transaction.commit();
@@ -327,11 +325,11 @@ void fillCopiedColumns(db::Connection& admin, const CopiedTable& table, int wrtI
 TEST_F(MaintenanceStoreTest, ACopyCarriesEveryChecklistColumnAndTheFurtherColumnsOnly) {
     const std::vector<CopiedTable> tables = copiedTables();
     int catalogueColumns = 0;
-    for (const QString& name : maintenance::ChecklistCatalogue::tableNames()) {
+    for (const QString& name : ChecklistCatalogue::tableNames()) {
         const auto table = std::find_if(tables.begin(), tables.end(),
                                         [&](const CopiedTable& copied) { return copied.name == name; });
         ASSERT_NE(table, tables.end()) << name.toStdString();
-        for (const QString& column : maintenance::ChecklistCatalogue::columnNames(name)) {
+        for (const QString& column : ChecklistCatalogue::columnNames(name)) {
             EXPECT_TRUE(table->columns.contains(column)) << column.toStdString();
             ++catalogueColumns;
         }
@@ -385,7 +383,7 @@ TEST_F(MaintenanceStoreTest, ASourceWithoutItsSingleRowsLeavesTheirColumnsWithou
     const int target = create("17.12.2026");
     run(*admin, "DELETE FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?", {source});
     run(*admin, "DELETE FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {source});
-    const QString column = quoted(maintenance::ChecklistCatalogue::columnNames(u"tblwrt_sonst").first());
+    const QString column = quoted(ChecklistCatalogue::columnNames(u"tblwrt_sonst").first());
     run(*admin, QStringLiteral("UPDATE \"tblwrt_sonst\" SET %1 = 1 WHERE \"WrtID\" = ?").arg(column),
         {target});
     {

@@ -1,6 +1,6 @@
-#include "PlantFixture.h"
+#include "StoreFixture.h"
 
-#include "plants/PlantStore.h"
+#include "store/PlantStore.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -10,38 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace k4;
+using namespace k4::store;
 
 namespace {
-
-class PlantStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { loadDemoData(database); }
-
-    PlantRecord load(int anlId) {
-        db::Transaction transaction(*admin);
-        return PlantStore::load(transaction, anlId);
-    }
-
-    test::TestDatabase database;
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-};
-
-TEST_F(PlantStoreTest, LoadSaveLoadKeepsEveryColumnOfAFullyFilledPlant) {
-    const int anlId = firstPlant(*admin);
-    fillEveryColumn(*admin, anlId);
-    const QMap<QString, QString> before = dumpPlant(*admin, anlId);
-
-    const PlantRecord record = load(anlId);
-    EXPECT_EQ(record.row(PlantPart::Stages, 4).value("BioNummer").toInt(), 4);
-    EXPECT_EQ(record.value(PlantPart::Plant, "Strasse").toString(), QString::fromUtf8("Strasse 1 ÄÖÜß"));
-    {
-        db::Transaction transaction(*admin);
-        PlantStore::save(transaction, record);
-        transaction.commit();
-    }
-    EXPECT_SAME_ROWS(before, dumpPlant(*admin, anlId));
-    EXPECT_EQ(load(anlId).parts, record.parts);
-}
 
 TEST_F(PlantStoreTest, SaveWritesOnlyItsOwnPlantAndCopiesStagePresenceIntoEveryMaintenance) {
     const int anlId = firstPlant(*admin);

@@ -18,6 +18,8 @@ namespace k4::db {
 class Transaction;
 }
 
+namespace k4::store {
+
 // One line of the plant's list of maintenances.
 struct MaintenanceListEntry {
     QString date;       // Wartungstermin as stored, dd.mm.yyyy
@@ -74,3 +76,5 @@ public:
     // The tables that hold a maintenance's rows, in the order of deletion.
     static const std::vector<QString>& tables();
 };
+
+} // namespace k4::store

@@ -15,6 +15,8 @@ namespace k4::db {
 class Transaction;
 }
 
+namespace k4::store {
+
 // What the copy writes into one maintenance table.
 struct CopiedTable {
     QString name;
@@ -24,7 +26,7 @@ struct CopiedTable {
 };
 
 // Every table and column the copy writes, in the order of writing; the
-// checklist columns come from the registered checklist catalogue.
+// checklist columns come from the checklist catalogue.
 std::vector<CopiedTable> copiedTables();
 
 // The plant's latest-dated maintenance other than the new one; among several
@@ -36,3 +38,5 @@ std::optional<int> LatestOtherMaintenance(k4::db::Transaction& transaction, int 
 
 // Writes the copied columns of the source maintenance over those of the target.
 void CopyMaintenance(k4::db::Transaction& transaction, int sourceWrtId, int targetWrtId);
+
+} // namespace k4::store

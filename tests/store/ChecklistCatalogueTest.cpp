@@ -1,11 +1,11 @@
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/ChecklistCatalogue.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-using namespace k4::maintenance;
+using namespace k4::store;
 
 namespace {
 

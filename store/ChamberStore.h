@@ -14,6 +14,8 @@ namespace k4::db {
 class Transaction;
 }
 
+namespace k4::store {
+
 class ChamberStore {
 public:
     // Every chamber row of the plant, in no particular order.
@@ -40,3 +42,5 @@ public:
     // The columns of a removal that the plant window writes back, in order.
     static const QStringList& removalWriteColumns();
 };
+
+} // namespace k4::store

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace k4::maintenance {
+namespace k4::store {
 
 // The database side of the checklist catalogue: the SQL type of an option's
 // column, and the statements that add every checklist column to the
@@ -18,4 +18,4 @@ QString ChecklistColumnType(const TChecklistOptionRecord& option);
 // semicolon), adding the table's checklist columns in catalogue order.
 QStringList ChecklistColumnStatements();
 
-} // namespace k4::maintenance
+} // namespace k4::store

@@ -4,30 +4,21 @@
 // window moves values between its controls and a PlantRecord; this store moves
 // them between the record and the database. It never touches a widget.
 
-#include <QHash>
+#include "RowValues.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <stdexcept>
 
 namespace k4::db {
-class Dataset;
 class Transaction;
-} // namespace k4::db
+}
 
-// One row: column name → value. A null QVariant is SQL NULL; text columns hold
-// QString, whole numbers qint64, decimals their text with a decimal point ("12.5").
-using RowValues = QHash<QString, QVariant>;
-
-// Column names from Latin-1 literals.
-QStringList columnNames(std::initializer_list<const char*> names);
-
-// One row of a dataset as RowValues.
-RowValues rowValuesOf(const k4::db::Dataset& data, int row);
+namespace k4::store {
 
 // The part tables of a plant that the plant window shows and writes.
 enum class PlantPart {
@@ -99,3 +90,5 @@ public:
     // maintenances. The caller commits or rolls back the transaction as a whole.
     static void save(k4::db::Transaction& transaction, const PlantRecord& record);
 };
+
+} // namespace k4::store

@@ -1,6 +1,6 @@
 #include "ChecklistSchema.h"
 
-namespace k4::maintenance {
+namespace k4::store {
 
 QString ChecklistColumnType(const TChecklistOptionRecord& option) {
     return option.isEntry() ? QStringLiteral("NUMERIC(18,4)") : QStringLiteral("INTEGER DEFAULT 0");
@@ -21,4 +21,4 @@ QStringList ChecklistColumnStatements() {
     return statements;
 }
 
-} // namespace k4::maintenance
+} // namespace k4::store

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace k4::maintenance {
+namespace k4::store {
 
 // The maintenance checklist: every inspection item a maintenance can hold, its
 // options and the database column of each option. Constant data; the single
@@ -96,4 +96,4 @@ public:
     static int optionCount();
 };
 
-} // namespace k4::maintenance
+} // namespace k4::store

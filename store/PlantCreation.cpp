@@ -1,7 +1,5 @@
 #include "PlantCreation.h"
 
-#include "core/uMisc.h"
-
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -12,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-using namespace k4;
+namespace k4::store {
 
 namespace {
 
@@ -142,13 +140,6 @@ int CreatePlantRecord(db::Transaction& transaction) {
     return anlId;
 }
 
-int CreatePlantRecord() {
-    db::Transaction transaction(dbMain());
-    const int anlId = CreatePlantRecord(transaction);
-    transaction.commit();
-    return anlId;
-}
-
 void DeletePlantRecord(db::Transaction& transaction, int anlId) {
     auto deleteRows = [&](const char* table) {
         db::exec(transaction,
@@ -166,8 +157,4 @@ void DeletePlantRecord(db::Transaction& transaction, int anlId) {
         deleteRows(table);
 }
 
-void DeletePlantRecord(int anlId) {
-    db::Transaction transaction(dbMain());
-    DeletePlantRecord(transaction, anlId);
-    transaction.commit();
-}
+} // namespace k4::store

@@ -1,4 +1,4 @@
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/ChecklistCatalogue.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace k4;
-using k4::maintenance::ChecklistCatalogue;
+using k4::store::ChecklistCatalogue;
 using k4::test::TestDatabase;
 
 namespace {
@@ -208,9 +208,9 @@ TEST_F(Schema, HoldsEveryChecklistColumnWithAFittingType) {
     for (const QString& table : ChecklistCatalogue::tableNames()) {
         const QMap<QString, ColumnInfo> existing = columnsOf(*admin, table);
         int checklistColumns = 0;
-        for (const maintenance::TChecklistFamilyRecord* family : ChecklistCatalogue::familiesOfTable(table))
-            for (const maintenance::TChecklistItemRecord& item : family->Items)
-                for (const maintenance::TChecklistOptionRecord& option : item.Options) {
+        for (const store::TChecklistFamilyRecord* family : ChecklistCatalogue::familiesOfTable(table))
+            for (const store::TChecklistItemRecord& item : family->Items)
+                for (const store::TChecklistOptionRecord& option : item.Options) {
                     const QString name = item.columnName(option);
                     ASSERT_TRUE(existing.contains(name)) << table.toStdString() << "." << name.toStdString();
                     const ColumnInfo& column = existing[name];
@@ -357,7 +357,7 @@ TEST_F(Schema, ProcessTypesFollowTheKindPagesAndNameOnlyBiologicalRows) {
         "SELECT \"DefAnlTypenID\", \"BioFelder\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\"");
     ASSERT_EQ(types.rowCount(), 15);
     QStringList bioKeys;
-    for (const auto& item : ChecklistCatalogue::family(maintenance::TChecklistFamily::Bio).Items)
+    for (const auto& item : ChecklistCatalogue::family(store::TChecklistFamily::Bio).Items)
         bioKeys << item.ItemKey.mid(2);
     for (int r = 0; r < types.rowCount(); ++r) {
         SCOPED_TRACE(r);

@@ -1,7 +1,7 @@
-#include "PlantFixture.h"
+#include "StoreFixture.h"
 
-#include "plants/PlantCreation.h"
-#include "plants/PlantStore.h"
+#include "store/PlantCreation.h"
+#include "store/PlantStore.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace k4;
+using namespace k4::store;
 
 namespace {
 

@@ -5,40 +5,34 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-using namespace k4;
+namespace k4::store {
 
 namespace {
 
-QStringList columns(std::initializer_list<const char*> names) {
-    QStringList list;
-    for (const char* name : names)
-        list << QString::fromLatin1(name);
-    return list;
-}
-
 // The kind-specific column groups of a biological stage, one statement each.
 std::vector<QStringList> stageWriteGroups() {
-    std::vector<QStringList> groups{columns({"Vorhanden", "Hersteller", "Typ", "DefAnlTypenID"}),
-                                    columns({"K2AnzahlStraenge", "K2Gesamtlaenge", "K2Stossbeschickung"}),
-                                    columns({"K3AnzahlStraenge", "K3Gesamtlaenge", "K3Stossbeschickung"}),
-                                    columns({"K5Oberflaeche", "K5Beettiefe", "K5Stossbeschickung"}),
-                                    columns({"K6Reaktorvolumen", "K6Membranflaeche"}),
-                                    columns({"K7Belueftet", "K7Gesamtvolumen", "K7Oberflaeche", "K7Tiefe"}),
-                                    columns({"K8Oberflaeche", "K8Beettiefe", "K8Stossbeschickung"}),
-                                    columns({"K9Oberflaeche", "K9Beettiefe"}),
-                                    columns({"K10Beschickung", "K10Volumen", "K10Ruecklaufverhaeltnis"})};
+    std::vector<QStringList> groups{
+        columnNames({"Vorhanden", "Hersteller", "Typ", "DefAnlTypenID"}),
+        columnNames({"K2AnzahlStraenge", "K2Gesamtlaenge", "K2Stossbeschickung"}),
+        columnNames({"K3AnzahlStraenge", "K3Gesamtlaenge", "K3Stossbeschickung"}),
+        columnNames({"K5Oberflaeche", "K5Beettiefe", "K5Stossbeschickung"}),
+        columnNames({"K6Reaktorvolumen", "K6Membranflaeche"}),
+        columnNames({"K7Belueftet", "K7Gesamtvolumen", "K7Oberflaeche", "K7Tiefe"}),
+        columnNames({"K8Oberflaeche", "K8Beettiefe", "K8Stossbeschickung"}),
+        columnNames({"K9Oberflaeche", "K9Beettiefe"}),
+        columnNames({"K10Beschickung", "K10Volumen", "K10Ruecklaufverhaeltnis"})};
     for (const char* group : {"K12", "K13"})
         groups.push_back(QStringList{QStringLiteral("%1Reaktorvolumen").arg(QLatin1String(group)),
                                      QStringLiteral("%1SpezOberflaeche").arg(QLatin1String(group)),
                                      QStringLiteral("%1Oberflaeche").arg(QLatin1String(group))});
-    groups.push_back(columns({"K14Verfahren", "K14Kenngroesse1Art", "K14Kenngroesse1Wert",
-                              "K14Kenngroesse2Art", "K14Kenngroesse2Wert"}));
-    groups.push_back(columns({"K15Reaktorvolumen", "K15TSGehalt"}));
-    groups.push_back(columns({"K16Reaktorvolumen", "K16TSGehalt", "K16Austauschvolumen"}));
-    groups.push_back(columns({"K17Reaktorvolumen", "K17SpezOberflaeche", "K17Oberflaeche"}));
-    groups.push_back(columns({"AnmerkungenBiologie"}));
-    groups.push_back(columns({"NetzunabhAlarm", "SchlammKompost", "BauaufsZul", "BioGueltigBis",
-                              "BioReinigungsklassen", "BioZusReinigungsklasse"}));
+    groups.push_back(columnNames({"K14Verfahren", "K14Kenngroesse1Art", "K14Kenngroesse1Wert",
+                                  "K14Kenngroesse2Art", "K14Kenngroesse2Wert"}));
+    groups.push_back(columnNames({"K15Reaktorvolumen", "K15TSGehalt"}));
+    groups.push_back(columnNames({"K16Reaktorvolumen", "K16TSGehalt", "K16Austauschvolumen"}));
+    groups.push_back(columnNames({"K17Reaktorvolumen", "K17SpezOberflaeche", "K17Oberflaeche"}));
+    groups.push_back(columnNames({"AnmerkungenBiologie"}));
+    groups.push_back(columnNames({"NetzunabhAlarm", "SchlammKompost", "BauaufsZul", "BioGueltigBis",
+                                  "BioReinigungsklassen", "BioZusReinigungsklasse"}));
     return groups;
 }
 
@@ -51,54 +45,54 @@ std::vector<PlantTable> buildTables() {
          {},
          1,
          {},
-         {columns({"VerfahrenBRAnzBehaelter", "AnlageAusgelegtEW"}), columns({"IstAktiv"}),
-          columns({"Wartungsvertrag", "DatumWartungsvertrag", "AnlagenNr"}),
-          columns({"Strasse", "HausNr", "Laenderkennung", "PLZ", "Ort", "Ortsteil", "Ansprechpartner",
-                   "TelefonNr", "TourenNr", "Gemarkung", "Flur", "Flurstueck"}),
-          columns({"Rechtswert"}), columns({"Hochwert"}), columns({"Breitengrad", "Laengengrad"}),
-          columns({"AnmerkungenGesamt", "DatumNaechsteWartung"})}},
+         {columnNames({"VerfahrenBRAnzBehaelter", "AnlageAusgelegtEW"}), columnNames({"IstAktiv"}),
+          columnNames({"Wartungsvertrag", "DatumWartungsvertrag", "AnlagenNr"}),
+          columnNames({"Strasse", "HausNr", "Laenderkennung", "PLZ", "Ort", "Ortsteil", "Ansprechpartner",
+                       "TelefonNr", "TourenNr", "Gemarkung", "Flur", "Flurstueck"}),
+          columnNames({"Rechtswert"}), columnNames({"Hochwert"}), columnNames({"Breitengrad", "Laengengrad"}),
+          columnNames({"AnmerkungenGesamt", "DatumNaechsteWartung"})}},
         {PlantPart::Permit,
          QStringLiteral("tblanl_erlaubnis"),
          anlId,
          {},
          1,
          {},
-         {columns({"DefBundeslaenderID", "DefUWBID", "AZ_UWB", "ErlaubnisNr", "DatumEinlErlaubnis",
-                   "ErlBefristungErlaubnis", "ErlDatumGenehmigung", "ErlBefristungGenehmigung",
-                   "ErlDatumInbetriebnahme", "ErlDatumAbnahme"}),
-          columns({"Wartungshaeufigkeit", "ErlGefordReinigungsklasse", "ErlZusReinigungsklasse"}),
-          columns({"ErlPHWert", "ErlPHWertBis", "ErlBSB5", "ErlCSB", "ErlNGes", "ErlNH4N", "ErlP", "ErlAFS",
-                   "ErlASS", "ErlFaekalcoliformExponent", "ErlFaekalcoliform"}),
-          columns({"Anmerkungen"})}},
+         {columnNames({"DefBundeslaenderID", "DefUWBID", "AZ_UWB", "ErlaubnisNr", "DatumEinlErlaubnis",
+                       "ErlBefristungErlaubnis", "ErlDatumGenehmigung", "ErlBefristungGenehmigung",
+                       "ErlDatumInbetriebnahme", "ErlDatumAbnahme"}),
+          columnNames({"Wartungshaeufigkeit", "ErlGefordReinigungsklasse", "ErlZusReinigungsklasse"}),
+          columnNames({"ErlPHWert", "ErlPHWertBis", "ErlBSB5", "ErlCSB", "ErlNGes", "ErlNH4N", "ErlP",
+                       "ErlAFS", "ErlASS", "ErlFaekalcoliformExponent", "ErlFaekalcoliform"}),
+          columnNames({"Anmerkungen"})}},
         {PlantPart::Shafts,
          QStringLiteral("tblanl_ps"),
          QStringLiteral("AnlPSID"),
          QStringLiteral("PSNummer"),
          3,
          {},
-         {columns({"KundenID", "AnlID", "PSNummer", "Vorhanden", "Ausfuehrung", "SchachtDN",
-                   "Pumpenhersteller", "Pumpentyp", "Pumpenleistung", "Pumpensumpfvolumen", "Pumpenlaufzeit",
-                   "Anmerkungen"})}},
+         {columnNames({"KundenID", "AnlID", "PSNummer", "Vorhanden", "Ausfuehrung", "SchachtDN",
+                       "Pumpenhersteller", "Pumpentyp", "Pumpenleistung", "Pumpensumpfvolumen",
+                       "Pumpenlaufzeit", "Anmerkungen"})}},
         {PlantPart::Buffer,
          QStringLiteral("tblanl_pufbehaelter"),
          anlId,
          {},
          1,
          {},
-         {columns({"PBVorhanden", "PBAusfuehrung", "PBSchachtDN", "PBPuffervolumen", "PBPumpenhersteller",
-                   "PBPumpentyp", "PBPumpenleistung", "AnmerkungenPB"})}},
+         {columnNames({"PBVorhanden", "PBAusfuehrung", "PBSchachtDN", "PBPuffervolumen", "PBPumpenhersteller",
+                       "PBPumpentyp", "PBPumpenleistung", "AnmerkungenPB"})}},
         {PlantPart::Treatments,
          QStringLiteral("tblanl_weitgb"),
          QStringLiteral("AnlWeitgbID"),
          QStringLiteral("WeitgbNummer"),
          3,
          QStringLiteral("tblwrt_weitgb"),
-         {columns({"Vorhanden", "Hersteller", "Typ", "Verfahren"}),
-          columns({"K1Art", "K1Volumen", "K1Material", "K1MaterialWert"}),
-          columns({"K2Faellmittel", "K2Volumen"}), columns({"K3Art", "K3Hersteller", "K3Typ"}),
-          columns({"K4GesamtVolumen", "K4Oberflaeche", "K4Teichtiefe"}),
-          columns({"K5Verfahren", "K5Kenngroesse1Art", "K5Kenngroesse1Wert", "K5Kenngroesse2Art",
-                   "K5Kenngroesse2Wert"})}},
+         {columnNames({"Vorhanden", "Hersteller", "Typ", "Verfahren"}),
+          columnNames({"K1Art", "K1Volumen", "K1Material", "K1MaterialWert"}),
+          columnNames({"K2Faellmittel", "K2Volumen"}), columnNames({"K3Art", "K3Hersteller", "K3Typ"}),
+          columnNames({"K4GesamtVolumen", "K4Oberflaeche", "K4Teichtiefe"}),
+          columnNames({"K5Verfahren", "K5Kenngroesse1Art", "K5Kenngroesse1Wert", "K5Kenngroesse2Art",
+                       "K5Kenngroesse2Wert"})}},
         {PlantPart::Stages, QStringLiteral("tblanl_bio"), QStringLiteral("AnlBioID"),
          QStringLiteral("BioNummer"), 4, QStringLiteral("tblwrt_bio"), stageWriteGroups()},
         {PlantPart::Sampling,
@@ -107,59 +101,38 @@ std::vector<PlantTable> buildTables() {
          {},
          1,
          {},
-         {columns({"ProbeVorhanden", "ProbeHersteller", "ProbeTyp", "ProbeMaterial", "ProbeNenndurchmesser",
-                   "ProbeAnmerkungen"})}},
+         {columnNames({"ProbeVorhanden", "ProbeHersteller", "ProbeTyp", "ProbeMaterial",
+                       "ProbeNenndurchmesser", "ProbeAnmerkungen"})}},
         {PlantPart::Discharge,
          QStringLiteral("tblanl_einleitung"),
          anlId,
          {},
          1,
          {},
-         {columns({"EinlEinleitungIn", "K0OberflGewaessername", "K1GesamtVolumen", "K2StrassenBezeichnung",
-                   "K2StrassenName", "K3KanalBezeichnung", "K3KanalGewaessername", "K4Grundwasser",
-                   "K4K0GrundwGrabenAnzStraenge", "K4K0GrundwGrabenGesamtlaenge", "K4K1GrundwSchachtDurchm",
-                   "K4K1GrundwSchachtVersicker", "K4K2GrundwMuldeVersicker"}),
-          columns({"AnmerkungenEinl"})}},
+         {columnNames({"EinlEinleitungIn", "K0OberflGewaessername", "K1GesamtVolumen",
+                       "K2StrassenBezeichnung", "K2StrassenName", "K3KanalBezeichnung",
+                       "K3KanalGewaessername", "K4Grundwasser", "K4K0GrundwGrabenAnzStraenge",
+                       "K4K0GrundwGrabenGesamtlaenge", "K4K1GrundwSchachtDurchm",
+                       "K4K1GrundwSchachtVersicker", "K4K2GrundwMuldeVersicker"}),
+          columnNames({"AnmerkungenEinl"})}},
         {PlantPart::Intern,
          QStringLiteral("tblanl_intern"),
          anlId,
          {},
          1,
          {},
-         {columns({"IntBezeichnung1", "IntDatei1", "IntBezeichnung2", "IntDatei2", "IntBezeichnung3",
-                   "IntDatei3", "IntBezeichnung4", "IntDatei4", "IntBezeichnung5", "IntDatei5",
-                   "Anmerkungen"})}},
+         {columnNames({"IntBezeichnung1", "IntDatei1", "IntBezeichnung2", "IntDatei2", "IntBezeichnung3",
+                       "IntDatei3", "IntBezeichnung4", "IntDatei4", "IntBezeichnung5", "IntDatei5",
+                       "Anmerkungen"})}},
         {PlantPart::Owner,
          QStringLiteral("tblanl_eigentuemer"),
          anlId,
          {},
          1,
          {},
-         {columns({"Firma", "Nachname", "Vorname", "Titel", "Anrede", "Strasse", "HausNr", "Laenderkennung",
-                   "PLZ", "Ort", "Ortsteil", "Anmerkungen"})}},
+         {columnNames({"Firma", "Nachname", "Vorname", "Titel", "Anrede", "Strasse", "HausNr",
+                       "Laenderkennung", "PLZ", "Ort", "Ortsteil", "Anmerkungen"})}},
     };
-}
-
-// A value as the record keeps it: decimals as text with a decimal point.
-QVariant recordValue(const db::Field& field) {
-    if (field.isNull())
-        return {};
-    switch (field.column().kind) {
-    case db::ColumnKind::Integer:
-        return field.asInteger();
-    case db::ColumnKind::Decimal:
-    case db::ColumnKind::Float:
-        return QString(field.asString()).replace(QLatin1Char(','), QLatin1Char('.'));
-    default:
-        return field.asString();
-    }
-}
-
-RowValues rowValues(const db::Dataset& data, int row) {
-    RowValues values;
-    for (int column = 0; column < data.columnCount(); ++column)
-        values.insert(data.columns()[column].name, recordValue(data.field(row, column)));
-    return values;
 }
 
 const RowValues& emptyRow() {
@@ -179,14 +152,6 @@ QVariant savedValue(const PlantRecord& record, const PlantTable& table, int numb
 }
 
 } // namespace
-
-QStringList columnNames(std::initializer_list<const char*> names) {
-    return columns(names);
-}
-
-RowValues rowValuesOf(const db::Dataset& data, int row) {
-    return rowValues(data, row);
-}
 
 const std::vector<PlantTable>& plantTables() {
     static const std::vector<PlantTable> tables = buildTables();
@@ -244,12 +209,12 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
         if (table.number.isEmpty()) {
             complete = !data.isEmpty();
             if (complete)
-                rows[0] = rowValues(data, 0);
+                rows[0] = rowValuesOf(data, 0);
         } else {
             for (int row = 0; row < data.rowCount(); ++row) {
                 const int number = data.field(row, table.number).asInt();
                 if (number >= 1 && number <= table.rows)
-                    rows[static_cast<std::size_t>(number - 1)] = rowValues(data, row);
+                    rows[static_cast<std::size_t>(number - 1)] = rowValuesOf(data, row);
             }
             for (const RowValues& row : rows)
                 complete = complete && row.contains(table.key);
@@ -277,7 +242,7 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
         const db::Dataset operatorRow = db::select(
             transaction, QStringLiteral("SELECT * FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?"),
             {latest.field(0, 0).asInteger()});
-        record.latestOperator = operatorRow.isEmpty() ? RowValues{} : rowValues(operatorRow, 0);
+        record.latestOperator = operatorRow.isEmpty() ? RowValues{} : rowValuesOf(operatorRow, 0);
     }
     return record;
 }
@@ -318,3 +283,5 @@ void PlantStore::save(db::Transaction& transaction, const PlantRecord& record) {
         }
     }
 }
+
+} // namespace k4::store
