@@ -28,7 +28,8 @@ const QString kUnlockWarning = QStringLiteral(
     "Bitte machen Sie dies nur, wenn Sie sich ABSOLUT sicher sind, dass niemand diese Daten bearbeitet, "
     "ansonsten kann es zu schwerem Datenverlust kommen!");
 
-// The grid's columns and the field of a listed plant each shows.
+// The grid's columns and the field of a listed plant each shows; the last
+// column shows whether the holder is still connected to the database.
 struct GridColumn {
     const char* caption;
     int width;
@@ -37,7 +38,8 @@ struct GridColumn {
 constexpr int kIdColumn = 0;
 constexpr int kPlantColumn = 7;       // LockAn, a check box
 constexpr int kMaintenanceColumn = 8; // LockWa, a check box
-const std::array<GridColumn, 9> kColumns{{
+constexpr int kConnectionColumn = 9;
+const std::array<GridColumn, 10> kColumns{{
     {"[id]", 0, &LockedPlant::anlId},
     {"Erlaubnisnr.", 96, &LockedPlant::permitNumber},
     {"Gemeindekennnr.", 118, &LockedPlant::municipalityCode},
@@ -47,7 +49,16 @@ const std::array<GridColumn, 9> kColumns{{
     {"IP-Adresse", 118, &LockedPlant::holder},
     {"Anla", 34, &LockedPlant::plantFlag},
     {"Wart", 34, &LockedPlant::maintenanceFlag},
+    {"Verbindung", 80, nullptr},
 }};
+
+// Whether a lock's holder still has a session on the database: a held lock
+// without one was left behind by a crash or a lost connection.
+QString connectionText(const std::optional<QSet<QString>>& connected, const QString& holder) {
+    if (!connected)
+        return QStringLiteral("unbekannt");
+    return connected->contains(holder) ? QStringLiteral("besteht") : QStringLiteral("keine");
+}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
     auto* result = new QPushButton(caption, parent);
@@ -173,6 +184,9 @@ QWidget* TfrmDatensperrung::buildOtherObjectsPage() {
                             QStringLiteral("Einstellungen entsperren"));
     holder->addWidget(agbEEntsperren);
     layout->addLayout(holder);
+    lblEinstellungenVerbindung = new QLabel(page);
+    lblEinstellungenVerbindung->setObjectName(QStringLiteral("lblEinstellungenVerbindung"));
+    layout->addWidget(lblEinstellungenVerbindung);
     layout->addWidget(warning(page));
     layout->addStretch();
     connect(agbEEntsperren, &QPushButton::clicked, this,
@@ -203,6 +217,7 @@ void TfrmDatensperrung::BuildForm() {
 void TfrmDatensperrung::ClearForm() {
     lblEinstellungen->setText(QStringLiteral("XXXXXXXX"));
     edtEinstellungen->clear();
+    lblEinstellungenVerbindung->clear();
     agbEEntsperren->setEnabled(false);
     asgAnlagen->setRowCount(2);
     emptyPlantRows();
@@ -227,6 +242,9 @@ void TfrmDatensperrung::FillForm() {
     const QString holder = SettingsLockHolder();
     edtEinstellungen->setText(holder);
     showLockState(holder != kFree);
+    lblEinstellungenVerbindung->setText(
+        holder == kFree ? QString()
+                        : QStringLiteral("Verbindung: ") + connectionText(ConnectedLockHolders(), holder));
 }
 
 void TfrmDatensperrung::FillGrids() {
@@ -235,16 +253,21 @@ void TfrmDatensperrung::FillGrids() {
     emptyPlantRows();
     agbAEntsperren->setEnabled(!plants.empty());
     agbAAlleKEntsperren->setEnabled(!plants.empty());
+    const auto connected = plants.empty() ? std::nullopt : ConnectedLockHolders();
     for (std::size_t record = 0; record < plants.size(); ++record) {
         const int row = static_cast<int>(record) + 1;
-        for (int column = 0; column < asgAnlagen->columnCount(); ++column)
+        for (int column = 0; column < kConnectionColumn; ++column)
             asgAnlagen->setCellText(row, column, plants[record].*kColumns[column].field);
+        asgAnlagen->setCellText(row, kConnectionColumn, connectionText(connected, plants[record].holder));
         for (const int column : {kPlantColumn, kMaintenanceColumn}) {
             asgAnlagen->addCheckBox(row, column, asgAnlagen->cellText(row, column) == QLatin1String("1"));
             asgAnlagen->setCellText(row, column, QString());
             asgAnlagen->setCellReadOnly(row, column, true);
         }
     }
+    // "Sperrung aufheben" works on the first plant until the user picks another.
+    if (!plants.empty())
+        asgAnlagen->setCurrentCell(1, 1);
 }
 
 void TfrmDatensperrung::Reload() {
@@ -264,8 +287,12 @@ void TfrmDatensperrung::agbAEntsperrenClick() {
     const int row = asgAnlagen->currentRow();
     bool isPlant = false;
     const int anlId = asgAnlagen->cellText(row, kIdColumn).toInt(&isPlant);
-    if (row < 1 || !isPlant)
+    if (row < 1 || !isPlant) {
+        ShowDialog(QStringLiteral("Keine Anlage ausgewählt"),
+                   QStringLiteral("Bitte wählen Sie in der Liste die Anlage aus, die entsperrt werden soll."),
+                   {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
         return;
+    }
     if (!confirmed(QStringLiteral("Anlage entsperren"),
                    QStringLiteral("Wollen Sie diese Anlage wirklich entsperren?"),
                    QStringLiteral("Ausgewählte Anlage entsperren"),
@@ -291,7 +318,7 @@ void TfrmDatensperrung::agbEEntsperrenClick() {
                    QStringLiteral("Einstellungen entsperren"),
                    QStringLiteral("Einstellungen nicht entsperren")))
         return;
-    ReleaseSettingsLock(); // the data-lock window clears it whoever holds it
+    ClearSettingsLock();
     Reload();
 }
 

@@ -2,7 +2,9 @@
 
 // The data-lock window: the administrator's tool for locks that a
 // workstation left behind. It lists the plants whose customer row holds a
-// lock and the holder of the settings lock, and clears them after warnings.
+// lock and the holder of the settings lock, each with whether its holder
+// still has a connection to the database (a lock without one was left
+// behind), and clears them after warnings.
 
 #include "platform/ui/MdiChild.h"
 
@@ -38,6 +40,8 @@ public:
     QPushButton* agbAAlleKEntsperren;
     QLabel* lblEinstellungen;
     QLineEdit* edtEinstellungen;
+    // Whether the settings lock's holder is still connected; empty while free.
+    QLabel* lblEinstellungenVerbindung;
     QLabel* imgGesperrt;
     QLabel* imgOffen;
     QPushButton* agbEEntsperren;

@@ -7,6 +7,7 @@
 #include "uSystemSettings.h"
 
 #include "platform/db/EventGuard.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -140,10 +141,8 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
     agbSpeichern->setEnabled(false); // until the lock is taken
     for (QPushButton* each : {agbSpeichern, agbEinlesen, agbSchliessen})
         buttonBar()->addWidget(each);
-    connect(agbSpeichern, &QPushButton::clicked, this, k4::db::silently([this](bool) {
-                if (FormOkay())
-                    WriteForm();
-            }));
+    connect(agbSpeichern, &QPushButton::clicked, this,
+            k4::db::silently([this](bool) { saveAndTellFailure(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, k4::db::silently([this](bool) { FillForm(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, &QWidget::close);
 
@@ -298,6 +297,13 @@ QString TfrmEinstellungen::writtenText(const StoredSpin& spin) const {
 SaveResult TfrmEinstellungen::WriteForm() {
     if (!m_holdsLock)
         return SaveResult::readOnly();
+    // The lock is confirmed first, in the transaction that writes the
+    // database setting: a lock cleared meanwhile saves nothing at all.
+    k4::db::Transaction transaction(dbMain());
+    if (!ConfirmSettingsLock(transaction, m_lockHolder)) {
+        transaction.rollback();
+        return SaveResult::failed(LockLostText());
+    }
     TConfiguration configuration;
     configuration.Load();
     configuration.ReturnToPosition =
@@ -309,12 +315,25 @@ SaveResult TfrmEinstellungen::WriteForm() {
     configuration.ImportPath = ZunkChecksBackslash(adeImportpfad->text());
     configuration.ImportStoragePath = ZunkChecksBackslash(adeAblagepfad->text());
     const bool fileWritten = configuration.Save();
-    const bool reminderWritten = SetBackupReminder(chkDBSicherung->isChecked());
+    const bool reminderWritten = SetBackupReminder(transaction, chkDBSicherung->isChecked());
+    transaction.commit();
     if (!fileWritten)
-        return SaveResult::failed(QStringLiteral("Die Konfigurationsdatei konnte nicht geschrieben werden."));
+        return SaveResult::failed(ConfigurationNotWrittenText());
     if (!reminderWritten)
         return SaveResult::failed(QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen."));
     return SaveResult::written();
+}
+
+void TfrmEinstellungen::saveAndTellFailure() {
+    if (!FormOkay())
+        return;
+    const SaveResult result = WriteForm();
+    if (result.outcome != SaveResult::Outcome::Failed)
+        return;
+    if (result.reason == LockLostText())
+        ShowDialog(LockLostTitle(), LockLostText(), {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+    else
+        tellIfNotWritten(result);
 }
 
 void TfrmEinstellungen::showEvent(QShowEvent* event) {
@@ -330,16 +349,17 @@ void TfrmEinstellungen::FormShow() {
 }
 
 void TfrmEinstellungen::takeLockOrOpenReadOnly() {
-    const QString own = k4::sys::services().workstationAddress();
-    if (own.isEmpty()) {
-        // Without an address of its own the window can neither hold nor test the lock.
-        openReadOnly();
-        return;
-    }
+    // Without an address of its own the workstation takes no lock: the take
+    // fails and the window opens read-only like one whose lock is held.
+    const QString own = OwnLockHolder();
     const QString holder = aedIPAdresse->text();
-    if ((holder == kFree || holder == own) && TakeSettingsLock()) {
+    if (!own.isEmpty() && (holder == kFree || holder == own) && TakeSettingsLock(own)) {
+        m_lockHolder = own;
         m_holdsLock = true;
         agbSpeichern->setEnabled(true);
+        // The shared setting may have been saved elsewhere between reading and
+        // taking: the window edits what the lock now protects.
+        chkDBSicherung->setChecked(BackupReminderOn());
         return;
     }
     ShowDialog(
@@ -359,31 +379,39 @@ void TfrmEinstellungen::openReadOnly() {
 }
 
 bool TfrmEinstellungen::FormCloseQuery() {
-    if (FormOkay())
-        WriteForm();
+    k4::db::guarded([this] { saveAndTellFailure(); });
     return true;
+}
+
+// The save button and closing say what the main window's save command says
+// when the settings could not be written.
+void TfrmEinstellungen::tellIfNotWritten(const SaveResult& result) {
+    if (result.outcome == SaveResult::Outcome::Failed)
+        showOk(QStringLiteral("Daten nicht gespeichert"),
+               SavedDataName() + QStringLiteral(" nicht gespeichert: ") + result.reason);
 }
 
 void TfrmEinstellungen::FormClose() {
     // Only now is the window certain to close: the main window asks every
     // child first and may stay open when another one refuses.
     if (m_holdsLock) {
-        ReleaseSettingsLock();
+        ReleaseSettingsLock(m_lockHolder);
         m_holdsLock = false;
     }
     m_main.EinstellungenOpen = false;
 }
 
 void TfrmEinstellungen::agbWerteUebernehmenClick() {
-    const QRect frame = m_main.geometry();
-    const std::array<int, 4> values{frame.left(), frame.top(), frame.width(), frame.height()};
+    // The same place and size that the main window stores when it closes.
+    const QRect bounds = m_main.StoredBounds();
+    const std::array<int, 4> values{bounds.left(), bounds.top(), bounds.width(), bounds.height()};
     for (std::size_t i = 0; i < values.size(); ++i)
         m_mainSpins[i].field->setValue(values[i]);
 }
 
 void TfrmEinstellungen::agbWerteAnwendenClick() {
-    m_main.setGeometry(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
-                       asbWidth->value().value_or(0), asbHeight->value().value_or(0));
+    m_main.ApplyBounds(QRect(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
+                             asbWidth->value().value_or(0), asbHeight->value().value_or(0)));
 }
 
 void TfrmEinstellungen::chkMaximiertClick(bool checked) {
@@ -396,7 +424,7 @@ void TfrmEinstellungen::agbUnterfensterZuruecksetzenClick() {
     configuration.Load();
     for (QString TConfiguration::*origin : kChildOrigins)
         configuration.*origin = QStringLiteral("0");
-    configuration.Save();
+    SaveConfiguration(configuration, QStringLiteral("Positionen der Unterfenster"));
 }
 
 void TfrmEinstellungen::agbScreenshotLoeschenClick() {

@@ -67,7 +67,11 @@ protected:
 private:
     void FormShow();
     void takeLockOrOpenReadOnly();
+    void tellIfNotWritten(const SaveResult& result);
     void openReadOnly();
+    // Saves as "S&peichern" and closing do; a lock taken away meanwhile is
+    // reported, since nothing was saved.
+    void saveAndTellFailure();
     void agbWerteUebernehmenClick();
     void agbWerteAnwendenClick();
     void chkMaximiertClick(bool checked);
@@ -95,6 +99,7 @@ private:
 
     // Only a window that holds the settings lock writes and releases it.
     bool m_holdsLock = false;
+    QString m_lockHolder; // the holder text the lock was taken as
     bool m_shown = false;
     TfrmMain& m_main;
 };

@@ -6,21 +6,21 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
+#include "platform/sys/Workstation.h"
 
 using namespace k4;
 
 namespace {
 
 const QString kFree = QStringLiteral("-");
+const QString kSettingsRow = QStringLiteral("Einstellungen");
 
 QString flagColumn(LockKind kind) {
     return kind == LockKind::Plant ? QStringLiteral("LockAn") : QStringLiteral("LockWa");
 }
 
-// The flags of the windows other than the given kind.
-QStringList otherFlagColumns(LockKind kind) {
-    return {QStringLiteral("LockKu"),
-            flagColumn(kind == LockKind::Plant ? LockKind::Maintenance : LockKind::Plant)};
+QString otherFlagColumn(LockKind kind) {
+    return flagColumn(kind == LockKind::Plant ? LockKind::Maintenance : LockKind::Plant);
 }
 
 // Runs one conditional statement in a short transaction on the shared
@@ -37,13 +37,36 @@ qint64 changedRows(const QString& sql, const db::Params& params) {
     }
 }
 
+// The server's remote address of an attachment without what it may add: a
+// port after "/" and the prefix of an IPv4 address mapped into IPv6.
+QString plainAddress(QString remote) {
+    remote = remote.trimmed();
+    if (const qsizetype slash = remote.indexOf(QLatin1Char('/')); slash >= 0)
+        remote.truncate(slash);
+    if (remote.startsWith(QLatin1String("::ffff:"), Qt::CaseInsensitive))
+        remote.remove(0, 7);
+    return remote;
+}
+
 } // namespace
 
-bool TakeCustomerLock(int kundenId, LockKind kind) {
-    const QString own = sys::services().workstationAddress();
+QString OwnLockHolder() {
+    return sys::lockHolderText(sys::services().workstationAddress(), sys::services().userName());
+}
+
+QString LockLostTitle() {
+    return QStringLiteral("Sperre verloren");
+}
+
+QString LockLostText() {
+    return QStringLiteral("Die Sperre dieser Daten wurde Ihnen entzogen: Sie wurde in der Datensperrung "
+                          "aufgehoben oder an einem anderen Arbeitsplatz übernommen. Es wurde nichts "
+                          "gespeichert.");
+}
+
+bool TakeCustomerLock(int kundenId, LockKind kind, const QString& own) {
     if (own.isEmpty())
         return false;
-    // One statement tests and takes, so two workstations cannot both win.
     return changedRows(QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own, \"%1\" = 1 "
                                       "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" IN (:Free, :Own)")
                            .arg(flagColumn(kind)),
@@ -52,34 +75,31 @@ bool TakeCustomerLock(int kundenId, LockKind kind) {
                                           {QStringLiteral("Free"), kFree}})) > 0;
 }
 
-void ReleaseCustomerLock(int kundenId, LockKind kind) {
-    const QStringList others = otherFlagColumns(kind);
-    bool otherWindowHolds = false;
-    try {
-        db::Transaction transaction(dbMain());
-        const db::Dataset row =
-            db::select(transaction,
-                       QStringLiteral("SELECT \"%1\", \"%2\" FROM \"tblkunden\" WHERE \"KundenID\" = ?")
-                           .arg(others[0], others[1]),
-                       {kundenId});
-        transaction.commit();
-        for (int column = 0; !row.isEmpty() && column < 2; ++column)
-            otherWindowHolds = otherWindowHolds || row.field(0, column).asString() == QLatin1String("1");
-    } catch (const db::DbError& error) {
-        db::logDbError(error);
+bool ConfirmCustomerLock(db::Transaction& transaction, int kundenId, LockKind kind, const QString& own) {
+    if (own.isEmpty())
+        return false;
+    // Writing the row to itself keeps it from any other writer until the
+    // transaction ends.
+    return db::exec(transaction,
+                    QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own "
+                                   "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own AND \"%1\" = 1")
+                        .arg(flagColumn(kind)),
+                    db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("KundenID"), kundenId}})) >
+           0;
+}
+
+void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& own) {
+    if (own.isEmpty())
         return;
-    }
-    const QString own = flagColumn(kind);
-    if (otherWindowHolds) {
-        dbMain().execute(
-            QStringLiteral("UPDATE \"tblkunden\" SET \"%1\" = 0 WHERE \"KundenID\" = ?").arg(own),
-            {kundenId});
-    } else {
-        dbMain().execute(
-            QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"%1\" = 0 WHERE \"KundenID\" = ?")
-                .arg(own),
-            {kFree, kundenId});
-    }
+    // While the customer window or the other kind of window still holds the
+    // row, the holder stays recorded and only the own flag goes.
+    dbMain().execute(QStringLiteral("UPDATE \"tblkunden\" SET \"%1\" = 0, \"IPAdresse\" = CASE "
+                                    "WHEN \"LockKu\" = 1 OR \"%2\" = 1 THEN \"IPAdresse\" ELSE :Free END "
+                                    "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own")
+                         .arg(flagColumn(kind), otherFlagColumn(kind)),
+                     db::Params::named({{QStringLiteral("Free"), kFree},
+                                        {QStringLiteral("KundenID"), kundenId},
+                                        {QStringLiteral("Own"), own}}));
 }
 
 void ClearCustomerLock(int kundenId) {
@@ -89,21 +109,38 @@ void ClearCustomerLock(int kundenId) {
         {kFree, kundenId});
 }
 
-bool TakeSettingsLock() {
-    const QString own = sys::services().workstationAddress();
+bool TakeSettingsLock(const QString& own) {
     if (own.isEmpty())
         return false;
     return changedRows(QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
                                       "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" IN (:Free, :Own)"),
                        db::Params::named({{QStringLiteral("Own"), own},
-                                          {QStringLiteral("Row"), QStringLiteral("Einstellungen")},
+                                          {QStringLiteral("Row"), kSettingsRow},
                                           {QStringLiteral("Free"), kFree}})) > 0;
 }
 
-void ReleaseSettingsLock() {
+bool ConfirmSettingsLock(db::Transaction& transaction, const QString& own) {
+    if (own.isEmpty())
+        return false;
+    return db::exec(transaction,
+                    QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
+                                   "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" = :Own"),
+                    db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("Row"), kSettingsRow}})) >
+           0;
+}
+
+void ReleaseSettingsLock(const QString& own) {
+    if (own.isEmpty())
+        return;
+    dbMain().execute(QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? "
+                                    "WHERE \"Beschreibung\" = ? AND \"Wert_String\" = ?"),
+                     {kFree, kSettingsRow, own});
+}
+
+void ClearSettingsLock() {
     dbMain().execute(
         QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? WHERE \"Beschreibung\" = ?"),
-        {kFree, QStringLiteral("Einstellungen")});
+        {kFree, kSettingsRow});
 }
 
 void ClearPlantLock(int anlId) {
@@ -141,12 +178,33 @@ std::vector<LockedPlant> LockedPlants() {
     return plants;
 }
 
+std::optional<QSet<QString>> ConnectedLockHolders() {
+    db::Dataset rows;
+    try {
+        db::Transaction transaction(dbMain(), {.readOnly = true});
+        rows = db::select(transaction, QStringLiteral("SELECT MON$REMOTE_ADDRESS, MON$REMOTE_OS_USER "
+                                                      "FROM MON$ATTACHMENTS WHERE MON$REMOTE_ADDRESS IS NOT NULL"));
+        transaction.commit();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        return std::nullopt;
+    }
+    QSet<QString> holders;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString holder =
+            sys::lockHolderText(plainAddress(rows.field(row, 0).asString()), rows.field(row, 1).asString());
+        if (!holder.isEmpty())
+            holders.insert(holder);
+    }
+    return holders;
+}
+
 QString SettingsLockHolder() {
     db::Transaction transaction(dbMain(), {.readOnly = true});
     const db::Dataset rows =
         db::select(transaction,
                    QStringLiteral("SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = ?"),
-                   {QStringLiteral("Einstellungen")});
+                   {kSettingsRow});
     transaction.commit();
     return rows.isEmpty() ? QString() : rows.field(0, 0).asString();
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -10,17 +11,25 @@ namespace {
 constexpr int kAnswerTimeoutMs = 1000;
 const QByteArray kRaiseRequest = "raise\n";
 
-// One guard per user and name: the socket and lock-file names are shared by
-// everybody on the machine.
-QString perUser(const QString& name) {
-    return name + QLatin1Char('-') + QString::number(::getuid());
+// One guard per user and name. Lock file and socket live in the user's own
+// runtime folder (open to nobody else), where no other local user can take
+// their names first.
+QString perUserPath(const QString& name) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        // No usable runtime folder (for example one that belongs to somebody
+        // else): the user's own cache folder instead.
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        QDir().mkpath(folder);
+    }
+    return QDir(folder).filePath(name + QLatin1Char('-') + QString::number(::getuid()));
 }
 
 } // namespace
 
 TInstanceGuard::TInstanceGuard(QString name)
-    : m_name(perUser(name))
-    , m_lock(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock"))) {
+    : m_name(perUserPath(name))
+    , m_lock(m_name + QStringLiteral(".lock")) {
     m_lock.setStaleLockTime(0); // a lock whose process is gone is stale at once
 }
 

@@ -21,6 +21,8 @@ public:
     // false: another instance runs and has been asked to come to the front.
     bool Claim();
     bool isHeld() const { return m_server != nullptr; }
+    // The local socket's path; the lock file is the same path with ".lock".
+    const QString& socketPath() const { return m_name; }
 
     // What the holder does when a later start asks it to come to the front.
     void setRaiseRequested(std::function<void()> handler) { m_raiseRequested = std::move(handler); }

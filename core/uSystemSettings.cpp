@@ -2,6 +2,7 @@
 
 #include "uMisc.h"
 
+#include "platform/db/DbLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -20,10 +21,16 @@ bool BackupReminderOn() {
     return !rows.isEmpty() && rows.field(0, 0).asString() == QLatin1String("1");
 }
 
-bool SetBackupReminder(bool on) {
-    return dbMain().execute(
-        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
-        {on ? QStringLiteral("1") : QStringLiteral("0"), kSaveAlert});
+bool SetBackupReminder(k4::db::Transaction& transaction, bool on) {
+    try {
+        k4::db::exec(transaction,
+                     QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
+                     {on ? QStringLiteral("1") : QStringLiteral("0"), kSaveAlert});
+        return true;
+    } catch (const k4::db::DbError& error) {
+        k4::db::logDbError(error);
+        return false;
+    }
 }
 
 QString SystemIniValue(const QString& section, const QString& key) {

@@ -7,8 +7,13 @@
 // The backup reminder, row 'SaveAlert' found by its key alone in any section:
 // on when the first such row holds "1".
 bool BackupReminderOn();
-// Writes 1 or 0 into every row of the key; false when the statement failed.
-bool SetBackupReminder(bool on);
+namespace k4::db {
+class Transaction;
+}
+
+// Writes 1 or 0 into every row of the key within the caller's transaction;
+// false when the statement failed (it then changed nothing).
+bool SetBackupReminder(k4::db::Transaction& transaction, bool on);
 
 // A value by section and key through QueryValue (a single blank when there
 // is none).

@@ -1,6 +1,6 @@
 #include "TransferRecords.h"
 
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/ChecklistCatalogue.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,7 +9,7 @@ namespace k4::exchange {
 
 namespace {
 
-namespace checklist = k4::maintenance;
+namespace checklist = k4::store;
 using Form = TransferValueForm;
 using Elements = std::vector<TransferElement>;
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 using namespace k4;
+using k4::store::RowValues;
 
 enum class ChamberKind {
     Key,          // hidden read-only id field, loaded, not written by the page

@@ -5,7 +5,7 @@
 // from the chamber field table. The window builds twelve of them; the controls
 // of chamber n carry the names of chamber 1 with n after "VK" (chkVK7IstAktiv).
 
-#include "PlantStore.h"
+#include "store/RowValues.h"
 
 #include <QHash>
 #include <QObject>
@@ -40,10 +40,10 @@ public:
     // Empties every field and the hidden keys.
     void clear();
     // Fills the controls from a chamber row, in the order of the field table.
-    void fill(const RowValues& row);
+    void fill(const k4::store::RowValues& row);
     // The values a save writes, with the key; a municipality or association list
     // without entries leaves its column out.
-    RowValues values() const;
+    k4::store::RowValues values() const;
 
     std::array<QString, 4> compartmentTexts() const;
     QString totalText() const;

@@ -1,13 +1,14 @@
 #include "MaintenanceList.h"
 
-#include "MaintenanceCopy.h"
-#include "MaintenanceSchedule.h"
-#include "MaintenanceStore.h"
 #include "uFormAnlagen.h"
 
 #include "core/uMain.h"
 #include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
+
+#include "store/MaintenanceCopy.h"
+#include "store/MaintenanceSchedule.h"
+#include "store/MaintenanceStore.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -31,6 +32,16 @@
 #include <QVBoxLayout>
 
 using namespace k4;
+using k4::store::CopyMaintenance;
+using k4::store::LatestMaintenanceDate;
+using k4::store::LatestOtherMaintenance;
+using k4::store::MaintenanceDateError;
+using k4::store::MaintenanceFrequencyCodes;
+using k4::store::MaintenanceListEntry;
+using k4::store::MaintenanceMonth;
+using k4::store::MaintenanceStore;
+using k4::store::NewMaintenance;
+using k4::store::NextMaintenanceMonth;
 
 namespace {
 
@@ -272,23 +283,11 @@ void TMaintenanceList::showMaintenanceWindow(const QString& wrtId) {
     auto* maintenance = dynamic_cast<IMaintenanceWindow*>(frmMain()->OpenChildWindow(ChildWindow::Wartungen));
     if (!maintenance)
         return;
-    auto eachPageControl = [&](int page) {
-        for (const char* name : kMaintenancePageControls) {
-            if (ui::PageControl* control = maintenance->pageControl(QString::fromLatin1(name)))
-                control->setCurrentIndex(page);
-        }
-        if (ui::PageControl* tabs = maintenance->pageControl(QString::fromLatin1(kMaintenanceChamberTabs)))
-            tabs->setCurrentIndex(page);
-    };
-    eachPageControl(1);
+    maintenance->showFirstPages();
     if (auto* widget = dynamic_cast<QWidget*>(maintenance))
         widget->repaint();
-    eachPageControl(0);
     maintenance->ReBuildForm();
-    for (const char* name : {"apcWartungen", kMaintenanceChamberTabs}) {
-        if (ui::PageControl* control = maintenance->pageControl(QString::fromLatin1(name)))
-            control->setCurrentIndex(0);
-    }
+    maintenance->showFirstPages();
     frmMain()->OpenChildWindow(ChildWindow::Wartungen);
 }
 
@@ -304,7 +303,7 @@ bool TMaintenanceList::shownMaintenanceRated() const {
         return true;
     db::Transaction transaction(dbMain(), readOptions());
     const bool rated =
-        MaintenanceStore::rating(transaction, maintenance->aedWartungenID().trimmed().toInt()).has_value();
+        MaintenanceStore::rating(transaction, maintenance->shownMaintenanceId()).has_value();
     transaction.commit();
     return rated;
 }

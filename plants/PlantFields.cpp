@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using k4::store::PlantPart;
+
 namespace {
 
 const QStringList kAusfuehrung = {QStringLiteral("Beton, rund"),      QStringLiteral("Beton, eckig"),

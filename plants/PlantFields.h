@@ -5,7 +5,7 @@
 // page it sits on. The window builds its controls from this table and moves
 // values through it in FillForm and WriteForm.
 
-#include "PlantStore.h"
+#include "store/PlantStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,7 @@ enum class FieldKind {
 };
 
 struct PlantField {
-    PlantPart part;
+    k4::store::PlantPart part;
     QString column;
     QString control; // object name; "%1" stands for the row number of numbered parts
     QString caption;

@@ -2,16 +2,18 @@
 
 #include "ChamberPages.h"
 #include "MaintenanceList.h"
-#include "MaintenanceSchedule.h"
-#include "MaintenanceStore.h"
 #include "PageReactions.h"
-#include "PlantCreation.h"
 
 #include "core/uConfig.h"
 #include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "core/uReports.h"
+
+#include "store/LookupStore.h"
+#include "store/MaintenanceSchedule.h"
+#include "store/MaintenanceStore.h"
+#include "store/PlantCreation.h"
 
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
@@ -41,6 +43,20 @@
 #include <QVBoxLayout>
 
 using namespace k4;
+using k4::store::CreatePlantRecord;
+using k4::store::DeletePlantRecord;
+using k4::store::LookupStore;
+using k4::store::MaintenanceFrequencyCodes;
+using k4::store::MaintenanceStore;
+using k4::store::PlantChoice;
+using k4::store::PlantLoadError;
+using k4::store::PlantPart;
+using k4::store::PlantRecord;
+using k4::store::PlantStore;
+using k4::store::plantTable;
+using k4::store::ProcessType;
+using k4::store::State;
+using k4::store::WaterAuthority;
 
 namespace {
 
@@ -683,15 +699,11 @@ void TfrmAnlagen::BuildForm() {
     ccbBundesland->setColumns({150, 50, 0});
     ccbBundesland->setIdColumn(2);
     ccbBundesland->setEditColumn(ui::ColumnComboBox::AllColumns);
-    const db::Dataset states = db::select(
-        transaction,
-        QStringLiteral(
-            "SELECT \"DefBundeslaenderID\", \"Bezeichnung\", \"Kuerzel\" FROM \"tbldef_bundeslaender\""));
-    for (int row = 0; row < states.rowCount(); ++row)
-        ccbBundesland->addEntry({states.field(row, 1).asString(),
-                                 QLatin1Char('[') + states.field(row, 2).asString() + QLatin1Char(']'),
-                                 states.field(row, 0).asString()});
-    if (states.isEmpty())
+    const std::vector<State> states = LookupStore::states(transaction);
+    for (const State& state : states)
+        ccbBundesland->addEntry({state.name, QLatin1Char('[') + state.abbreviation + QLatin1Char(']'),
+                                 QString::number(state.id)});
+    if (states.empty())
         ccbBundesland->addEntry({});
     ccbBundesland->setCurrentIndex(0);
 
@@ -699,17 +711,14 @@ void TfrmAnlagen::BuildForm() {
     ccbUWB->setIdColumn(2);
     ccbUWB->setEditColumn(ui::ColumnComboBox::AllColumns);
 
-    const db::Dataset types = db::select(
-        transaction,
-        QStringLiteral(
-            "SELECT \"DefAnlTypenID\", \"Bezeichnung\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\""));
+    const std::vector<ProcessType> types = LookupStore::processTypes(transaction);
     for (ui::ColumnComboBox* list : ccbBioVerfahren) {
         list->setColumns({0, 60});
         list->setIdColumn(0);
         list->setEditColumn(ui::ColumnComboBox::AllColumns);
-        for (int row = 0; row < types.rowCount(); ++row)
-            list->addEntry({types.field(row, 0).asString(), types.field(row, 1).asString()});
-        if (types.isEmpty())
+        for (const ProcessType& type : types)
+            list->addEntry({QString::number(type.id), type.name});
+        if (types.empty())
             list->addEntry({});
         list->setCurrentIndex(0);
     }
@@ -726,23 +735,13 @@ void TfrmAnlagen::BuildForm() {
 
 void TfrmAnlagen::FillCombo() {
     db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset plants =
-        db::select(transaction,
-                   QStringLiteral("SELECT e.\"ErlaubnisNr\", v.\"KennNrGemeinde\", a.\"Ort\", a.\"Strasse\", "
-                                  "a.\"HausNr\", a.\"AnlID\" "
-                                  "FROM \"tblanl\" a "
-                                  "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
-                                  "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
-                                  "ORDER BY e.\"ErlaubnisNr\""));
+    const std::vector<PlantChoice> plants = LookupStore::plantChoices(transaction);
     transaction.commit();
     cmbAuswahl->clearEntries();
-    for (int row = 0; row < plants.rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < plants.columnCount(); ++column)
-            texts << plants.field(row, column).asString();
-        cmbAuswahl->addEntry(texts);
-    }
-    if (plants.isEmpty())
+    for (const PlantChoice& plant : plants)
+        cmbAuswahl->addEntry({plant.permitNumber, plant.municipalityNumber, plant.town, plant.street,
+                              plant.houseNumber, QString::number(plant.anlId)});
+    if (plants.empty())
         cmbAuswahl->addEntry({});
     cmbAuswahl->setCurrentIndex(0);
 }
@@ -750,17 +749,13 @@ void TfrmAnlagen::FillCombo() {
 void TfrmAnlagen::FillUWBsGemeinden() {
     const QString state = ccbBundesland->currentId();
     db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset authorities =
-        db::select(transaction,
-                   QStringLiteral("SELECT \"Bezeichnung\", \"Typ\", \"DefUWBID\" FROM \"tbldef_uwb\" "
-                                  "WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
-                   {state.isEmpty() ? QVariant() : QVariant(state.toInt())});
+    const std::vector<WaterAuthority> authorities = LookupStore::waterAuthorities(
+        transaction, state.isEmpty() ? std::nullopt : std::optional<int>(state.toInt()));
     transaction.commit();
     ccbUWB->clearEntries();
-    for (int row = 0; row < authorities.rowCount(); ++row)
-        ccbUWB->addEntry({authorities.field(row, 0).asString(),
-                          QLatin1Char('[') + authorities.field(row, 1).asString() + QLatin1Char(']'),
-                          authorities.field(row, 2).asString()});
+    for (const WaterAuthority& authority : authorities)
+        ccbUWB->addEntry({authority.name, QLatin1Char('[') + authority.type + QLatin1Char(']'),
+                          QString::number(authority.id)});
     ccbUWB->setCurrentIndex(ccbUWB->count() > 0 ? 0 : -1);
     m_chambers->fillMunicipalities(state);
     enableStateDates();
@@ -1021,13 +1016,11 @@ bool TfrmAnlagen::FormOkay() {
                    QStringLiteral("Bitte eine Erlaubnisnummer vergeben."), kOk);
         return false;
     }
-    const QString stored =
-        QueryValue(QStringLiteral("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?"),
-                   {aedAnlagenID->text().toInt()});
-    const QString taken = QueryValue(
-        QStringLiteral("SELECT FIRST 1 \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?"),
-        {typed});
-    if (taken == kNoPlant || typed == stored)
+    db::Transaction transaction(dbMain(), readOptions());
+    const QString stored = LookupStore::permitNumber(transaction, aedAnlagenID->text().toInt());
+    const bool taken = LookupStore::permitNumberTaken(transaction, typed);
+    transaction.commit();
+    if (!taken || typed == stored)
         return true;
     ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
                QStringLiteral("Die eingegebene Erlaubnisnummer ist bereits vorhanden."), kOk);
@@ -1166,15 +1159,12 @@ void TfrmAnlagen::agbReportAnlagenClick() {
     configuration.Load();
     TReports reports;
     reports.DatabaseName = DatabaseConnectString();
-    bool logo = false;
-    try {
-        logo = FileSizeOf(ZunksAppPath() + QStringLiteral("daten/img/logo.jpeg")) > 700;
-    } catch (const std::runtime_error&) {
-        logo = false;
-    }
+    const std::optional<bool> logo = ReportLogoRule();
+    if (!logo)
+        return;
     if (!reports.LoadReport(QStringLiteral("R04_QX4.fr3")))
         return;
-    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, logo,
+    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, *logo,
                               QStringLiteral("logo.jpeg"),
                               QStringLiteral("Erstellt mit Ravek Version ") + configuration.ProgramVersion,
                               QStringLiteral("normal.fs3")) == 1)
@@ -1185,7 +1175,10 @@ void TfrmAnlagen::agbReportAnlagenClick() {
 
 int CreatePlantRecordTellingFailure() {
     try {
-        return CreatePlantRecord();
+        db::Transaction transaction(dbMain());
+        const int anlId = CreatePlantRecord(transaction);
+        transaction.commit();
+        return anlId;
     } catch (const db::DbError& error) {
         ShowDialog(QStringLiteral("Anlage nicht erstellt"),
                    QStringLiteral("Die Anlage konnte nicht erstellt werden; in der Datenbank wurde nichts "
@@ -1249,7 +1242,9 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
         sys::kDialogFirst)
         return;
     try {
-        DeletePlantRecord(anlId);
+        db::Transaction transaction(dbMain());
+        DeletePlantRecord(transaction, anlId);
+        transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);
         ShowDialog(refused,
@@ -1261,7 +1256,13 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
     }
     // The deleted plant's lock row is shared with other plants and stays as it is.
     m_lockHeld = false;
-    if (QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"")) == QLatin1String("0")) {
+    int plants = 0;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        plants = LookupStore::plantCount(transaction);
+        transaction.commit();
+    }
+    if (plants == 0) {
         AnlagenEmpty = true;
         close();
         return;

@@ -5,7 +5,7 @@
 // the record lock of its customer row.
 
 #include "PlantFields.h"
-#include "PlantStore.h"
+#include "store/PlantStore.h"
 
 #include "core/uChildWindows.h"
 #include "platform/ui/MdiChild.h"
@@ -85,7 +85,7 @@ public:
     int LastBundeslandID = kNoState;
 
     // The record as last loaded or saved.
-    const PlantRecord& record() const { return m_record; }
+    const k4::store::PlantRecord& record() const { return m_record; }
     // A control of the plant pages by its name ("edtStrasse", "aseBio2K7Tiefe").
     QWidget* control(const QString& name) const { return m_controls.value(name); }
     // A leaf page by its key ("Gesamt1", "Bio2.5", "VK3.1"), for the pages built elsewhere.
@@ -150,10 +150,10 @@ private:
     void showSelectedPlant();
     void fillPlantParts();
     void loadPlant(int anlId);
-    void FillForm(const PlantRecord& record); // false dates throw PlantLoadError
-    void fillPermitLists(const PlantRecord& record);
-    void fillStageKinds(const PlantRecord& record);
-    void fillOperator(const PlantRecord& record);
+    void FillForm(const k4::store::PlantRecord& record); // false dates throw PlantLoadError
+    void fillPermitLists(const k4::store::PlantRecord& record);
+    void fillStageKinds(const k4::store::PlantRecord& record);
+    void fillOperator(const k4::store::PlantRecord& record);
     void showKindPages();
     void applyFrequencyRule();
     void enableStateDates();
@@ -167,7 +167,7 @@ private:
     // Saving.
     SaveResult writeAll();
     void writePlant(k4::db::Transaction& transaction);
-    PlantRecord recordFromControls() const;
+    k4::store::PlantRecord recordFromControls() const;
     bool saveOrKeep();
     void releaseLock();
 
@@ -179,7 +179,7 @@ private:
     void ccbBundeslandChange();
     void selectShownPlant();
 
-    PlantRecord m_record;
+    k4::store::PlantRecord m_record;
     bool m_recordLoaded = false; // false also after a load that stopped part-way
     bool m_lockHeld = false;
     bool m_shown = false;

@@ -4,9 +4,13 @@ BUILD_DIR="${KLARION4_BUILD_DIR:-$REPO/build}"
 # Local data of this checkout (the demo database).
 STATE_DIR="$REPO/.local"
 # One Firebird server per machine: every server process shares the installation's
-# security database, so two of them cannot run at once. Its pid, port and log
-# live in a machine-wide folder that every checkout uses.
-SERVER_STATE_DIR="${KLARION4_SERVER_STATE_DIR:-/var/tmp/klarion4-firebird}"
+# security database, so two of them cannot run at once. The pid, port, log and
+# configuration of the server these scripts start live in a folder of the
+# caller's own (owner-only access), shared by the caller's checkouts; a server
+# that runs already is found through its port (see scripts/firebird).
+SERVER_STATE_DIR="${KLARION4_SERVER_STATE_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/klarion4/firebird}"
+# Debian writes the installation's administrator password here.
+FIREBIRD_PASSWORD_FILE="${KLARION4_FB_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}"
 # The installation's credentials, shared by every checkout on this machine, since
 # the database user APPLICATION is one user of the server.
 CREDENTIALS_FILE="${XDG_CONFIG_HOME:-$HOME/.config}/klarion4/Klarion4.credentials"
@@ -20,7 +24,33 @@ credential() {
     sed -n "s/^$1=//p" "$CREDENTIALS_FILE" | head -n 1
 }
 
+# Prints the administrator password from Debian's password file; fails (and
+# prints nothing) when the file cannot be read or holds no password.
 admin_password() {
-    # Debian writes the administrator password here when it installs the server.
-    as_root sh -c '. /etc/firebird/3.0/SYSDBA.password && printf %s "$ISC_PASSWORD"'
+    local password
+    password=$(as_root sh -c '. "$1" && printf %s "$ISC_PASSWORD"' sh "$FIREBIRD_PASSWORD_FILE") || return 1
+    [ -n "$password" ] || return 1
+    printf %s "$password"
+}
+
+# Creates the server state folder when missing and makes sure it belongs to the
+# caller and is open to nobody else; refuses a folder of another owner.
+ensure_state_dir() {
+    if [ -L "$SERVER_STATE_DIR" ]; then
+        echo "The server state folder $SERVER_STATE_DIR is a symbolic link; remove it or set KLARION4_SERVER_STATE_DIR." >&2
+        exit 1
+    fi
+    if [ ! -e "$SERVER_STATE_DIR" ]; then
+        mkdir -p "$(dirname "$SERVER_STATE_DIR")"
+        mkdir -m 700 "$SERVER_STATE_DIR"
+    fi
+    if [ ! -d "$SERVER_STATE_DIR" ]; then
+        echo "The server state folder $SERVER_STATE_DIR is not a folder." >&2
+        exit 1
+    fi
+    if [ "$(stat -c %u "$SERVER_STATE_DIR")" != "$(id -u)" ]; then
+        echo "The server state folder $SERVER_STATE_DIR belongs to another user ($(stat -c %U "$SERVER_STATE_DIR")); refusing to use it. Set KLARION4_SERVER_STATE_DIR to a folder of your own." >&2
+        exit 1
+    fi
+    chmod 700 "$SERVER_STATE_DIR"
 }

@@ -1,7 +1,7 @@
 #include "core/uCoreWindows.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
-#include "maintenance/MaintenanceStartup.h"
+#include "maintenance/uReportR10.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"
@@ -25,9 +25,10 @@ int main(int argc, char** argv) {
     k4::ui::GuardedApplication application(argc, argv);
     // When the session ends, the windows close in order, as if the user closed them.
     k4::ui::TerminationSignals termination;
-    QObject::connect(&termination, &k4::ui::TerminationSignals::received, &QApplication::closeAllWindows);
+    QObject::connect(&termination, &k4::ui::TerminationSignals::received, &termination,
+                     &k4::ui::TerminationSignals::endProgram);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
-    k4::maintenance::RegisterMaintenanceModule();
+    k4::maintenance::InstallReportLayouts();
     return ProgramEntry(&RegisterWindows);
 }

@@ -24,9 +24,14 @@ Connection::~Connection() {
         disconnect();
     } catch (const DbError& error) {
         logDbError(error);
-        m_attachment->release();
-        m_attachment = nullptr;
+        releaseAttachment();
     }
+}
+
+void Connection::releaseAttachment() noexcept {
+    if (m_attachment)
+        m_attachment->release();
+    m_attachment = nullptr;
 }
 
 void Connection::connect(const ConnectParams& params) {
@@ -57,9 +62,13 @@ void Connection::connect(const ConnectParams& params) {
     });
     m_charset = *charset;
     m_dialect = params.dialect;
+    m_params = params;
+    m_lost = false;
 }
 
 void Connection::disconnect() {
+    m_params.reset();
+    m_lost = false;
     if (!m_attachment)
         return;
     fb::Status status;
@@ -97,6 +106,28 @@ bool Connection::execute(const QString& sql, const Params& params) noexcept {
         logFailure(QString::fromLocal8Bit(error.what()), sql);
     }
     return false;
+}
+
+bool Connection::dropLostAttachment(const DbError& error) {
+    if (!m_reconnecting || !m_attachment || !m_params || !error.isConnectionLost())
+        return false;
+    logDbError(error);
+    fb::Status status;
+    try {
+        fb::call({}, [&] { m_attachment->detach(&status); });
+        m_attachment = nullptr; // a successful detach releases the interface
+    } catch (const DbError&) {
+        releaseAttachment(); // the server side is gone already
+    }
+    m_lost = true;
+    return true;
+}
+
+void Connection::reattachIfLost() {
+    if (!m_lost || !m_params)
+        return;
+    const ConnectParams params = *m_params;
+    connect(params);
 }
 
 IAttachment* Connection::attachment() const {

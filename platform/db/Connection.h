@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
+#include "DbError.h"
 #include "Params.h"
 
 #include "platform/text/Codec.h"
@@ -37,6 +38,21 @@ public:
     void disconnect();
     bool isConnected() const { return m_attachment != nullptr; }
 
+    // A connection that reconnects keeps its parameters: when starting a
+    // transaction fails because the attachment was lost (a network error, the
+    // server or the database shut down, the attachment ended by the
+    // administrator), it connects again once and starts the transaction on the
+    // new attachment. When that attempt fails too, the error is thrown and the
+    // next transaction tries once more. Off by default.
+    void setReconnecting(bool on) { m_reconnecting = on; }
+
+    // Used by Transaction: gives up an attachment that the error shows to be
+    // lost, when this connection reconnects; false leaves everything as is.
+    bool dropLostAttachment(const DbError& error);
+    // Connects again after dropLostAttachment; nothing when nothing was lost.
+    // Throws DbError when the server cannot be reached.
+    void reattachIfLost();
+
     // The server's version text as the client reports it, for example
     // "LI-V6.3.11.33703 Firebird 3.0".
     QString serverVersion();
@@ -53,7 +69,12 @@ public:
     Firebird::IAttachment* attachment() const;
 
 private:
+    void releaseAttachment() noexcept;
+
     Firebird::IAttachment* m_attachment = nullptr;
+    bool m_reconnecting = false;
+    bool m_lost = false;                   // dropped, not yet connected again
+    std::optional<ConnectParams> m_params; // of the last connect, while connected or lost
     text::Charset m_charset = text::Charset::Win1252;
     int m_dialect = 3;
 };

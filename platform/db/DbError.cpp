@@ -20,4 +20,19 @@ bool DbError::isUnreachable() const {
     return m_engineCode == isc_network_error;
 }
 
+bool DbError::isConnectionLost() const {
+    switch (m_engineCode) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+    case isc_shutdown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace k4::db

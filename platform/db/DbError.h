@@ -20,6 +20,9 @@ public:
 
     bool isLoginRefused() const;
     bool isUnreachable() const;
+    // The attachment is gone: a network error, the server or the database
+    // shut down, or the attachment ended by the administrator.
+    bool isConnectionLost() const;
 
 private:
     QString m_message;

@@ -10,8 +10,13 @@ Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 
 // The debug log of database failures that the silent policy hides from the
 // user. Writes the client's message, the codes and the statement; never
-// parameter values or credentials.
+// parameter values or credentials. The field values that the server quotes in
+// its messages (conversion errors, key violations) are hidden unless the trace
+// is switched on with the environment variable KLARION4_DB_TRACE=1.
 void logDbError(const DbError& error);
 void logFailure(const QString& message, const QString& statement = {});
+
+// A message as the log writes it: with its quoted values hidden unless traced.
+QString loggedMessage(const QString& message);
 
 } // namespace k4::db

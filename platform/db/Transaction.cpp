@@ -34,6 +34,18 @@ Transaction::~Transaction() {
 void Transaction::start() {
     if (m_handle)
         throw UsageError("Transaction::start on an active transaction");
+    m_connection.reattachIfLost();
+    try {
+        begin();
+    } catch (const DbError& error) {
+        if (!m_connection.dropLostAttachment(error))
+            throw;
+        m_connection.reattachIfLost();
+        begin();
+    }
+}
+
+void Transaction::begin() {
     fb::Status status;
     fb::call({}, [&] {
         IXpbBuilder* tpb = fb::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);

@@ -43,6 +43,7 @@ public:
     Firebird::ITransaction* handle();
 
 private:
+    void begin();
     void executeControl(const QString& sql);
 
     Connection& m_connection;

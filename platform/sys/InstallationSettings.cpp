@@ -9,6 +9,11 @@ namespace {
 
 const QString kSection = QStringLiteral("Credentials");
 
+constexpr const char* kApplicationPasswordVariable = "KLARION4_APPLICATION_PASSWORD";
+constexpr const char* kAdminPasswordVariable = "KLARION4_ADMIN_PASSWORD";
+// Read by the database client itself when a login names no password.
+constexpr const char* kClientPasswordVariable = "ISC_PASSWORD";
+
 QString setting(const IniFile& file, const char* environment, const QString& key) {
     if (qEnvironmentVariableIsSet(environment))
         return qEnvironmentVariable(environment);
@@ -26,10 +31,17 @@ InstallationSettings InstallationSettings::load() {
     file.load();
     InstallationSettings settings;
     settings.applicationPassword =
-        setting(file, "KLARION4_APPLICATION_PASSWORD", QStringLiteral("ApplicationPassword"));
-    settings.adminPassword = setting(file, "KLARION4_ADMIN_PASSWORD", QStringLiteral("AdminPassword"));
+        setting(file, kApplicationPasswordVariable, QStringLiteral("ApplicationPassword"));
+    settings.adminPassword = setting(file, kAdminPasswordVariable, QStringLiteral("AdminPassword"));
     settings.database = setting(file, "KLARION4_DATABASE", QStringLiteral("Database")).trimmed();
     return settings;
+}
+
+QProcessEnvironment childProcessEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {kApplicationPasswordVariable, kAdminPasswordVariable, kClientPasswordVariable})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
 }
 
 } // namespace k4::sys

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace k4::sys {
@@ -18,5 +19,10 @@ struct InstallationSettings {
     static InstallationSettings load();
     static QString filePath();
 };
+
+// The environment a process started by the program inherits: the program's own,
+// without the variables that carry passwords (the installation's overrides and
+// the database client's own).
+QProcessEnvironment childProcessEnvironment();
 
 } // namespace k4::sys

@@ -83,6 +83,9 @@ public:
     // The IPv4 address that identifies this workstation in record locks; empty
     // when none can be determined.
     virtual QString workstationAddress() = 0;
+    // The operating-system user of this session, which tells two sessions on
+    // one address apart; empty when unknown.
+    virtual QString userName() = 0;
 };
 
 // The installed implementation. Installing returns the one it replaces.

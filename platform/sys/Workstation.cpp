@@ -3,6 +3,9 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace k4::sys {
 
 namespace {
@@ -42,11 +45,27 @@ QString chooseWorkstationAddress(const QList<QHostAddress>& ofHostName,
                 return address.toString();
         }
     }
-    return QStringLiteral("127.0.0.1");
+    return {};
 }
 
 QString workstationAddress() {
     return chooseWorkstationAddress(resolveIPv4(QHostInfo::localHostName()), activeInterfaceAddresses());
+}
+
+QString osUserName() {
+    // The client library names the user by the effective user id's account.
+    if (const passwd* account = ::getpwuid(::geteuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString lockHolderText(const QString& address, const QString& user) {
+    if (address.isEmpty())
+        return {};
+    const QString trimmedUser = user.trimmed();
+    if (trimmedUser.isEmpty())
+        return address.left(kLockHolderLength);
+    return (address + QLatin1Char(' ') + trimmedUser).left(kLockHolderLength);
 }
 
 } // namespace k4::sys

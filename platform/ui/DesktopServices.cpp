@@ -1,8 +1,8 @@
 #include "DesktopServices.h"
 
+#include "platform/sys/InstallationSettings.h"
 #include "platform/sys/Workstation.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -10,6 +10,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace k4::ui {
@@ -78,12 +79,23 @@ bool DesktopServices::pageSetupDialog(QPrinter& printer, QWidget* parent) {
 }
 
 int DesktopServices::shellOpen(const QString& target) {
-    const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
-    return QDesktopServices::openUrl(url) ? kShellOpened : kShellFailed;
+    // The desktop's opener of files and addresses, started like every other
+    // child process, so that it and what it opens do not see the passwords.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return kShellFailed;
+    const QString argument = QFileInfo::exists(target)
+                                 ? QFileInfo(target).absoluteFilePath()
+                                 : QString::fromLatin1(QUrl::fromUserInput(target).toEncoded());
+    return startProcess(opener, {argument}) ? kShellOpened : kShellFailed;
 }
 
 bool DesktopServices::startProcess(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(sys::childProcessEnvironment());
+    return process.startDetached();
 }
 
 QDate DesktopServices::today() {
@@ -102,6 +114,10 @@ QString DesktopServices::workstationAddress() {
     if (m_workstationAddress.isEmpty())
         m_workstationAddress = sys::workstationAddress();
     return m_workstationAddress;
+}
+
+QString DesktopServices::userName() {
+    return sys::osUserName();
 }
 
 } // namespace k4::ui

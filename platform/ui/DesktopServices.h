@@ -28,6 +28,7 @@ public:
     QDateTime now() override;
     QString computerName() override;
     QString workstationAddress() override;
+    QString userName() override;
 
 private:
     DialogRunner m_runDialog;

@@ -2,7 +2,13 @@
 
 #include "platform/db/DbLog.h"
 
+#include <QLoggingCategory>
+
+#include <exception>
+
 namespace k4::ui {
+
+Q_LOGGING_CATEGORY(lcEvents, "klarion4.events")
 
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv) {
@@ -13,6 +19,12 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& error) {
         db::logDbError(error);
+    } catch (const std::exception& error) {
+        qCCritical(lcEvents).noquote() << "exception in an event handler, event" << event->type()
+                                       << "dropped:" << QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        qCCritical(lcEvents).noquote() << "unknown exception in an event handler, event" << event->type()
+                                       << "dropped";
     }
     return false;
 }

@@ -4,9 +4,9 @@
 
 namespace k4::ui {
 
-// The last net of the silent database error policy: a database error that
-// escapes a handler is logged and dropped here, so exceptions never cross Qt's
-// event dispatch.
+// The last net of the silent error policy: any exception that escapes a
+// handler (a database error or another fault) is logged and dropped here, so
+// exceptions never cross Qt's event dispatch and the event loop goes on.
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);

@@ -78,7 +78,9 @@ TEST_F(CoreCommands, SettingsOpenOnceAndTheSaveCommandWritesThem) {
 
 TEST_F(CoreCommands, SaveCommandOnReadOnlySettingsSavesNothing) {
     services->address = "";
+    services->dialogAnswers.push_back(1); // the window's message: no lock without an address
     main->menuItem("Einstellungen1")->trigger();
+    services->dialogs.clear();
     services->dialogAnswers.push_back(1);
     main->menuItem("Speichern1")->trigger();
     ASSERT_EQ(services->dialogs.size(), 1u);

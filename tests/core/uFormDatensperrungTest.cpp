@@ -1,10 +1,12 @@
 #include "core/uFormDatensperrung.h"
+#include "core/uLocks.h"
 #include "core/uCoreWindows.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Workstation.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StringGrid.h"
 
@@ -169,6 +171,25 @@ TEST_F(DataLockWindow, ListsEveryPlantOfAHeldCustomerAndClearsOneCustomer) {
     window->close();
 }
 
+TEST_F(DataLockWindow, UnlockingWithoutAClickTakesTheFirstPlantAndSaysWhenNoneIsSelected) {
+    hold(kSecondCustomer, "192.0.2.30", 0, 1);
+    QPointer<TfrmDatensperrung> window = open();
+    services->dialogAnswers.push_back(1);
+    window->agbAEntsperren->click();
+    EXPECT_EQ(services->dialogCaptions().last(), "Klarion 4.0  |  Anlage entsperren");
+    EXPECT_EQ(lockRow(kSecondCustomer).first(), "-");
+
+    hold(kSecondCustomer, "192.0.2.30", 0, 1);
+    window->agbEinlesen->click();
+    window->asgAnlagen->setCurrentCell(-1, -1);
+    services->dialogAnswers.push_back(1);
+    window->agbAEntsperren->click();
+    EXPECT_EQ(services->dialogCaptions().last(),
+              QString::fromUtf8("Klarion 4.0  |  Keine Anlage ausgewählt"));
+    EXPECT_EQ(lockRow(kSecondCustomer).first(), "192.0.2.30");
+    window->close();
+}
+
 TEST_F(DataLockWindow, ShowsAndClearsTheSettingsLock) {
     setSettingsHolder("192.0.2.40");
     QPointer<TfrmDatensperrung> window = open();
@@ -188,5 +209,34 @@ TEST_F(DataLockWindow, ShowsAndClearsTheSettingsLock) {
     window = open();
     EXPECT_EQ(window->lblEinstellungen->text(), "GESPERRT");
     EXPECT_EQ(window->edtEinstellungen->text(), "");
+    window->close();
+}
+
+// Every test attachment comes from 127.0.0.1: the window's own session holds
+// the first customer's lock under its attachment's address and user; the
+// second customer's holder has the same address but another user and no
+// session, as after a crash.
+TEST_F(DataLockWindow, ShowsWhetherEachHolderIsStillConnected) {
+    services->address = "127.0.0.1";
+    services->user = k4::sys::osUserName();
+    ASSERT_TRUE(TakeCustomerLock(kFirstCustomer, LockKind::Plant));
+    ASSERT_TRUE(TakeSettingsLock());
+    hold(kSecondCustomer, "127.0.0.1 schulz", 1, 0);
+
+    QPointer<TfrmDatensperrung> window = open();
+    ASSERT_EQ(window->asgAnlagen->rowCount(), 4);
+    EXPECT_EQ(window->asgAnlagen->cellText(0, 9), "Verbindung");
+    for (int row = 1; row < 4; ++row) {
+        const bool live = window->asgAnlagen->cellText(row, 1) != "ERL-3";
+        EXPECT_EQ(window->asgAnlagen->cellText(row, 9), live ? "besteht" : "keine") << row;
+    }
+    EXPECT_EQ(window->lblEinstellungenVerbindung->text(), "Verbindung: besteht");
+
+    setSettingsHolder("127.0.0.1 schulz");
+    window->agbEinlesen->click();
+    EXPECT_EQ(window->lblEinstellungenVerbindung->text(), "Verbindung: keine");
+    setSettingsHolder("-");
+    window->agbEinlesen->click();
+    EXPECT_EQ(window->lblEinstellungenVerbindung->text(), "");
     window->close();
 }

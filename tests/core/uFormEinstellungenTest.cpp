@@ -1,4 +1,5 @@
 #include "core/uFormEinstellungen.h"
+#include "core/uLocks.h"
 #include "core/uConfig.h"
 #include "core/uCoreWindows.h"
 #include "core/uMain.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/SpinEdit.h"
 
+#include "support/FileWriteLimit.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -137,13 +139,17 @@ TEST_F(SettingsWindow, SecondWorkstationOpensReadOnlyAndWritesNothing) {
 }
 
 TEST_F(SettingsWindow, UnknownOwnAddressOrMissingLockRowOpensReadOnly) {
+    // Without an address of its own the workstation takes no lock, even a free one.
     services->address = "";
-    setHolder(kOther);
+    setHolder("-");
+    services->dialogAnswers.push_back(1);
     QPointer<TfrmEinstellungen> window = open();
     EXPECT_TRUE(readOnly(*window));
-    EXPECT_TRUE(services->dialogs.empty());
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_EQ(services->dialogs[0].caption, kLockedTitle);
     window->close();
-    EXPECT_EQ(holder(), kOther);
+    EXPECT_EQ(holder(), "-");
+    services->dialogs.clear();
 
     services->address = kOwn;
     ASSERT_TRUE(admin->execute("DELETE FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'Einstellungen'"));
@@ -262,20 +268,34 @@ TEST_F(SettingsWindow, StandardAndBrowseFillTheFolderFields) {
     window->close();
 }
 
-TEST_F(SettingsWindow, TakeAndApplyTheMainWindowsPlaceAndSize) {
-    main->setGeometry(30, 40, 900, 700);
+TEST_F(SettingsWindow, TakeAndApplyTheMainWindowsPlaceAndSizeWithoutDrift) {
+    // The values the main window starts with are the values "Übernehmen" takes.
+    setConfiguration("Origins", "MainX", "30");
+    setConfiguration("Origins", "MainY", "40");
+    setConfiguration("Origins", "MainWidth", "900");
+    setConfiguration("Origins", "MainHeight", "700");
+    main->setSize();
+    QCoreApplication::processEvents();
+    const QRect outer = main->frameGeometry();
     QPointer<TfrmEinstellungen> window = open();
-    window->agbWerteUebernehmen->click();
-    const QRect frame = main->geometry();
-    EXPECT_EQ(window->asbMainX->valueText(), QString::number(frame.left()));
-    EXPECT_EQ(window->asbWidth->valueText(), QString::number(frame.width()));
-    EXPECT_EQ(window->asbHeight->valueText(), QString::number(frame.height()));
+    const auto fields = [&window] {
+        return QStringList{window->asbMainX->valueText(), window->asbMainY->valueText(),
+                           window->asbWidth->valueText(), window->asbHeight->valueText()};
+    };
+    for (int round = 0; round < 3; ++round) {
+        window->agbWerteUebernehmen->click();
+        EXPECT_EQ(fields(), QStringList({"30", "40", "900", "700"})) << round;
+        window->agbWerteAnwenden->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->frameGeometry(), outer) << round;
+    }
 
     window->asbWidth->setValue(1000);
     window->asbHeight->setValue(760);
     window->agbWerteAnwenden->click();
     EXPECT_EQ(main->geometry().size(), QSize(1000, 760));
-    EXPECT_EQ(configuration("Origins", "MainWidth"), "1024"); // nothing saved
+    EXPECT_EQ(main->frameGeometry().topLeft(), outer.topLeft());
+    EXPECT_EQ(configuration("Origins", "MainWidth"), "900"); // nothing saved
     window->close();
 }
 
@@ -291,4 +311,69 @@ TEST_F(SettingsWindow, ALockTakenBetweenReadingAndShowingKeepsTheWindowReadOnly)
     EXPECT_EQ(services->dialogs.size(), 1u);
     window->close();
     EXPECT_EQ(holder(), kOther);
+}
+
+// The data-lock window clears the settings lock while the window is open and
+// another workstation takes it: neither the save button, nor the main
+// window's save command, nor closing writes anything or frees the new lock.
+TEST_F(SettingsWindow, ALockTakenAwaySavesNothingAndSaysSo) {
+    QPointer<TfrmEinstellungen> window = open();
+    ASSERT_TRUE(window->holdsLock());
+    setHolder(kOther);
+    window->chkDBSicherung->setChecked(false);
+    window->asbMainX->setValue(300);
+
+    services->dialogAnswers.push_back(1);
+    window->agbSpeichern->click();
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_EQ(services->dialogs[0].caption, "Klarion 4.0  |  " + LockLostTitle());
+    EXPECT_EQ(services->dialogs[0].text, LockLostText());
+
+    services->dialogAnswers.push_back(1);
+    main->mdiMain->setActiveSubWindow(window);
+    main->menuItem("Speichern1")->trigger();
+    ASSERT_EQ(services->dialogs.size(), 2u);
+    EXPECT_EQ(services->dialogs[1].text, "Einstellungen nicht gespeichert: " + LockLostText());
+
+    services->dialogAnswers.push_back(1);
+    window->close();
+    EXPECT_EQ(services->dialogs.size(), 3u);
+    EXPECT_EQ(holder(), kOther);
+    EXPECT_EQ(saveAlert(), "1");
+    EXPECT_EQ(configuration("Origins", "MainX"), "10");
+}
+
+// Another workstation saves the backup reminder and gives the lock back
+// between this window's reading and its taking the lock: the window shows
+// and later saves the value it now holds the lock for.
+TEST_F(SettingsWindow, TheSharedSettingIsReadAgainOnceTheLockIsTaken) {
+    QPointer<TfrmEinstellungen> window = new TfrmEinstellungen(*main);
+    ASSERT_TRUE(window->chkDBSicherung->isChecked());
+    ASSERT_TRUE(admin->execute("UPDATE \"tblsys_ini\" SET \"SectionValue\" = '0' WHERE \"SectionKey\" = 'SaveAlert'"));
+    main->mdiMain->addSubWindow(window);
+    window->show();
+    ASSERT_TRUE(window->holdsLock());
+    EXPECT_FALSE(window->chkDBSicherung->isChecked());
+    window->close();
+    EXPECT_EQ(saveAlert(), "0");
+}
+
+TEST_F(SettingsWindow, AConfigurationFileThatCannotBeWrittenIsSaidOnSavingAndClosing) {
+    QPointer<TfrmEinstellungen> window = open();
+    window->chkUnterfensterPosition->setChecked(false);
+    services->dialogAnswers = {1, 1, 1};
+    {
+        k4::test::FileWriteLimit refusingDisk;
+        window->agbSpeichern->click();
+        window->close();
+    }
+    const QStringList captions = services->dialogCaptions();
+    ASSERT_GE(captions.size(), 2);
+    const QString said = "Einstellungen nicht gespeichert: Die Konfigurationsdatei \"" + ConfigurationPath() +
+                         "\" kann nicht geschrieben werden.";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(captions[i], "Klarion 4.0  |  Daten nicht gespeichert");
+        EXPECT_EQ(services->dialogs[i].text, said);
+    }
+    EXPECT_EQ(configuration("ClientOrigins", "ReturnToPosition"), "Enabled");
 }

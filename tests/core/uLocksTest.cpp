@@ -1,6 +1,8 @@
 #include "core/uLocks.h"
 #include "core/uMisc.h"
 
+#include "platform/sys/Workstation.h"
+
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -138,8 +140,97 @@ TEST_F(RecordLocks, TheSettingsLockIsTakenAndReleasedTheSameWay) {
     EXPECT_FALSE(TakeSettingsLock());
     EXPECT_EQ(settingsHolder(), kFirst);
 
-    ReleaseSettingsLock();
+    ClearSettingsLock(); // the data-lock window
     EXPECT_EQ(settingsHolder(), "-");
     EXPECT_TRUE(TakeSettingsLock());
     EXPECT_EQ(settingsHolder(), kSecond);
+}
+
+// Two users of one terminal server share its address but never a lock.
+TEST_F(RecordLocks, TwoSessionsOnOneAddressAreTwoHolders) {
+    services->address = kFirst;
+    services->user = "meier";
+    EXPECT_TRUE(TakeCustomerLock(kCustomer, LockKind::Plant));
+    EXPECT_TRUE(TakeSettingsLock());
+    EXPECT_EQ(row(), (LockRow{"192.0.2.10 meier", "1", "0", "0"}));
+
+    services->user = "schulz";
+    EXPECT_FALSE(TakeCustomerLock(kCustomer, LockKind::Plant));
+    EXPECT_FALSE(TakeCustomerLock(kCustomer, LockKind::Maintenance));
+    EXPECT_FALSE(TakeSettingsLock());
+    // Neither releases what the other holds.
+    ReleaseCustomerLock(kCustomer, LockKind::Plant);
+    ReleaseSettingsLock();
+    EXPECT_EQ(row(), (LockRow{"192.0.2.10 meier", "1", "0", "0"}));
+    EXPECT_EQ(settingsHolder(), "192.0.2.10 meier");
+
+    services->user = "meier"; // the same user again, after a restart
+    EXPECT_TRUE(TakeCustomerLock(kCustomer, LockKind::Plant));
+    ReleaseCustomerLock(kCustomer, LockKind::Plant);
+    ReleaseSettingsLock();
+    EXPECT_EQ(row(), (LockRow{"-", "0", "0", "0"}));
+    EXPECT_EQ(settingsHolder(), "-");
+}
+
+// The data-lock window clears a live lock and another workstation takes it:
+// the first holder's save and release must leave the new holder's row alone.
+TEST_F(RecordLocks, ASaveConfirmsTheLockOnlyWhileTheRowNamesItsHolder) {
+    EXPECT_TRUE(takeAs(kFirst, LockKind::Plant));
+    EXPECT_TRUE(TakeSettingsLock());
+    {
+        k4::db::Transaction save(dbMain());
+        EXPECT_TRUE(ConfirmCustomerLock(save, kCustomer, LockKind::Plant));
+        EXPECT_TRUE(ConfirmSettingsLock(save));
+        // The confirmed rows are held until the save ends: the clear fails.
+        EXPECT_FALSE(admin->execute("UPDATE \"tblkunden\" SET \"IPAdresse\" = '-' WHERE \"KundenID\" = -1"));
+        EXPECT_FALSE(admin->execute("UPDATE \"tblsys_status\" SET \"Wert_String\" = '-' "
+                                    "WHERE \"Beschreibung\" = 'Einstellungen'"));
+        save.commit();
+    }
+    {
+        // The maintenance window of the same workstation holds no plant lock to confirm.
+        k4::db::Transaction save(dbMain());
+        EXPECT_FALSE(ConfirmCustomerLock(save, kCustomer, LockKind::Maintenance));
+    }
+
+    ClearCustomerLock(kCustomer);
+    ClearSettingsLock();
+    EXPECT_TRUE(takeAs(kSecond, LockKind::Plant));
+    EXPECT_TRUE(TakeSettingsLock());
+
+    services->address = kFirst;
+    {
+        k4::db::Transaction save(dbMain());
+        EXPECT_FALSE(ConfirmCustomerLock(save, kCustomer, LockKind::Plant));
+        EXPECT_FALSE(ConfirmSettingsLock(save));
+    }
+    ReleaseCustomerLock(kCustomer, LockKind::Plant);
+    ReleaseSettingsLock();
+    EXPECT_EQ(row(), (LockRow{kSecond, "1", "0", "0"}));
+    EXPECT_EQ(settingsHolder(), kSecond);
+
+    // Without an address of its own a session confirms nothing.
+    services->address = "";
+    k4::db::Transaction save(dbMain());
+    EXPECT_FALSE(ConfirmCustomerLock(save, kCustomer, LockKind::Plant));
+    EXPECT_FALSE(ConfirmSettingsLock(save));
+    EXPECT_FALSE(LockLostText().isEmpty());
+}
+
+// The server names each attachment by its address and the client's
+// operating-system user; this session's own holder text is among them when
+// it is built from the same two.
+TEST_F(RecordLocks, TheOwnAttachmentIsAConnectedHolder) {
+    k4::db::Transaction transaction(*admin);
+    const k4::db::Dataset own = k4::db::select(
+        transaction, "SELECT MON$REMOTE_OS_USER FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    transaction.commit();
+    EXPECT_EQ(own.field(0, 0).asString(), k4::sys::osUserName());
+
+    services->address = "127.0.0.1"; // every test attachment comes from loopback
+    services->user = k4::sys::osUserName();
+    const auto connected = ConnectedLockHolders();
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(connected->contains(OwnLockHolder())) << OwnLockHolder().toStdString();
+    EXPECT_FALSE(connected->contains(kFirst));
 }

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/sys/IniFile.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -11,31 +12,10 @@
 
 #include <gtest/gtest.h>
 
+using k4::test::ScopedEnvironment;
 using k4::test::TestDatabase;
 
 namespace {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name)
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-        , m_previous(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_previous;
-};
 
 void writeNetwork(const QString& programFolder, const QString& server, const QString& port) {
     QDir().mkpath(programFolder + "/daten");
@@ -108,4 +88,34 @@ TEST_F(SharedHelpers, ImportExportRunningFollowsTheImportLockRow) {
         "UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?", {1, "SynBlocking"}));
     EXPECT_TRUE(ImportExportRunning());
     connection.disconnect();
+}
+
+// The administrator ends the shared connection's attachment on the server, as
+// a server restart or a network drop would: the next use connects again.
+TEST_F(SharedHelpers, ALostSharedConnectionIsConnectedAgainAtTheNextUse) {
+    const QString currentConnection = "SELECT CURRENT_CONNECTION FROM RDB$DATABASE";
+    const auto admin = database.connectAdmin();
+    const auto kill = [&](k4::db::Connection& connection) {
+        const QString id = k4::test::valueOf(connection, currentConnection);
+        EXPECT_TRUE(admin->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.toLongLong()}));
+        return id;
+    };
+    dbMain().connect(DatabaseConnectParams());
+
+    const QString killed = kill(dbMain());
+    const QString after = k4::test::valueOf(dbMain(), currentConnection);
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_NE(after, killed);
+
+    kill(dbMain());
+    EXPECT_TRUE(dbMain().execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 0 WHERE \"Beschreibung\" = ?",
+                                 {"SynBlocking"}));
+    EXPECT_FALSE(ImportExportRunning());
+    dbMain().disconnect();
+
+    // Other connections report the loss and stay lost.
+    k4::db::Connection other;
+    other.connect(DatabaseConnectParams());
+    kill(other);
+    EXPECT_THROW(k4::test::valueOf(other, currentConnection), k4::db::DbError);
 }

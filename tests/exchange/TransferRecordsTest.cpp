@@ -1,6 +1,6 @@
 #include "exchange/TransferRecords.h"
 
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/ChecklistCatalogue.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
@@ -12,7 +12,7 @@
 #include <map>
 
 using namespace k4::exchange;
-using k4::maintenance::ChecklistCatalogue;
+using k4::store::ChecklistCatalogue;
 
 namespace {
 

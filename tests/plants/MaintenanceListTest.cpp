@@ -2,14 +2,12 @@
 #include "PlantWindowFixture.h"
 
 #include "plants/MaintenanceList.h"
-#include "plants/MaintenanceStore.h"
 #include "plants/uFormAnlagen.h"
 
-#include "core/uChecklistColumns.h"
 #include "core/uMain.h"
 #include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/MaintenanceStore.h"
 
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnComboBox.h"
@@ -31,11 +29,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 using namespace k4;
+using k4::store::MaintenanceListEntry;
+using k4::store::MaintenanceStore;
 
 namespace {
 
 const QString kOwnAddress = "192.0.2.10";
+
+// The page controls of the maintenance window.
+const std::array<const char*, 18> kMaintenancePageControls = {
+    "apcWartungen", "apcVK1",        "apcVK2",    "apcVK3",       "apcVK4",         "apcVK5",
+    "apcVK6",       "apcVK7",        "apcVK8",    "apcVK9",       "apcVK10",        "apcVK11",
+    "apcVK12",      "apcBiologisch", "apcWeitgb", "apcSonstiges", "apcProbennahme", "apcProbeBio"};
+const char* const kMaintenanceChamberTabs = "apcVKs";
 
 // Stands in for the maintenance window: keeps its flag, shows the maintenance
 // of SelectedWrtID and records what the plant window does with its pages.
@@ -62,8 +72,14 @@ public:
         }
     }
 
-    QString aedWartungenID() const override { return shownId; }
-    ui::PageControl* pageControl(const QString& name) const override { return m_pages.value(name); }
+    int shownMaintenanceId() const override { return shownId.trimmed().toInt(); }
+    void showFirstPages() override {
+        for (int page : {1, 0}) {
+            for (ui::PageControl* control : std::as_const(m_pages))
+                control->setCurrentIndex(page);
+        }
+    }
+    ui::PageControl* pageControl(const QString& name) const { return m_pages.value(name); }
     void ReBuildForm() override {
         shownId = m_main.SelectedWrtID;
         ++rebuilds;
@@ -86,10 +102,6 @@ class MaintenanceListTest : public PlantWindowFixture {
 protected:
     MaintenanceListTest()
         : PlantWindowFixture(test::TestDatabase::Content::Seeded) {}
-    void SetUp() override {
-        RegisterChecklistColumns(&maintenance::ChecklistCatalogue::columnNames);
-        PlantWindowFixture::SetUp();
-    }
     void TearDown() override {
         delete maintenanceWindow.data();
         PlantWindowFixture::TearDown();

@@ -9,6 +9,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -372,6 +375,27 @@ TEST_F(PlantWindowTest, TheReportButtonShowsThePlantReportOfTheStoredPlant) {
     form.agbReportAnlagen->click();
     EXPECT_TRUE(previewShown);
     EXPECT_TRUE(services->dialogs.empty());
+}
+
+TEST_F(PlantWindowTest, ALogoThatCannotBeOpenedEndsThePlantReportAsEveryReport) {
+    TfrmAnlagen& form = open();
+    const QString images = k4::sys::programPath("daten/img");
+    QFile::remove(images); // the test folder's link to the shared images
+    ASSERT_TRUE(QDir().mkpath(images));
+    services->messageBoxAnswers.push_back(0x400);
+    bool previewShown = false;
+    QTimer preview;
+    QObject::connect(&preview, &QTimer::timeout, [&previewShown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            previewShown = true;
+            modal->close();
+        }
+    });
+    preview.start(10);
+    form.agbReportAnlagen->click();
+    EXPECT_FALSE(previewShown);
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_TRUE(services->messageBoxes[0].text.startsWith("Die Logo-Datei"));
 }
 
 TEST_F(PlantWindowTest, ReadingAgainDropsEditsAndEnterClosesWithASaveAndThePosition) {

@@ -1,9 +1,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TestDatabase.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +183,41 @@ TEST_F(DatabaseLayer, ServerErrorsCarryTheirCodesAndStatement) {
         EXPECT_TRUE(error.message().contains("missing"));
     }
     EXPECT_FALSE(connection.serverVersion().isEmpty());
+}
+
+namespace {
+
+QStringList g_logLines;
+
+void collectDatabaseLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QLatin1String(context.category) == QLatin1String("klarion4.db"))
+        g_logLines << message;
+}
+
+} // namespace
+
+// The server's conversion and key messages quote the field values; the debug
+// log leaves them out unless the trace is switched on.
+TEST_F(DatabaseLayer, TheDebugLogCarriesNoFieldValuesUnlessTraced) {
+    createTable("people", "\"Name\" VARCHAR(40) NOT NULL PRIMARY KEY, \"Alter\" INTEGER");
+    ASSERT_TRUE(connection.execute("INSERT INTO \"people\" VALUES (?, ?)", {QStringLiteral("Mueller-geheim"), 1}));
+    const auto failingWrites = [this] {
+        g_logLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectDatabaseLog);
+        EXPECT_FALSE(connection.execute("INSERT INTO \"people\" VALUES (?, ?)", {QStringLiteral("Mueller-geheim"), 2}));
+        EXPECT_FALSE(connection.execute(
+            "INSERT INTO \"people\" VALUES ('x', CAST(CAST(? AS VARCHAR(40)) AS INTEGER))", {QStringLiteral("bald-geheim")}));
+        qInstallMessageHandler(previous);
+        return g_logLines.join('\n');
+    };
+
+    const QString log = failingWrites();
+    EXPECT_TRUE(log.contains("Problematic key value is (\"Name\" = ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("conversion error from string")) << log.toStdString();
+    EXPECT_FALSE(log.contains("geheim")) << log.toStdString();
+
+    const k4::test::ScopedEnvironment trace("KLARION4_DB_TRACE", "1");
+    const QString traced = failingWrites();
+    EXPECT_TRUE(traced.contains("Mueller-geheim")) << traced.toStdString();
+    EXPECT_TRUE(traced.contains("bald-geheim")) << traced.toStdString();
 }

@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 using namespace k4::db;
@@ -62,4 +64,37 @@ TEST(EventGuard, TheApplicationDropsADatabaseErrorThatEscapesAnEventHandler) {
     QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     EXPECT_EQ(object.handled, 2);
+}
+
+namespace {
+
+QStringList g_logged;
+
+void collectLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    g_logged.append(QString::fromLatin1(context.category) + ": " + message);
+}
+
+} // namespace
+
+// Not only database errors: any exception from a slot is logged and dropped,
+// and the program goes on.
+TEST(EventGuard, TheApplicationLogsAnyExceptionThatEscapesASlotAndGoesOn) {
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectLog);
+    bool laterEventRan = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [] { throw std::runtime_error("Zahl erwartet"); });
+    QTimer::singleShot(0, &loop, [] { throw 42; });
+    QTimer::singleShot(10, &loop, [&] {
+        laterEventRan = true;
+        loop.quit();
+    });
+    loop.exec();
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(laterEventRan);
+    ASSERT_EQ(g_logged.size(), 2) << g_logged.join("\n").toStdString();
+    EXPECT_TRUE(g_logged[0].startsWith("klarion4.events: ")) << g_logged[0].toStdString();
+    EXPECT_TRUE(g_logged[0].contains("Zahl erwartet"));
+    EXPECT_TRUE(g_logged[1].contains("unknown exception"));
 }

@@ -28,6 +28,7 @@ public:
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     QString computer = QStringLiteral("arbeitsplatz-1");
     QString address = QStringLiteral("192.0.2.10");
+    QString user; // the session's user; none: the address alone names the holder
 
     // Record.
     std::vector<sys::DialogRequest> dialogs;
@@ -53,6 +54,7 @@ public:
     QDateTime now() override { return clock; }
     QString computerName() override { return computer; }
     QString workstationAddress() override { return address; }
+    QString userName() override { return user; }
 
 private:
     QString nextFile(const sys::FileDialogRequest& request);

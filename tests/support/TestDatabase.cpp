@@ -10,6 +10,9 @@
 
 #include <stdexcept>
 
+#include <grp.h>
+#include <unistd.h>
+
 namespace k4::test {
 
 namespace {
@@ -43,9 +46,23 @@ QString applicationPassword() {
     return requiredEnvironment("KLARION4_APPLICATION_PASSWORD");
 }
 
+void shareWithServer(const QString& path) {
+    const QByteArray group = qgetenv("KLARION4_TEST_SERVER_GROUP");
+    if (group.isEmpty())
+        return;
+    const struct group* entry = ::getgrnam(group.constData());
+    if (!entry || ::chown(QFile::encodeName(path).constData(), static_cast<uid_t>(-1), entry->gr_gid) != 0)
+        throw std::runtime_error("cannot give " + path.toStdString() + " to the server's group " + group.toStdString());
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    QFile::setPermissions(path, QFileInfo(path).isDir() ? shared | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                        : shared);
+}
+
 TestDatabase::TestDatabase(Content content) {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
+    shareWithServer(m_dir.path());
     const QString templateFile = requiredEnvironment(content == Content::Demo ? "KLARION4_TEST_DEMO_TEMPLATE"
                                                                               : "KLARION4_TEST_TEMPLATE");
     m_file = m_dir.filePath(QStringLiteral("klarion4.fdb"));
@@ -53,6 +70,7 @@ TestDatabase::TestDatabase(Content content) {
         throw std::runtime_error("cannot copy the template database " + templateFile.toStdString());
     QFile::setPermissions(m_file,
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    shareWithServer(m_file);
 
     m_programFolder = m_dir.filePath(QStringLiteral("program"));
     const QString daten = QDir(m_programFolder).filePath(QStringLiteral("daten"));

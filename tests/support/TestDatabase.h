@@ -45,6 +45,11 @@ private:
 // The first field of the first row of a SELECT as text; empty when there is no row.
 QString valueOf(db::Connection& connection, const QString& sql, const db::Params& params = {});
 
+// Opens a folder or database file of a test to the server's group when the
+// server runs as another user (KLARION4_TEST_SERVER_GROUP, set by scripts/test
+// for the packaged service); does nothing otherwise.
+void shareWithServer(const QString& path);
+
 // The administrator and application passwords the test run uses.
 QString adminPassword();
 QString applicationPassword();
