@@ -1,8 +1,11 @@
+#include "exchange/ExchangeModule.h"
 #include "exchange/uExport.h"
 #include "exchange/uTransvoys_Klarion4.h"
 
 #include "TransferListWriter.h"
 
+#include "core/uMain.h"
+#include "core/uPlantExport.h"
 #include "exchange/TransferSchema.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -219,6 +222,23 @@ TEST_F(QuickExportTest, AFileThatCannotBeWrittenEndsWithAMessage) {
         "Der Export ist fehlgeschlagen; es wurde nichts gespeichert.\nDie Datei \""))
         << services->messageBoxes[0].text.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuickExportTest, TheCoreHookReachesTheExportOnceTheModuleIsRegistered) {
+    RegisterPlantExport({});
+    EXPECT_FALSE(ExportPlants({{1}}));
+    TfrmMain main;
+    RegisterExchangeModule(main);
+    ASSERT_TRUE(PlantExportRegistered());
+    const int id = plantIds().front();
+    services->fileAnswers.push_back(dir.filePath("Hook"));
+    EXPECT_TRUE(ExportPlants({{id, -1}}));
+    EXPECT_EQ(k4::zip::ZipReader(dir.filePath("Hook.xml.zip")).entries().size(), 1u);
+    RegisterPlantExport({});
 }
 
 } // namespace
