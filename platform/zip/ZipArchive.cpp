@@ -90,7 +90,7 @@ QString siblingName(const QString& path) {
 
 ZipReader::ZipReader(const QString& archivePath) {
     int code = 0;
-    m_archive = zip_open(nativePath(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    m_archive = zip_open(nativePath(archivePath).constData(), ZIP_RDONLY, &code);
     if (!m_archive)
         m_error = openError(code);
 }
