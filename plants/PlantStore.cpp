@@ -93,7 +93,7 @@ std::vector<PlantTable> buildTables() {
          QStringLiteral("WeitgbNummer"),
          3,
          QStringLiteral("tblwrt_weitgb"),
-         {columns({"Vorhanden", "Hersteller", "Typ", "Verfahren"}),
+         {columns({"Vorhanden", "Hersteller", "Typ", "Verfahren", "Anmerkungen"}),
           columns({"K1Art", "K1Volumen", "K1Material", "K1MaterialWert"}),
           columns({"K2Faellmittel", "K2Volumen"}), columns({"K3Art", "K3Hersteller", "K3Typ"}),
           columns({"K4GesamtVolumen", "K4Oberflaeche", "K4Teichtiefe"}),
