@@ -84,8 +84,8 @@ public:
     // control needs a label beside it.
     static bool showsOwnCaption(FieldKind kind);
 
-    // Shows a value. false: the value cannot be shown (a date field given no
-    // date); the control is left as it was.
+    // Shows a value. false: the value cannot be shown (a date field given text
+    // that is no date shows its "no date" instead).
     [[nodiscard]] static bool fill(const BoundField& bound, const QVariant& value);
     // The value the control gives back; none where the field is only shown
     // (Key, LoadedFlag) or has no choice that would replace the stored value
