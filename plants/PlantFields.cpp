@@ -31,7 +31,8 @@ public:
         m_fields.push_back(std::move(field));
         return *this;
     }
-    // The kinds without numbers to tell apart.
+    // Named builders for kinds without a number to tell apart; fields with a
+    // limit or places are written out with add({...}).
     Fields& flag(const char* column, const QString& control, const QString& caption) {
         return add(
             {.column = QString::fromLatin1(column), .control = control, .caption = caption, .kind = K::Flag});
