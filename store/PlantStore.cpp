@@ -87,7 +87,7 @@ std::vector<PlantTable> buildTables() {
          QStringLiteral("WeitgbNummer"),
          3,
          QStringLiteral("tblwrt_weitgb"),
-         {columnNames({"Vorhanden", "Hersteller", "Typ", "Verfahren"}),
+         {columnNames({"Vorhanden", "Hersteller", "Typ", "Verfahren", "Anmerkungen"}),
           columnNames({"K1Art", "K1Volumen", "K1Material", "K1MaterialWert"}),
           columnNames({"K2Faellmittel", "K2Volumen"}), columnNames({"K3Art", "K3Hersteller", "K3Typ"}),
           columnNames({"K4GesamtVolumen", "K4Oberflaeche", "K4Teichtiefe"}),
