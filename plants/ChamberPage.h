@@ -7,6 +7,8 @@
 
 #include "store/RowValues.h"
 
+#include "platform/ui/FieldBinder.h"
+
 #include <QHash>
 #include <QObject>
 
@@ -24,8 +26,6 @@ class ColumnComboBox;
 class NotesMemo;
 class SpinEdit;
 } // namespace k4::ui
-
-struct ChamberField;
 
 class ChamberPage : public QObject {
     Q_OBJECT
@@ -74,25 +74,15 @@ Q_SIGNALS:
     void operatorRuleChanged();
 
 private:
-    struct Bound {
-        const ChamberField* field;
-        QWidget* control;
-    };
-
     QString name(const char* pattern) const;
-    QWidget* createControl(const ChamberField& field);
-    void fillControl(const Bound& bound, const QVariant& value);
-    QVariant controlValue(const Bound& bound) const;
     QWidget* control(const char* pattern) const;
     // The caption label of a control ("aseVK%1Plaetze" → lblVK1Plaetze).
     QLabel* label(const char* controlPattern) const;
     void buildRemovalPage(QWidget* page);
 
     int m_number;
-    std::vector<Bound> m_bound;
+    k4::ui::FieldBinder m_binder;
     QHash<QString, QLabel*> m_labels;
-    // Masked fields: the stored text and the text the field showed for it.
-    QHash<const QWidget*, std::pair<QString, QString>> m_maskTexts;
     QLineEdit* m_key = nullptr;
     QLineEdit* m_operatorId = nullptr;
     QCheckBox* m_active = nullptr;

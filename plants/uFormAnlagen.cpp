@@ -20,27 +20,22 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnComboBox.h"
-#include "platform/ui/DateEdit.h"
-#include "platform/ui/MaskEdit.h"
-#include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
-#include "platform/ui/SpinEdit.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+using namespace k4::core;
 
 using namespace k4;
 using k4::store::CreatePlantRecord;
@@ -112,10 +107,6 @@ public:
 private:
     bool& m_flag;
 };
-
-QString numbered(const QString& pattern, int number) {
-    return pattern.contains(QLatin1String("%1")) ? pattern.arg(number) : pattern;
-}
 
 // The operator fields of the sub-page " Betreiber " and the columns they show.
 const std::pair<const char*, const char*> kOperatorFields[] = {
@@ -349,57 +340,6 @@ void TfrmAnlagen::buildPages() {
 
 // ---- Fields -----------------------------------------------------------------
 
-QWidget* TfrmAnlagen::createControl(const PlantField& field) {
-    switch (field.kind) {
-    case FieldKind::Text: {
-        auto* edit = new QLineEdit;
-        if (field.limit > 0)
-            edit->setMaxLength(static_cast<int>(field.limit));
-        return edit;
-    }
-    case FieldKind::Memo:
-        return new ui::NotesMemo;
-    case FieldKind::Number:
-    case FieldKind::Decimal1:
-    case FieldKind::Decimal2: {
-        auto* spin = new ui::SpinEdit;
-        spin->setDecimals(field.kind == FieldKind::Number ? 0 : field.kind == FieldKind::Decimal1 ? 1 : 2);
-        spin->setRange(field.minimum, field.limit > 0 ? field.limit : 99999999);
-        spin->setAllowEmpty(!field.alwaysNumber);
-        return spin;
-    }
-    case FieldKind::Flag:
-        return new QCheckBox(field.caption);
-    case FieldKind::List:
-    case FieldKind::ListPlusOne:
-    case FieldKind::EditableList: {
-        auto* list = new QComboBox;
-        list->addItems(field.entries);
-        if (field.kind == FieldKind::EditableList) {
-            list->setEditable(true);
-            list->lineEdit()->setMaxLength(static_cast<int>(field.limit));
-        }
-        return list;
-    }
-    case FieldKind::Date:
-        return new ui::DateEdit;
-    case FieldKind::Mask:
-        return new ui::MaskEdit(field.entries.value(0));
-    case FieldKind::Radio: {
-        auto* box = new QGroupBox(field.caption);
-        auto* layout = new QVBoxLayout(box);
-        auto* group = new QButtonGroup(box);
-        for (int item = 0; item < field.entries.size(); ++item) {
-            auto* button = new QRadioButton(field.entries[item], box);
-            layout->addWidget(button);
-            group->addButton(button, item);
-        }
-        return box;
-    }
-    }
-    return nullptr;
-}
-
 QLineEdit* TfrmAnlagen::addHiddenKey(const QString& name, const QString& pageKey) {
     auto* key = new QLineEdit;
     key->setObjectName(name);
@@ -448,20 +388,16 @@ void TfrmAnlagen::buildFields() {
         m_operatorFields.push_back(edit);
     }
 
-    for (const PlantField& field : plantFields()) {
-        const int rows = plantTable(field.part).number.isEmpty() ? 1 : plantTable(field.part).rows;
+    for (const ui::Field& field : plantFields()) {
+        const store::PlantTable& table = plantTableOf(field);
+        const int rows = table.number.isEmpty() ? 1 : table.rows;
         for (int number = 1; number <= rows; ++number) {
-            QWidget* control = createControl(field);
-            control->setObjectName(numbered(field.control, number));
-            QFormLayout* form = m_forms.value(numbered(field.page, number));
-            if (field.kind == FieldKind::Flag || field.kind == FieldKind::Radio)
+            QWidget* control = m_binder.bind(field, number);
+            QFormLayout* form = m_forms.value(ui::numberedName(field.page, number));
+            if (ui::FieldBinder::showsOwnCaption(field.kind))
                 form->addRow(control);
             else
                 form->addRow(field.caption, control);
-            m_controls.insert(control->objectName(), control);
-            m_bindings.push_back({&field, number, control});
-            if (field.kind == FieldKind::Radio)
-                m_radioGroups.insert(control->objectName(), control->findChild<QButtonGroup*>());
         }
     }
     // The kind selectors switch their kind pages.
@@ -522,109 +458,6 @@ void TfrmAnlagen::buildButtons() {
 }
 
 // ---- Values between controls and the record -----------------------------------
-
-void TfrmAnlagen::fillControl(const Binding& binding, const QVariant& value) {
-    const QString text = value.isNull() ? QString() : value.toString();
-    switch (binding.field->kind) {
-    case FieldKind::Text:
-        static_cast<QLineEdit*>(binding.control)->setText(text);
-        break;
-    case FieldKind::Memo:
-        static_cast<ui::NotesMemo*>(binding.control)->setText(text);
-        break;
-    case FieldKind::Number:
-    case FieldKind::Decimal1:
-    case FieldKind::Decimal2:
-        static_cast<ui::SpinEdit*>(binding.control)->setValueText(text);
-        break;
-    case FieldKind::Flag:
-        static_cast<QCheckBox*>(binding.control)->setChecked(!value.isNull() && value.toLongLong() == 1);
-        break;
-    case FieldKind::List:
-    case FieldKind::ListPlusOne: {
-        auto* list = static_cast<QComboBox*>(binding.control);
-        const int index =
-            value.isNull() ? -1 : value.toInt() - (binding.field->kind == FieldKind::ListPlusOne ? 1 : 0);
-        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-        break;
-    }
-    case FieldKind::EditableList: {
-        auto* list = static_cast<QComboBox*>(binding.control);
-        list->setCurrentIndex(list->findText(text));
-        list->setEditText(text);
-        break;
-    }
-    case FieldKind::Date:
-        if (!static_cast<ui::DateEdit*>(binding.control)->setDateText(text))
-            throw PlantLoadError(QStringLiteral("Der Wert \"%1\" der Spalte \"%2\" ist kein Datum.")
-                                     .arg(text, binding.field->column));
-        break;
-    case FieldKind::Mask:
-        static_cast<ui::MaskEdit*>(binding.control)->setEditText(text);
-        break;
-    case FieldKind::Radio: {
-        QButtonGroup* group = m_radioGroups.value(binding.control->objectName());
-        if (QAbstractButton* button = group->button(value.isNull() ? -1 : value.toInt())) {
-            button->setChecked(true);
-        } else if (group->checkedButton()) {
-            group->setExclusive(false);
-            group->checkedButton()->setChecked(false);
-            group->setExclusive(true);
-        }
-        break;
-    }
-    }
-}
-
-QVariant TfrmAnlagen::controlValue(const Binding& binding) const {
-    switch (binding.field->kind) {
-    case FieldKind::Text:
-        return static_cast<QLineEdit*>(binding.control)->text();
-    case FieldKind::Memo:
-        return static_cast<ui::NotesMemo*>(binding.control)->text();
-    case FieldKind::Number:
-    case FieldKind::Decimal1:
-    case FieldKind::Decimal2: {
-        const QString text = static_cast<ui::SpinEdit*>(binding.control)->valueText();
-        return text.isEmpty() ? QVariant() : QVariant(CommaToPoint(text));
-    }
-    case FieldKind::Flag:
-        return qint64(static_cast<QCheckBox*>(binding.control)->isChecked() ? 1 : 0);
-    case FieldKind::List:
-        return qint64(static_cast<QComboBox*>(binding.control)->currentIndex());
-    case FieldKind::ListPlusOne: {
-        const int index = static_cast<QComboBox*>(binding.control)->currentIndex();
-        // No entry chosen: the stored process stays.
-        return index < 0 ? m_record.value(binding.field->part, binding.field->column, binding.number)
-                         : QVariant(qint64(index + 1));
-    }
-    case FieldKind::EditableList:
-        return static_cast<QComboBox*>(binding.control)->currentText();
-    case FieldKind::Date:
-        return static_cast<ui::DateEdit*>(binding.control)->dateText();
-    case FieldKind::Mask:
-        return static_cast<ui::MaskEdit*>(binding.control)->editText();
-    case FieldKind::Radio:
-        return qint64(m_radioGroups.value(binding.control->objectName())->checkedId());
-    }
-    return {};
-}
-
-void TfrmAnlagen::clearControl(const Binding& binding) {
-    switch (binding.field->kind) {
-    case FieldKind::Date:
-        static_cast<ui::DateEdit*>(binding.control)->setDateText(ui::DateEdit::noDateText);
-        break;
-    case FieldKind::Radio:
-    case FieldKind::List:
-    case FieldKind::ListPlusOne:
-    case FieldKind::EditableList:
-        fillControl(binding, QVariant());
-        break;
-    default:
-        fillControl(binding, QString());
-    }
-}
 
 // ---- FormShow, ReBuildForm --------------------------------------------------
 
@@ -803,8 +636,8 @@ void TfrmAnlagen::ccbBundeslandChange() {
 // ---- Loading ------------------------------------------------------------------
 
 void TfrmAnlagen::ClearForm() {
-    for (const Binding& binding : m_bindings)
-        clearControl(binding);
+    for (const ui::BoundField& bound : m_binder.fields())
+        ui::FieldBinder::clear(bound);
     for (QLineEdit* key : std::as_const(m_hiddenKeys))
         key->clear();
     for (QLineEdit* field : m_operatorFields)
@@ -895,8 +728,13 @@ void TfrmAnlagen::FillForm(const PlantRecord& record) {
     aedKundenID->setText(QString::number(record.kundenId));
     aedIPAdresse->setText(record.lockHolder);
     fillPermitLists(record);
-    for (const Binding& binding : m_bindings)
-        fillControl(binding, record.value(binding.field->part, binding.field->column, binding.number));
+    for (const ui::BoundField& bound : m_binder.fields()) {
+        const QVariant value =
+            record.value(plantTableOf(*bound.field).part, bound.field->column, bound.number);
+        if (!ui::FieldBinder::fill(bound, value))
+            throw PlantLoadError(QStringLiteral("Der Wert \"%1\" der Spalte \"%2\" ist kein Datum.")
+                                     .arg(value.toString(), bound.field->column));
+    }
     for (int n = 1; n <= 3; ++n) {
         m_hiddenKeys.value(QStringLiteral("aedAnlagenPS%1ID").arg(n))
             ->setText(record.value(PlantPart::Shafts, QStringLiteral("AnlPSID"), n).toString());
@@ -1029,8 +867,10 @@ bool TfrmAnlagen::FormOkay() {
 
 PlantRecord TfrmAnlagen::recordFromControls() const {
     PlantRecord record = m_record;
-    for (const Binding& binding : m_bindings)
-        record.set(binding.field->part, binding.field->column, controlValue(binding), binding.number);
+    // A field without a value to give (no entry chosen) keeps the stored one.
+    for (const ui::BoundField& bound : m_binder.fields())
+        if (const auto value = ui::FieldBinder::value(bound))
+            record.set(plantTableOf(*bound.field).part, bound.field->column, *value, bound.number);
     // Lists without a selection (no entry, or a stored id that no entry has) keep the stored id.
     auto keepUnlessChosen = [&](const QString& id, const QString& column, PlantPart part, int number) {
         if (!id.isEmpty())

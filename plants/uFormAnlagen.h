@@ -18,7 +18,6 @@
 
 class ChamberPages;
 class PageReactions;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,7 +33,7 @@ class ColumnComboBox;
 class PageControl;
 } // namespace k4::ui
 
-class TfrmAnlagen : public k4::ui::MdiChild, public ISaveableChild {
+class TfrmAnlagen : public k4::ui::MdiChild, public k4::core::ISaveableChild {
 public:
     static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
     static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
@@ -47,7 +46,7 @@ public:
     // The save gate: the permit number must be given and not belong to another plant.
     bool FormOkay() override;
     // Writes the plant and its chambers in one transaction and refreshes the chooser.
-    SaveResult WriteForm() override;
+    k4::core::SaveResult WriteForm() override;
     void ShowFirstPage() override;
 
     // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
@@ -87,7 +86,7 @@ public:
     // The record as last loaded or saved.
     const k4::store::PlantRecord& record() const { return m_record; }
     // A control of the plant pages by its name ("edtStrasse", "aseBio2K7Tiefe").
-    QWidget* control(const QString& name) const { return m_controls.value(name); }
+    QWidget* control(const QString& name) const { return m_binder.control(name); }
     // A leaf page by its key ("Gesamt1", "Bio2.5", "VK3.1"), for the pages built elsewhere.
     QWidget* page(const QString& key) const { return m_pages.value(key); }
 
@@ -126,22 +125,12 @@ protected:
     void FillVKFGrids();
 
 private:
-    struct Binding {
-        const PlantField* field;
-        int number;
-        QWidget* control;
-    };
-
     void FormShow();
     void buildWindow();
     void buildPages();
     QWidget* addLeafPage(k4::ui::PageControl* parent, const QString& key, const QString& caption);
     k4::ui::PageControl* addPageControl(QWidget* page, const QString& name);
     void buildFields();
-    QWidget* createControl(const PlantField& field);
-    void fillControl(const Binding& binding, const QVariant& value);
-    QVariant controlValue(const Binding& binding) const;
-    void clearControl(const Binding& binding);
     QLineEdit* addHiddenKey(const QString& name, const QString& pageKey);
     void buildButtons();
 
@@ -165,7 +154,7 @@ private:
     void refillStateLists();
 
     // Saving.
-    SaveResult writeAll();
+    k4::core::SaveResult writeAll();
     void writePlant(k4::db::Transaction& transaction);
     k4::store::PlantRecord recordFromControls() const;
     bool saveOrKeep();
@@ -183,12 +172,10 @@ private:
     bool m_recordLoaded = false; // false also after a load that stopped part-way
     bool m_lockHeld = false;
     bool m_shown = false;
-    QHash<QString, QWidget*> m_controls;
     QHash<QString, QWidget*> m_pages;
     QHash<QString, k4::ui::PageControl*> m_pageControls;
     QHash<QString, class QFormLayout*> m_forms;
-    QHash<QString, QButtonGroup*> m_radioGroups;
-    std::vector<Binding> m_bindings;
+    k4::ui::FieldBinder m_binder;            // the fields of plantFields()
     QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
     std::vector<QLineEdit*> m_operatorFields;
     std::unique_ptr<TMaintenanceList> m_maintenances;
@@ -205,4 +192,4 @@ int CreatePlantRecordTellingFailure();
 
 // Hands the plant window (command "&Anlagen", Ctrl+A) and the creation of a
 // first plant to the main window.
-void RegisterPlantWindows(TfrmMain& main);
+void RegisterPlantWindows(k4::core::TfrmMain& main);

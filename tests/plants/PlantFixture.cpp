@@ -16,7 +16,8 @@ using k4::store::plantTable;
 namespace {
 
 // A value the field shows and gives back unchanged.
-QVariant valueFor(const PlantField& field, int number) {
+QVariant valueFor(const ui::Field& field, int number) {
+    using ui::FieldKind;
     switch (field.kind) {
     case FieldKind::Text:
     case FieldKind::Memo: {
@@ -26,11 +27,11 @@ QVariant valueFor(const PlantField& field, int number) {
         return text.right(static_cast<int>(field.limit));
     }
     case FieldKind::Number:
-        return field.limit > 0 ? qint64(field.limit - number) : qint64(40 + number);
-    case FieldKind::Decimal1:
-        return QStringLiteral("%1.5").arg(field.limit > 0 ? static_cast<int>(field.limit) - number
-                                                          : 12 + number);
-    case FieldKind::Decimal2:
+        if (field.decimals == 0)
+            return field.limit > 0 ? qint64(field.limit - number) : qint64(40 + number);
+        if (field.decimals == 1)
+            return QStringLiteral("%1.5").arg(field.limit > 0 ? static_cast<int>(field.limit) - number
+                                                              : 12 + number);
         return QStringLiteral("%1.85").arg(number);
     case FieldKind::Flag:
         return qint64(1);
@@ -45,21 +46,22 @@ QVariant valueFor(const PlantField& field, int number) {
         return QStringLiteral("%1.06.2011").arg(10 + number);
     case FieldKind::Mask:
         // Degrees, minutes and seconds, or a grid value of seven digits.
-        return field.entries.value(0).contains(QChar(0xB0))
+        return field.mask.contains(QChar(0xB0))
                    ? QStringLiteral("48°  49´  12,%1´´").arg(number)
                    : QStringLiteral("452") + QString::number(number) + QStringLiteral("861");
+    default:
+        return {};
     }
-    return {};
 }
 
 } // namespace
 
 void fillEveryColumn(db::Connection& admin, int anlId) {
     db::Transaction transaction(admin);
-    for (const PlantField& field : plantFields()) {
+    for (const ui::Field& field : plantFields()) {
         if (field.column == QLatin1String("ErlaubnisNr"))
             continue; // keeps the plant's place in the chooser
-        const PlantTable& table = plantTable(field.part);
+        const PlantTable& table = plantTableOf(field);
         const int rows = table.number.isEmpty() ? 1 : table.rows;
         for (int number = 1; number <= rows; ++number) {
             QString sql = QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"AnlID\" = ?")

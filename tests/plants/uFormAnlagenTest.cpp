@@ -11,6 +11,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -32,6 +34,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+using namespace k4::core;
 
 using namespace k4;
 
@@ -55,7 +59,6 @@ protected:
             titles << request.caption;
         return titles;
     }
-
 };
 
 TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn) {
@@ -498,4 +501,73 @@ TEST_F(PlantWindowTest, FieldsWriteTheirValuesAsTheirKindSays) {
     EXPECT_EQ(spin("aseErlNGes")->valueText(), "12,5");
     EXPECT_EQ(spin("asePS2Pumpensumpfvolumen")->decimals(), 2);
     EXPECT_EQ(spin("aseErlBSB5")->valueText(), "");
+}
+
+TEST_F(PlantWindowTest, StoredCoordinatesTheMaskCannotShowAreKeptWhileBrowsing) {
+    const int first = firstPlant(*admin);
+    // Longer than the seven digit positions, with characters the mask refuses,
+    // and degrees in another notation.
+    run(*admin,
+        "UPDATE \"tblanl\" SET \"Rechtswert\" = '35123456789', \"Hochwert\" = '5.712.345', "
+        "\"Breitengrad\" = '48 49 12.5' WHERE \"AnlID\" = ?",
+        {first});
+    const QString sql =
+        "SELECT \"Rechtswert\" || '|' || \"Hochwert\" || '|' || \"Breitengrad\" FROM \"tblanl\" "
+        "WHERE \"AnlID\" = ?";
+    run(*admin,
+        "UPDATE \"tblanl_vk\" SET \"Rechtswert\" = '35123456789' WHERE \"AnlID\" = ? AND \"VKNummer\" = 1",
+        {first});
+    const QString chamberSql =
+        "SELECT \"Rechtswert\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 1";
+    const QString before = stored(sql, first);
+
+    TfrmAnlagen& form = open();
+    ASSERT_EQ(shownPlant(), first);
+    form.agbNextAnlage->click(); // saves the first plant
+    form.agbPreviousAnlage->click();
+    EXPECT_EQ(stored(sql, first), before);
+    EXPECT_EQ(stored(chamberSql, first), "35123456789");
+
+    // A field the user types into writes what it shows.
+    auto* easting = qobject_cast<ui::MaskEdit*>(form.control("meeRechtswert"));
+    ASSERT_NE(easting, nullptr);
+    form.apcAnlagen->setCurrentIndex(0);
+    easting->setFocus();
+    easting->selectAll();
+    QTest::keyClicks(easting, "3600001");
+    form.agbSpeichern->click();
+    EXPECT_EQ(stored("SELECT \"Rechtswert\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first), "3600001");
+    EXPECT_EQ(stored("SELECT \"Hochwert\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first), "5.712.345");
+}
+
+TEST_F(PlantWindowTest, ARecomputedPumpRunTimeReplacesTheStoredOne) {
+    const int first = firstPlant(*admin);
+    run(*admin, "UPDATE \"tblanl_ps\" SET \"Pumpenlaufzeit\" = 99.5 WHERE \"AnlID\" = ? AND \"PSNummer\" = 2",
+        {first});
+    TfrmAnlagen& form = open();
+    auto spin = [&](const QString& name) { return qobject_cast<ui::SpinEdit*>(form.control(name)); };
+    ASSERT_EQ(spin("edtPS2Pumpenlaufzeit")->valueText(), "99,5");
+
+    spin("asePS2Pumpensumpfvolumen")->setValueText("2");
+    spin("asePS2Pumpenleistung")->setValueText("8");
+    ASSERT_EQ(spin("edtPS2Pumpenlaufzeit")->text(), "15");
+    form.agbSpeichern->click();
+    EXPECT_EQ(stored("SELECT \"Pumpenlaufzeit\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2",
+                     first),
+              "15");
+}
+
+TEST_F(PlantWindowTest, TheRemarksOfAFurtherTreatmentAreWritten) {
+    TfrmAnlagen& form = open();
+    const int first = shownPlant();
+    auto* remarks = form.findChild<ui::NotesMemo*>("memWB2Anmerkungen");
+    ASSERT_NE(remarks, nullptr);
+    remarks->setText("Filter gereinigt\nnächste Prüfung im Mai");
+    form.agbSpeichern->click();
+    EXPECT_EQ(
+        stored("SELECT \"Anmerkungen\" FROM \"tblanl_weitgb\" WHERE \"AnlID\" = ? AND \"WeitgbNummer\" = 2",
+               first),
+        "Filter gereinigt\nnächste Prüfung im Mai");
+    form.agbEinlesen->click();
+    EXPECT_EQ(remarks->text(), "Filter gereinigt\nnächste Prüfung im Mai");
 }
