@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace k4;
+using k4::plants::TfrmAnlagen;
 using k4::store::PlantRecord;
 using k4::store::PlantStore;
 

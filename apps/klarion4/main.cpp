@@ -16,7 +16,7 @@ namespace {
 // the core's own settings, data-lock and about windows).
 void RegisterWindows(TfrmMain& main) {
     RegisterCoreWindows(main);
-    RegisterPlantWindows(main);
+    k4::plants::RegisterPlantWindows(main);
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <functional>
 
 using namespace k4;
+using namespace k4::plants;
 
 namespace {
 
@@ -85,7 +86,6 @@ protected:
             titles << request.caption.section(QStringLiteral("|  "), -1);
         return titles;
     }
-
 };
 
 TEST_F(ChamberPagesTest, ChamberFieldsAreSavedWithTheirVolumesAndReloaded) {

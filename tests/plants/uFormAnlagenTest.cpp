@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 using namespace k4;
+using namespace k4::plants;
 
 namespace {
 
