@@ -21,6 +21,7 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace k4::core {
 
 using namespace k4;
 
@@ -360,3 +361,5 @@ bool DebugSwitchOn()
 {
     return qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
 }
+
+} // namespace k4::core

@@ -28,6 +28,12 @@
 
 namespace k4::plants {
 
+using core::dbMain;
+using core::DebugSwitchOn;
+using core::kOkButton;
+using core::ShowDialog;
+using core::StrToFloatDef0;
+
 using store::Association;
 using store::ChamberOperator;
 using store::ChamberStore;

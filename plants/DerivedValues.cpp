@@ -9,6 +9,8 @@
 
 namespace k4::plants {
 
+using core::StrToFloatDef0;
+
 double RoundToFourPlaces(double value) {
     return std::nearbyint(value * 10000.0) / 10000.0;
 }

@@ -35,6 +35,14 @@
 
 namespace k4::plants {
 
+using core::ChildWindow;
+using core::dbMain;
+using core::frmMain;
+using core::IMaintenanceWindow;
+using core::kOkButton;
+using core::ShowDialog;
+using core::StrToIntDef0;
+
 using store::CopyMaintenance;
 using store::LatestMaintenanceDate;
 using store::LatestOtherMaintenance;

@@ -26,6 +26,10 @@
 
 namespace k4::plants {
 
+using core::kOkButton;
+using core::ShellOpen;
+using core::ShowDialog;
+
 namespace {
 
 QString numbered(const char* pattern, int number) {

@@ -20,6 +20,14 @@
 
 namespace k4::plants {
 
+using core::DatabaseConnectString;
+using core::dbMain;
+using core::kOkButton;
+using core::ReportLogoRule;
+using core::ShowDialog;
+using core::TConfiguration;
+using core::TReports;
+
 using store::CreatePlantRecord;
 using store::DeletePlantRecord;
 using store::LookupStore;

@@ -26,6 +26,14 @@
 
 namespace k4::plants {
 
+using core::dbMain;
+using core::kOkButton;
+using core::LockKind;
+using core::ReleaseCustomerLock;
+using core::SaveResult;
+using core::ShowDialog;
+using core::TakeCustomerLock;
+
 using store::LookupStore;
 using store::MaintenanceFrequencyCodes;
 using store::PlantLoadError;

@@ -31,6 +31,8 @@
 
 namespace k4::plants {
 
+using core::dbMain;
+
 using store::LookupStore;
 using store::PlantChoice;
 using store::ProcessType;

@@ -10,6 +10,11 @@
 
 namespace k4::plants {
 
+using core::DebugSwitchOn;
+using core::FormatNumberText;
+using core::kOkButton;
+using core::ShowDialog;
+
 using store::RowValues;
 
 namespace {

@@ -25,6 +25,11 @@
 
 namespace k4::plants {
 
+using core::ChildWindow;
+using core::DebugSwitchOn;
+using core::frmMain;
+using core::TfrmMain;
+
 namespace {
 
 QPointer<TfrmAnlagen> g_window;

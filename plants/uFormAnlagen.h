@@ -39,7 +39,7 @@ class ChamberSection;
 class MaintenanceListSection;
 class PlantPageRules;
 
-class TfrmAnlagen : public ui::MdiChild, public ISaveableChild, public PlantWindowContext {
+class TfrmAnlagen : public ui::MdiChild, public core::ISaveableChild, public PlantWindowContext {
 public:
     static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
     static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
@@ -52,7 +52,7 @@ public:
     // The save gate: the permit number must be given and not belong to another plant.
     bool FormOkay() override;
     // Writes the plant and its chambers in one transaction and refreshes the chooser.
-    SaveResult WriteForm() override;
+    core::SaveResult WriteForm() override;
     void ShowFirstPage() override;
 
     // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
@@ -173,7 +173,7 @@ private:
     void refillStateLists();
 
     // Saving.
-    SaveResult writeAll();
+    core::SaveResult writeAll();
     void writePlant(db::Transaction& transaction);
     store::PlantRecord recordFromControls() const;
     bool saveOrKeep();
@@ -212,6 +212,6 @@ int CreatePlantRecordTellingFailure();
 
 // Hands the plant window (command "&Anlagen", Ctrl+A) and the creation of a
 // first plant to the main window.
-void RegisterPlantWindows(TfrmMain& main);
+void RegisterPlantWindows(core::TfrmMain& main);
 
 } // namespace k4::plants

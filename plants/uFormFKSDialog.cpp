@@ -24,6 +24,8 @@
 
 namespace k4::plants {
 
+using core::dbMain;
+
 using store::ChamberStore;
 
 TfrmFKSDialog::TfrmFKSDialog(int anlVkId, const std::array<QString, 4>& volumes, QWidget* parent)

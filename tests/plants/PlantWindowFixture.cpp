@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+using namespace k4::core;
 using k4::plants::TfrmAnlagen;
 
 PlantWindowFixture::PlantWindowFixture(k4::test::TestDatabase::Content content)
