@@ -1,5 +1,7 @@
 #include "uPlantExport.h"
 
+namespace k4::core {
+
 namespace {
 
 PlantExportFunction& registeredExport() {
@@ -24,3 +26,5 @@ bool ExportPlants(const PlantExportIds& plants) {
     exporter(plants);
     return true;
 }
+
+} // namespace k4::core

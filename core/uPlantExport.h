@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace k4::core {
+
 // The plants to export, in order: each entry the plant's AnlID, then its
 // KundenID when the caller knows it.
 using PlantExportIds = std::vector<std::vector<int>>;
@@ -18,3 +20,5 @@ bool PlantExportRegistered();
 // Runs the registered export (it asks for the file and reports on its own);
 // false when none is registered.
 bool ExportPlants(const PlantExportIds& plants);
+
+} // namespace k4::core

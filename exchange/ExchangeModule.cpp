@@ -6,8 +6,8 @@
 
 namespace k4::exchange {
 
-void RegisterExchangeModule(TfrmMain&) {
-    RegisterPlantExport([](const PlantExportIds& plants) { QuickExport(0, plants); });
+void RegisterExchangeModule(core::TfrmMain&) {
+    core::RegisterPlantExport([](const core::PlantExportIds& plants) { QuickExport(0, plants); });
 }
 
 } // namespace k4::exchange

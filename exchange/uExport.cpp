@@ -70,7 +70,7 @@ void TExport::WriteTransferFile() {
     TransferFileStream out(file);
     out.Write(Declaration());
     if (m_variant == ExportVariant::Klarion4)
-        out.Write(QStringLiteral("<!-- Erstellt mit Klarion4 (Version ") + FileVersionText() +
+        out.Write(QStringLiteral("<!-- Erstellt mit Klarion4 (Version ") + core::FileVersionText() +
                   QStringLiteral(") -->"));
     const QString root = TransferRecords::listRootName();
     out.Write(QLatin1Char('<') + root + QLatin1Char('>'));

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-class TDatabase;
-
 namespace k4::thread {
 class Worker;
 }
 
 namespace k4::exchange {
+
+class TDatabase;
 
 // Which program writes the transfer file: the main program names itself in a
 // comment after the declaration and asks for the file name; the legacy export

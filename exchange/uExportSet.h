@@ -10,13 +10,13 @@
 #include <vector>
 
 class QIODevice;
-class TDatabase;
-
 namespace k4::db {
 class Field;
 }
 
 namespace k4::exchange {
+
+class TDatabase;
 
 // A write to the transfer file failed (disk full, file gone).
 class TransferWriteError : public std::runtime_error {

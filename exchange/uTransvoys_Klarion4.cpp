@@ -27,7 +27,7 @@ void QuickExport(unsigned char kind, const TQuickExpID& plants) {
         return;
 
     TDatabase database;
-    if (!database.Connect(4, DatabaseConnectString())) {
+    if (!database.Connect(4, core::DatabaseConnectString())) {
         showExportMessage(QStringLiteral("Keine Verbindung zur Datenbank. Es wurde nichts exportiert."));
         return;
     }

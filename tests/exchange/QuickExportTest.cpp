@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace k4::exchange;
+using namespace k4::core;
 using k4::test::TestDatabase;
 using k4::text::Charset;
 

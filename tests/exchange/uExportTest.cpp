@@ -92,7 +92,7 @@ TEST_F(TExportTest, CancellingAfterTheSecondOfFiveRootsClosesAWellFormedListOfTw
 TEST_F(TExportTest, TheMainProgramNamesItselfOnceAfterTheDeclarationTheLegacyToolNever) {
     const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
     const QByteArray comment =
-        "<!-- Erstellt mit Klarion4 (Version " + FileVersionText().toLatin1() + ") -->";
+        "<!-- Erstellt mit Klarion4 (Version " + k4::core::FileVersionText().toLatin1() + ") -->";
     for (const auto variant : {ExportVariant::Klarion4, ExportVariant::Transvoy}) {
         TExport exporter(variant);
         fill(exporter, 0);
