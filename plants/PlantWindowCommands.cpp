@@ -1,11 +1,12 @@
 // The plant commands of the plant window: the chooser and the step buttons,
-// saving, reading again, the report, and creating and deleting a plant.
+// saving, reading again, the report, the export, and creating and deleting a plant.
 
 #include "uFormAnlagen.h"
 
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
 #include "core/uMisc.h"
+#include "core/uPlantExport.h"
 #include "core/uReports.h"
 
 #include "store/LookupStore.h"
@@ -93,6 +94,11 @@ void TfrmAnlagen::agbReportAnlagenClick() {
                               QStringLiteral("Erstellt mit Ravek Version ") + configuration.ProgramVersion,
                               QStringLiteral("normal.fs3")) == 1)
         reports.ShowReport();
+}
+
+// The shown plant as it is stored, with its customer, into a transfer file.
+void TfrmAnlagen::agbExportAnlagenClick() {
+    core::ExportPlants({{shownPlantId(), shownCustomerId()}});
 }
 
 int CreatePlantRecordTellingFailure() {

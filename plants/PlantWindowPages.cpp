@@ -9,6 +9,7 @@
 #include "PlantPageRules.h"
 
 #include "core/uMisc.h"
+#include "core/uPlantExport.h"
 
 #include "store/LookupStore.h"
 #include "store/MaintenanceSchedule.h"
@@ -321,7 +322,8 @@ void TfrmAnlagen::buildButtons() {
            QStringLiteral("Diese Daten aus den gespeicherten Anlagendaten neu einlesen"));
     button(agbSchliessen, "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
 
-    agbExportAnlagen->hide();
+    // Offered once the data exchange has registered the export.
+    agbExportAnlagen->setVisible(core::PlantExportRegistered());
     agbFirstAnlage->setEnabled(false);
     agbPreviousAnlage->setEnabled(false);
 
@@ -335,6 +337,8 @@ void TfrmAnlagen::buildButtons() {
             db::silently([this](bool) { stepTo(cmbAuswahl->count() - 1); }));
     connect(agbReportAnlagen, &QPushButton::clicked, this,
             db::silently([this](bool) { agbReportAnlagenClick(); }));
+    connect(agbExportAnlagen, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbExportAnlagenClick(); }));
     connect(agbAnlageNeu, &QPushButton::clicked, this, db::silently([this](bool) { agbAnlageNeuClick(); }));
     connect(agbAnlageLoeschen, &QPushButton::clicked, this,
             db::silently([this](bool) { agbAnlageLoeschenClick(); }));

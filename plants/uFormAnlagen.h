@@ -184,6 +184,7 @@ private:
     void stepTo(int index);
     void agbEinlesenClick();
     void agbReportAnlagenClick();
+    void agbExportAnlagenClick();
     void ccbBundeslandChange();
     void selectShownPlant();
 
