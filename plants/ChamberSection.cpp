@@ -217,7 +217,7 @@ void ChamberSection::FillVKFGrids() {
 
 void ChamberSection::WriteVKFGrids(db::Transaction& transaction) {
     for (ChamberPage* page : m_pages)
-        for (const RowValues& removal : page->removals()->removalsToWrite())
+        for (const RowValues& removal : page->removals()->removalsToWrite(page->number()))
             ChamberStore::saveRemoval(transaction, removal);
 }
 

@@ -143,9 +143,11 @@ void TfrmAnlagen::FillForm(const PlantRecord& record) {
     aedIPAdresse->setText(record.lockHolder);
     fillPermitLists(record);
     for (const ui::BoundField& bound : m_binder.fields()) {
-        const QVariant value =
-            record.value(plantTableOf(*bound.field).part, bound.field->column, bound.number);
-        if (!ui::FieldBinder::fill(bound, value))
+        const PlantPart part = plantTableOf(*bound.field).part;
+        const QVariant value = record.value(part, bound.field->column, bound.number);
+        // A part row the database lacks loads empty, its dates as "no date"; the save creates the row.
+        const bool missingRow = record.row(part, bound.number).isEmpty();
+        if (!ui::FieldBinder::fill(bound, value) && !(missingRow && value.isNull()))
             throw PlantLoadError(QStringLiteral("Der Wert \"%1\" der Spalte \"%2\" ist kein Datum.")
                                      .arg(value.toString(), bound.field->column));
     }
