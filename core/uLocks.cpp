@@ -104,6 +104,16 @@ void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& own) {
                                         {QStringLiteral("Own"), own}}));
 }
 
+std::optional<int> PlantLockCustomer(int anlId) {
+    db::Transaction transaction(dbMain(), {.readOnly = true});
+    const db::Dataset rows = db::select(
+        transaction, QStringLiteral("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?"), {anlId});
+    transaction.commit();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.field(0, 0).asInt();
+}
+
 void ClearCustomerLock(int kundenId) {
     dbMain().execute(
         QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "

@@ -57,6 +57,10 @@ bool ConfirmCustomerLock(k4::db::Transaction& transaction, int kundenId, LockKin
 // this session: the row stays recorded for this session while another kind of
 // window still holds it. A row that names another holder is left unchanged.
 void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& holder = OwnLockHolder());
+// The customer row whose lock covers a plant, read before the plant is loaded
+// so that the lock is held when its rows are read. None when the plant is
+// gone. Database errors throw DbError.
+std::optional<int> PlantLockCustomer(int anlId);
 // The data-lock window's clear: frees the row whoever holds it.
 void ClearCustomerLock(int kundenId);
 // Clears the customer row of a plant, which frees every plant of that customer.
