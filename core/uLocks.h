@@ -9,9 +9,8 @@
 // A window that edits under a lock takes it before it loads, confirms it at
 // the start of every save inside the save's own transaction, and releases it
 // when it really closes, each time as the holder it took the lock as (the
-// holder argument; by default this session's OwnLockHolder). A lock cleared by the data-lock window and taken by
-// another workstation meanwhile is then never overwritten nor freed by the
-// window that held it first.
+// holder argument; by default this session's OwnLockHolder). A lock cleared by the data-lock window and taken
+// by another workstation meanwhile is then never overwritten nor freed by the window that held it first.
 
 #include "platform/db/Connection.h"
 

@@ -469,8 +469,8 @@ TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStopsAndKeepsTheEdits) {
     services->dialogAnswers = {7};
     form.agbAnlageNeu->click();
     EXPECT_EQ(form.aedAnlagenID->text(), valueOf(*admin, "SELECT MAX(\"AnlID\") FROM \"tblanl\""));
-    EXPECT_NE(
-        valueOf(*admin, "SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {shown}), "Ungespeichert 1");
+    EXPECT_NE(valueOf(*admin, "SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {shown}),
+              "Ungespeichert 1");
 }
 
 TEST_F(MaintenanceListTest, APlantLockedElsewhereOffersOpeningOnly) {

@@ -23,7 +23,7 @@ public:
     // Runs on the printer of every print or page setup dialog, as the user's
     // choices would (for example: print into a PDF file at 150 dpi).
     std::function<void(QPrinter&)> printerSetup;
-    int shellResult = 42;              // > 32: the shell opened it
+    int shellResult = 42; // > 32: the shell opened it
     bool processResult = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     QString computer = QStringLiteral("arbeitsplatz-1");
