@@ -5,6 +5,7 @@
 #include "UpdateStore.h"
 
 #include "core/uConfig.h"
+#include "core/uFormDialog.h"
 #include "core/uFormSplashScreen.h"
 #include "core/uMisc.h"
 #include "core/uMutex.h"
@@ -159,6 +160,8 @@ void TfrmUpdate::buildControls() {
     memUpdate->setLineWrapMode(QPlainTextEdit::NoWrap);
     memUpdate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memUpdate->setFont(QFont(QStringLiteral("Lucida Console")));
+    // Kept with the memo, never shown as a hint.
+    memUpdate->setStatusTip(QStringLiteral("Diese Daten sind zusätzlich in der Datei 'UpdateOut.txt' gespeichert"));
     layout->addWidget(memUpdate, 1);
 
     layout->addWidget(new QLabel(QStringLiteral("Fortschritt:")));
@@ -316,7 +319,7 @@ void TfrmUpdate::agbFortfahrenClick() {
                                   "Sie Klarion 4.0 an allen Arbeitsplätzen und klicken Sie dann erneut auf "
                                   "\"Fortfahren\".")
                        .arg(others),
-                   DialogButton{true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+                   k4::core::kOkButton);
         return;
     }
     m_running = true;
@@ -467,7 +470,7 @@ void TfrmUpdate::agbVerbaendeClick() {
             if (chambers.empty()) {
                 ShowDialog(QStringLiteral("Keine defekten Verbandseinträge"),
                            QStringLiteral("Es konnten keine inkorrekten Verbandseinträge gefunden werden."),
-                           DialogButton{true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+                           k4::core::kOkButton);
             } else if (ShowDialog(QStringLiteral("Defekte Verbandseinträge"),
                                   QStringLiteral("Es sind bei ") + count +
                                       QStringLiteral(" Vorklärungen inkorrekte Verbandseinträge gefunden worden.\n"

@@ -8,6 +8,7 @@
 #include "platform/sys/ProgramFolder.h"
 
 #include "LegacyDatabase.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -415,4 +417,50 @@ TEST(UpdateScripts, AreDeliveredReadOnlyForOtherUsers) {
         EXPECT_TRUE(info.permission(QFile::ReadOther)) << file;
         EXPECT_FALSE(info.permission(QFile::WriteOther) || info.permission(QFile::WriteGroup)) << file;
     }
+}
+
+TEST_F(UpdateTool, TheWindowStaysWhileARunUsesTheConnection) {
+    setVersion("Klarion4 1.18");
+    TfrmUpdate window;
+    ASSERT_TRUE(window.FormActivate());
+    std::optional<bool> closedDuringRun;
+    // The run lets pending events through after every log line.
+    QTimer::singleShot(0, &window, [&] { closedDuringRun = window.close(); });
+    window.agbFortfahren->click();
+    ASSERT_TRUE(closedDuringRun.has_value());
+    EXPECT_FALSE(*closedDuringRun);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.19");
+}
+
+TEST_F(UpdateTool, ADatabaseThatCannotBeReadAtTheStartOfARunGivesTheButtonsBack) {
+    setVersion("Klarion4 1.18");
+    TfrmUpdate window;
+    ASSERT_TRUE(window.FormActivate());
+    {
+        // The short connections of the version read find no database.
+        const test::ScopedEnvironment elsewhere("KLARION4_DATABASE",
+                                                QDir(database.programFolder()).filePath("fehlt.fdb").toLocal8Bit());
+        services->messageBoxAnswers = {kOk};
+        window.agbFortfahren->click();
+        ASSERT_EQ(services->messageBoxes.size(), 1u);
+        EXPECT_TRUE(services->messageBoxes[0].text.startsWith("Die Version der Datenbank konnte nicht gelesen"));
+        EXPECT_EQ(buttons(window), kUpdateNeeded);
+        EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    }
+    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.18");
+    window.agbFortfahren->click();
+    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.19");
+}
+
+TEST_F(UpdateTool, ALogFileThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+    ASSERT_TRUE(QDir().mkpath(sys::programPath("daten/UpdateOut.txt"))); // a folder in its place
+    setVersion("Klarion4 1.18");
+    TfrmUpdate window;
+    ASSERT_TRUE(window.FormActivate());
+    window.agbFortfahren->click();
+    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.19");
+    const QStringList shown = memo(window);
+    EXPECT_EQ(shown.filter("Protokolldatei").size(), 1);
+    EXPECT_TRUE(shown.contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
 }
