@@ -539,7 +539,6 @@ void TfrmUpdate::ZunksDBInfo(QString& version, QString& date) {
 std::unique_ptr<TfrmUpdate> StartProgram(k4::core::TInstanceGuard& guard) {
     if (!guard.Claim())
         return nullptr;
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     auto window = std::make_unique<TfrmUpdate>();
     auto* splash = new k4::core::TfrmSplashScreen({QStringLiteral("Datenbank-Update")}, window.get());
     splash->show();

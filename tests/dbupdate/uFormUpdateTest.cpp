@@ -464,3 +464,13 @@ TEST_F(UpdateTool, ALogFileThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(shown.filter("Protokolldatei").size(), 1);
     EXPECT_TRUE(shown.contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
 }
+
+TEST_F(UpdateTool, TheStartProbesTheServerThenShowsTheWindowWithItsChecks) {
+    core::TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    const std::unique_ptr<TfrmUpdate> window = dbupdate::StartProgram(guard);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(guard.isHeld());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(memo(*window).first(), "  Version \"Klarion4 1.19\" vom 14.07.2010 gefunden.");
+    EXPECT_EQ(buttons(*window), kCurrentOrDone);
+}
