@@ -63,6 +63,12 @@ void messageBox(const QString& text) {
         {QString::fromUtf8(kApplicationTitle), text, k4::sys::MessageIcon::Critical});
 }
 
+// Database errors go to the debug log with their code and statement.
+void logError(const std::exception& error) {
+    if (const auto* database = dynamic_cast<const k4::db::DbError*>(&error))
+        k4::db::logDbError(*database);
+}
+
 // The failure's German text: a refused statement or unreadable file as the
 // step says it, a database error with the server's message.
 QString failureText(const std::exception& error) {
@@ -236,8 +242,7 @@ bool TfrmUpdate::FormActivate() {
         UpdateTargetVersion = QString::fromLatin1(kUpdateTargetVersion);
         ZunksDBInfo(version, date);
     } catch (const std::exception& error) {
-        if (const auto* database = dynamic_cast<const k4::db::DbError*>(&error))
-            k4::db::logDbError(*database);
+        logError(error);
         for (QPushButton* button : {agbVerbaende, agbAbbrechen, agbFortfahren})
             button->setEnabled(false);
         agbSchliessen->setEnabled(true);
@@ -340,8 +345,7 @@ bool TfrmUpdate::beginRun(const QString& runTitle, QString& version) {
         configuration.Load();
         ZunksDBInfo(version, date);
     } catch (const std::exception& error) {
-        if (const auto* database = dynamic_cast<const k4::db::DbError*>(&error))
-            k4::db::logDbError(*database);
+        logError(error);
         messageBox(QStringLiteral("Die Version der Datenbank konnte nicht gelesen werden (Datenbankfehler).\n"
                                   "Es wurde nichts geändert."));
         return false;
@@ -415,8 +419,7 @@ bool TfrmUpdate::runStep(std::size_t index, QString& currentVersion) {
                             currentVersion + QStringLiteral("\")."));
         ZunksExtendedOutput(QStringLiteral("  Update erfolgreich."));
     } catch (const std::exception& error) {
-        if (const auto* database = dynamic_cast<const k4::db::DbError*>(&error))
-            k4::db::logDbError(*database);
+        logError(error);
         const QString message = failureText(error);
         ZunksExtendedOutput(QStringLiteral("  Update fehlgeschlagen!"));
         const QStringList lines = message.split(QLatin1Char('\n'));
