@@ -72,10 +72,11 @@ MigrationAction movePermitsOfDeletedAuthorities() {
     db::Params params{kFallbackAuthority, kThuringia};
     const QString kept = authorityList(params, 1);
     params.add(-1);
-    return statement(QStringLiteral("UPDATE \"tblanl_erlaubnis\" SET \"DefUWBID\" = ? WHERE \"DefBundeslaenderID\" = ? "
-                                    "AND NOT \"DefUWBID\" IN (%1) AND \"DefUWBID\" <> ?")
-                         .arg(kept),
-                     params);
+    return statement(
+        QStringLiteral("UPDATE \"tblanl_erlaubnis\" SET \"DefUWBID\" = ? WHERE \"DefBundeslaenderID\" = ? "
+                       "AND NOT \"DefUWBID\" IN (%1) AND \"DefUWBID\" <> ?")
+            .arg(kept),
+        params);
 }
 
 std::vector<MigrationStep> buildSteps() {
@@ -86,35 +87,51 @@ std::vector<MigrationStep> buildSteps() {
     rename.renamedTo = QStringLiteral("WrtAnlVkBetreiberWrtVKID");
 
     return {
-        {"Klarion4 1.12", "Klarion4 1.13", "06.06.2009",
+        {"Klarion4 1.12",
+         "Klarion4 1.13",
+         "06.06.2009",
          {{{logged("    \"WrtAnlVkBetreiberID\" -> \"WrtAnlVkBetreiberWrtVKID\"...", rename)}}}},
-        {"Klarion4 1.13", "Klarion4 1.14", "18.08.2009",
+        {"Klarion4 1.13",
+         "Klarion4 1.14",
+         "18.08.2009",
          {{{logged("    Setzen des Index \"tbldef_verbaende_I2A\"...",
                    createIndex("tbldef_verbaende_I2A", "CREATE INDEX \"tbldef_verbaende_I2A\" ON "
                                                        "\"tbldef_verbaende\" (\"DefBundeslaenderID\")"))}}}},
-        {"Klarion4 1.14", "Klarion4 1.15", "25.09.2009",
+        {"Klarion4 1.14",
+         "Klarion4 1.15",
+         "25.09.2009",
          {{{logged("    Setzen zusätzlicher Indizes...",
-                   createIndex("tblanl_bio_I2A", "CREATE INDEX \"tblanl_bio_I2A\" ON \"tblanl_bio\" (\"AnlID\")")),
+                   createIndex("tblanl_bio_I2A",
+                               "CREATE INDEX \"tblanl_bio_I2A\" ON \"tblanl_bio\" (\"AnlID\")")),
             createIndex("tblanl_vk_I2A", "CREATE INDEX \"tblanl_vk_I2A\" ON \"tblanl_vk\" (\"VKNummer\")"),
             createIndex("tblwrt_probe_I1A",
                         "CREATE UNIQUE INDEX \"tblwrt_probe_I1A\" ON \"tblwrt_probe\" (\"WrtID\")")}}}},
-        {"Klarion4 1.15", "Klarion4 1.16", "11.11.2009",
+        {"Klarion4 1.15",
+         "Klarion4 1.16",
+         "11.11.2009",
          {{{logged("    Setzen von \"SollTermin\" in \"tblanl_vk_faekal\"...",
                    statement("UPDATE \"tblanl_vk_faekal\" SET \"SollTermin\"=? WHERE \"SollTermin\"=?;",
                              {kNoDate, QStringLiteral("")})),
             logged("    Löschen obsoleter Einträge in \"tblanl_vk_faekal\"...",
-                   statement("DELETE FROM \"tblanl_vk_faekal\" WHERE \"SollTermin\" = ? AND \"Abgefahren\" = 0 AND "
-                             "\"Status\" = 0 AND \"AbfuhrBestellt\" = ? AND \"AbfuhrErfolgt\" = ? AND "
-                             "\"GebuehrenbVersendet\" = ? AND \"GebuehrenbEingegangen\" = ?;",
-                             {kNoDate, kNoDate, kNoDate, kNoDate, kNoDate}))}}}},
-        {"Klarion4 1.16", "Klarion4 1.17", "03.02.2010",
+                   statement(
+                       "DELETE FROM \"tblanl_vk_faekal\" WHERE \"SollTermin\" = ? AND \"Abgefahren\" = 0 AND "
+                       "\"Status\" = 0 AND \"AbfuhrBestellt\" = ? AND \"AbfuhrErfolgt\" = ? AND "
+                       "\"GebuehrenbVersendet\" = ? AND \"GebuehrenbEingegangen\" = ?;",
+                       {kNoDate, kNoDate, kNoDate, kNoDate, kNoDate}))}}}},
+        {"Klarion4 1.16",
+         "Klarion4 1.17",
+         "03.02.2010",
          {{{logged("    Erweiterung aller Datensätze in \"tbldef_anl_typen\"...",
                    script("daten/scripts/update/defanltypen.txt"))}}}},
-        {"Klarion4 1.17", "Klarion4 1.18", "25.02.2010",
+        {"Klarion4 1.17",
+         "Klarion4 1.18",
+         "25.02.2010",
          {{{logged("    Löschen aller nicht zugeordneten Einträge in \"tblwrt_anl_vk_betreiber\"...",
                    statement("DELETE FROM \"tblwrt_anl_vk_betreiber\" \"a\" WHERE NOT EXISTS (SELECT * FROM "
                              "\"tblwrt\" \"b\" WHERE \"a\".\"WrtID\" = \"b\".\"WrtID\");"))}}}},
-        {"Klarion4 1.18", "Klarion4 1.19", "14.07.2010",
+        {"Klarion4 1.18",
+         "Klarion4 1.19",
+         "14.07.2010",
          {{{logged("    Aktualisieren der Gemeinden in Thüringen (\"tbldef_gemeinden\")...",
                    script("daten/scripts/insert/defgemeinden.txt")),
             statement("UPDATE \"tbldef_gemeinden\" SET \"Bezeichnung\" = ?, \"Schluessel\" = ? WHERE "
@@ -123,7 +140,8 @@ std::vector<MigrationStep> buildSteps() {
           {{logged("    Aktualisieren der Verbände in Thüringen (\"tbldef_verbaende\")...",
                    script("daten/scripts/insert/defverbaende.txt"))}},
           {{logged("    Aktualisieren der UWBs in Thüringen (\"tbldef_UWB\")...", deleteOtherAuthorities())}},
-          {{logged("    Korrektur der UWB-Einträge (\"tblanl_erlaubnis\")...", movePermitsOfDeletedAuthorities())}}}},
+          {{logged("    Korrektur der UWB-Einträge (\"tblanl_erlaubnis\")...",
+                   movePermitsOfDeletedAuthorities())}}}},
     };
 }
 

@@ -34,7 +34,8 @@ QString withoutClosingSemicolon(const QString& sql) {
 
 StepError::StepError(QString message)
     : std::runtime_error(message.toStdString())
-    , m_message(std::move(message)) {}
+    , m_message(std::move(message)) {
+}
 
 QString DatabaseVersionQuery() {
     return QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\"='General' AND "
@@ -54,9 +55,9 @@ bool ReleaseImportLock(db::Connection& connection) {
 
 int OtherAttachmentCount(db::Connection& connection) {
     db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    const db::Dataset rows =
-        db::select(transaction, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                                               "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+    const db::Dataset rows = db::select(
+        transaction, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                    "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
     return static_cast<int>(rows.field(0, 0).asInteger());
 }
 
@@ -68,15 +69,14 @@ void RunStatement(db::Connection& connection, const QString& sql, const db::Para
         transaction.commit();
     } catch (const db::DbError& error) {
         throw StepError(QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: ") + statement +
-                        QStringLiteral("\nFehler: ") +
-                        error.message().simplified());
+                        QStringLiteral("\nFehler: ") + error.message().simplified());
     }
 }
 
 bool IndexExists(db::Connection& connection, const QString& index) {
     db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    return !db::select(transaction,
-                       QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {index})
+    return !db::select(transaction, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                       {index})
                 .isEmpty();
 }
 
@@ -103,7 +103,8 @@ std::vector<DefectiveChamber> DefectiveAssociations(db::Connection& connection) 
     std::vector<DefectiveChamber> chambers;
     chambers.reserve(static_cast<std::size_t>(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)
-        chambers.push_back({rows.field(r, "AnlVKID").asInteger(), optionalInt(rows.field(r, "DefBundeslaenderID")),
+        chambers.push_back({rows.field(r, "AnlVKID").asInteger(),
+                            optionalInt(rows.field(r, "DefBundeslaenderID")),
                             optionalInt(rows.field(r, "DefVerbaendeID"))});
     return chambers;
 }

@@ -141,11 +141,13 @@ void TfrmUpdate::buildControls() {
         bool bold;
     } lines[] = {
         {"Die Datenbank und einige Konfigurationseinstellungen werden nun aktualisiert.", false},
-        {"Ihre bereits eingegebenen/importierten Daten sind hierdurch nicht betroffen und bleiben vollständig "
+        {"Ihre bereits eingegebenen/importierten Daten sind hierdurch nicht betroffen und bleiben "
+         "vollständig "
          "erhalten.",
          true},
         {"Es empfiehlt sich trotzdem, vor jedem Update der Datenbank ein Backup zu machen.", true},
-        {"Dieser Vorgang kann einige Minuten dauern, muss aber nur bei einem Update einer Klarion 4.0-Version "
+        {"Dieser Vorgang kann einige Minuten dauern, muss aber nur bei einem Update einer Klarion "
+         "4.0-Version "
          "durchgeführt werden.",
          false},
     };
@@ -167,7 +169,8 @@ void TfrmUpdate::buildControls() {
     memUpdate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memUpdate->setFont(QFont(QStringLiteral("Lucida Console")));
     // Kept with the memo, never shown as a hint.
-    memUpdate->setStatusTip(QStringLiteral("Diese Daten sind zusätzlich in der Datei 'UpdateOut.txt' gespeichert"));
+    memUpdate->setStatusTip(
+        QStringLiteral("Diese Daten sind zusätzlich in der Datei 'UpdateOut.txt' gespeichert"));
     layout->addWidget(memUpdate, 1);
 
     layout->addWidget(new QLabel(QStringLiteral("Fortschritt:")));
@@ -229,9 +232,11 @@ bool TfrmUpdate::FormActivate() {
         if (k4::core::ImportExportRunning(*m_dbUpdate)) {
             const int answer = ShowDialog(
                 QStringLiteral("Datenbank blockiert"),
-                QStringLiteral("Es findet gerade ein Import- oder Exportvorgang statt. Wenn Sie sicher sind, dass "
-                               "dies nicht der Fall ist, dann können Sie die Datenbank manuell entsperren."),
-                DialogButton{true, QStringLiteral("DB &entsperren"), QStringLiteral("Datenbank jetzt entsperren")},
+                QStringLiteral(
+                    "Es findet gerade ein Import- oder Exportvorgang statt. Wenn Sie sicher sind, dass "
+                    "dies nicht der Fall ist, dann können Sie die Datenbank manuell entsperren."),
+                DialogButton{true, QStringLiteral("DB &entsperren"),
+                             QStringLiteral("Datenbank jetzt entsperren")},
                 DialogButton{true, QStringLiteral("DB &nicht entsperren"),
                              QStringLiteral("Datenbank nicht entsperren")});
             if (answer == k4::sys::kDialogFirst)
@@ -319,12 +324,13 @@ void TfrmUpdate::agbFortfahrenClick() {
     }
     if (others > 0) {
         before.restore();
-        ShowDialog(QStringLiteral("Datenbank in Benutzung"),
-                   QStringLiteral("Die Datenbank wird noch von %1 weiteren Verbindung(en) benutzt. Bitte beenden "
-                                  "Sie Klarion 4.0 an allen Arbeitsplätzen und klicken Sie dann erneut auf "
-                                  "\"Fortfahren\".")
-                       .arg(others),
-                   k4::core::kOkButton);
+        ShowDialog(
+            QStringLiteral("Datenbank in Benutzung"),
+            QStringLiteral("Die Datenbank wird noch von %1 weiteren Verbindung(en) benutzt. Bitte beenden "
+                           "Sie Klarion 4.0 an allen Arbeitsplätzen und klicken Sie dann erneut auf "
+                           "\"Fortfahren\".")
+                .arg(others),
+            k4::core::kOkButton);
         return;
     }
     m_running = true;
@@ -360,8 +366,9 @@ bool TfrmUpdate::beginRun(const QString& runTitle, QString& version) {
         QStringLiteral("                                vom: ") + date,
         QString(),
         QStringLiteral("Vorhandene Klarion4DBUpdate-Version: ") + configuration.ProgramVersion,
-        QStringLiteral("                                vom: ") +
-            (configuration.VersionComment.isEmpty() ? QStringLiteral("Kein Datum") : configuration.VersionComment),
+        QStringLiteral("                                vom: ") + (configuration.VersionComment.isEmpty()
+                                                                       ? QStringLiteral("Kein Datum")
+                                                                       : configuration.VersionComment),
         QString(),
         QStringLiteral("        Vorhandene Firebird-Version: ") + k4::core::ServerVersionText(),
         QString(),
@@ -469,19 +476,21 @@ void TfrmUpdate::agbVerbaendeClick() {
             const std::vector<DefectiveChamber> chambers = DefectiveAssociations(*m_dbUpdate);
             unsetCursor();
             const QString count = QString::number(chambers.size());
-            ZunksExtendedOutput(QStringLiteral("    ...fertig! (") + count + QStringLiteral(" Einträge gefunden.)"));
+            ZunksExtendedOutput(QStringLiteral("    ...fertig! (") + count +
+                                QStringLiteral(" Einträge gefunden.)"));
             if (chambers.empty()) {
                 ShowDialog(QStringLiteral("Keine defekten Verbandseinträge"),
                            QStringLiteral("Es konnten keine inkorrekten Verbandseinträge gefunden werden."),
                            k4::core::kOkButton);
-            } else if (ShowDialog(QStringLiteral("Defekte Verbandseinträge"),
-                                  QStringLiteral("Es sind bei ") + count +
-                                      QStringLiteral(" Vorklärungen inkorrekte Verbandseinträge gefunden worden.\n"
-                                                     "Sollen diese korrigiert werden?"),
-                                  DialogButton{true, QStringLiteral("&Ja"),
-                                               QStringLiteral("Verbände korrigieren (empfohlen)")},
-                                  DialogButton{true, QStringLiteral("&Nein"),
-                                               QStringLiteral("Verbände nicht korrigieren")}) ==
+            } else if (ShowDialog(
+                           QStringLiteral("Defekte Verbandseinträge"),
+                           QStringLiteral("Es sind bei ") + count +
+                               QStringLiteral(" Vorklärungen inkorrekte Verbandseinträge gefunden worden.\n"
+                                              "Sollen diese korrigiert werden?"),
+                           DialogButton{true, QStringLiteral("&Ja"),
+                                        QStringLiteral("Verbände korrigieren (empfohlen)")},
+                           DialogButton{true, QStringLiteral("&Nein"),
+                                        QStringLiteral("Verbände nicht korrigieren")}) ==
                        k4::sys::kDialogFirst) {
                 setCursor(Qt::WaitCursor);
                 QApplication::processEvents();
@@ -521,7 +530,8 @@ void TfrmUpdate::ZunksExtendedOutput(const QString& line) {
 void TfrmUpdate::appendToLogFile(const QString& line) {
     QFile file(k4::sys::programPath(kLogFile));
     const QByteArray bytes = k4::text::encode(k4::text::Charset::Win1252, line) + "\r\n";
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() &&
+        file.flush())
         return;
     if (m_logFileFailed)
         return;

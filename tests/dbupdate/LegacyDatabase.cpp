@@ -28,9 +28,12 @@ void TurnBackTo112(const TestDatabase& database) {
 QStringList SchemaAndLookupRows(db::Connection& connection) {
     const char* const queries[] = {
         "SELECT TRIM(rf.RDB$RELATION_NAME) || '.' || TRIM(rf.RDB$FIELD_NAME), rf.RDB$FIELD_POSITION, "
-        "f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH, "
-        "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG), CAST(COALESCE(rf.RDB$DEFAULT_SOURCE, f.RDB$DEFAULT_SOURCE) "
-        "AS VARCHAR(200)) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, "
+        "f.RDB$CHARACTER_LENGTH, "
+        "COALESCE(rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG), CAST(COALESCE(rf.RDB$DEFAULT_SOURCE, "
+        "f.RDB$DEFAULT_SOURCE) "
+        "AS VARCHAR(200)) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = "
+        "rf.RDB$FIELD_SOURCE "
         "WHERE COALESCE(rf.RDB$SYSTEM_FLAG, 0) = 0",
         "SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$RELATION_NAME), i.RDB$UNIQUE_FLAG, i.RDB$INDEX_INACTIVE, "
         "TRIM(s.RDB$FIELD_NAME), s.RDB$FIELD_POSITION FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON "
@@ -42,7 +45,8 @@ QStringList SchemaAndLookupRows(db::Connection& connection) {
         "WHERE RDB$USER = 'APPLICATION'",
         "SELECT 'ini', \"Section\", \"SectionKey\", \"SectionValue\" FROM \"tblsys_ini\"",
         "SELECT 'status', \"Beschreibung\", \"Wert_Integer\", \"Wert_String\" FROM \"tblsys_status\"",
-        "SELECT 'typ', \"DefAnlTypenID\", \"Bezeichnung\", \"SortierNr\", \"BioFelder\" FROM \"tbldef_anl_typen\"",
+        "SELECT 'typ', \"DefAnlTypenID\", \"Bezeichnung\", \"SortierNr\", \"BioFelder\" FROM "
+        "\"tbldef_anl_typen\"",
         "SELECT 'gem', \"DefGemeindenID\", \"DefBundeslaenderID\", \"Bezeichnung\", \"Typ\", \"Schluessel\" "
         "FROM \"tbldef_gemeinden\"",
         "SELECT 'uwb', \"DefUWBID\", \"DefBundeslaenderID\", \"Bezeichnung\", \"Typ\" FROM \"tbldef_uwb\"",
@@ -56,7 +60,8 @@ QStringList SchemaAndLookupRows(db::Connection& connection) {
         for (int r = 0; r < rows.rowCount(); ++r) {
             QStringList values;
             for (int c = 0; c < rows.columnCount(); ++c)
-                values << (rows.field(r, c).isNull() ? QStringLiteral("<null>") : rows.field(r, c).asString());
+                values << (rows.field(r, c).isNull() ? QStringLiteral("<null>")
+                                                     : rows.field(r, c).asString());
             items << values.join(QLatin1Char('|'));
         }
     }

@@ -53,11 +53,10 @@ protected:
         return value("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?", {key});
     }
     void setVersion(const QString& version) {
-        exec("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = 'DatabaseVersion'", {version});
+        exec("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = 'DatabaseVersion'",
+             {version});
     }
-    QStringList memo(const TfrmUpdate& window) const {
-        return window.memUpdate->toPlainText().split('\n');
-    }
+    QStringList memo(const TfrmUpdate& window) const { return window.memUpdate->toPlainText().split('\n'); }
     QStringList logFile() const {
         QFile file(sys::programPath("daten/UpdateOut.txt"));
         if (!file.open(QIODevice::ReadOnly))
@@ -78,7 +77,8 @@ protected:
         const QString scripts = sys::programPath("daten/scripts");
         const QString source = QFileInfo(scripts).symLinkTarget();
         ASSERT_TRUE(QFile::remove(scripts));
-        for (const char* file : {"update/defanltypen.txt", "insert/defgemeinden.txt", "insert/defverbaende.txt"}) {
+        for (const char* file :
+             {"update/defanltypen.txt", "insert/defgemeinden.txt", "insert/defverbaende.txt"}) {
             const QString target = QDir(scripts).filePath(file);
             QDir().mkpath(QFileInfo(target).absolutePath());
             ASSERT_TRUE(QFile::copy(QDir(source).filePath(file), target));
@@ -103,8 +103,8 @@ TEST_F(UpdateTool, ACurrentDatabaseNeedsNoUpdateAndOffersTheAssociationCheck) {
     EXPECT_TRUE(window.FormActivate());
     EXPECT_TRUE(services->dialogs.empty());
     EXPECT_EQ(memo(window), QStringList({"  Version \"Klarion4 1.19\" vom 14.07.2010 gefunden.",
-                                         "  Kein Update erforderlich.", "  Die Datenbank ist auf dem aktuellen Stand.",
-                                         " "}));
+                                         "  Kein Update erforderlich.",
+                                         "  Die Datenbank ist auf dem aktuellen Stand.", " "}));
     EXPECT_EQ(buttons(window), kCurrentOrDone);
     EXPECT_EQ(window.aprFortschritt->value(), window.aprFortschritt->maximum());
     EXPECT_TRUE(logFile().isEmpty()); // the start checks write to the memo alone
@@ -127,8 +127,8 @@ TEST_F(UpdateTool, AVersionThatDiffersOrIsMissingAsksForTheUpdate) {
             exec("DELETE FROM \"tblsys_ini\" WHERE \"Section\" = 'General'");
         TfrmUpdate window;
         EXPECT_TRUE(window.FormActivate());
-        EXPECT_EQ(memo(window), QStringList({c.line, "  Ein Update auf Version \"Klarion4 1.19\" ist erforderlich.",
-                                             " "}));
+        EXPECT_EQ(memo(window),
+                  QStringList({c.line, "  Ein Update auf Version \"Klarion4 1.19\" ist erforderlich.", " "}));
         EXPECT_EQ(buttons(window), kUpdateNeeded);
     }
 }
@@ -149,8 +149,9 @@ TEST_F(UpdateTool, AnImportLockIsReleasedOnlyWhenTheUserSaysSoOtherwiseTheProgra
         EXPECT_FALSE(asked.buttons[2].visible);
         // The version lines are written either way.
         EXPECT_EQ(memo(window).first(), "  Version \"Klarion4 1.19\" vom 14.07.2010 gefunden.");
-        EXPECT_EQ(value("SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'"),
-                  answer == sys::kDialogFirst ? "0" : "1");
+        EXPECT_EQ(
+            value("SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'"),
+            answer == sys::kDialogFirst ? "0" : "1");
     }
 }
 
@@ -178,8 +179,10 @@ TEST_F(UpdateTool, ADatabaseOfVersion112MigratesToTheSameSchemaAndListsAsANewOne
     EXPECT_EQ(test::SchemaAndLookupRows(*admin), fresh);
     // The data of 1.12 is repaired: empty planned dates hold the no-date value,
     // the obsolete removal and the operator without maintenance are gone.
-    EXPECT_EQ(test::valueOf(*admin, "SELECT LIST(\"AnlVKFaekalID\" || ':' || \"SollTermin\") FROM \"tblanl_vk_faekal\""),
-              "900002:01.01.2000");
+    EXPECT_EQ(
+        test::valueOf(*admin,
+                      "SELECT LIST(\"AnlVKFaekalID\" || ':' || \"SollTermin\") FROM \"tblanl_vk_faekal\""),
+        "900002:01.01.2000");
     EXPECT_EQ(test::valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_anl_vk_betreiber\""), "0");
     // A permit of a merged authority moves to 11157; one without authority keeps none.
     EXPECT_EQ(test::valueOf(*admin, "SELECT LIST(\"AnlID\" || ':' || \"DefUWBID\") FROM (SELECT * FROM "
@@ -192,10 +195,11 @@ TEST_F(UpdateTool, ADatabaseOfVersion112MigratesToTheSameSchemaAndListsAsANewOne
     const QStringList shown = memo(window);
     ASSERT_GE(shown.size(), log.size());
     EXPECT_EQ(shown.mid(shown.size() - log.size()), log);
-    const QStringList expectedSteps = {"  Klarion4 1.12 -> Klarion4 1.13...", "  Klarion4 1.13 -> Klarion4 1.14...",
-                                       "  Klarion4 1.14 -> Klarion4 1.15...", "  Klarion4 1.15 -> Klarion4 1.16...",
-                                       "  Klarion4 1.16 -> Klarion4 1.17...", "  Klarion4 1.17 -> Klarion4 1.18...",
-                                       "  Klarion4 1.18 -> Klarion4 1.19..."};
+    const QStringList expectedSteps = {
+        "  Klarion4 1.12 -> Klarion4 1.13...", "  Klarion4 1.13 -> Klarion4 1.14...",
+        "  Klarion4 1.14 -> Klarion4 1.15...", "  Klarion4 1.15 -> Klarion4 1.16...",
+        "  Klarion4 1.16 -> Klarion4 1.17...", "  Klarion4 1.17 -> Klarion4 1.18...",
+        "  Klarion4 1.18 -> Klarion4 1.19..."};
     QStringList steps;
     for (const QString& line : log)
         if (line.contains(" -> Klarion4"))
@@ -286,14 +290,16 @@ TEST_F(UpdateTool, AStatementTheServerRefusesStopsTheRunWithTheVersionUnchanged)
     EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.16");
     ASSERT_EQ(services->messageBoxes.size(), 1u);
     const QString message = services->messageBoxes[0].text;
-    EXPECT_TRUE(message.startsWith("Fehler beim Update von Klarion4 1.16 -> Klarion4 1.17.\n"
-                                   "Die Datenbank hat die Anweisung abgelehnt: UPDATE \"tbldef_anl_typen\" SET "
-                                   "\"Fehlt\" = 1\nFehler: "))
+    EXPECT_TRUE(
+        message.startsWith("Fehler beim Update von Klarion4 1.16 -> Klarion4 1.17.\n"
+                           "Die Datenbank hat die Anweisung abgelehnt: UPDATE \"tbldef_anl_typen\" SET "
+                           "\"Fehlt\" = 1\nFehler: "))
         << message.toStdString();
     EXPECT_TRUE(message.contains("Fehlt")) << message.toStdString();
     const QStringList shown = memo(window);
-    EXPECT_TRUE(shown.contains("  -> Die Datenbank hat die Anweisung abgelehnt: UPDATE \"tbldef_anl_typen\" SET "
-                               "\"Fehlt\" = 1"));
+    EXPECT_TRUE(
+        shown.contains("  -> Die Datenbank hat die Anweisung abgelehnt: UPDATE \"tbldef_anl_typen\" SET "
+                       "\"Fehlt\" = 1"));
     EXPECT_TRUE(shown.contains("Der Updatevorgang musste wegen Fehlern abgebrochen werden."));
 }
 
@@ -339,12 +345,10 @@ TEST_F(UpdateTool, TheAssociationCheckReplacesDefaultsAndOldCodesAfterConsent) {
     const struct {
         int plant, state, chamber, association, expected;
     } chambers[] = {
-        {1, 16, 11, 1, 453},   // the default of another state
-        {2, 15, 21, 134, 304},
-        {3, 9, 31, 40, 136},   // an old code
-        {3, 9, 32, 4, 4},      // neither: counted, kept
-        {3, 9, 33, 2, 278},
-        {4, 9, 41, 254, 254},  // the default of its own state: never found
+        {1, 16, 11, 1, 453},                         // the default of another state
+        {2, 15, 21, 134, 304}, {3, 9, 31, 40, 136},  // an old code
+        {3, 9, 32, 4, 4},                            // neither: counted, kept
+        {3, 9, 33, 2, 278},    {4, 9, 41, 254, 254}, // the default of its own state: never found
     };
     for (const auto& c : chambers) {
         exec("UPDATE OR INSERT INTO \"tblanl_erlaubnis\" (\"AnlID\", \"DefBundeslaenderID\") VALUES (?, ?) "
@@ -367,8 +371,9 @@ TEST_F(UpdateTool, TheAssociationCheckReplacesDefaultsAndOldCodesAfterConsent) {
     window.agbVerbaende->click();
     ASSERT_EQ(services->dialogs.size(), 1u);
     EXPECT_EQ(services->dialogs[0].caption, "Klarion 4.0 Datenbank-Update  |  Defekte Verbandseinträge");
-    EXPECT_EQ(services->dialogs[0].text, "Es sind bei 5 Vorklärungen inkorrekte Verbandseinträge gefunden worden.\n"
-                                         "Sollen diese korrigiert werden?");
+    EXPECT_EQ(services->dialogs[0].text,
+              "Es sind bei 5 Vorklärungen inkorrekte Verbandseinträge gefunden worden.\n"
+              "Sollen diese korrigiert werden?");
     EXPECT_EQ(logFile().last(), "    ...fertig! (5 Einträge gefunden.)");
     EXPECT_EQ(logFile()[1], "Verbandscheck vom: 17.12.2026 (10:00:00)");
     EXPECT_EQ(associations(), before);
@@ -386,7 +391,8 @@ TEST_F(UpdateTool, TheAssociationCheckReplacesDefaultsAndOldCodesAfterConsent) {
     // What the rule cannot repair is found again.
     services->dialogAnswers = {sys::kDialogSecond};
     window.agbVerbaende->click();
-    EXPECT_EQ(services->dialogs.back().text.left(15), "Es sind bei 3 V"); // 4, and the codes 40 and 2 whose new ids are not in Bavaria
+    EXPECT_EQ(services->dialogs.back().text.left(15),
+              "Es sind bei 3 V"); // 4, and the codes 40 and 2 whose new ids are not in Bavaria
 }
 
 TEST_F(UpdateTool, WithoutDefectiveEntriesTheCheckSaysSoAndWritesNothing) {
@@ -395,7 +401,8 @@ TEST_F(UpdateTool, WithoutDefectiveEntriesTheCheckSaysSoAndWritesNothing) {
     services->dialogAnswers = {sys::kDialogFirst};
     window.agbVerbaende->click();
     ASSERT_EQ(services->dialogs.size(), 1u);
-    EXPECT_EQ(services->dialogs[0].caption, "Klarion 4.0 Datenbank-Update  |  Keine defekten Verbandseinträge");
+    EXPECT_EQ(services->dialogs[0].caption,
+              "Klarion 4.0 Datenbank-Update  |  Keine defekten Verbandseinträge");
     EXPECT_EQ(logFile().last(), "    ...fertig! (0 Einträge gefunden.)");
 }
 
@@ -411,7 +418,8 @@ TEST_F(UpdateTool, ASecondStartEndsAtOnceWithoutAWindow) {
 }
 
 TEST(UpdateScripts, AreDeliveredReadOnlyForOtherUsers) {
-    for (const char* file : {"update/defanltypen.txt", "insert/defgemeinden.txt", "insert/defverbaende.txt"}) {
+    for (const char* file :
+         {"update/defanltypen.txt", "insert/defgemeinden.txt", "insert/defverbaende.txt"}) {
         const QFileInfo info(QString(K4_BUILD_DATEN_DIR "/scripts/") + file);
         ASSERT_TRUE(info.exists()) << file;
         EXPECT_TRUE(info.permission(QFile::ReadOther)) << file;
@@ -439,12 +447,13 @@ TEST_F(UpdateTool, ADatabaseThatCannotBeReadAtTheStartOfARunGivesTheButtonsBack)
     ASSERT_TRUE(window.FormActivate());
     {
         // The short connections of the version read find no database.
-        const test::ScopedEnvironment elsewhere("KLARION4_DATABASE",
-                                                QDir(database.programFolder()).filePath("fehlt.fdb").toLocal8Bit());
+        const test::ScopedEnvironment elsewhere(
+            "KLARION4_DATABASE", QDir(database.programFolder()).filePath("fehlt.fdb").toLocal8Bit());
         services->messageBoxAnswers = {kOk};
         window.agbFortfahren->click();
         ASSERT_EQ(services->messageBoxes.size(), 1u);
-        EXPECT_TRUE(services->messageBoxes[0].text.startsWith("Die Version der Datenbank konnte nicht gelesen"));
+        EXPECT_TRUE(
+            services->messageBoxes[0].text.startsWith("Die Version der Datenbank konnte nicht gelesen"));
         EXPECT_EQ(buttons(window), kUpdateNeeded);
         EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
     }

@@ -11,9 +11,20 @@ TEST(AssociationCodeMap, ReplacesOldCodesAndKeepsEveryOtherId) {
         int code;
         std::optional<int> replacement;
     } cases[] = {
-        {2, 278},  {3, 262},  {5, 283},  {39, 293},         {40, 136},         {121, 217},
-        {122, 295}, {130, 303}, {0, std::nullopt}, {1, std::nullopt}, {4, std::nullopt},
-        {131, std::nullopt}, {254, std::nullopt}, {-1, std::nullopt},
+        {2, 278},
+        {3, 262},
+        {5, 283},
+        {39, 293},
+        {40, 136},
+        {121, 217},
+        {122, 295},
+        {130, 303},
+        {0, std::nullopt},
+        {1, std::nullopt},
+        {4, std::nullopt},
+        {131, std::nullopt},
+        {254, std::nullopt},
+        {-1, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AssociationCodeMap::lookup(c.code), c.replacement) << c.code;
