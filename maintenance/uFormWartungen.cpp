@@ -1,0 +1,602 @@
+#include "uFormWartungen.h"
+
+#include "MaintenancePageFields.h"
+#include "MaintenanceRecordStore.h"
+
+#include "core/uLocks.h"
+#include "core/uMain.h"
+#include "core/uMisc.h"
+
+#include "platform/db/EventGuard.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/SystemServices.h"
+#include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/NotesMemo.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StringGrid.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace k4;
+using namespace k4::maintenance;
+
+int ActivePageKind = 0;
+int ActiveVKPageKind = 0;
+bool ReadOnlyMode = false;
+
+namespace {
+
+QPointer<TfrmWartungen> g_window;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
+const QString kRemarksCaption = s(" sonstige Mängelbeschreibungen und evtl. behobene Mängel ");
+
+// The nine main pages; the page kind is the index + 1.
+struct MainPage {
+    const char* name;
+    const char* caption;
+};
+const MainPage kMainPages[] = {
+    {"atsVorklaerungen", " Vorklärungen "},
+    {"atsBiologisch", " Biologische Reinigungen "},
+    {"atsWB", " Weitergehende Behandlungen "},
+    {"atsSonstiges", " Sonstiges "},
+    {"atsProbennahme", " Probenahme "},
+    {"atsBewertung", " Bewertung "},
+    {"atsBetreiber", " Betreiber "},
+    {"atsWartungsfirma", " Wartungsfirma "},
+    {"atsInterneVermerke", " Interne Vermerke "},
+};
+
+// The kinds of further treatment, one tab each on a treatment's page control.
+struct TreatmentKind {
+    const char* family;
+    const char* caption;
+};
+const TreatmentKind kTreatmentKinds[] = {
+    {"Filt", " Filtration "},
+    {"STeich", " Schönungsteich "},
+    {"PEli", " P-Elimination "},
+    {"Hyg", " Hygienisierung "},
+};
+
+// The tabs of the page " Sonstiges ", one per family.
+const std::pair<const char*, const char*> kOtherChecksTabs[] = {
+    {"PS", " Pumpenschächte "},
+    {"PB", " Pufferbehälter"},
+    {"SK", " Schlamm-Kompostier-System "},
+    {"KE", " Kontrolle/Einleitung "},
+};
+
+// The sheet that holds a grid, by the grid's family ("{n}": the grid's number).
+const std::pair<TChecklistFamily, const char*> kGridSheets[] = {
+    {TChecklistFamily::Bio, "atsBio{n}"},       {TChecklistFamily::Filt, "atsWB{n}Filt"},
+    {TChecklistFamily::STeich, "atsWB{n}STeich"}, {TChecklistFamily::PEli, "atsWB{n}PEli"},
+    {TChecklistFamily::Hyg, "atsWB{n}Hyg"},     {TChecklistFamily::PS, "atsSonstPS"},
+    {TChecklistFamily::PB, "atsSonstPB"},       {TChecklistFamily::SK, "atsSonstSK"},
+    {TChecklistFamily::KE, "atsSonstKE"},       {TChecklistFamily::Proben, "atsProbennahmeSeite1"},
+};
+
+const QStringList kRatings = {s("Anlage ohne sichtbare Mängel"), s("Anlage mit leichten Mängeln"),
+                              s("Anlage mit schweren Mängeln")};
+
+QString numbered(const char* pattern, int number) {
+    return QString::fromLatin1(pattern).replace(QLatin1String("{n}"), QString::number(number));
+}
+
+QLineEdit* hiddenKey(const char* name, QWidget* parent) {
+    auto* key = new QLineEdit(parent);
+    key->setObjectName(QString::fromLatin1(name));
+    key->setReadOnly(true);
+    key->setMaximumWidth(90);
+    return key;
+}
+
+QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(QString::fromLatin1(name));
+    pushButton->setToolTip(hint);
+    return pushButton;
+}
+
+ui::MdiChildOptions windowOptions() {
+    ui::MdiChildOptions options;
+    options.caption = TfrmWartungen::kCaption;
+    options.positionName = QStringLiteral("Wartungen");
+    options.helpPage = QStringLiteral("wartungen.html");
+    options.helpHint = QStringLiteral("Hilfe zu Wartungen");
+    options.fixedClientSize = QSize(729, 573);
+    return options;
+}
+
+} // namespace
+
+const QString TfrmWartungen::kCaption = QStringLiteral("Klarion 4.0  |  Wartungen");
+
+TfrmWartungen* frmWartungen() {
+    return g_window.data();
+}
+
+QWidget* k4::maintenance::CreateMaintenanceWindow(TfrmMain& main) {
+    return new TfrmWartungen(main);
+}
+
+// ---- FormCreate ---------------------------------------------------------------
+
+TfrmWartungen::TfrmWartungen(TfrmMain& main)
+    : ui::MdiChild(main, windowOptions())
+    , m_main(main) {
+    QApplication::processEvents();
+    g_window = this;
+    setObjectName(QStringLiteral("frmWartungen"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    body()->setAutoFillBackground(true);
+    QPalette palette = body()->palette();
+    palette.setColor(QPalette::Window, QColor(0xB4, 0xBB, 0xC5));
+    body()->setPalette(palette);
+
+    auto* outer = new QVBoxLayout(body());
+    outer->setContentsMargins(0, 0, 0, 0);
+    buildHeader(outer);
+    buildPages();
+    placeGrids();
+
+    m_main.WartungenOpen = true;
+    showDebugControls(DebugSwitchOn());
+
+    if (m_main.SelectedWrtID == QLatin1String(" ")) {
+        sys::MessageBoxRequest request;
+        request.title = QStringLiteral("Klarion 4.0");
+        request.text = s("Die übergebene Wartungsnummer ist ungültig!");
+        request.icon = sys::MessageIcon::Warning;
+        sys::services().messageBox(request);
+        // Nothing is loaded, so there is nothing to save: the window closes
+        // without the save gate.
+        m_invalidHandOver = true;
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    aedWartungenID->setText(m_main.SelectedWrtID);
+    db::guarded([this] {
+        lookUpOwner();
+        ActivePageKind = 1;
+        ActiveVKPageKind = 1;
+        BuildForm();
+    });
+}
+
+TfrmWartungen::~TfrmWartungen() {
+    m_main.WartungenOpen = false;
+}
+
+void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
+    QWidget* area = body();
+    auto* top = new QHBoxLayout;
+    apnHeadline = new QLabel(QStringLiteral("Wartungen"), area);
+    apnHeadline->setObjectName(QStringLiteral("apnHeadline"));
+    apnHeadline->setToolTip(QStringLiteral("Wartungen"));
+    // The design colour blue, running into its shade darkened by 128.
+    const QColor end = ShadeColor(QColor(Qt::blue), 2, 128);
+    apnHeadline->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-weight: bold; padding: 4px; background: "
+                       "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0000ff, stop:1 %1); }")
+            .arg(end.name()));
+    top->addWidget(apnHeadline, 1);
+    top->addWidget(new QLabel(QStringLiteral("Auswahl"), area));
+    cmbAuswahl = new ui::ColumnComboBox(area);
+    cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
+    cmbAuswahl->setToolTip(s("Wartung auswählen"));
+    cmbAuswahl->setMinimumWidth(100);
+    top->addWidget(cmbAuswahl);
+    agbFirstWartung = button("agbFirstWartung", QStringLiteral("|<"), QStringLiteral("Erste Wartung"), area);
+    agbPreviousWartung = button("agbPreviousWartung", QStringLiteral("<"), QStringLiteral("Vorherige Wartung"), area);
+    agbNextWartung = button("agbNextWartung", QStringLiteral(">"), s("Nächste Wartung"), area);
+    agbLastWartung = button("agbLastWartung", QStringLiteral(">|"), QStringLiteral("Letzte Wartung"), area);
+    for (QPushButton* navigation : {agbFirstWartung, agbPreviousWartung, agbNextWartung, agbLastWartung}) {
+        navigation->setMaximumWidth(30);
+        top->addWidget(navigation);
+    }
+    outer->addLayout(top);
+
+    auto* record = new QHBoxLayout;
+    lblManuell = new QLabel(QStringLiteral("- manuell angelegte Wartung -"), area);
+    lblManuell->setObjectName(QStringLiteral("lblManuell"));
+    lblManuell->hide();
+    record->addWidget(new QLabel(QStringLiteral("Wartungstermin"), area));
+    dtpWartungstermin = new ui::DateEdit(area);
+    dtpWartungstermin->setObjectName(QStringLiteral("dtpWartungstermin"));
+    record->addWidget(dtpWartungstermin);
+    record->addWidget(new QLabel(QStringLiteral("Beauftragte(r)"), area));
+    acbBeauftragter = new QComboBox(area);
+    acbBeauftragter->setObjectName(QStringLiteral("acbBeauftragter"));
+    acbBeauftragter->setEditable(true);
+    acbBeauftragter->setToolTip(s("Wartungsbeauftragte(n) aus Liste auswählen oder andere(n) eintragen"));
+    record->addWidget(acbBeauftragter, 1);
+    record->addWidget(lblManuell);
+    outer->addLayout(record);
+
+    auto* plant = new QHBoxLayout;
+    plant->addWidget(new QLabel(QStringLiteral("Betreibername"), area));
+    edtBetreiber = new QLineEdit(area);
+    edtBetreiber->setObjectName(QStringLiteral("edtBetreiber"));
+    edtBetreiber->setReadOnly(true);
+    plant->addWidget(edtBetreiber, 1);
+    plant->addWidget(new QLabel(QStringLiteral("1. Rein.-Verfahren"), area));
+    edtVerfahren = new QLineEdit(area);
+    edtVerfahren->setObjectName(QStringLiteral("edtVerfahren"));
+    edtVerfahren->setReadOnly(true);
+    plant->addWidget(edtVerfahren, 1);
+    outer->addLayout(plant);
+
+    // The record's identity, shown only by the debug switch.
+    auto* keys = new QHBoxLayout;
+    const std::pair<const char*, const char*> identity[] = {{"aedWartungenID", "WartungenID"},
+                                                            {"aedAnlagenID", "AnlagenID"},
+                                                            {"aedKundenID", "KundenID"},
+                                                            {"aedIPAdresse", "IP-Adresse"}};
+    for (const auto& [name, caption] : identity) {
+        QLineEdit* key = hiddenKey(name, area);
+        auto* label = new QLabel(QString::fromLatin1(caption), area);
+        label->setObjectName(QStringLiteral("lbl") + key->objectName().mid(3));
+        keys->addWidget(label);
+        keys->addWidget(key);
+        m_debugControls.push_back(label);
+        m_debugControls.push_back(key);
+    }
+    keys->addStretch(1);
+    aedWartungenID = body()->findChild<QLineEdit*>(QStringLiteral("aedWartungenID"));
+    aedAnlagenID = body()->findChild<QLineEdit*>(QStringLiteral("aedAnlagenID"));
+    aedKundenID = body()->findChild<QLineEdit*>(QStringLiteral("aedKundenID"));
+    aedIPAdresse = body()->findChild<QLineEdit*>(QStringLiteral("aedIPAdresse"));
+    outer->addLayout(keys);
+
+    apcWartungen = new ui::PageControl(area);
+    apcWartungen->setObjectName(QStringLiteral("apcWartungen"));
+    outer->addWidget(apcWartungen, 1);
+
+    agbSpeichern = button("agbSpeichern", QStringLiteral("S&peichern"), QStringLiteral("Formulardaten speichern"), area);
+    agbEinlesen = button("agbEinlesen", QStringLiteral("&Einlesen"),
+                         QStringLiteral("Diese Daten aus den gespeicherten Wartungsdaten neu einlesen"), area);
+    agbBerichtWartung = button("agbBerichtWartung", QStringLiteral("&Bericht"), QStringLiteral("Bericht erstellen"), area);
+    btnClear = button("btnClear", QStringLiteral("!! ClearForm !!"), {}, area);
+    agbSchliessen = button("agbSchliessen", s("&Schließen"), s("Fenster schließen"), area);
+    for (QPushButton* command : {btnClear, agbBerichtWartung, agbEinlesen, agbSpeichern, agbSchliessen})
+        buttonBar()->insertWidget(0, command);
+    m_debugControls.push_back(btnClear);
+    connect(btnClear, &QPushButton::clicked, this, [this] { ClearForm(); });
+    connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
+}
+
+QVBoxLayout* TfrmWartungen::addSheet(ui::PageControl* pages, const QString& name, const QString& caption) {
+    auto* sheet = new QWidget(pages);
+    sheet->setObjectName(name);
+    pages->addTab(sheet, caption);
+    auto* layout = new QVBoxLayout(sheet);
+    m_sheets.insert(name, layout);
+    return layout;
+}
+
+ui::PageControl* TfrmWartungen::addPageControl(QVBoxLayout* layout, const QString& name) {
+    auto* pages = new ui::PageControl(layout->parentWidget());
+    pages->setObjectName(name);
+    layout->addWidget(pages, 1);
+    return pages;
+}
+
+void TfrmWartungen::addFields(const std::vector<MaintenanceField>& table, int number,
+                              const std::vector<QVBoxLayout*>& sheets) {
+    FieldGroup group{&table, number, buildMaintenanceFields(table, number, sheets)};
+    for (const BoundMaintenanceField& bound : group.fields)
+        connectMaintenanceUndo(bound, body(), number);
+    m_fieldGroups.push_back(std::move(group));
+}
+
+void TfrmWartungen::buildPages() {
+    std::vector<QVBoxLayout*> pages;
+    for (const MainPage& page : kMainPages)
+        pages.push_back(addSheet(apcWartungen, QString::fromLatin1(page.name), s(page.caption)));
+    buildChamberPage(pages[0]);
+    buildStagePage(pages[1]);
+    buildTreatmentPage(pages[2]);
+    buildOtherChecksPage(pages[3]);
+    buildSamplePage(pages[4]);
+    buildRatingPage(pages[5]);
+    addFields(operatorFields(), 1, {pages[6]});
+    addFields(firmFields(), 1, {pages[7]});
+    auto* state = new QHBoxLayout;
+    state->addWidget(new QLabel(QStringLiteral("Bundesland"), pages[7]->parentWidget()));
+    ccbWFBundesland = new ui::ColumnComboBox(pages[7]->parentWidget());
+    ccbWFBundesland->setObjectName(QStringLiteral("ccbWFBundesland"));
+    state->addWidget(ccbWFBundesland, 1);
+    pages[7]->insertLayout(7, state);
+    pages[7]->addStretch(1);
+    addFields(internalNotesFields(), 1, {pages[8]});
+}
+
+void TfrmWartungen::buildChamberPage(QVBoxLayout* page) {
+    apcVKs = addPageControl(page, QStringLiteral("apcVKs"));
+    for (int number = 1; number <= 12; ++number)
+        m_chambers.push_back(std::make_unique<ChamberTab>(number, *apcVKs));
+}
+
+void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
+    apcBiologisch = addPageControl(page, QStringLiteral("apcBiologisch"));
+    for (int number = 1; number <= 4; ++number) {
+        QVBoxLayout* stage = addSheet(apcBiologisch, numbered("atsBio{n}", number),
+                                      numbered(" Biol. Reinigung {n} ", number));
+        auto* keys = new QVBoxLayout;
+        stage->addLayout(keys);
+        addFields(stageKeyFields(), number, {keys});
+    }
+    addFields(stageRemarksFields(), 1,
+              {addSheet(apcBiologisch, QStringLiteral("atsBiologischSeite2"), kRemarksCaption)});
+}
+
+void TfrmWartungen::buildTreatmentPage(QVBoxLayout* page) {
+    apcWeitgb = addPageControl(page, QStringLiteral("apcWeitgb"));
+    for (int number = 1; number <= 3; ++number) {
+        QVBoxLayout* stage = addSheet(apcWeitgb, numbered("atsWeitgb{n}", number),
+                                      numbered(" Weiterg. Beh. {n} ", number));
+        ui::PageControl* kinds = addPageControl(stage, numbered("apcWB{n}", number));
+        for (const TreatmentKind& kind : kTreatmentKinds)
+            addSheet(kinds, numbered("atsWB{n}", number) + QString::fromLatin1(kind.family), s(kind.caption));
+        auto* keys = new QVBoxLayout;
+        stage->addLayout(keys);
+        addFields(treatmentKeyFields(), number, {keys});
+    }
+    addFields(treatmentRemarksFields(), 1, {addSheet(apcWeitgb, QStringLiteral("atsWeitgbSonstige"), kRemarksCaption)});
+}
+
+void TfrmWartungen::buildOtherChecksPage(QVBoxLayout* page) {
+    apcSonstiges = addPageControl(page, QStringLiteral("apcSonstiges"));
+    for (const auto& [family, caption] : kOtherChecksTabs)
+        addSheet(apcSonstiges, QStringLiteral("atsSonst") + QString::fromLatin1(family), s(caption));
+    addFields(otherChecksRemarksFields(), 1,
+              {addSheet(apcSonstiges, QStringLiteral("atsSonstigesSeite2"), kRemarksCaption)});
+}
+
+void TfrmWartungen::buildSamplePage(QVBoxLayout* page) {
+    apcProbennahme = addPageControl(page, QStringLiteral("apcProbennahme"));
+    QVBoxLayout* first = addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite1"), QStringLiteral(" Seite 1 "));
+    QVBoxLayout* second = addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite2"), QStringLiteral(" Seite 2 "));
+    auto* columns = new QHBoxLayout;
+    first->addLayout(columns);
+    auto* values = new QVBoxLayout;
+    columns->addLayout(values, 1);
+    addFields(sampleFields(), 1, {values, second});
+    auto* stages = new QVBoxLayout;
+    columns->addLayout(stages, 1);
+    apcProbeBio = new ui::PageControl(page->parentWidget());
+    apcProbeBio->setObjectName(QStringLiteral("apcProbeBio"));
+    stages->addWidget(apcProbeBio);
+    stages->addStretch(1);
+    for (int number = 1; number <= 4; ++number)
+        addFields(sampleStageFields(), number,
+                  {addSheet(apcProbeBio, numbered("atsProbeBio{n}", number), numbered("BR {n} ", number))});
+}
+
+void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
+    QWidget* area = page->parentWidget();
+    rgrSonstigesMaengel = new QGroupBox(QStringLiteral(" Bewertung durch den/die Wartungsbeauftragte(n)"), area);
+    rgrSonstigesMaengel->setObjectName(QStringLiteral("rgrSonstigesMaengel"));
+    auto* items = new QVBoxLayout(rgrSonstigesMaengel);
+    m_rating = new QButtonGroup(this);
+    for (int index = 0; index < kRatings.size(); ++index) {
+        auto* item = new QRadioButton(kRatings[index], rgrSonstigesMaengel);
+        items->addWidget(item);
+        m_rating->addButton(item, index);
+    }
+    page->addWidget(rgrSonstigesMaengel);
+    agbSetBewertung = button("agbSetBewertung", QStringLiteral("Berechnen"),
+                             QStringLiteral("Automatische Bewertung vornehmen lassen"), area);
+    agbSetBewertung->hide();
+    page->addWidget(agbSetBewertung);
+    page->addStretch(1);
+}
+
+// The grids in catalogue order, each in its sheet; the chamber tabs hold theirs.
+void TfrmWartungen::placeGrids() {
+    for (const TChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
+        for (int number = 1; number <= family.GridNames.size(); ++number) {
+            if (family.Family == TChecklistFamily::VK) {
+                m_grids.push_back(m_chambers.at(static_cast<std::size_t>(number - 1))->grid());
+                continue;
+            }
+            const char* sheet = nullptr;
+            for (const auto& [gridFamily, pattern] : kGridSheets)
+                if (gridFamily == family.Family)
+                    sheet = pattern;
+            QVBoxLayout* layout = m_sheets.value(numbered(sheet, number));
+            ui::StringGrid* grid = createChecklistGrid(family, number, layout->parentWidget());
+            layout->insertWidget(0, grid, 1);
+            m_grids.push_back({&family, number, grid});
+            connect(grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
+        }
+    }
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        connect(chamber->grid().grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
+}
+
+template <typename Visit> void TfrmWartungen::forEachField(Visit visit) const {
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        for (const BoundMaintenanceField& bound : chamber->fields())
+            visit(bound, chamber->number());
+    for (const FieldGroup& group : m_fieldGroups)
+        for (const BoundMaintenanceField& bound : group.fields)
+            visit(bound, group.number);
+}
+
+void TfrmWartungen::showDebugControls(bool debug) {
+    for (QWidget* control : m_debugControls)
+        control->setVisible(debug);
+    forEachField([debug](const BoundMaintenanceField& bound, int number) {
+        showDebugMaintenanceField(bound, number, debug);
+    });
+}
+
+ui::StringGrid* TfrmWartungen::checklistGrid(const QString& name) const {
+    for (const ChecklistGrid& grid : m_grids)
+        if (grid.grid->objectName() == name)
+            return grid.grid;
+    return nullptr;
+}
+
+int TfrmWartungen::ratingIndex() const {
+    return m_rating->checkedId();
+}
+
+void TfrmWartungen::setRatingIndex(int index) {
+    if (QAbstractButton* item = m_rating->button(index)) {
+        item->setChecked(true);
+        return;
+    }
+    m_rating->setExclusive(false);
+    for (QAbstractButton* item : m_rating->buttons())
+        item->setChecked(false);
+    m_rating->setExclusive(true);
+}
+
+// ---- Hand-over ------------------------------------------------------------------
+
+int TfrmWartungen::shownMaintenanceId() const {
+    return aedWartungenID->text().trimmed().toInt();
+}
+
+void TfrmWartungen::showFirstPages() {
+    const QList<ui::PageControl*> controls = body()->findChildren<ui::PageControl*>();
+    for (int page : {1, 0})
+        for (ui::PageControl* control : controls)
+            control->setCurrentIndex(page);
+}
+
+void TfrmWartungen::ReBuildForm() {
+    aedWartungenID->setText(m_main.SelectedWrtID);
+    ActivePageKind = 1;
+    ActiveVKPageKind = 1;
+    apcWartungen->setCurrentIndex(1);
+    apcVKs->setCurrentIndex(1);
+    lookUpOwner();
+    BuildForm();
+}
+
+// Until the selector and the load establish them, the plant and the customer
+// come straight from the maintenance row; a maintenance that does not exist
+// gives the single blank, as an empty look-up does.
+void TfrmWartungen::lookUpOwner() {
+    const int wrtId = aedWartungenID->text().trimmed().toInt();
+    db::Transaction transaction(dbMain(), db::TransactionOptions{.readOnly = true});
+    const std::optional<MaintenanceOwner> owner = MaintenanceRecordStore::owner(transaction, wrtId);
+    transaction.commit();
+    const auto blankWhenEmpty = [](const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; };
+    aedAnlagenID->setText(blankWhenEmpty(owner ? owner->anlId : QString()));
+    aedKundenID->setText(blankWhenEmpty(owner ? owner->kundenId : QString()));
+}
+
+// ---- BuildForm ------------------------------------------------------------------
+
+void TfrmWartungen::BuildForm() {
+    DBuildGrids();
+    forEachField([](const BoundMaintenanceField& bound, int) { allowEmptyMaintenanceField(bound); });
+    for (const ChecklistGrid& grid : m_grids)
+        buildChecklistGrid(grid);
+    fillFederalStates();
+    layOutSelector();
+}
+
+void TfrmWartungen::DBuildGrids() {
+    for (const ChecklistGrid& grid : m_grids)
+        applyChecklistColumnWidths(grid);
+    for (const ChecklistGrid& grid : m_grids)
+        normaliseEntryCells(grid);
+}
+
+void TfrmWartungen::fillFederalStates() {
+    ccbWFBundesland->setColumns({150, 50, 0});
+    ccbWFBundesland->setIdColumn(2);
+    ccbWFBundesland->setEditColumn(0);
+    ccbWFBundesland->clearEntries();
+    db::Transaction transaction(dbMain(), db::TransactionOptions{.readOnly = true});
+    const std::vector<FederalState> states = MaintenanceRecordStore::federalStates(transaction);
+    transaction.commit();
+    for (const FederalState& state : states)
+        ccbWFBundesland->addEntry({state.name, QLatin1Char('[') + state.shortName + QLatin1Char(']'), state.id});
+    ccbWFBundesland->setCurrentIndex(states.empty() ? -1 : 0);
+}
+
+void TfrmWartungen::layOutSelector() {
+    cmbAuswahl->setColumns({1, 1, 80});
+    cmbAuswahl->setColumnBold(0, true);
+    cmbAuswahl->setColumnBold(2, true);
+    cmbAuswahl->setEditColumn(2);
+    cmbAuswahl->clearEntries();
+    QPalette palette = cmbAuswahl->palette();
+    palette.setColor(QPalette::Base, checklistEntryColour());
+    palette.setColor(QPalette::Button, checklistEntryColour());
+    cmbAuswahl->setPalette(palette);
+}
+
+// ---- ClearForm ------------------------------------------------------------------
+
+void TfrmWartungen::ClearForm() {
+    edtBetreiber->clear();
+    edtVerfahren->clear();
+    dtpWartungstermin->setDateText(QStringLiteral("01.01.1900"));
+    acbBeauftragter->setEditText(QString());
+    for (const ChecklistGrid& grid : m_grids) {
+        untickChecklistGrid(grid);
+        clearEntryCells(grid);
+    }
+    forEachField([](const BoundMaintenanceField& bound, int) { resetMaintenanceField(bound); });
+    setRatingIndex(-1);
+}
+
+// ---- Closing --------------------------------------------------------------------
+
+bool TfrmWartungen::FormOkay() {
+    if (ratingIndex() != -1)
+        return true;
+    ShowDialog(QStringLiteral("Wartung nicht gespeichert"),
+               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOk);
+    return false;
+}
+
+bool TfrmWartungen::FormCloseQuery() {
+    if (m_invalidHandOver)
+        return true;
+    return FormOkay();
+}
+
+void TfrmWartungen::FormClose() {
+    // The window's share of the customer lock goes once it really closes; the
+    // lock names this session, so a lock held by another one stays untouched.
+    if (!m_invalidHandOver && !ReadOnlyMode) {
+        bool isNumber = false;
+        const int kundenId = aedKundenID->text().trimmed().toInt(&isNumber);
+        if (isNumber)
+            db::guarded([kundenId] { ReleaseCustomerLock(kundenId, LockKind::Maintenance); });
+    }
+    m_main.WartungenOpen = false;
+}
+
+void TfrmWartungen::showEvent(QShowEvent* event) {
+    ui::MdiChild::showEvent(event);
+    agbSchliessen->setFocus();
+}
