@@ -6,8 +6,9 @@
 //
 // bench/run creates the demo database and sets both variables.
 
-#include "plants/PlantStore.h"
 #include "plants/uFormAnlagen.h"
+
+#include "store/PlantStore.h"
 
 #include "core/uMisc.h"
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 using namespace k4;
+using k4::store::PlantRecord;
+using k4::store::PlantStore;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "uConfig.h"
 
 #include "ProgramVersion.h"
+#include "uMisc.h"
 
 #include "platform/sys/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
@@ -179,8 +180,10 @@ void TConfiguration::Load() {
     ProgramVersion = FileVersionText();
     VersionComment = FileVersionComment();
     const k4::sys::IniFile ini = loadedFile();
+    // A hand-edited "Key = Value" holds the value without the blanks around it.
     for (const Entry& entry : kEntries)
-        this->*entry.field = ini.value(QString::fromLatin1(entry.section), QString::fromLatin1(entry.key));
+        this->*entry.field =
+            ini.value(QString::fromLatin1(entry.section), QString::fromLatin1(entry.key)).trimmed();
 }
 
 bool TConfiguration::Save() const {
@@ -190,12 +193,32 @@ bool TConfiguration::Save() const {
     return ini.save();
 }
 
-void TestCoordinates() {
-    TConfiguration configuration;
-    configuration.Load();
+QString ConfigurationNotWrittenText() {
+    return QStringLiteral("Die Konfigurationsdatei \"") + ConfigurationPath() +
+           QStringLiteral("\" kann nicht geschrieben werden.");
+}
+
+bool SaveConfiguration(const TConfiguration& configuration, const QString& notKept) {
+    if (configuration.Save())
+        return true;
+    ShowDialog(QStringLiteral("Konfiguration nicht gespeichert"),
+               ConfigurationNotWrittenText() + QStringLiteral("\n\nNicht gespeichert: ") + notKept +
+                   QStringLiteral(".\n\nBitte prüfen Sie die Schreibrechte des Ordners \"daten\" oder "
+                                  "wenden Sie sich an Ihren Administrator."),
+               {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+    return false;
+}
+
+void RepairCoordinates(TConfiguration& configuration) {
     apply(configuration, kReturnToPositionRule);
     for (const CoordinateRule& rule : kCoordinateRules)
         apply(configuration, rule);
+}
+
+void TestCoordinates() {
+    TConfiguration configuration;
+    configuration.Load();
+    RepairCoordinates(configuration);
     configuration.Save();
 }
 
@@ -214,7 +237,7 @@ void TUpdateConfiguration::Load() {
     m_values.clear();
     for (const auto& [section, key] : kUpdateToolKeys) {
         const QString s = QString::fromLatin1(section), k = QString::fromLatin1(key);
-        m_values.insert(updateToolKey(s, k), ini.value(s, k));
+        m_values.insert(updateToolKey(s, k), ini.value(s, k).trimmed());
     }
     ServerIP = value(QStringLiteral("Network"), QStringLiteral("ServerIP"));
     ServerPort = value(QStringLiteral("Network"), QStringLiteral("ServerPort"));

@@ -38,11 +38,21 @@ public:
     bool Save() const;
 };
 
+// Saves the configuration; when the file cannot be written the user is told
+// what was not kept (for example "Position des Fensters \"Suche\""). Returns
+// whether the file was written.
+bool SaveConfiguration(const TConfiguration& configuration, const QString& notKept);
+// The German sentence that says the configuration file cannot be written.
+QString ConfigurationNotWrittenText();
+
 // The start-time repair: each loads the file, replaces values that are out of
 // range (a missing file and text that is no whole number count as out of
 // range) and saves the whole file once.
 void TestCoordinates();
 void TestData();
+// The coordinate part of the repair on a loaded configuration, without saving:
+// what the start uses when the file could not be written.
+void RepairCoordinates(TConfiguration& configuration);
 
 // The update tool's older reader of the same file: no [Paths] keys and no
 // save. Keys that only it reads are never written by the main program.

@@ -222,11 +222,13 @@ int PrepareSystemReport(TReports& runner, SystemReportOrigin origin) {
                                       TfrmAbout::GetHertz(), TfrmAbout::GetRAM(), TfrmAbout::GetFreeRAM(),
                                       ScreenSizeText(), ColorDepthText(), pixelsPerInchText(), network.tcpIp,
                                       network.hostName, network.address});
-    const bool logo = ReportLogoRule();
+    const std::optional<bool> logo = ReportLogoRule();
+    if (!logo)
+        return 0;
     const ReportOriginData data = originData(origin);
     if (!runner.LoadReport(QString::fromLatin1(data.templateName)))
         return 0;
-    return runner.PrepareReport(true, 1, true, true, logo, QStringLiteral("logo.jpeg"),
+    return runner.PrepareReport(true, 1, true, true, *logo, QStringLiteral("logo.jpeg"),
                                 QString::fromLatin1(data.footer) + configuration.ProgramVersion,
                                 QStringLiteral("normal.fs3"));
 }

@@ -265,6 +265,9 @@ void TfrmDatensperrung::FillGrids() {
             asgAnlagen->setCellReadOnly(row, column, true);
         }
     }
+    // "Sperrung aufheben" works on the first plant until the user picks another.
+    if (!plants.empty())
+        asgAnlagen->setCurrentCell(1, 1);
 }
 
 void TfrmDatensperrung::Reload() {
@@ -284,8 +287,12 @@ void TfrmDatensperrung::agbAEntsperrenClick() {
     const int row = asgAnlagen->currentRow();
     bool isPlant = false;
     const int anlId = asgAnlagen->cellText(row, kIdColumn).toInt(&isPlant);
-    if (row < 1 || !isPlant)
+    if (row < 1 || !isPlant) {
+        ShowDialog(QStringLiteral("Keine Anlage ausgewählt"),
+                   QStringLiteral("Bitte wählen Sie in der Liste die Anlage aus, die entsperrt werden soll."),
+                   {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
         return;
+    }
     if (!confirmed(QStringLiteral("Anlage entsperren"),
                    QStringLiteral("Wollen Sie diese Anlage wirklich entsperren?"),
                    QStringLiteral("Ausgewählte Anlage entsperren"),

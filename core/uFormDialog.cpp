@@ -48,17 +48,18 @@ TfrmDialog::TfrmDialog(const k4::sys::DialogRequest& request, QWidget* parent)
         const k4::sys::DialogButton& wanted = request.buttons[i];
         auto* button = new QPushButton(wanted.caption, this);
         button->setGeometry(304, place.top, 97, 25);
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus, the first one at the start.
+        button->setAutoDefault(true);
         button->setToolTip(wanted.hint);
         button->setVisible(wanted.visible);
         this->*place.button = button;
         const int result = place.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     }
+    agbJa->setDefault(true);
 
     agbHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
     agbHilfe->setGeometry(347, 4, 53, 25);
-    agbHilfe->setAutoDefault(false);
     agbHilfe->setToolTip(QStringLiteral("Hilfe"));
     connect(agbHilfe, &QPushButton::clicked, this, &TfrmDialog::agbHilfeClick);
 }

@@ -142,7 +142,7 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
     for (QPushButton* each : {agbSpeichern, agbEinlesen, agbSchliessen})
         buttonBar()->addWidget(each);
     connect(agbSpeichern, &QPushButton::clicked, this,
-            k4::db::silently([this](bool) { saveAndReportLostLock(); }));
+            k4::db::silently([this](bool) { saveAndTellFailure(); }));
     connect(agbEinlesen, &QPushButton::clicked, this, k4::db::silently([this](bool) { FillForm(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, &QWidget::close);
 
@@ -318,18 +318,22 @@ SaveResult TfrmEinstellungen::WriteForm() {
     const bool reminderWritten = SetBackupReminder(transaction, chkDBSicherung->isChecked());
     transaction.commit();
     if (!fileWritten)
-        return SaveResult::failed(QStringLiteral("Die Konfigurationsdatei konnte nicht geschrieben werden."));
+        return SaveResult::failed(ConfigurationNotWrittenText());
     if (!reminderWritten)
         return SaveResult::failed(QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen."));
     return SaveResult::written();
 }
 
-void TfrmEinstellungen::saveAndReportLostLock() {
+void TfrmEinstellungen::saveAndTellFailure() {
     if (!FormOkay())
         return;
     const SaveResult result = WriteForm();
-    if (result.outcome == SaveResult::Outcome::Failed && result.reason == LockLostText())
+    if (result.outcome != SaveResult::Outcome::Failed)
+        return;
+    if (result.reason == LockLostText())
         ShowDialog(LockLostTitle(), LockLostText(), {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+    else
+        tellIfNotWritten(result);
 }
 
 void TfrmEinstellungen::showEvent(QShowEvent* event) {
@@ -375,8 +379,16 @@ void TfrmEinstellungen::openReadOnly() {
 }
 
 bool TfrmEinstellungen::FormCloseQuery() {
-    k4::db::guarded([this] { saveAndReportLostLock(); });
+    k4::db::guarded([this] { saveAndTellFailure(); });
     return true;
+}
+
+// The save button and closing say what the main window's save command says
+// when the settings could not be written.
+void TfrmEinstellungen::tellIfNotWritten(const SaveResult& result) {
+    if (result.outcome == SaveResult::Outcome::Failed)
+        showOk(QStringLiteral("Daten nicht gespeichert"),
+               SavedDataName() + QStringLiteral(" nicht gespeichert: ") + result.reason);
 }
 
 void TfrmEinstellungen::FormClose() {
@@ -390,15 +402,16 @@ void TfrmEinstellungen::FormClose() {
 }
 
 void TfrmEinstellungen::agbWerteUebernehmenClick() {
-    const QRect frame = m_main.geometry();
-    const std::array<int, 4> values{frame.left(), frame.top(), frame.width(), frame.height()};
+    // The same place and size that the main window stores when it closes.
+    const QRect bounds = m_main.StoredBounds();
+    const std::array<int, 4> values{bounds.left(), bounds.top(), bounds.width(), bounds.height()};
     for (std::size_t i = 0; i < values.size(); ++i)
         m_mainSpins[i].field->setValue(values[i]);
 }
 
 void TfrmEinstellungen::agbWerteAnwendenClick() {
-    m_main.setGeometry(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
-                       asbWidth->value().value_or(0), asbHeight->value().value_or(0));
+    m_main.ApplyBounds(QRect(asbMainX->value().value_or(0), asbMainY->value().value_or(0),
+                             asbWidth->value().value_or(0), asbHeight->value().value_or(0)));
 }
 
 void TfrmEinstellungen::chkMaximiertClick(bool checked) {
@@ -411,7 +424,7 @@ void TfrmEinstellungen::agbUnterfensterZuruecksetzenClick() {
     configuration.Load();
     for (QString TConfiguration::*origin : kChildOrigins)
         configuration.*origin = QStringLiteral("0");
-    configuration.Save();
+    SaveConfiguration(configuration, QStringLiteral("Positionen der Unterfenster"));
 }
 
 void TfrmEinstellungen::agbScreenshotLoeschenClick() {

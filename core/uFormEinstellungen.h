@@ -67,10 +67,11 @@ protected:
 private:
     void FormShow();
     void takeLockOrOpenReadOnly();
+    void tellIfNotWritten(const SaveResult& result);
     void openReadOnly();
     // Saves as "S&peichern" and closing do; a lock taken away meanwhile is
     // reported, since nothing was saved.
-    void saveAndReportLostLock();
+    void saveAndTellFailure();
     void agbWerteUebernehmenClick();
     void agbWerteAnwendenClick();
     void chkMaximiertClick(bool checked);

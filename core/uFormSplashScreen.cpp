@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -67,6 +68,11 @@ TfrmSplashScreen::TfrmSplashScreen(const QStringList& titleLines, QWidget* paren
     lblStatus->setFont(bold);
     lblStatus->setWordWrap(true);
     layout->addLayout(grid);
+    agbBeenden = new QPushButton(QStringLiteral("&Beenden"));
+    agbBeenden->setToolTip(QStringLiteral("Programm beenden"));
+    agbBeenden->setAutoDefault(true);
+    agbBeenden->hide();
+    layout->addWidget(agbBeenden, 0, Qt::AlignRight);
 
     timSplash.setSingleShot(true);
     timSplash.setInterval(kSplashMs);
@@ -97,7 +103,9 @@ bool TfrmSplashScreen::FormActivate() {
         if (!lblStatus->text().contains(QLatin1String("Datenbankfehler")))
             return true;
         showStatus(lblStatus->text(), red);
+        waitForConfirmation();
     } catch (const std::exception&) {
+        timSplash.stop(); // the window stays behind the message
         showStatus(QStringLiteral("(Datenbank nicht gefunden!)"), red);
         k4::sys::services().messageBox(
             {QStringLiteral("Klarion 4.0"),
@@ -106,6 +114,26 @@ bool TfrmSplashScreen::FormActivate() {
              k4::sys::MessageIcon::Critical});
     }
     return false;
+}
+
+// The program ends after the failed probe only once the user has read why.
+void TfrmSplashScreen::waitForConfirmation() {
+    timSplash.stop();
+    setAttribute(Qt::WA_DeleteOnClose, false); // the window outlives the wait
+    unsetCursor();
+    agbBeenden->show();
+    agbBeenden->setFocus();
+    QEventLoop loop;
+    connect(agbBeenden, &QPushButton::clicked, &loop, &QEventLoop::quit);
+    m_confirmation = &loop;
+    loop.exec();
+    m_confirmation = nullptr;
+}
+
+void TfrmSplashScreen::closeEvent(QCloseEvent* event) {
+    if (m_confirmation)
+        m_confirmation->quit();
+    QWidget::closeEvent(event);
 }
 
 void TfrmSplashScreen::timSplashTimer() {

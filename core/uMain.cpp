@@ -7,10 +7,14 @@
 #include "uScreenShot.h"
 #include "uWebLinks.h"
 
+#include "store/LookupStore.h"
+
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/HintTiming.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -37,13 +42,15 @@ namespace {
 
 TfrmMain* g_frmMain = nullptr;
 
-const QString kExpectedServerVersion = QStringLiteral("WI-V6.3.4.13130 Firebird 2.0");
+// The Firebird 3 server that the installation sets up answers this version text.
+const QString kStandardServerVersion = QStringLiteral("LI-V6.3.11.33637 Firebird 3.0");
 const QString kNewDatabaseLastSave = QStringLiteral("14.01.2008");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kUpdateTool = QStringLiteral("Klarion4DBUpdate");
 constexpr int kReminderDays = 28;
 constexpr int kHintDelayMs = 100;
 constexpr int kHintHideMs = 6000;
+const QColor kDisabledText(72, 72, 72);
 
 struct MenuEntry {
     const char* menu; // caption of the menu the item belongs to
@@ -228,10 +235,26 @@ DialogButton button(const QString& caption, const QString& hint) {
     return {true, caption, hint};
 }
 
+// A button with its caption is as wide as the caption needs, at least the
+// usual width: "Einstellungen" is shown whole.
+int captionedWidth(const QToolButton& button) {
+    return std::max(kButtonWidthWithCaption, button.sizeHint().width());
+}
+
+// A settings value; a single blank for a missing or empty one.
 QString iniValue(const QString& section, const QString& key) {
-    return QueryValue(QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" "
-                                     "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-                      {section, key});
+    QString value;
+    OnOwnConnection([&](k4::db::Transaction& transaction) {
+        value = k4::store::LookupStore::iniValue(transaction, section, key);
+    });
+    return value.isEmpty() ? QStringLiteral(" ") : value;
+}
+
+int plantCount() {
+    int count = 0;
+    OnOwnConnection(
+        [&](k4::db::Transaction& transaction) { count = k4::store::LookupStore::plantCount(transaction); });
+    return count;
 }
 
 } // namespace
@@ -247,6 +270,7 @@ TfrmMain::TfrmMain() {
     ProductCaption = QStringLiteral("Klarion 4.0");
     RequiredDBVersion = QStringLiteral("Klarion4 1.19");
     RequiredDBDate = QStringLiteral("14.07.2010");
+    StandardServerVersion = kStandardServerVersion;
     setWindowTitle(ProductCaption + QStringLiteral("  |  Auswertungsmodul für die Kommunen"));
     resize(1000, 685);
 
@@ -266,6 +290,11 @@ TfrmMain::TfrmMain() {
     QToolTip::setPalette(hints);
     if (!dynamic_cast<k4::ui::HintTimingStyle*>(QApplication::style()))
         QApplication::setStyle(new k4::ui::HintTimingStyle(kHintDelayMs));
+    // The captions of disabled fields stay readable on the windows' grey-blue.
+    QPalette colours = QApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(QPalette::Disabled, role, kDisabledText);
+    QApplication::setPalette(colours);
 
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_pageSetup = std::make_unique<QPrinter>();
@@ -359,7 +388,7 @@ void TfrmMain::buildToolBar() {
         button->setToolTipDuration(kHintHideMs);
         button->setIcon(style()->standardIcon(entry.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setFixedSize(kButtonWidthWithCaption, kButtonHeight);
+        button->setFixedSize(captionedWidth(*button), kButtonHeight);
         QAction* command = menuItem(QString::fromLatin1(entry.menuItem));
         button->setEnabled(command->isEnabled());
         connect(command, &QAction::changed, button,
@@ -434,6 +463,10 @@ bool TfrmMain::isMenuShortcut(const QKeyEvent& key) const {
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mdiMain->viewport() && event->type() == QEvent::Resize)
         glbBackground->setGeometry(mdiMain->viewport()->rect());
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && mdiMain->isAncestorOf(widget))
+            showChildHint(event->type() == QEvent::Enter ? widget : widget->parentWidget());
+    }
     // The menu's shortcuts come before a field's own: Ctrl+A in a text field of
     // a child window opens the plants instead of selecting the field's text.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -444,6 +477,23 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The hint of the child window's control under the mouse (its own or, as its
+// tool tip would, that of the nearest enclosing control) replaces "Bereit." in
+// the first status panel; controls with a status text of their own show that.
+void TfrmMain::showChildHint(QWidget* underMouse) {
+    for (QWidget* widget = underMouse; widget && widget != mdiMain; widget = widget->parentWidget()) {
+        if (!widget->statusTip().isEmpty())
+            return;
+        const QString hint = widget->toolTip();
+        if (!hint.isEmpty()) {
+            hsbMain->showMessage(
+                Qt::mightBeRichText(hint) ? QTextDocumentFragment::fromHtml(hint).toPlainText() : hint);
+            return;
+        }
+    }
+    hsbMain->clearMessage();
 }
 
 void TfrmMain::TestCoordinates() {
@@ -481,7 +531,7 @@ void TfrmMain::setCaptions(bool showCaptions) {
             continue;
         QToolButton* button = toolButton(QString::fromLatin1(entry.name));
         button->setToolButtonStyle(showCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-        button->setFixedWidth(showCaptions ? kButtonWidthWithCaption : kButtonWidthWithoutCaption);
+        button->setFixedWidth(showCaptions ? captionedWidth(*button) : kButtonWidthWithoutCaption);
     }
     adpMain->update();
 }
@@ -489,23 +539,42 @@ void TfrmMain::setCaptions(bool showCaptions) {
 // ---- Start-up checks ------------------------------------------------------
 
 bool TfrmMain::FormShow() {
-    bool endProgram = false;
-    // A database error ends the checks silently; the program goes on.
-    k4::db::guarded([this, &endProgram] {
+    // The import lock and the database version decide whether anyone may work:
+    // what cannot be read keeps the program closed.
+    try {
         if (!dbMain().isConnected())
             dbMain().connect(DatabaseConnectParams());
-        if (!importLockAllowsStart() || !databaseVersionAllowsStart()) {
-            endProgram = true;
-            return;
-        }
+        if (!importLockAllowsStart() || !databaseVersionAllowsStart())
+            return false;
+    } catch (const k4::db::DbError& error) {
+        k4::db::logDbError(error);
+        refuseStart(QStringLiteral("Die Import-Sperre und die Version der Datenbank konnten nicht gelesen "
+                                   "werden (Datenbankfehler)."));
+        return false;
+    }
+    // A database error ends the remaining checks silently; the program goes on.
+    k4::db::guarded([this] {
         checkServerVersion();
         checkBackupReminder();
     });
-    return !endProgram;
+    return true;
+}
+
+void TfrmMain::refuseStart(const QString& reason) {
+    ShowDialog(QStringLiteral("Datenbank nicht lesbar"),
+               reason + QStringLiteral("\n\nDaher ist aus Sicherheitsgründen derzeit kein Login über ") +
+                   ProductCaption + QStringLiteral(" möglich. Bitte verständigen Sie Ihren Administrator."),
+               button(QStringLiteral("&Ok"), ProductCaption + QStringLiteral(" beenden")));
 }
 
 bool TfrmMain::importLockAllowsStart() {
-    if (!ImportExportRunning())
+    const std::optional<bool> running = ReadImportLock(dbMain());
+    if (!running) {
+        refuseStart(
+            QStringLiteral("Der Eintrag der Import-Sperre (\"SynBlocking\") fehlt in der Datenbank."));
+        return false;
+    }
+    if (!*running)
         return true;
     // Whatever closes the message, the program ends.
     ShowDialog(QStringLiteral("Datenbank blockiert"),
@@ -545,15 +614,16 @@ bool TfrmMain::databaseVersionAllowsStart() {
 }
 
 void TfrmMain::checkServerVersion() {
-    if (ServerVersionText() == kExpectedServerVersion)
+    if (ServerVersionText() == StandardServerVersion)
         return;
     ShowDialog(QStringLiteral("Datenbankserver-Version"),
                QStringLiteral("Der verwendete Datenbankserver entspricht nicht der Version, die ") +
                    ProductCaption + QStringLiteral(" standardmäßig verwendet.\n\n") +
                    QStringLiteral("Installierte Version: \"") + ServerVersionText() +
                    QStringLiteral("\".\n") + QStringLiteral("Standardmäßige Version: \"") +
-                   kExpectedServerVersion + QStringLiteral("\".\n\n") +
-                   QStringLiteral("Es wird ein Firebird-Server ab Version 2.0 empfohlen!"),
+                   StandardServerVersion + QStringLiteral("\".\n\n") +
+                   QStringLiteral("Es wird der Firebird-Server 3.0 empfohlen, den die Installation "
+                                  "einrichtet!"),
                button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
 }
 
@@ -584,10 +654,15 @@ void TfrmMain::checkBackupReminder() {
                        QStringLiteral("Der letzte Sicherungshinweis war am ") + lastSave + QLatin1Char('.'),
                    button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
     }
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
-                       "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-        {today.toString(kDateFormat), QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave")});
+    // As every short write of the shared connection: a failure is logged, not shown.
+    try {
+        k4::db::Transaction transaction(dbMain());
+        k4::store::LookupStore::setIniValue(transaction, QStringLiteral("Settings"),
+                                            QStringLiteral("SaveAlertLastSave"), today.toString(kDateFormat));
+        transaction.commit();
+    } catch (const k4::db::DbError& error) {
+        k4::db::logDbError(error);
+    }
 }
 
 // ---- Size, position and closing -------------------------------------------
@@ -599,8 +674,19 @@ void TfrmMain::setSize() {
         showMaximized();
         return;
     }
-    resize(configuration.MainWidth.toInt(), configuration.MainHeight.toInt());
-    move(configuration.MainX.toInt(), configuration.MainY.toInt());
+    // The start-time repair could not be saved when the file is not writable.
+    RepairCoordinates(configuration);
+    ApplyBounds(QRect(configuration.MainX.toInt(), configuration.MainY.toInt(),
+                      configuration.MainWidth.toInt(), configuration.MainHeight.toInt()));
+}
+
+QRect TfrmMain::StoredBounds() const {
+    return QRect(pos(), size());
+}
+
+void TfrmMain::ApplyBounds(const QRect& bounds) {
+    resize(bounds.size());
+    move(bounds.topLeft());
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -622,12 +708,13 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         child->CloseChecked();
     TConfiguration configuration;
     configuration.Load();
-    configuration.MainX = QString::number(x());
-    configuration.MainY = QString::number(y());
-    configuration.MainWidth = QString::number(width());
-    configuration.MainHeight = QString::number(height());
+    const QRect bounds = StoredBounds();
+    configuration.MainX = QString::number(bounds.x());
+    configuration.MainY = QString::number(bounds.y());
+    configuration.MainWidth = QString::number(bounds.width());
+    configuration.MainHeight = QString::number(bounds.height());
     configuration.Maximized = isMaximized() ? QStringLiteral("1") : QStringLiteral("0");
-    configuration.Save();
+    SaveConfiguration(configuration, QStringLiteral("Größe und Position des Hauptfensters"));
     event->accept();
     QCoreApplication::quit();
 }
@@ -653,7 +740,8 @@ void TfrmMain::switchView(const QString& item, QString TConfiguration::*setting,
     const bool on = menuItem(item)->isChecked();
     (this->*apply)(on);
     configuration.*setting = switchValue(on);
-    configuration.Save();
+    SaveConfiguration(configuration, QStringLiteral("Ansicht \"") +
+                                         menuItem(item)->text().remove(QLatin1Char('&')) + QLatin1Char('"'));
 }
 
 void TfrmMain::Symbolleiste1Click() {
@@ -796,13 +884,14 @@ void TfrmMain::storeChildPosition(const QString& positionName, const QPoint& pos
     configuration.Load();
     configuration.*keys->x = QString::number(position.x());
     configuration.*keys->y = QString::number(position.y());
-    configuration.Save();
+    SaveConfiguration(configuration,
+                      QStringLiteral("Position des Fensters \"") + positionName + QLatin1Char('"'));
 }
 
 // ---- Commands that open or serve child windows ---------------------------------
 
 void TfrmMain::Anlagen1Click() {
-    if (AnlagenOpen || QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"")) != QLatin1String("0")) {
+    if (AnlagenOpen || plantCount() != 0) {
         OpenChildWindow(ChildWindow::Anlagen);
         return;
     }
@@ -923,6 +1012,8 @@ void TfrmMain::Rechtsquellen1Click() {
 std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegistration& registerWindows) {
     if (!guard.Claim())
         return nullptr;
+    // Qt's own dialogs (files, printing) speak German as the program does.
+    k4::ui::InstallGermanQtTranslations();
     auto main = std::make_unique<TfrmMain>();
     if (registerWindows)
         registerWindows(*main);
@@ -931,9 +1022,12 @@ std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegist
         main.get());
     splash->show();
     splash->repaint();
-    if (!splash->FormActivate() || !main->FormShow())
+    if (!splash->FormActivate())
         return nullptr;
+    // The main window is on the screen while the start-up checks ask.
     main->show();
+    if (!main->FormShow())
+        return nullptr;
     main->setSize();
     guard.setRaiseRequested([window = QPointer<TfrmMain>(main.get())] {
         if (!window)

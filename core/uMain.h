@@ -38,10 +38,16 @@ public:
     ~TfrmMain() override;
 
     // FormShow: connects the shared connection and runs the start-up checks in
-    // their order. false: the program ends here; no later check has run.
+    // their order. false: the program ends here; no later check has run. An
+    // import lock or database version that cannot be read ends it too.
     bool FormShow();
     // Applies the stored size and position.
     void setSize();
+    // The place and size as the configuration keeps them: the outer top-left
+    // corner and the size inside the frame. ApplyBounds is the way back, so a
+    // round trip leaves the window where it is.
+    QRect StoredBounds() const;
+    void ApplyBounds(const QRect& bounds);
     void setCaptions(bool showCaptions);
     // The start-time repair of the configuration file.
     void TestCoordinates();
@@ -88,6 +94,9 @@ public:
     QString ProductCaption;
     QString RequiredDBVersion;
     QString RequiredDBDate;
+    // The version text of the database server the installation provides; the
+    // start-up says when another server answers.
+    QString StandardServerVersion;
 
     // Hand-over fields of the child windows.
     QString SelectedAnlID;
@@ -119,8 +128,10 @@ private:
     void buildBackground();
     void applyViewSettings();
     void updateClock();
+    void showChildHint(QWidget* underMouse);
 
     bool importLockAllowsStart();
+    void refuseStart(const QString& reason);
     bool databaseVersionAllowsStart();
     void checkServerVersion();
     void checkBackupReminder();

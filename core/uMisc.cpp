@@ -101,19 +101,26 @@ QString ServerVersionText()
     return QStringLiteral("Datenbankfehler: Keine Antwort des Servers!");
 }
 
-QString QueryValue(const QString& select, const db::Params& params)
+void OnOwnConnection(const std::function<void(db::Transaction&)>& work)
 {
     db::Connection connection;
     connection.connect(DatabaseConnectParams());
-    QString value;
     {
         db::Transaction transaction(connection);
-        const db::Dataset result = db::select(transaction, select, params);
-        if (!result.isEmpty() && result.columnCount() > 0)
-            value = result.field(0, 0).asString();
+        work(transaction);
         transaction.commit();
     }
     connection.disconnect();
+}
+
+QString QueryValue(const QString& select, const db::Params& params)
+{
+    QString value;
+    OnOwnConnection([&](db::Transaction& transaction) {
+        const db::Dataset result = db::select(transaction, select, params);
+        if (!result.isEmpty() && result.columnCount() > 0)
+            value = result.field(0, 0).asString();
+    });
     return value.isEmpty() ? QStringLiteral(" ") : value;
 }
 
@@ -128,7 +135,7 @@ db::Connection& dbMain()
     return connection;
 }
 
-bool ImportExportRunning(db::Connection& connection)
+std::optional<bool> ReadImportLock(db::Connection& connection)
 {
     db::Transaction transaction(connection);
     const db::Dataset result =
@@ -136,7 +143,14 @@ bool ImportExportRunning(db::Connection& connection)
                                                "WHERE \"Beschreibung\" = ?"),
                    {QStringLiteral("SynBlocking")});
     transaction.commit();
-    return !result.isEmpty() && result.field(0, 0).asInteger() == 1;
+    if (result.isEmpty())
+        return std::nullopt;
+    return result.field(0, 0).asInteger() == 1;
+}
+
+bool ImportExportRunning(db::Connection& connection)
+{
+    return ReadImportLock(connection).value_or(false);
 }
 
 // ---- Conversions and texts ------------------------------------------------

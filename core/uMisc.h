@@ -13,6 +13,13 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+namespace k4::db {
+class Transaction;
+}
+
 // Which database account the program logs in with: the main program uses the
 // application account, the update tool the administrator.
 enum class DatabaseAccount { Application, Administrator };
@@ -31,6 +38,10 @@ k4::db::ConnectParams DatabaseConnectParams();
 // beginning "Datenbankfehler:" when connecting fails. Never throws.
 QString ServerVersionText();
 
+// Runs `work` in one transaction on a short connection of its own and commits
+// it. Database errors throw DbError.
+void OnOwnConnection(const std::function<void(k4::db::Transaction&)>& work);
+
 // First field of the first row of a SELECT, run on a short connection of its
 // own; a single blank for no row, NULL or empty text. Database errors throw
 // DbError (the silent policy ends the calling operation).
@@ -45,6 +56,8 @@ k4::db::Connection& dbMain();
 // the given connection (dbMain in the main program).
 bool ImportExportRunning(k4::db::Connection& connection);
 inline bool ImportExportRunning() { return ImportExportRunning(dbMain()); }
+// The import lock as stored: nothing when its row is missing.
+std::optional<bool> ReadImportLock(k4::db::Connection& connection);
 
 // ---- Conversions and texts ------------------------------------------------
 

@@ -258,6 +258,17 @@ QVariant TReports::AuxGetValue(const QString& VarName) {
     return AuxDataSet->value(VarName);
 }
 
-bool ReportLogoRule() {
-    return FileSizeOf(k4::sys::programPath(QStringLiteral("daten/img/logo.jpeg"))) > 700;
+std::optional<bool> ReportLogoRule() {
+    const QString logo = k4::sys::programPath(QStringLiteral("daten/img/logo.jpeg"));
+    try {
+        return FileSizeOf(logo) > 700;
+    } catch (const std::runtime_error&) {
+        k4::sys::MessageBoxRequest request;
+        request.title = QStringLiteral("Klarion 4.0");
+        request.text = QStringLiteral("Die Logo-Datei \"") + logo +
+                       QStringLiteral("\" kann nicht geöffnet werden. Der Bericht wird nicht erstellt.");
+        request.icon = k4::sys::MessageIcon::Critical;
+        k4::sys::services().messageBox(request);
+        return std::nullopt;
+    }
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace k4::db {
 class Connection;
@@ -80,7 +81,8 @@ private:
     QString EmptyColumnList(const QString& QueryName, const QString& Table, const QStringList& Excluded);
 };
 
-// The logo rule of the reports that offer a logo: true when "daten/img/logo.jpeg"
-// below the program folder is larger than 700 bytes. A logo file that cannot be
-// opened throws std::runtime_error (FileSizeOf), which ends the caller's command.
-bool ReportLogoRule();
+// The logo rule of every report that offers a logo: true when
+// "daten/img/logo.jpeg" below the program folder is larger than 700 bytes. A
+// logo file that cannot be opened ends the caller's command: the user is told
+// so and nothing is returned, and the caller shows no report.
+std::optional<bool> ReportLogoRule();

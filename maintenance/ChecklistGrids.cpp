@@ -133,11 +133,12 @@ void applyChecklistColumnWidths(const ChecklistGrid& built) {
 }
 
 void normaliseEntryCells(const ChecklistGrid& built) {
-    forEachEntryCell(*built.family, [&](const TChecklistItemRecord& item, const TChecklistOptionRecord& option) {
-        const QString text = built.grid->cellText(item.Row, option.Col);
-        if (!text.isEmpty())
-            built.grid->setCellText(item.Row, option.Col, normalisedEntryText(text));
-    });
+    forEachEntryCell(*built.family,
+                     [&](const TChecklistItemRecord& item, const TChecklistOptionRecord& option) {
+                         const QString text = built.grid->cellText(item.Row, option.Col);
+                         if (!text.isEmpty())
+                             built.grid->setCellText(item.Row, option.Col, normalisedEntryText(text));
+                     });
 }
 
 void untickChecklistGrid(const ChecklistGrid& built) {
@@ -149,9 +150,10 @@ void untickChecklistGrid(const ChecklistGrid& built) {
 }
 
 void clearEntryCells(const ChecklistGrid& built) {
-    forEachEntryCell(*built.family, [&](const TChecklistItemRecord& item, const TChecklistOptionRecord& option) {
-        built.grid->setCellText(item.Row, option.Col, QString());
-    });
+    forEachEntryCell(*built.family,
+                     [&](const TChecklistItemRecord& item, const TChecklistOptionRecord& option) {
+                         built.grid->setCellText(item.Row, option.Col, QString());
+                     });
 }
 
 QString normalisedEntryText(const QString& text) {

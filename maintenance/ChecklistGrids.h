@@ -5,7 +5,7 @@
 // out from one table of column widths, and their numeric entry cells brought
 // into one number format.
 
-#include "ChecklistCatalogue.h"
+#include "store/ChecklistCatalogue.h"
 
 #include <QColor>
 #include <QString>
@@ -19,6 +19,12 @@ class StringGrid;
 }
 
 namespace k4::maintenance {
+
+using store::ChecklistCatalogue;
+using store::TChecklistFamily;
+using store::TChecklistFamilyRecord;
+using store::TChecklistItemRecord;
+using store::TChecklistOptionRecord;
 
 // The colours the grids use.
 QColor checklistEntryColour(); // sky blue: the i.O. column and the entry cells

@@ -75,7 +75,8 @@ QWidget* createControl(const MaintenanceField& field, QWidget* parent) {
     }
     case Kind::Marker: {
         auto* frame = new QFrame(parent);
-        frame->setStyleSheet(QStringLiteral("QFrame { border: 3px solid rgb(255, 255, 0); border-radius: 4px; }"));
+        frame->setStyleSheet(
+            QStringLiteral("QFrame { border: 3px solid rgb(255, 255, 0); border-radius: 4px; }"));
         frame->hide();
         return frame;
     }

@@ -40,20 +40,20 @@ struct MaintenanceField {
     QString control;
     QString caption;
     MaintenanceFieldKind kind;
-    int sheet = 0;      // sheet of the tab the field stands on
-    QString line = {};  // fields with the same line stand side by side, captioned by the line
-                        // (a line starting with "#" has no caption)
-    int parts = 1;      // the field repeats for k = 1 to parts
+    int sheet = 0;     // sheet of the tab the field stands on
+    QString line = {}; // fields with the same line stand side by side, captioned by the line
+                       // (a line starting with "#" has no caption)
+    int parts = 1;     // the field repeats for k = 1 to parts
     MaintenanceFieldReset reset = MaintenanceFieldReset::Keep;
     QString hint = {};
     double minimum = 0;
-    double maximum = 0; // spin fields
-    int decimals = 0;   // spin fields
-    bool emptyAllowed = false; // spin fields the grid construction lets stay empty
-    QStringList entries = {};  // lists; Undo: the memo's object name
-    bool debug = false;        // a hidden field the debug switch shows
+    double maximum = 0;           // spin fields
+    int decimals = 0;             // spin fields
+    bool emptyAllowed = false;    // spin fields the grid construction lets stay empty
+    QStringList entries = {};     // lists; Undo: the memo's object name
+    bool debug = false;           // a hidden field the debug switch shows
     bool firstNumberOnly = false; // debug: shown for number 1 only, hidden for the others
-    int width = 0;             // fixed width in pixels (markers), 0: the layout's
+    int width = 0;                // fixed width in pixels (markers), 0: the layout's
 };
 
 // A field as built: the control, its caption label (none for check boxes,

@@ -23,8 +23,14 @@ std::vector<MaintenanceField> remarks(const char* memo, const char* undo, const 
 // A measured value: a spin field that may stay empty, emptied by the reset.
 MaintenanceField value(const char* control, const char* caption, int decimals, R reset = R::Empty,
                        double minimum = 0) {
-    return {.control = s(control), .caption = s(caption), .kind = K::Spin, .reset = reset, .minimum = minimum,
-            .maximum = 999999, .decimals = decimals, .emptyAllowed = true};
+    return {.control = s(control),
+            .caption = s(caption),
+            .kind = K::Spin,
+            .reset = reset,
+            .minimum = minimum,
+            .maximum = 999999,
+            .decimals = decimals,
+            .emptyAllowed = true};
 }
 
 MaintenanceField text(const char* control, const char* caption) {
@@ -49,12 +55,14 @@ const std::vector<MaintenanceField>& treatmentKeyFields() {
 }
 
 const std::vector<MaintenanceField>& stageRemarksFields() {
-    static const std::vector<MaintenanceField> fields = remarks("memBiologischSonstige", "agbBioUndo", kRemarksHint);
+    static const std::vector<MaintenanceField> fields =
+        remarks("memBiologischSonstige", "agbBioUndo", kRemarksHint);
     return fields;
 }
 
 const std::vector<MaintenanceField>& treatmentRemarksFields() {
-    static const std::vector<MaintenanceField> fields = remarks("memWBSonstige", "agbWBSonstigeUndo", kRemarksHint);
+    static const std::vector<MaintenanceField> fields =
+        remarks("memWBSonstige", "agbWBSonstigeUndo", kRemarksHint);
     return fields;
 }
 
@@ -67,24 +75,46 @@ const std::vector<MaintenanceField>& otherChecksRemarksFields() {
 const std::vector<MaintenanceField>& sampleFields() {
     static const std::vector<MaintenanceField> fields = [] {
         std::vector<MaintenanceField> table = {
-            {.control = s("acbProbenAnalyse"), .caption = s("Analyse wurde durchgeführt von"), .kind = K::List,
+            {.control = s("acbProbenAnalyse"),
+             .caption = s("Analyse wurde durchgeführt von"),
+             .kind = K::List,
              .reset = R::SecondEntry,
              .entries = {s("Fremdlabor, zertifiziert"), s("Fremdlabor, nicht zertifiziert"),
                          s("Eigenlabor, zertifiziert"), s("Eigenlabor, nicht zertifiziert")}},
-            {.control = s("acbProbenAnalyseverfahren"), .caption = s("Analyseverfahren"), .kind = K::List,
+            {.control = s("acbProbenAnalyseverfahren"),
+             .caption = s("Analyseverfahren"),
+             .kind = K::List,
              .entries = {s("nach DIN"), s("Schnelltest (Küvettentest)")}},
-            {.control = s("acbProbenWetter1"), .caption = s("Wetter während der Probenahme"), .kind = K::List,
-             .reset = R::SecondEntry, .entries = {s("Trocken"), s("Regen")}},
-            {.control = s("acbProbenWetter2"), .caption = {}, .kind = K::List, .reset = R::SecondEntry,
+            {.control = s("acbProbenWetter1"),
+             .caption = s("Wetter während der Probenahme"),
+             .kind = K::List,
+             .reset = R::SecondEntry,
+             .entries = {s("Trocken"), s("Regen")}},
+            {.control = s("acbProbenWetter2"),
+             .caption = {},
+             .kind = K::List,
+             .reset = R::SecondEntry,
              .entries = {s("Temperatur < 10° C"), s("Temperatur 10° C bis 20° C"), s("Temperatur > 20° C")}},
-            {.control = s("chkProben4Grad"), .caption = s("Kühlung auf 4°"), .kind = K::Check, .line = s("Transport"),
+            {.control = s("chkProben4Grad"),
+             .caption = s("Kühlung auf 4°"),
+             .kind = K::Check,
+             .line = s("Transport"),
              .reset = R::Untick},
-            {.control = s("chkProbenGefroren"), .caption = s("eingefroren"), .kind = K::Check, .line = s("Transport"),
+            {.control = s("chkProbenGefroren"),
+             .caption = s("eingefroren"),
+             .kind = K::Check,
+             .line = s("Transport"),
              .reset = R::Untick},
-            {.control = s("chkProbenDunkelhalten"), .caption = s("dunkelgehalten"), .kind = K::Check,
-             .line = s("Transport"), .reset = R::Untick},
-            {.control = s("chkProbenKuevette"), .caption = s("in Küvette gefüllt"), .kind = K::Check,
-             .line = s("Transport"), .reset = R::Untick},
+            {.control = s("chkProbenDunkelhalten"),
+             .caption = s("dunkelgehalten"),
+             .kind = K::Check,
+             .line = s("Transport"),
+             .reset = R::Untick},
+            {.control = s("chkProbenKuevette"),
+             .caption = s("in Küvette gefüllt"),
+             .kind = K::Check,
+             .line = s("Transport"),
+             .reset = R::Untick},
             value("aseProbenAbwasertemperatur", "Abwassertemp. [°C]", 1, R::Empty, -50),
             value("aseProbenphWert", "pH-Wert", 1),
             value("aseProbenAbsetzbareStoffe", "absetzbare Stoffe [ml/l]", 1),
@@ -135,7 +165,10 @@ const std::vector<MaintenanceField>& operatorFields() {
             text("edtBetrNachname", "Nachname"),
             text("edtBetrVorname", "Vorname"),
             text("edtBetrTitel", "Titel"),
-            {.control = s("cmbBetrAnrede"), .caption = s("Anrede"), .kind = K::EditableList, .reset = R::Empty,
+            {.control = s("cmbBetrAnrede"),
+             .caption = s("Anrede"),
+             .kind = K::EditableList,
+             .reset = R::Empty,
              .entries = {s("Herr"), s("Frau"), s("Familie"), s("Firma")}},
             text("edtBetrStrassePostfach", "Straße/Postfach"),
             text("edtBetrHausNr", "Hausnr."),
@@ -170,20 +203,33 @@ const std::vector<MaintenanceField>& firmFields() {
         text("edtWFEmail", "Email"),
         {.control = s("agbMail"), .caption = s("@"), .kind = K::Button, .hint = s("EMail an Firma senden")},
         text("edtWFHomepage", "Homepage"),
-        {.control = s("agbHomepage"), .caption = s("www"), .kind = K::Button,
+        {.control = s("agbHomepage"),
+         .caption = s("www"),
+         .kind = K::Button,
          .hint = s("Homepage im Standard-Browser aufrufen")},
         text("edtWFGeschaeftsfuehrer", "Geschäftsführer(in)"),
         text("edtWFGerichtsstand", "Gerichtsstand"),
         text("edtWFHRNr", "HR-Nr."),
-        {.control = s("aseWFSteuernr{k}"), .caption = {}, .kind = K::Spin, .line = s("Steuer-Nr."), .parts = 3,
-         .reset = R::Empty, .maximum = 99999999},
+        {.control = s("aseWFSteuernr{k}"),
+         .caption = {},
+         .kind = K::Spin,
+         .line = s("Steuer-Nr."),
+         .parts = 3,
+         .reset = R::Empty,
+         .maximum = 99999999},
         {.control = s("chkWFDWA"),
-         .caption = s("Firma ist durch die DWA zertifiziertes Fachunternehmen für die Wartung von Kleinkläranlagen"),
-         .kind = K::Check, .reset = R::Untick},
+         .caption =
+             s("Firma ist durch die DWA zertifiziertes Fachunternehmen für die Wartung von Kleinkläranlagen"),
+         .kind = K::Check,
+         .reset = R::Untick},
         {.control = s("chkWFZugelassen"),
          .caption = s("Zugelassener Fachbetrieb nach § 13b und § 15(5) Hamburgischen Abwassergesetz"),
-         .kind = K::Check, .reset = R::Untick},
-        {.control = s("chkWFSonstiges"), .caption = s("Sonstiges Zertifikat"), .kind = K::Check, .reset = R::Untick},
+         .kind = K::Check,
+         .reset = R::Untick},
+        {.control = s("chkWFSonstiges"),
+         .caption = s("Sonstiges Zertifikat"),
+         .kind = K::Check,
+         .reset = R::Untick},
     };
     return fields;
 }

@@ -1,11 +1,13 @@
 #include "uFormWartungen.h"
 
 #include "MaintenancePageFields.h"
-#include "MaintenanceRecordStore.h"
 
 #include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
+
+#include "store/LookupStore.h"
+#include "store/MaintenanceRecordStore.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
@@ -86,11 +88,11 @@ const std::pair<const char*, const char*> kOtherChecksTabs[] = {
 
 // The sheet that holds a grid, by the grid's family ("{n}": the grid's number).
 const std::pair<TChecklistFamily, const char*> kGridSheets[] = {
-    {TChecklistFamily::Bio, "atsBio{n}"},       {TChecklistFamily::Filt, "atsWB{n}Filt"},
+    {TChecklistFamily::Bio, "atsBio{n}"},         {TChecklistFamily::Filt, "atsWB{n}Filt"},
     {TChecklistFamily::STeich, "atsWB{n}STeich"}, {TChecklistFamily::PEli, "atsWB{n}PEli"},
-    {TChecklistFamily::Hyg, "atsWB{n}Hyg"},     {TChecklistFamily::PS, "atsSonstPS"},
-    {TChecklistFamily::PB, "atsSonstPB"},       {TChecklistFamily::SK, "atsSonstSK"},
-    {TChecklistFamily::KE, "atsSonstKE"},       {TChecklistFamily::Proben, "atsProbennahmeSeite1"},
+    {TChecklistFamily::Hyg, "atsWB{n}Hyg"},       {TChecklistFamily::PS, "atsSonstPS"},
+    {TChecklistFamily::PB, "atsSonstPB"},         {TChecklistFamily::SK, "atsSonstSK"},
+    {TChecklistFamily::KE, "atsSonstKE"},         {TChecklistFamily::Proben, "atsProbennahmeSeite1"},
 };
 
 const QStringList kRatings = {s("Anlage ohne sichtbare Mängel"), s("Anlage mit leichten Mängeln"),
@@ -207,7 +209,8 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     cmbAuswahl->setMinimumWidth(100);
     top->addWidget(cmbAuswahl);
     agbFirstWartung = button("agbFirstWartung", QStringLiteral("|<"), QStringLiteral("Erste Wartung"), area);
-    agbPreviousWartung = button("agbPreviousWartung", QStringLiteral("<"), QStringLiteral("Vorherige Wartung"), area);
+    agbPreviousWartung =
+        button("agbPreviousWartung", QStringLiteral("<"), QStringLiteral("Vorherige Wartung"), area);
     agbNextWartung = button("agbNextWartung", QStringLiteral(">"), s("Nächste Wartung"), area);
     agbLastWartung = button("agbLastWartung", QStringLiteral(">|"), QStringLiteral("Letzte Wartung"), area);
     for (QPushButton* navigation : {agbFirstWartung, agbPreviousWartung, agbNextWartung, agbLastWartung}) {
@@ -272,10 +275,13 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     apcWartungen->setObjectName(QStringLiteral("apcWartungen"));
     outer->addWidget(apcWartungen, 1);
 
-    agbSpeichern = button("agbSpeichern", QStringLiteral("S&peichern"), QStringLiteral("Formulardaten speichern"), area);
-    agbEinlesen = button("agbEinlesen", QStringLiteral("&Einlesen"),
-                         QStringLiteral("Diese Daten aus den gespeicherten Wartungsdaten neu einlesen"), area);
-    agbBerichtWartung = button("agbBerichtWartung", QStringLiteral("&Bericht"), QStringLiteral("Bericht erstellen"), area);
+    agbSpeichern =
+        button("agbSpeichern", QStringLiteral("S&peichern"), QStringLiteral("Formulardaten speichern"), area);
+    agbEinlesen =
+        button("agbEinlesen", QStringLiteral("&Einlesen"),
+               QStringLiteral("Diese Daten aus den gespeicherten Wartungsdaten neu einlesen"), area);
+    agbBerichtWartung =
+        button("agbBerichtWartung", QStringLiteral("&Bericht"), QStringLiteral("Bericht erstellen"), area);
     btnClear = button("btnClear", QStringLiteral("!! ClearForm !!"), {}, area);
     agbSchliessen = button("agbSchliessen", s("&Schließen"), s("Fenster schließen"), area);
     for (QPushButton* command : {btnClear, agbBerichtWartung, agbEinlesen, agbSpeichern, agbSchliessen})
@@ -340,8 +346,8 @@ void TfrmWartungen::buildChamberPage(QVBoxLayout* page) {
 void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
     apcBiologisch = addPageControl(page, QStringLiteral("apcBiologisch"));
     for (int number = 1; number <= 4; ++number) {
-        QVBoxLayout* stage = addSheet(apcBiologisch, numbered("atsBio{n}", number),
-                                      numbered(" Biol. Reinigung {n} ", number));
+        QVBoxLayout* stage =
+            addSheet(apcBiologisch, numbered("atsBio{n}", number), numbered(" Biol. Reinigung {n} ", number));
         auto* keys = new QVBoxLayout;
         stage->addLayout(keys);
         addFields(stageKeyFields(), number, {keys});
@@ -353,8 +359,8 @@ void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
 void TfrmWartungen::buildTreatmentPage(QVBoxLayout* page) {
     apcWeitgb = addPageControl(page, QStringLiteral("apcWeitgb"));
     for (int number = 1; number <= 3; ++number) {
-        QVBoxLayout* stage = addSheet(apcWeitgb, numbered("atsWeitgb{n}", number),
-                                      numbered(" Weiterg. Beh. {n} ", number));
+        QVBoxLayout* stage =
+            addSheet(apcWeitgb, numbered("atsWeitgb{n}", number), numbered(" Weiterg. Beh. {n} ", number));
         ui::PageControl* kinds = addPageControl(stage, numbered("apcWB{n}", number));
         for (const TreatmentKind& kind : kTreatmentKinds)
             addSheet(kinds, numbered("atsWB{n}", number) + QString::fromLatin1(kind.family), s(kind.caption));
@@ -362,7 +368,8 @@ void TfrmWartungen::buildTreatmentPage(QVBoxLayout* page) {
         stage->addLayout(keys);
         addFields(treatmentKeyFields(), number, {keys});
     }
-    addFields(treatmentRemarksFields(), 1, {addSheet(apcWeitgb, QStringLiteral("atsWeitgbSonstige"), kRemarksCaption)});
+    addFields(treatmentRemarksFields(), 1,
+              {addSheet(apcWeitgb, QStringLiteral("atsWeitgbSonstige"), kRemarksCaption)});
 }
 
 void TfrmWartungen::buildOtherChecksPage(QVBoxLayout* page) {
@@ -375,8 +382,10 @@ void TfrmWartungen::buildOtherChecksPage(QVBoxLayout* page) {
 
 void TfrmWartungen::buildSamplePage(QVBoxLayout* page) {
     apcProbennahme = addPageControl(page, QStringLiteral("apcProbennahme"));
-    QVBoxLayout* first = addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite1"), QStringLiteral(" Seite 1 "));
-    QVBoxLayout* second = addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite2"), QStringLiteral(" Seite 2 "));
+    QVBoxLayout* first =
+        addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite1"), QStringLiteral(" Seite 1 "));
+    QVBoxLayout* second =
+        addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite2"), QStringLiteral(" Seite 2 "));
     auto* columns = new QHBoxLayout;
     first->addLayout(columns);
     auto* values = new QVBoxLayout;
@@ -395,7 +404,8 @@ void TfrmWartungen::buildSamplePage(QVBoxLayout* page) {
 
 void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
     QWidget* area = page->parentWidget();
-    rgrSonstigesMaengel = new QGroupBox(QStringLiteral(" Bewertung durch den/die Wartungsbeauftragte(n)"), area);
+    rgrSonstigesMaengel =
+        new QGroupBox(QStringLiteral(" Bewertung durch den/die Wartungsbeauftragte(n)"), area);
     rgrSonstigesMaengel->setObjectName(QStringLiteral("rgrSonstigesMaengel"));
     auto* items = new QVBoxLayout(rgrSonstigesMaengel);
     m_rating = new QButtonGroup(this);
@@ -503,9 +513,12 @@ void TfrmWartungen::ReBuildForm() {
 void TfrmWartungen::lookUpOwner() {
     const int wrtId = aedWartungenID->text().trimmed().toInt();
     db::Transaction transaction(dbMain(), db::TransactionOptions{.readOnly = true});
-    const std::optional<MaintenanceOwner> owner = MaintenanceRecordStore::owner(transaction, wrtId);
+    const std::optional<store::MaintenanceOwner> owner =
+        store::MaintenanceRecordStore::owner(transaction, wrtId);
     transaction.commit();
-    const auto blankWhenEmpty = [](const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; };
+    const auto blankWhenEmpty = [](const QString& text) {
+        return text.isEmpty() ? QStringLiteral(" ") : text;
+    };
     aedAnlagenID->setText(blankWhenEmpty(owner ? owner->anlId : QString()));
     aedKundenID->setText(blankWhenEmpty(owner ? owner->kundenId : QString()));
 }
@@ -534,10 +547,11 @@ void TfrmWartungen::fillFederalStates() {
     ccbWFBundesland->setEditColumn(0);
     ccbWFBundesland->clearEntries();
     db::Transaction transaction(dbMain(), db::TransactionOptions{.readOnly = true});
-    const std::vector<FederalState> states = MaintenanceRecordStore::federalStates(transaction);
+    const std::vector<store::State> states = store::LookupStore::states(transaction);
     transaction.commit();
-    for (const FederalState& state : states)
-        ccbWFBundesland->addEntry({state.name, QLatin1Char('[') + state.shortName + QLatin1Char(']'), state.id});
+    for (const store::State& state : states)
+        ccbWFBundesland->addEntry({state.name, QLatin1Char('[') + state.abbreviation + QLatin1Char(']'),
+                                   QString::number(state.id)});
     ccbWFBundesland->setCurrentIndex(states.empty() ? -1 : 0);
 }
 

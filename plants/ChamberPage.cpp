@@ -1,12 +1,8 @@
 #include "ChamberPage.h"
 
-#include "DerivedValues.h"
 #include "RemovalGrid.h"
 
-#include "core/uMisc.h"
-
 #include "platform/ui/ColumnComboBox.h"
-#include "platform/ui/MaskEdit.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -20,190 +16,240 @@
 #include <QVBoxLayout>
 
 using namespace k4;
-
-enum class ChamberKind {
-    Key,          // hidden read-only id field, loaded, not written by the page
-    Flag,         // check box 0/1
-    LoadedFlag,   // disabled check box, loaded only
-    List,         // fixed list, 0-based position, -1 none
-    Whole,        // whole-number spin field, written as typed; empty = NULL
-    Decimal,      // decimal spin field ("%.2f"); empty = NULL
-    Compartment,  // compartment volume ("%.3f"); rounded to four places; empty = NULL
-    Total,        // read-only chamber total ("%.3f"); rounded to four places, empty = 0
-    Text,         // one-line text; limit = input limit
-    Mask,         // masked text, stored as shown; entries[0] is the mask
-    Memo,         // remarks
-    Municipality, // list of tbldef_gemeinden, id column
-    Association,  // list of tbldef_verbaende, id column
-};
-
-struct ChamberField {
-    const char* column;
-    const char* control; // "%1" stands for the chamber number
-    QString caption;
-    ChamberKind kind;
-    int page; // 0 general data, 1 location, 2 removals
-    double limit = 0;
-    QStringList entries = {};
-    double minimum = 0;
-    QString hint = {};
-};
+using k4::store::RowValues;
 
 namespace {
+
+using ui::Field;
+using K = ui::FieldKind;
 
 QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
+const QString kTable = QStringLiteral("tblanl_vk");
+const QString kGeneral = QStringLiteral("VK%1.0");
+const QString kLocation = QStringLiteral("VK%1.1");
+const QString kRemovals = QStringLiteral("VK%1.2");
 const QString kCoordinateMask = QStringLiteral("9999999;1;0");
 const QString kDegreeMask = QString::fromUtf8("99°  99´  99,9´´;1;0");
 
-// The chamber's columns in the order in which the pages load and write them.
-const std::vector<ChamberField>& chamberFields() {
-    using K = ChamberKind;
-    static const std::vector<ChamberField> fields = {
-        {"AnlVKID", "aedAnlagenVK%1ID", s("AnlagenVKID"), K::Key, 0},
-        {"KundenIDVK", "aedVK%1WrtAnlVkBetreiberID", s("WrtAnlVkBetreiberID"), K::Key, 1},
-        {"IstAktiv", "chkVK%1IstAktiv", s("Vorklärung ist aktiv"), K::Flag, 0},
-        {"EW", "aseVK%1EW", s("Ausgelegt für (EW)"), K::Whole, 0, 99, {}, 2},
-        {"Haeuslich", "chkVK%1Haeuslich", s("Häuslich"), K::Flag, 0},
-        {"HaeuslichTyp",
-         "cmbVK%1Haeuslich",
-         s("Häuslich"),
-         K::List,
-         0,
-         0,
-         {s("Einfamilienhaus"), s("Doppelhaus"), s("Mehrfamilienhaus"), s("Ferienhaus"),
-          s("mehrere Häuser")}},
-        {"Gewerblich", "chkVK%1Gewerblich", s("Gewerblich"), K::Flag, 0},
-        {"GewerblichTyp",
-         "cmbVK%1Gewerblich",
-         s("Gewerblich"),
-         K::List,
-         0,
-         0,
-         {s("Gaststätte ohne Küche"), s("Gaststätte mit Küche"), s("Sonstiges Gewerbe")}},
-        {"Plaetze", "aseVK%1Plaetze", s("Plätze"), K::Whole, 0, 99},
-        {"Mitarbeiter", "aseVK%1Mitarbeiter", s("Mitarbeiter"), K::Whole, 0, 99},
-        {"Wasserversorgung",
-         "cmbVK%1Versorgung",
-         s("Wasserversorgung"),
-         K::List,
-         0,
-         0,
-         {s("Öffentliche Versorgung"), s("Eigenversorgung"), s("Beides")}},
-        {"AbstandKKA", "aseVK%1AbstandKKA", s("Abstand KKA/Brunnen [m]"), K::Decimal, 0, 100},
-        {"AbstandEinleitung", "aseVK%1AbstandEinleitung", s("Abstand Einleitung/Brunnen [m]"), K::Decimal, 0,
-         100},
-        {"DefGemeindenID",
-         "ccbVK%1Gemeinde",
-         s("Gemeinde"),
-         K::Municipality,
-         0,
-         0,
-         {},
-         0,
-         s("Gemeinde der Vorklärung auswählen")},
-        {"KennNrGemeinde",
-         "edtVK%1KennNrGemeinde",
-         s("Kenn-Nr. Gemeinde"),
-         K::Text,
-         0,
-         50,
-         {},
-         0,
-         s("Nur, wenn die Gemeinde dem Grundstück ein eigenes Aktenzeichen vergeben hat")},
-        {"DefVerbaendeID",
-         "ccbVK%1Verband",
-         s("Abwasserverband"),
-         K::Association,
-         0,
-         0,
-         {},
-         0,
-         s("Abwasserverband der Vorklärung auswählen")},
-        {"Bezeichnung",
-         "edtVK%1Bezeichnung",
-         s("Bezeichnung"),
-         K::Text,
-         0,
-         50,
-         {},
-         0,
-         s("Eingabe ist frei wählbar, z.B. Grube, Name des Hauses oder VK1, VK2...")},
-        {"Hersteller", "edtVK%1Hersteller", s("Hersteller"), K::Text, 0, 50},
-        {"Art",
-         "cmbVK%1Art",
-         s("Art"),
-         K::List,
-         0,
-         0,
-         {s("Mehrkammerabsetzgrube"), s("Mehrkammerausfaulgrube"), s("Sonstige")}},
-        {"DefAnlVKAusfuehrungenID",
-         "cmbVK%1Ausfuehrung",
-         s("Ausführung"),
-         K::List,
-         0,
-         0,
-         {s("-- keine --"), s("Beton, rund"), s("Beton, eckig"), s("Kunststoff, rund"),
-          s("Kunststoff, eckig"), s("Mauerwerk"), s("Mauerwerk, verputzt")}},
-        {"DefAnlVKUeberlaeufeID",
-         "cmbVK%1Ueberlaeufe",
-         s("Überläufe"),
-         K::List,
-         0,
-         0,
-         {s("-- keine--"), s("T-Rohre"), s("Schlitze"), s("Durchtrittsöffnungen")}},
-        {"Anordnung_unter_Wasserspiegel", "aseVK%1Anordnung", s("Anordnung unter Wasserspiegel [cm]"),
-         K::Whole, 0, 100},
-        {"Abscheider",
-         "cmbVK%1Abscheider",
-         s("Abscheider"),
-         K::List,
-         0,
-         0,
-         {s("-- keiner --"), s("Fettabscheider"), s("Stärkeabscheider"), s("Leichtflüssigkeitsabscheider")}},
-        {"Nenngroesse", "aseVK%1Nenngroesse", s("Nenngröße (NG)"), K::Whole, 0, 100},
-        {"Groesse_VK", "edtVK%1Gesamtgroesse", s("Gesamtgröße [m³]"), K::Total, 0},
-        {"Groesse_VK1", "aseVK%1Kammer1", s("Größe Kammer 1 [m³]"), K::Compartment, 0, 99.9},
-        {"Groesse_VK2", "aseVK%1Kammer2", s("Größe Kammer 2 [m³]"), K::Compartment, 0, 99.9},
-        {"Groesse_VK3", "aseVK%1Kammer3", s("Größe Kammer 3 [m³]"), K::Compartment, 0, 99.9},
-        {"Groesse_VK4", "aseVK%1Kammer4", s("Größe Kammer 4 [m³]"), K::Compartment, 0, 99.9},
-        {"KundeIdentisch", "chkVK%1KundeIdentisch",
-         s("Betreiber ist identisch mit dem der biologischen Anlage"), K::LoadedFlag, 1},
-        {"Strasse", "edtVK%1Strasse", s("Strasse"), K::Text, 1, 50},
-        {"HausNr", "edtVK%1HausNr", s("Hausnummer"), K::Text, 1, 10},
-        {"Laenderkennung", "edtVK%1Laenderkennung", s("Länderkennung"), K::Text, 1, 50},
-        {"PLZ", "edtVK%1PLZ", s("PLZ"), K::Text, 1, 11},
-        {"Ort", "edtVK%1Standort", s("Standort"), K::Text, 1, 50},
-        {"Ortsteil", "edtVK%1Ortsteil", s("Ortsteil"), K::Text, 1, 50},
-        {"Ansprechpartner", "edtVK%1Ansprechpartner", s("Ansprechpartner(in) vor Ort"), K::Text, 1, 80},
-        {"TelefonNr", "edtVK%1TelefonNr", s("Telefon-Nr."), K::Text, 1, 30},
-        {"Rechtswert", "meeVK%1Rechtswert", s("Rechtswert"), K::Mask, 1, 0, {kCoordinateMask}},
-        {"Hochwert", "meeVK%1Hochwert", s("Hochwert"), K::Mask, 1, 0, {kCoordinateMask}},
-        {"Gemarkung", "edtVK%1Gemarkung", s("Gemarkung"), K::Text, 1, 50},
-        {"Flur", "edtVK%1Flur", s("Flur"), K::Text, 1, 50},
-        {"Flurstueck", "edtVK%1Flurstueck", s("Flurstück"), K::Text, 1, 50},
-        {"Breitengrad", "meeVK%1Breitengrad", s("Breitengrad (N)"), K::Mask, 1, 0, {kDegreeMask}},
-        {"Laengengrad", "meeVK%1Laengengrad", s("Längengrad (E)"), K::Mask, 1, 0, {kDegreeMask}},
-        {"Anmerkungen", "memVK%1Anmerkungen", s("Anmerkungen"), K::Memo, 1},
-        {"Eigenentsorger", "chkVK%1FEigenentsorger", s("Eigenentsorger"), K::Flag, 2},
-        {"Schlauchlaenge",
-         "cmbVK%1FSchlauchl",
-         s("Schlauchlänge"),
-         K::List,
-         2,
-         0,
-         {s("weniger als 20 m"), s("20 m bis 50 m"), s("50 m bis 80 m"), s("über 80 m")}},
-        {"Abfuhrzyklus",
-         "cmbVK%1FAbfuhrz",
-         s("Abfuhrzyklus"),
-         K::List,
-         2,
-         0,
-         {s("jährlich"), s("alle 2 Jahre"), s("nach Bedarf")}},
+// Named builders for the chamber table; every field is of tblanl_vk.
+Field chamber(Field field) {
+    field.table = kTable;
+    return field;
+}
+
+// A fixed list of the general data; a NULL selects the first entry.
+Field list(const char* column, const char* control, const QString& caption, const QStringList& entries,
+           const QString& page = kGeneral) {
+    return chamber({.column = QString::fromLatin1(column),
+                    .control = QString::fromLatin1(control),
+                    .caption = caption,
+                    .kind = K::List,
+                    .page = page,
+                    .entries = entries,
+                    .nullEntry = 0});
+}
+
+Field text(const char* column, const char* control, const QString& caption, const QString& page, int limit,
+           const QString& hint = {}) {
+    return chamber({.column = QString::fromLatin1(column),
+                    .control = QString::fromLatin1(control),
+                    .caption = caption,
+                    .kind = K::Text,
+                    .page = page,
+                    .limit = double(limit),
+                    .hint = hint});
+}
+
+Field flag(const char* column, const char* control, const QString& caption, const QString& page) {
+    return chamber({.column = QString::fromLatin1(column),
+                    .control = QString::fromLatin1(control),
+                    .caption = caption,
+                    .kind = K::Flag,
+                    .page = page});
+}
+
+Field mask(const char* column, const char* control, const QString& caption, const QString& mask) {
+    return chamber({.column = QString::fromLatin1(column),
+                    .control = QString::fromLatin1(control),
+                    .caption = caption,
+                    .kind = K::Mask,
+                    .page = kLocation,
+                    .mask = mask});
+}
+
+// A compartment volume: three places shown, written rounded to four.
+Field compartment(int k) {
+    return chamber({.column = QStringLiteral("Groesse_VK%1").arg(k),
+                    .control = QStringLiteral("aseVK%1Kammer") + QString::number(k),
+                    .caption = s("Größe Kammer %1 [m³]").arg(k),
+                    .kind = K::Number,
+                    .page = kGeneral,
+                    .limit = 99.9,
+                    .decimals = 3,
+                    .writtenPlaces = 4,
+                    .increment = 0.1});
+}
+
+std::vector<Field> buildChamberFields() {
+    std::vector<Field> table = {
+        chamber({.column = "AnlVKID",
+                 .control = "aedAnlagenVK%1ID",
+                 .caption = "AnlagenVKID",
+                 .kind = K::Key,
+                 .page = kGeneral}),
+        chamber({.column = "KundenIDVK",
+                 .control = "aedVK%1WrtAnlVkBetreiberID",
+                 .caption = "WrtAnlVkBetreiberID",
+                 .kind = K::Key,
+                 .page = kLocation}),
+        flag("IstAktiv", "chkVK%1IstAktiv", s("Vorklärung ist aktiv"), kGeneral),
+        chamber({.column = "EW",
+                 .control = "aseVK%1EW",
+                 .caption = s("Ausgelegt für (EW)"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 99,
+                 .minimum = 2}),
+        flag("Haeuslich", "chkVK%1Haeuslich", s("Häuslich"), kGeneral),
+        list("HaeuslichTyp", "cmbVK%1Haeuslich", s("Häuslich"),
+             {s("Einfamilienhaus"), s("Doppelhaus"), s("Mehrfamilienhaus"), s("Ferienhaus"),
+              s("mehrere Häuser")}),
+        flag("Gewerblich", "chkVK%1Gewerblich", s("Gewerblich"), kGeneral),
+        list("GewerblichTyp", "cmbVK%1Gewerblich", s("Gewerblich"),
+             {s("Gaststätte ohne Küche"), s("Gaststätte mit Küche"), s("Sonstiges Gewerbe")}),
+        chamber({.column = "Plaetze",
+                 .control = "aseVK%1Plaetze",
+                 .caption = s("Plätze"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 99}),
+        chamber({.column = "Mitarbeiter",
+                 .control = "aseVK%1Mitarbeiter",
+                 .caption = s("Mitarbeiter"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 99}),
+        list("Wasserversorgung", "cmbVK%1Versorgung", s("Wasserversorgung"),
+             {s("Öffentliche Versorgung"), s("Eigenversorgung"), s("Beides")}),
+        chamber({.column = "AbstandKKA",
+                 .control = "aseVK%1AbstandKKA",
+                 .caption = s("Abstand KKA/Brunnen [m]"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 100,
+                 .decimals = 2}),
+        chamber({.column = "AbstandEinleitung",
+                 .control = "aseVK%1AbstandEinleitung",
+                 .caption = s("Abstand Einleitung/Brunnen [m]"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 100,
+                 .decimals = 2}),
+        chamber({.column = "DefGemeindenID",
+                 .control = "ccbVK%1Gemeinde",
+                 .caption = s("Gemeinde"),
+                 .kind = K::IdList,
+                 .page = kGeneral,
+                 .hint = s("Gemeinde der Vorklärung auswählen"),
+                 .listColumns = {140, 80, 0, 100},
+                 .idColumn = 2}),
+        text("KennNrGemeinde", "edtVK%1KennNrGemeinde", s("Kenn-Nr. Gemeinde"), kGeneral, 50,
+             s("Nur, wenn die Gemeinde dem Grundstück ein eigenes Aktenzeichen vergeben hat")),
+        chamber({.column = "DefVerbaendeID",
+                 .control = "ccbVK%1Verband",
+                 .caption = s("Abwasserverband"),
+                 .kind = K::IdList,
+                 .page = kGeneral,
+                 .hint = s("Abwasserverband der Vorklärung auswählen"),
+                 .listColumns = {140, 100, 0},
+                 .idColumn = 2}),
+        text("Bezeichnung", "edtVK%1Bezeichnung", s("Bezeichnung"), kGeneral, 50,
+             s("Eingabe ist frei wählbar, z.B. Grube, Name des Hauses oder VK1, VK2...")),
+        text("Hersteller", "edtVK%1Hersteller", s("Hersteller"), kGeneral, 50),
+        list("Art", "cmbVK%1Art", s("Art"),
+             {s("Mehrkammerabsetzgrube"), s("Mehrkammerausfaulgrube"), s("Sonstige")}),
+        list("DefAnlVKAusfuehrungenID", "cmbVK%1Ausfuehrung", s("Ausführung"),
+             {s("-- keine --"), s("Beton, rund"), s("Beton, eckig"), s("Kunststoff, rund"),
+              s("Kunststoff, eckig"), s("Mauerwerk"), s("Mauerwerk, verputzt")}),
+        list("DefAnlVKUeberlaeufeID", "cmbVK%1Ueberlaeufe", s("Überläufe"),
+             {s("-- keine--"), s("T-Rohre"), s("Schlitze"), s("Durchtrittsöffnungen")}),
+        chamber({.column = "Anordnung_unter_Wasserspiegel",
+                 .control = "aseVK%1Anordnung",
+                 .caption = s("Anordnung unter Wasserspiegel [cm]"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 100}),
+        list("Abscheider", "cmbVK%1Abscheider", s("Abscheider"),
+             {s("-- keiner --"), s("Fettabscheider"), s("Stärkeabscheider"),
+              s("Leichtflüssigkeitsabscheider")}),
+        chamber({.column = "Nenngroesse",
+                 .control = "aseVK%1Nenngroesse",
+                 .caption = s("Nenngröße (NG)"),
+                 .kind = K::Number,
+                 .page = kGeneral,
+                 .limit = 100}),
+        // The sum of the compartments, computed by the window; written rounded to four places, empty as 0.
+        chamber({.column = "Groesse_VK",
+                 .control = "edtVK%1Gesamtgroesse",
+                 .caption = s("Gesamtgröße [m³]"),
+                 .kind = K::Computed,
+                 .page = kGeneral,
+                 .decimals = 3,
+                 .writtenPlaces = 4}),
     };
+    for (int k = 1; k <= 4; ++k)
+        table.push_back(compartment(k));
+    const std::vector<Field> location = {
+        chamber({.column = "KundeIdentisch",
+                 .control = "chkVK%1KundeIdentisch",
+                 .caption = s("Betreiber ist identisch mit dem der biologischen Anlage"),
+                 .kind = K::LoadedFlag,
+                 .page = kLocation}),
+        text("Strasse", "edtVK%1Strasse", s("Strasse"), kLocation, 50),
+        text("HausNr", "edtVK%1HausNr", s("Hausnummer"), kLocation, 10),
+        text("Laenderkennung", "edtVK%1Laenderkennung", s("Länderkennung"), kLocation, 50),
+        text("PLZ", "edtVK%1PLZ", s("PLZ"), kLocation, 11),
+        text("Ort", "edtVK%1Standort", s("Standort"), kLocation, 50),
+        text("Ortsteil", "edtVK%1Ortsteil", s("Ortsteil"), kLocation, 50),
+        text("Ansprechpartner", "edtVK%1Ansprechpartner", s("Ansprechpartner(in) vor Ort"), kLocation, 80),
+        text("TelefonNr", "edtVK%1TelefonNr", s("Telefon-Nr."), kLocation, 30),
+        mask("Rechtswert", "meeVK%1Rechtswert", s("Rechtswert"), kCoordinateMask),
+        mask("Hochwert", "meeVK%1Hochwert", s("Hochwert"), kCoordinateMask),
+        text("Gemarkung", "edtVK%1Gemarkung", s("Gemarkung"), kLocation, 50),
+        text("Flur", "edtVK%1Flur", s("Flur"), kLocation, 50),
+        text("Flurstueck", "edtVK%1Flurstueck", s("Flurstück"), kLocation, 50),
+        mask("Breitengrad", "meeVK%1Breitengrad", s("Breitengrad (N)"), kDegreeMask),
+        mask("Laengengrad", "meeVK%1Laengengrad", s("Längengrad (E)"), kDegreeMask),
+        chamber({.column = "Anmerkungen",
+                 .control = "memVK%1Anmerkungen",
+                 .caption = s("Anmerkungen"),
+                 .kind = K::Memo,
+                 .page = kLocation}),
+        flag("Eigenentsorger", "chkVK%1FEigenentsorger", s("Eigenentsorger"), kRemovals),
+        list("Schlauchlaenge", "cmbVK%1FSchlauchl", s("Schlauchlänge"),
+             {s("weniger als 20 m"), s("20 m bis 50 m"), s("50 m bis 80 m"), s("über 80 m")}, kRemovals),
+        list("Abfuhrzyklus", "cmbVK%1FAbfuhrz", s("Abfuhrzyklus"),
+             {s("jährlich"), s("alle 2 Jahre"), s("nach Bedarf")}, kRemovals),
+    };
+    table.insert(table.end(), location.begin(), location.end());
+    return table;
+}
+
+// The chamber's columns in the order in which the pages load and write them.
+const std::vector<Field>& chamberFields() {
+    static const std::vector<Field> fields = buildChamberFields();
     return fields;
+}
+
+const std::array<const char*, 4> kCompartments = {"aseVK%1Kammer1", "aseVK%1Kammer2", "aseVK%1Kammer3",
+                                                  "aseVK%1Kammer4"};
+
+// The sub-page of a field: 0 general data, 1 location, 2 removals.
+std::size_t subPage(const Field& field) {
+    return static_cast<std::size_t>(field.page.section(QLatin1Char('.'), 1).toInt());
 }
 
 QFormLayout* formOf(QWidget* page) {
@@ -217,15 +263,6 @@ QFormLayout* formOf(QWidget* page) {
     else
         page->setLayout(form);
     return form;
-}
-
-// A decimal with a point for the database; NULL for empty text.
-QVariant decimalOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(CommaToPoint(text));
-}
-
-QString fourPlaces(double value) {
-    return QString::number(RoundToFourPlaces(value), 'f', 4);
 }
 
 } // namespace
@@ -243,13 +280,10 @@ ChamberPage::ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObje
     m_drainless->hide();
     forms[0]->addRow(m_drainless);
 
-    for (const ChamberField& field : chamberFields()) {
-        QWidget* widget = createControl(field);
-        widget->setObjectName(name(field.control));
-        widget->setToolTip(field.hint);
-        QFormLayout* form = forms[static_cast<std::size_t>(field.page)];
-        if (field.kind == ChamberKind::Flag || field.kind == ChamberKind::LoadedFlag ||
-            field.kind == ChamberKind::Key) {
+    for (const ui::Field& field : chamberFields()) {
+        QWidget* widget = m_binder.bind(field, m_number);
+        QFormLayout* form = forms[subPage(field)];
+        if (ui::FieldBinder::showsOwnCaption(field.kind) || field.kind == ui::FieldKind::Key) {
             form->addRow(widget);
         } else {
             auto* label = new QLabel(field.caption);
@@ -257,13 +291,9 @@ ChamberPage::ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObje
             form->addRow(label, widget);
             m_labels.insert(label->objectName(), label);
         }
-        m_bound.push_back({&field, widget});
-        if (field.kind == ChamberKind::Compartment)
-            connect(static_cast<ui::SpinEdit*>(widget), &ui::SpinEdit::textChanged, this,
-                    [this](const QString&) { Q_EMIT compartmentsChanged(); });
-        if (field.kind == ChamberKind::Memo)
+        if (field.kind == ui::FieldKind::Memo)
             form->addRow(new QLabel(QStringLiteral("Die Anmerkungen werden nicht exportiert.")));
-        if (field.kind == ChamberKind::LoadedFlag) {
+        if (field.kind == ui::FieldKind::LoadedFlag) {
             // The operator of the chamber, display only.
             m_operators = new ui::ColumnComboBox;
             m_operators->setObjectName(name("ccbVK%1Kunde"));
@@ -274,6 +304,9 @@ ChamberPage::ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObje
             form->addRow(m_operatorLabel, m_operators);
         }
     }
+    for (const char* compartment : kCompartments)
+        connect(static_cast<ui::SpinEdit*>(control(compartment)), &ui::SpinEdit::textChanged, this,
+                [this](const QString&) { Q_EMIT compartmentsChanged(); });
     m_key = static_cast<QLineEdit*>(control("aedAnlagenVK%1ID"));
     m_operatorId = static_cast<QLineEdit*>(control("aedVK%1WrtAnlVkBetreiberID"));
     m_active = static_cast<QCheckBox*>(control("chkVK%1IstAktiv"));
@@ -304,71 +337,11 @@ QString ChamberPage::name(const char* pattern) const {
 }
 
 QWidget* ChamberPage::control(const char* pattern) const {
-    const QString wanted = name(pattern);
-    for (const Bound& bound : m_bound)
-        if (bound.control->objectName() == wanted)
-            return bound.control;
-    return nullptr;
+    return m_binder.control(name(pattern));
 }
 
 QLabel* ChamberPage::label(const char* controlPattern) const {
     return m_labels.value(name(controlPattern).replace(0, 3, QStringLiteral("lbl")));
-}
-
-QWidget* ChamberPage::createControl(const ChamberField& field) {
-    switch (field.kind) {
-    case ChamberKind::Key:
-    case ChamberKind::Total: {
-        auto* edit = new QLineEdit;
-        edit->setReadOnly(true);
-        return edit;
-    }
-    case ChamberKind::Flag:
-        return new QCheckBox(field.caption);
-    case ChamberKind::LoadedFlag: {
-        auto* box = new QCheckBox(field.caption);
-        box->setEnabled(false);
-        return box;
-    }
-    case ChamberKind::List: {
-        auto* list = new QComboBox;
-        list->addItems(field.entries);
-        return list;
-    }
-    case ChamberKind::Whole:
-    case ChamberKind::Decimal:
-    case ChamberKind::Compartment: {
-        auto* spin = new ui::SpinEdit;
-        spin->setDecimals(field.kind == ChamberKind::Whole ? 0 : field.kind == ChamberKind::Decimal ? 2 : 3);
-        spin->setRange(field.minimum, field.limit);
-        spin->setIncrement(field.kind == ChamberKind::Compartment ? 0.1 : 1);
-        spin->setAllowEmpty(true);
-        return spin;
-    }
-    case ChamberKind::Text: {
-        auto* edit = new QLineEdit;
-        edit->setMaxLength(static_cast<int>(field.limit));
-        return edit;
-    }
-    case ChamberKind::Mask:
-        return new ui::MaskEdit(field.entries.value(0));
-    case ChamberKind::Memo:
-        return new ui::NotesMemo;
-    case ChamberKind::Municipality:
-    case ChamberKind::Association: {
-        auto* list = new ui::ColumnComboBox;
-        if (field.kind == ChamberKind::Municipality) {
-            list->setColumns({140, 80, 0, 100});
-            list->setIdColumn(2);
-        } else {
-            list->setColumns({140, 100, 0});
-            list->setIdColumn(2);
-        }
-        list->setEditColumn(0);
-        return list;
-    }
-    }
-    return nullptr;
 }
 
 void ChamberPage::buildRemovalPage(QWidget* page) {
@@ -398,9 +371,8 @@ QString ChamberPage::key() const {
 }
 
 void ChamberPage::clear() {
-    for (const Bound& bound : m_bound)
-        fillControl(bound,
-                    bound.field->kind == ChamberKind::List ? QVariant(qint64(-1)) : QVariant(QString()));
+    for (const ui::BoundField& bound : m_binder.fields())
+        ui::FieldBinder::clear(bound);
     if (m_number == 1)
         m_active->setChecked(true);
     m_municipalities->setCurrentIndex(m_municipalities->count() > 0 ? 0 : -1);
@@ -409,126 +381,26 @@ void ChamberPage::clear() {
 }
 
 void ChamberPage::fill(const RowValues& row) {
-    for (const Bound& bound : m_bound) {
-        const QString column = QString::fromLatin1(bound.field->column);
-        fillControl(bound, row.value(column));
-        if (column == QLatin1String("Mitarbeiter"))
-            applySourceRule();
-    }
-}
-
-void ChamberPage::fillControl(const Bound& bound, const QVariant& value) {
-    const QString text = value.isNull() ? QString() : value.toString();
-    switch (bound.field->kind) {
-    case ChamberKind::Key:
-        static_cast<QLineEdit*>(bound.control)->setText(text);
-        break;
-    case ChamberKind::Flag:
-    case ChamberKind::LoadedFlag:
-        static_cast<QCheckBox*>(bound.control)->setChecked(!value.isNull() && value.toLongLong() == 1);
-        break;
-    case ChamberKind::List: {
-        auto* list = static_cast<QComboBox*>(bound.control);
-        const int index = value.isNull() ? 0 : value.toInt();
-        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-        break;
-    }
-    case ChamberKind::Whole:
-        static_cast<ui::SpinEdit*>(bound.control)->setValueText(text);
-        break;
-    case ChamberKind::Decimal:
-        static_cast<ui::SpinEdit*>(bound.control)
-            ->setValueText(FormatNumberText(QStringLiteral("%.2f"), text));
-        break;
-    case ChamberKind::Compartment:
-        static_cast<ui::SpinEdit*>(bound.control)
-            ->setValueText(FormatNumberText(QStringLiteral("%.3f"), text));
-        break;
-    case ChamberKind::Total:
-        static_cast<QLineEdit*>(bound.control)->setText(FormatNumberText(QStringLiteral("%.3f"), text));
-        break;
-    case ChamberKind::Text:
-        static_cast<QLineEdit*>(bound.control)->setText(text);
-        break;
-    case ChamberKind::Mask: {
-        auto* edit = static_cast<ui::MaskEdit*>(bound.control);
-        edit->setEditText(text);
-        m_maskTexts.insert(edit, {text, edit->editText()});
-        break;
-    }
-    case ChamberKind::Memo:
-        static_cast<ui::NotesMemo*>(bound.control)->setText(text);
-        break;
-    case ChamberKind::Municipality:
-    case ChamberKind::Association: {
-        // An id that no entry has leaves the list without selection, and a save
-        // keeps the stored id.
-        static_cast<ui::ColumnComboBox*>(bound.control)->selectId(text);
-        break;
-    }
-    }
-}
-
-QVariant ChamberPage::controlValue(const Bound& bound) const {
-    switch (bound.field->kind) {
-    case ChamberKind::Key:
-    case ChamberKind::LoadedFlag:
-        return {};
-    case ChamberKind::Flag:
-        return qint64(static_cast<QCheckBox*>(bound.control)->isChecked() ? 1 : 0);
-    case ChamberKind::List:
-        return qint64(static_cast<QComboBox*>(bound.control)->currentIndex());
-    case ChamberKind::Whole:
-    case ChamberKind::Decimal:
-        return decimalOrNull(static_cast<ui::SpinEdit*>(bound.control)->valueText());
-    case ChamberKind::Compartment: {
-        const QString text = static_cast<ui::SpinEdit*>(bound.control)->valueText();
-        return text.isEmpty() ? QVariant() : QVariant(fourPlaces(StrToFloatDef0(text)));
-    }
-    case ChamberKind::Total:
-        return fourPlaces(StrToFloatDef0(static_cast<QLineEdit*>(bound.control)->text()));
-    case ChamberKind::Text:
-        return static_cast<QLineEdit*>(bound.control)->text();
-    case ChamberKind::Mask: {
-        // A stored text the mask cannot show in full is kept while the field is not edited.
-        auto* edit = static_cast<ui::MaskEdit*>(bound.control);
-        const auto loaded = m_maskTexts.constFind(edit);
-        if (loaded != m_maskTexts.constEnd() && loaded->second == edit->editText())
-            return loaded->first;
-        return edit->editText();
-    }
-    case ChamberKind::Memo:
-        return static_cast<ui::NotesMemo*>(bound.control)->text();
-    case ChamberKind::Municipality:
-    case ChamberKind::Association: {
-        const QString id = static_cast<ui::ColumnComboBox*>(bound.control)->currentId();
-        return id.isEmpty() ? QVariant() : QVariant(qint64(id.toInt()));
-    }
-    }
-    return {};
+    // No chamber field is a date, so every value can be shown.
+    for (const ui::BoundField& bound : m_binder.fields())
+        (void)ui::FieldBinder::fill(bound, row.value(bound.field->column));
+    applySourceRule();
 }
 
 RowValues ChamberPage::values() const {
     RowValues row;
-    for (const Bound& bound : m_bound) {
-        const ChamberKind kind = bound.field->kind;
-        if (kind == ChamberKind::Key || kind == ChamberKind::LoadedFlag)
-            continue;
-        const QVariant value = controlValue(bound);
-        if ((kind == ChamberKind::Municipality || kind == ChamberKind::Association) && value.isNull())
-            continue; // an empty list leaves the stored id
-        row.insert(QString::fromLatin1(bound.field->column), value);
-    }
+    // Keys and loaded flags give nothing; an id list without a choice leaves the stored id.
+    for (const ui::BoundField& bound : m_binder.fields())
+        if (const auto value = ui::FieldBinder::value(bound))
+            row.insert(bound.field->column, *value);
     row.insert(QStringLiteral("AnlVKID"), m_key->text().toInt());
     return row;
 }
 
 std::array<QString, 4> ChamberPage::compartmentTexts() const {
-    static const std::array<const char*, 4> fields = {"aseVK%1Kammer1", "aseVK%1Kammer2", "aseVK%1Kammer3",
-                                                      "aseVK%1Kammer4"};
     std::array<QString, 4> texts;
-    for (std::size_t k = 0; k < fields.size(); ++k)
-        texts[k] = static_cast<ui::SpinEdit*>(control(fields[k]))->valueText();
+    for (std::size_t k = 0; k < kCompartments.size(); ++k)
+        texts[k] = static_cast<ui::SpinEdit*>(control(kCompartments[k]))->valueText();
     return texts;
 }
 

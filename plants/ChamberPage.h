@@ -5,7 +5,9 @@
 // from the chamber field table. The window builds twelve of them; the controls
 // of chamber n carry the names of chamber 1 with n after "VK" (chkVK7IstAktiv).
 
-#include "PlantStore.h"
+#include "store/RowValues.h"
+
+#include "platform/ui/FieldBinder.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,8 +27,6 @@ class NotesMemo;
 class SpinEdit;
 } // namespace k4::ui
 
-struct ChamberField;
-
 class ChamberPage : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +40,10 @@ public:
     // Empties every field and the hidden keys.
     void clear();
     // Fills the controls from a chamber row, in the order of the field table.
-    void fill(const RowValues& row);
+    void fill(const k4::store::RowValues& row);
     // The values a save writes, with the key; a municipality or association list
     // without entries leaves its column out.
-    RowValues values() const;
+    k4::store::RowValues values() const;
 
     std::array<QString, 4> compartmentTexts() const;
     QString totalText() const;
@@ -74,25 +74,15 @@ Q_SIGNALS:
     void operatorRuleChanged();
 
 private:
-    struct Bound {
-        const ChamberField* field;
-        QWidget* control;
-    };
-
     QString name(const char* pattern) const;
-    QWidget* createControl(const ChamberField& field);
-    void fillControl(const Bound& bound, const QVariant& value);
-    QVariant controlValue(const Bound& bound) const;
     QWidget* control(const char* pattern) const;
     // The caption label of a control ("aseVK%1Plaetze" → lblVK1Plaetze).
     QLabel* label(const char* controlPattern) const;
     void buildRemovalPage(QWidget* page);
 
     int m_number;
-    std::vector<Bound> m_bound;
+    k4::ui::FieldBinder m_binder;
     QHash<QString, QLabel*> m_labels;
-    // Masked fields: the stored text and the text the field showed for it.
-    QHash<const QWidget*, std::pair<QString, QString>> m_maskTexts;
     QLineEdit* m_key = nullptr;
     QLineEdit* m_operatorId = nullptr;
     QCheckBox* m_active = nullptr;

@@ -1,6 +1,5 @@
 #include "ChamberPages.h"
 
-#include "ChamberStore.h"
 #include "DerivedValues.h"
 #include "RemovalGrid.h"
 #include "uFormAnlagen.h"
@@ -9,7 +8,10 @@
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
-#include "platform/db/Dataset.h"
+#include "store/ChamberStore.h"
+#include "store/LookupStore.h"
+#include "store/MaintenanceStore.h"
+
 #include "platform/db/EventGuard.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -25,6 +27,13 @@
 #include <QVBoxLayout>
 
 using namespace k4;
+using k4::store::Association;
+using k4::store::ChamberOperator;
+using k4::store::ChamberStore;
+using k4::store::LookupStore;
+using k4::store::MaintenanceStore;
+using k4::store::Municipality;
+using k4::store::RowValues;
 
 namespace {
 
@@ -108,52 +117,57 @@ ChamberPages::ChamberPages(TfrmAnlagen& window)
 
 void ChamberPages::BuildForm() {
     db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset operators = db::select(
-        transaction,
-        QStringLiteral("SELECT \"Nachname\", \"Ort\", \"Strasse\", \"WrtID\", \"WrtVKID\" FROM "
-                       "\"tblwrt_anl_vk_betreiber\" WHERE \"VKNummer\" = 1 ORDER BY \"Nachname\""));
+    const std::vector<ChamberOperator> operators = LookupStore::chamberOperators(transaction);
     transaction.commit();
     for (ChamberPage* page : m_pages) {
         ui::ColumnComboBox* list = page->operators();
         list->setColumns({100, 80, 60, 0});
         list->setEditColumn(0);
         if (page->number() == 1)
-            for (int row = 0; row < operators.rowCount(); ++row)
-                list->addEntry({operators.field(row, 0).asString()});
+            for (const ChamberOperator& entry : operators)
+                list->addEntry({entry.surname});
         list->setCurrentIndex(list->count() > 0 ? 0 : -1);
     }
 }
 
+namespace {
+
+std::optional<int> stateOf(const QString& stateId) {
+    return stateId.isEmpty() ? std::nullopt : std::optional<int>(stateId.toInt());
+}
+
+} // namespace
+
 void ChamberPages::fillMunicipalities(const QString& stateId) {
-    fillStateLists(QStringLiteral("SELECT \"Bezeichnung\", '[' || COALESCE(\"Typ\", '') || ']', "
-                                  "\"DefGemeindenID\", \"Schluessel\" FROM \"tbldef_gemeinden\" "
-                                  "WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
-                   stateId, &ChamberPage::municipalities);
+    db::Transaction transaction(dbMain(), readOptions());
+    const std::vector<Municipality> municipalities =
+        LookupStore::municipalities(transaction, stateOf(stateId));
+    transaction.commit();
+    std::vector<QStringList> rows;
+    for (const Municipality& municipality : municipalities)
+        rows.push_back({municipality.name, QLatin1Char('[') + municipality.type + QLatin1Char(']'),
+                        QString::number(municipality.id), municipality.key});
+    fillStateLists(rows, &ChamberPage::municipalities);
 }
 
 void ChamberPages::fillAssociations(const QString& stateId) {
-    fillStateLists(
-        QStringLiteral("SELECT \"Bezeichnung\", \"VerbandNr\", \"DefVerbaendeID\" FROM "
-                       "\"tbldef_verbaende\" WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
-        stateId, &ChamberPage::associations);
+    db::Transaction transaction(dbMain(), readOptions());
+    const std::vector<Association> associations = LookupStore::associations(transaction, stateOf(stateId));
+    transaction.commit();
+    std::vector<QStringList> rows;
+    for (const Association& association : associations)
+        rows.push_back({association.name, association.number, QString::number(association.id)});
+    fillStateLists(rows, &ChamberPage::associations);
 }
 
 // Refills one list of every chamber with the rows of a state; each selects its first entry.
-void ChamberPages::fillStateLists(const QString& select, const QString& stateId,
+void ChamberPages::fillStateLists(const std::vector<QStringList>& rows,
                                   ui::ColumnComboBox* (ChamberPage::*list)() const) {
-    db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset rows =
-        db::select(transaction, select, {stateId.isEmpty() ? QVariant() : QVariant(stateId.toInt())});
-    transaction.commit();
     for (ChamberPage* page : m_pages) {
         ui::ColumnComboBox* entries = (page->*list)();
         entries->clearEntries();
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            QStringList texts;
-            for (int column = 0; column < rows.columnCount(); ++column)
-                texts << rows.field(row, column).asString();
+        for (const QStringList& texts : rows)
             entries->addEntry(texts);
-        }
         entries->setCurrentIndex(entries->count() > 0 ? 0 : -1);
     }
 }
@@ -250,9 +264,10 @@ void ChamberPages::cmbVK1AbscheiderChange() {
 void ChamberPages::VKAlert() {
     if (m_window.AnlagenLoading)
         return;
-    const QString count = QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?"),
-                                     {m_window.aedAnlagenID->text().toInt()});
-    if (StrToIntDef0(count.trimmed()) <= 0)
+    db::Transaction transaction(dbMain(), readOptions());
+    const int count = MaintenanceStore::count(transaction, m_window.aedAnlagenID->text().toInt());
+    transaction.commit();
+    if (count <= 0)
         return;
     ShowDialog(QStringLiteral("Vorklärungen aktivieren/deaktivieren"),
                QStringLiteral("Bitte beachten Sie, dass das (De-)Aktivieren von Vorklärungen automatisch das "

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <array>
+#include <vector>
 
 class QLineEdit;
 class TfrmAnlagen;
@@ -56,7 +57,7 @@ private:
     bool refusedWhileReadOnly();
     void showShownPlantAgain();
     void setTabCaption(int number, const QString& name);
-    void fillStateLists(const QString& select, const QString& stateId,
+    void fillStateLists(const std::vector<QStringList>& rows,
                         k4::ui::ColumnComboBox* (ChamberPage::*list)() const);
 
     TfrmAnlagen& m_window;

@@ -1,13 +1,14 @@
 #include "MaintenanceList.h"
 
-#include "MaintenanceCopy.h"
-#include "MaintenanceSchedule.h"
-#include "MaintenanceStore.h"
 #include "uFormAnlagen.h"
 
 #include "core/uMain.h"
 #include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
+
+#include "store/MaintenanceCopy.h"
+#include "store/MaintenanceSchedule.h"
+#include "store/MaintenanceStore.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -31,6 +32,16 @@
 #include <QVBoxLayout>
 
 using namespace k4;
+using k4::store::CopyMaintenance;
+using k4::store::LatestMaintenanceDate;
+using k4::store::LatestOtherMaintenance;
+using k4::store::MaintenanceDateError;
+using k4::store::MaintenanceFrequencyCodes;
+using k4::store::MaintenanceListEntry;
+using k4::store::MaintenanceMonth;
+using k4::store::MaintenanceStore;
+using k4::store::NewMaintenance;
+using k4::store::NextMaintenanceMonth;
 
 namespace {
 

@@ -218,9 +218,10 @@ void PageReactions::CalcPSLaufzeit() {
             qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("asePS%1Pumpensumpfvolumen").arg(n)));
         auto* runTime =
             qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n)));
-        // The run time shows the computed text as it is ("15", "0"), not in the field's one-decimal form.
-        if (auto* shown = runTime ? runTime->findChild<QLineEdit*>() : nullptr; shown && capacity && volume)
-            shown->setText(PumpRunTimeText(volume->valueText(), capacity->valueText()));
+        // The run time shows the computed text as it is ("15", "0"), not in the field's
+        // one-decimal form, and a save writes it in place of the stored time.
+        if (runTime && capacity && volume)
+            runTime->setComputedText(PumpRunTimeText(volume->valueText(), capacity->valueText()));
     }
 }
 

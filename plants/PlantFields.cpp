@@ -1,6 +1,11 @@
 #include "PlantFields.h"
 
-#include <algorithm>
+#include <stdexcept>
+
+using k4::store::PlantPart;
+using k4::store::PlantTable;
+using k4::store::plantTable;
+using k4::store::plantTables;
 
 namespace {
 
@@ -13,36 +18,68 @@ const QStringList kReinigungsklasse = {QStringLiteral("C - nur Kohlenstoffabbau"
 const QString kCoordinateMask = QStringLiteral("9999999;1;_");
 const QString kDegreeMask = QStringLiteral("99°  99´  99,9´´;1;_");
 
-// Builds the field table row by row.
+using k4::ui::Field;
+using K = k4::ui::FieldKind;
+
+// Builds the field table page by page: each field takes the table and page
+// given by the last on().
 class Fields {
 public:
     Fields& on(PlantPart part, const QString& page) {
-        m_part = part;
+        m_table = plantTable(part).name;
         m_page = page;
         return *this;
     }
-    Fields& add(FieldKind kind, const char* column, const QString& control, const QString& caption,
-                double limit = 0, const QStringList& entries = {}) {
-        m_fields.push_back(
-            {m_part, QString::fromLatin1(column), control, caption, kind, m_page, limit, entries});
+    Fields& add(Field field) {
+        field.table = m_table;
+        field.page = m_page;
+        m_fields.push_back(std::move(field));
         return *this;
     }
-    Fields& text(const char* column, const QString& control, const QString& caption, int limit = 50) {
-        return add(FieldKind::Text, column, control, caption, limit);
+    // Named builders for kinds without a number to tell apart; fields with a
+    // limit or places are written out with add({...}).
+    Fields& flag(const char* column, const QString& control, const QString& caption) {
+        return add(
+            {.column = QString::fromLatin1(column), .control = control, .caption = caption, .kind = K::Flag});
     }
-    // A number field that always holds a number.
-    Fields& fixedNumber(FieldKind kind, const char* column, const QString& control, const QString& caption,
-                        double minimum, double maximum) {
-        add(kind, column, control, caption, maximum);
-        m_fields.back().alwaysNumber = true;
-        m_fields.back().minimum = minimum;
-        return *this;
+    Fields& memo(const char* column, const QString& control) {
+        return add({.column = QString::fromLatin1(column),
+                    .control = control,
+                    .caption = QStringLiteral("Anmerkungen"),
+                    .kind = K::Memo});
     }
-    std::vector<PlantField> take() { return std::move(m_fields); }
+    Fields& date(const char* column, const QString& control, const QString& caption) {
+        return add(
+            {.column = QString::fromLatin1(column), .control = control, .caption = caption, .kind = K::Date});
+    }
+    Fields& list(const char* column, const QString& control, const QString& caption,
+                 const QStringList& entries) {
+        return add({.column = QString::fromLatin1(column),
+                    .control = control,
+                    .caption = caption,
+                    .kind = K::List,
+                    .entries = entries});
+    }
+    Fields& mask(const char* column, const QString& control, const QString& caption, const QString& mask) {
+        return add({.column = QString::fromLatin1(column),
+                    .control = control,
+                    .caption = caption,
+                    .kind = K::Mask,
+                    .mask = mask});
+    }
+    // One-line text with the usual input limit of 50.
+    Fields& text(const char* column, const QString& control, const QString& caption) {
+        return add({.column = QString::fromLatin1(column),
+                    .control = control,
+                    .caption = caption,
+                    .kind = K::Text,
+                    .limit = 50});
+    }
+    std::vector<Field> take() { return std::move(m_fields); }
 
 private:
-    std::vector<PlantField> m_fields;
-    PlantPart m_part = PlantPart::Plant;
+    std::vector<Field> m_fields;
+    QString m_table;
     QString m_page;
 };
 
@@ -50,212 +87,334 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The kind-specific fields of a biological stage: group, column, kind, caption.
+// The kind-specific fields of a biological stage by the group of their process
+// type; the binder names their controls after the column.
 struct StageKindField {
     const char* group;
-    const char* column;
-    FieldKind kind;
-    const char* caption;
+    Field field;
 };
 
 const StageKindField kStageKindFields[] = {
-    {"K2", "K2AnzahlStraenge", FieldKind::Number, "Anzahl der Stränge"},
-    {"K2", "K2Gesamtlaenge", FieldKind::Number, "Gesamtlänge [m]"},
-    {"K2", "K2Stossbeschickung", FieldKind::Flag, "Stoßbeschickung vorhanden"},
-    {"K3", "K3AnzahlStraenge", FieldKind::Number, "Anzahl der Stränge"},
-    {"K3", "K3Gesamtlaenge", FieldKind::Number, "Gesamtlänge [m]"},
-    {"K3", "K3Stossbeschickung", FieldKind::Flag, "Stoßbeschickung"},
-    {"K5", "K5Oberflaeche", FieldKind::Decimal1, "Oberfläche [m²]"},
-    {"K5", "K5Beettiefe", FieldKind::Decimal2, "Beettiefe [m]"},
-    {"K5", "K5Stossbeschickung", FieldKind::Flag, "Stoßbeschickung"},
-    {"K6", "K6Reaktorvolumen", FieldKind::Decimal1, "Reaktorvolumen [m³]"},
-    {"K6", "K6Membranflaeche", FieldKind::Decimal1, "Membranfläche [m²]"},
-    {"K7", "K7Belueftet", FieldKind::List, "Art"},
-    {"K7", "K7Gesamtvolumen", FieldKind::Decimal1, "Gesamtvolumen [m³]"},
-    {"K7", "K7Oberflaeche", FieldKind::Decimal1, "Oberfläche [m²]"},
-    {"K7", "K7Tiefe", FieldKind::Decimal1, "Tiefe [m]"},
-    {"K8", "K8Oberflaeche", FieldKind::Decimal1, "Oberfläche [m²]"},
-    {"K8", "K8Beettiefe", FieldKind::Decimal2, "Beettiefe [m]"},
-    {"K8", "K8Stossbeschickung", FieldKind::Flag, "Stoßbeschickung"},
-    {"K9", "K9Oberflaeche", FieldKind::Decimal1, "Oberfläche [m²]"},
-    {"K9", "K9Beettiefe", FieldKind::Decimal2, "Beettiefe [m]"},
-    {"K10", "K10Beschickung", FieldKind::List, "Beschickung"},
-    {"K10", "K10Volumen", FieldKind::Decimal1, "Volumen [m³]"},
-    {"K10", "K10Ruecklaufverhaeltnis", FieldKind::Number, "Rücklaufverhältnis 1 /"},
-    {"K12", "K12Reaktorvolumen", FieldKind::Decimal1, "Reaktorvolumen [m³]"},
-    {"K12", "K12SpezOberflaeche", FieldKind::Number, "spez. Oberfläche des Trägermaterials [m²/m³]"},
-    {"K12", "K12Oberflaeche", FieldKind::Number, "Oberfläche des Trägermaterials [m²]"},
-    {"K13", "K13Reaktorvolumen", FieldKind::Decimal1, "Reaktorvolumen [m³]"},
-    {"K13", "K13SpezOberflaeche", FieldKind::Number, "spez. Oberfläche des Trägermaterials [m²/m³]"},
-    {"K13", "K13Oberflaeche", FieldKind::Number, "Oberfläche des Trägermaterials [m²]"},
-    {"K14", "K14Verfahren", FieldKind::Text, "Verfahren"},
-    {"K14", "K14Kenngroesse1Art", FieldKind::Text, "Kenngröße 1"},
-    {"K14", "K14Kenngroesse1Wert", FieldKind::Text, "Wert"},
-    {"K14", "K14Kenngroesse2Art", FieldKind::Text, "Kenngröße 2"},
-    {"K14", "K14Kenngroesse2Wert", FieldKind::Text, "Wert"},
-    {"K15", "K15Reaktorvolumen", FieldKind::Decimal1, "Reaktorvolumen [m³]"},
-    {"K15", "K15TSGehalt", FieldKind::Decimal1, "TS-Gehalt [kg/m³]"},
-    {"K16", "K16Reaktorvolumen", FieldKind::Decimal1, "Reaktorvolumen [m³]"},
-    {"K16", "K16TSGehalt", FieldKind::Decimal1, "TS-Gehalt [kg/m³]"},
-    {"K16", "K16Austauschvolumen", FieldKind::Decimal1, "Austauschvolumen [m³]"},
-    {"K17", "K17Reaktorvolumen", FieldKind::Decimal1, "Reaktorvolumen [m³]"},
-    {"K17", "K17SpezOberflaeche", FieldKind::Number, "spez. Oberfläche des Trägermaterials [m²/m³]"},
-    {"K17", "K17Oberflaeche", FieldKind::Number, "Oberfläche des Trägermaterials [m²]"},
+    {"K2", {.column = "K2AnzahlStraenge", .caption = s("Anzahl der Stränge"), .kind = K::Number}},
+    {"K2", {.column = "K2Gesamtlaenge", .caption = s("Gesamtlänge [m]"), .kind = K::Number}},
+    {"K2", {.column = "K2Stossbeschickung", .caption = s("Stoßbeschickung vorhanden"), .kind = K::Flag}},
+    {"K3", {.column = "K3AnzahlStraenge", .caption = s("Anzahl der Stränge"), .kind = K::Number}},
+    {"K3", {.column = "K3Gesamtlaenge", .caption = s("Gesamtlänge [m]"), .kind = K::Number}},
+    {"K3", {.column = "K3Stossbeschickung", .caption = s("Stoßbeschickung"), .kind = K::Flag}},
+    {"K5", {.column = "K5Oberflaeche", .caption = s("Oberfläche [m²]"), .kind = K::Number, .decimals = 1}},
+    {"K5", {.column = "K5Beettiefe", .caption = s("Beettiefe [m]"), .kind = K::Number, .decimals = 2}},
+    {"K5", {.column = "K5Stossbeschickung", .caption = s("Stoßbeschickung"), .kind = K::Flag}},
+    {"K6",
+     {.column = "K6Reaktorvolumen", .caption = s("Reaktorvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K6",
+     {.column = "K6Membranflaeche", .caption = s("Membranfläche [m²]"), .kind = K::Number, .decimals = 1}},
+    {"K7",
+     {.column = "K7Belueftet",
+      .caption = s("Art"),
+      .kind = K::List,
+      .entries = {s("unbelüftet"), s("belüftet")}}},
+    {"K7",
+     {.column = "K7Gesamtvolumen", .caption = s("Gesamtvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K7", {.column = "K7Oberflaeche", .caption = s("Oberfläche [m²]"), .kind = K::Number, .decimals = 1}},
+    {"K7", {.column = "K7Tiefe", .caption = s("Tiefe [m]"), .kind = K::Number, .decimals = 1}},
+    {"K8", {.column = "K8Oberflaeche", .caption = s("Oberfläche [m²]"), .kind = K::Number, .decimals = 1}},
+    {"K8", {.column = "K8Beettiefe", .caption = s("Beettiefe [m]"), .kind = K::Number, .decimals = 2}},
+    {"K8", {.column = "K8Stossbeschickung", .caption = s("Stoßbeschickung"), .kind = K::Flag}},
+    {"K9", {.column = "K9Oberflaeche", .caption = s("Oberfläche [m²]"), .kind = K::Number, .decimals = 1}},
+    {"K9", {.column = "K9Beettiefe", .caption = s("Beettiefe [m]"), .kind = K::Number, .decimals = 2}},
+    {"K10",
+     {.column = "K10Beschickung",
+      .caption = s("Beschickung"),
+      .kind = K::List,
+      .entries = {s("kontinuierlich"), s("stoßweise")}}},
+    {"K10", {.column = "K10Volumen", .caption = s("Volumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K10", {.column = "K10Ruecklaufverhaeltnis", .caption = s("Rücklaufverhältnis 1 /"), .kind = K::Number}},
+    {"K12",
+     {.column = "K12Reaktorvolumen", .caption = s("Reaktorvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K12",
+     {.column = "K12SpezOberflaeche",
+      .caption = s("spez. Oberfläche des Trägermaterials [m²/m³]"),
+      .kind = K::Number}},
+    {"K12",
+     {.column = "K12Oberflaeche", .caption = s("Oberfläche des Trägermaterials [m²]"), .kind = K::Number}},
+    {"K13",
+     {.column = "K13Reaktorvolumen", .caption = s("Reaktorvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K13",
+     {.column = "K13SpezOberflaeche",
+      .caption = s("spez. Oberfläche des Trägermaterials [m²/m³]"),
+      .kind = K::Number}},
+    {"K13",
+     {.column = "K13Oberflaeche", .caption = s("Oberfläche des Trägermaterials [m²]"), .kind = K::Number}},
+    {"K14", {.column = "K14Verfahren", .caption = s("Verfahren"), .kind = K::Text, .limit = 80}},
+    {"K14", {.column = "K14Kenngroesse1Art", .caption = s("Kenngröße 1"), .kind = K::Text, .limit = 80}},
+    {"K14", {.column = "K14Kenngroesse1Wert", .caption = s("Wert"), .kind = K::Text, .limit = 80}},
+    {"K14", {.column = "K14Kenngroesse2Art", .caption = s("Kenngröße 2"), .kind = K::Text, .limit = 80}},
+    {"K14", {.column = "K14Kenngroesse2Wert", .caption = s("Wert"), .kind = K::Text, .limit = 80}},
+    {"K15",
+     {.column = "K15Reaktorvolumen", .caption = s("Reaktorvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K15", {.column = "K15TSGehalt", .caption = s("TS-Gehalt [kg/m³]"), .kind = K::Number, .decimals = 1}},
+    {"K16",
+     {.column = "K16Reaktorvolumen", .caption = s("Reaktorvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K16", {.column = "K16TSGehalt", .caption = s("TS-Gehalt [kg/m³]"), .kind = K::Number, .decimals = 1}},
+    {"K16",
+     {.column = "K16Austauschvolumen",
+      .caption = s("Austauschvolumen [m³]"),
+      .kind = K::Number,
+      .decimals = 1}},
+    {"K17",
+     {.column = "K17Reaktorvolumen", .caption = s("Reaktorvolumen [m³]"), .kind = K::Number, .decimals = 1}},
+    {"K17",
+     {.column = "K17SpezOberflaeche",
+      .caption = s("spez. Oberfläche des Trägermaterials [m²/m³]"),
+      .kind = K::Number}},
+    {"K17",
+     {.column = "K17Oberflaeche", .caption = s("Oberfläche des Trägermaterials [m²]"), .kind = K::Number}},
 };
 
 // The control name prefix of each kind.
-QString prefix(FieldKind kind) {
+QString prefix(K kind) {
     switch (kind) {
-    case FieldKind::Text:
+    case K::Text:
         return QStringLiteral("edt");
-    case FieldKind::Memo:
-        return QStringLiteral("mem");
-    case FieldKind::Flag:
+    case K::Flag:
         return QStringLiteral("chk");
-    case FieldKind::List:
-    case FieldKind::ListPlusOne:
-    case FieldKind::EditableList:
+    case K::List:
         return QStringLiteral("cmb");
-    case FieldKind::Date:
-        return QStringLiteral("dtp");
-    case FieldKind::Mask:
-        return QStringLiteral("mee");
-    case FieldKind::Radio:
-        return QStringLiteral("rgr");
     default:
         return QStringLiteral("ase");
     }
 }
 
-QStringList kindEntries(const char* column) {
-    if (QLatin1String(column) == QLatin1String("K7Belueftet"))
-        return {QStringLiteral("unbelüftet"), QStringLiteral("belüftet")};
-    if (QLatin1String(column) == QLatin1String("K10Beschickung"))
-        return {QStringLiteral("kontinuierlich"), QStringLiteral("stoßweise")};
-    return {};
-}
-
-std::vector<PlantField> buildFields() {
+std::vector<Field> buildFields() {
     Fields f;
-    using K = FieldKind;
 
     f.on(PlantPart::Plant, QStringLiteral("Gesamt1"))
-        .add(K::Flag, "IstAktiv", QStringLiteral("chkIstAktiv"), s("Anlage aktiv"))
+        .flag("IstAktiv", QStringLiteral("chkIstAktiv"), s("Anlage aktiv"))
         .text("AnlagenNr", QStringLiteral("edtWartungsvertragsnr"), s("Wartungsvertragsnr. / Anlagennr."))
-        .add(K::List, "Wartungsvertrag", QStringLiteral("cmbWartungsvertrag"), s("Wartungsvertrag"), 0,
-             {s("Eigenwartung"), s("WV liegt vor"), s("WV liegt nicht vor")})
-        .add(K::Date, "DatumWartungsvertrag", QStringLiteral("dtpDatumWV"), s("Datum Wartungsvertrag"))
-        .fixedNumber(K::Number, "AnlageAusgelegtEW", QStringLiteral("aseAnlageAusgelegtFuer"),
-                     s("Ausgelegt für (EW)"), 0, 999)
-        .fixedNumber(K::Number, "VerfahrenBRAnzBehaelter", QStringLiteral("aseAnzBehaelterGesAnlage"),
-                     s("Anz. Behälter Ges.-Anlage"), 1, 512)
-        .add(K::Date, "DatumNaechsteWartung", QStringLiteral("dtpDatumNaechsteWartung"), s("Nächstes Datum"));
+        .list("Wartungsvertrag", QStringLiteral("cmbWartungsvertrag"), s("Wartungsvertrag"),
+              {s("Eigenwartung"), s("WV liegt vor"), s("WV liegt nicht vor")})
+        .date("DatumWartungsvertrag", QStringLiteral("dtpDatumWV"), s("Datum Wartungsvertrag"))
+        .add({.column = "AnlageAusgelegtEW",
+              .control = QStringLiteral("aseAnlageAusgelegtFuer"),
+              .caption = s("Ausgelegt für (EW)"),
+              .kind = K::Number,
+              .limit = 999,
+              .minimum = 0,
+              .allowEmpty = false})
+        .add({.column = "VerfahrenBRAnzBehaelter",
+              .control = QStringLiteral("aseAnzBehaelterGesAnlage"),
+              .caption = s("Anz. Behälter Ges.-Anlage"),
+              .kind = K::Number,
+              .limit = 512,
+              .minimum = 1,
+              .allowEmpty = false})
+        .date("DatumNaechsteWartung", QStringLiteral("dtpDatumNaechsteWartung"), s("Nächstes Datum"));
     f.on(PlantPart::Plant, QStringLiteral("Gesamt2"))
         .text("Strasse", QStringLiteral("edtStrasse"), s("Strasse"))
-        .text("HausNr", QStringLiteral("edtHausNr"), s("Hausnummer"), 10)
+        .add({.column = "HausNr",
+              .control = QStringLiteral("edtHausNr"),
+              .caption = s("Hausnummer"),
+              .kind = K::Text,
+              .limit = 10})
         .text("Laenderkennung", QStringLiteral("edtLaenderkennung"), s("Länderkennung"))
-        .text("PLZ", QStringLiteral("edtPLZ"), s("PLZ"), 11)
+        .add({.column = "PLZ",
+              .control = QStringLiteral("edtPLZ"),
+              .caption = s("PLZ"),
+              .kind = K::Text,
+              .limit = 11})
         .text("Ort", QStringLiteral("edtOrt"), s("Standort"))
         .text("Ortsteil", QStringLiteral("edtOrtsteil"), s("Ortsteil"))
-        .text("Ansprechpartner", QStringLiteral("edtAnsprechpartner"), s("Ansprechpartner(in) vor Ort"), 80)
-        .text("TelefonNr", QStringLiteral("edtTelefonNr"), s("Telefon-Nr."), 30)
+        .add({.column = "Ansprechpartner",
+              .control = QStringLiteral("edtAnsprechpartner"),
+              .caption = s("Ansprechpartner(in) vor Ort"),
+              .kind = K::Text,
+              .limit = 80})
+        .add({.column = "TelefonNr",
+              .control = QStringLiteral("edtTelefonNr"),
+              .caption = s("Telefon-Nr."),
+              .kind = K::Text,
+              .limit = 30})
         .text("TourenNr", QStringLiteral("edtTourenNr"), s("Touren-Nr."))
-        .add(K::Mask, "Rechtswert", QStringLiteral("meeRechtswert"), s("Rechtswert"), 0, {kCoordinateMask})
-        .add(K::Mask, "Hochwert", QStringLiteral("meeHochwert"), s("Hochwert"), 0, {kCoordinateMask})
+        .mask("Rechtswert", QStringLiteral("meeRechtswert"), s("Rechtswert"), kCoordinateMask)
+        .mask("Hochwert", QStringLiteral("meeHochwert"), s("Hochwert"), kCoordinateMask)
         .text("Gemarkung", QStringLiteral("edtGemarkung"), s("Gemarkung"))
         .text("Flur", QStringLiteral("edtFlur"), s("Flur"))
         .text("Flurstueck", QStringLiteral("edtFlurstueck"), s("Flurstück"))
-        .add(K::Mask, "Breitengrad", QStringLiteral("meeBreitengrad"), s("Breitengrad (N)"), 0, {kDegreeMask})
-        .add(K::Mask, "Laengengrad", QStringLiteral("meeLaengengrad"), s("Längengrad (E)"), 0, {kDegreeMask})
-        .add(K::Memo, "AnmerkungenGesamt", QStringLiteral("memGesamtAnmerkungen"), s("Anmerkungen"));
+        .mask("Breitengrad", QStringLiteral("meeBreitengrad"), s("Breitengrad (N)"), kDegreeMask)
+        .mask("Laengengrad", QStringLiteral("meeLaengengrad"), s("Längengrad (E)"), kDegreeMask)
+        .memo("AnmerkungenGesamt", QStringLiteral("memGesamtAnmerkungen"));
 
     f.on(PlantPart::Permit, QStringLiteral("Erl1"))
         .text("ErlaubnisNr", QStringLiteral("edtErlaubnisnummer"), s("Erlaubnis-Nr."))
         .text("AZ_UWB", QStringLiteral("edtAZ_UWB"), s("AZ UWB"))
-        .add(K::Date, "DatumEinlErlaubnis", QStringLiteral("dtpDatumErlaubnis"),
-             s("Datum der Einleitungserlaubnis"))
-        .add(K::Date, "ErlBefristungErlaubnis", QStringLiteral("dtpErlBefristung"),
-             s("Befristung der Einleitungserlaubnis"));
+        .date("DatumEinlErlaubnis", QStringLiteral("dtpDatumErlaubnis"), s("Datum der Einleitungserlaubnis"))
+        .date("ErlBefristungErlaubnis", QStringLiteral("dtpErlBefristung"),
+              s("Befristung der Einleitungserlaubnis"));
     f.on(PlantPart::Permit, QStringLiteral("Erl2"))
-        .add(K::Date, "ErlDatumGenehmigung", QStringLiteral("dtpErlDatumGenehmigung"),
-             s("Datum der Genehmigung nach § 58 (2) LWG"))
-        .add(K::Date, "ErlBefristungGenehmigung", QStringLiteral("dtpErlBefristungGenehmigung"),
-             s("Befristung der Genehmigung nach § 58 (2) LWG"))
-        .add(K::Date, "ErlDatumInbetriebnahme", QStringLiteral("dtpErlInbetriebnahme"),
-             s("Datum der Inbetriebnahme"))
-        .add(K::Date, "ErlDatumAbnahme", QStringLiteral("dtpErlAbnahme"), s("Datum der Abnahme"))
-        .add(K::List, "ErlGefordReinigungsklasse", QStringLiteral("cmbErlGefReinigungsklasse"),
-             s("Geforderte Reinigungsklasse"), 0, kReinigungsklasse)
-        .add(K::List, "ErlZusReinigungsklasse", QStringLiteral("cmbErlZusReinigungsklasse"),
-             s("Zusätzliche Reinigungsklasse"), 0,
-             {s("Ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"),
-              s("+P u. H")})
-        .add(K::Memo, "Anmerkungen", QStringLiteral("memBemerkungen"), s("Anmerkungen"));
+        .date("ErlDatumGenehmigung", QStringLiteral("dtpErlDatumGenehmigung"),
+              s("Datum der Genehmigung nach § 58 (2) LWG"))
+        .date("ErlBefristungGenehmigung", QStringLiteral("dtpErlBefristungGenehmigung"),
+              s("Befristung der Genehmigung nach § 58 (2) LWG"))
+        .date("ErlDatumInbetriebnahme", QStringLiteral("dtpErlInbetriebnahme"), s("Datum der Inbetriebnahme"))
+        .date("ErlDatumAbnahme", QStringLiteral("dtpErlAbnahme"), s("Datum der Abnahme"))
+        .list("ErlGefordReinigungsklasse", QStringLiteral("cmbErlGefReinigungsklasse"),
+              s("Geforderte Reinigungsklasse"), kReinigungsklasse)
+        .list("ErlZusReinigungsklasse", QStringLiteral("cmbErlZusReinigungsklasse"),
+              s("Zusätzliche Reinigungsklasse"),
+              {s("Ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"),
+               s("+P u. H")})
+        .memo("Anmerkungen", QStringLiteral("memBemerkungen"));
     f.on(PlantPart::Permit, QStringLiteral("Erl3"))
-        .add(K::Decimal1, "ErlPHWert", QStringLiteral("aseErlPH"), s("pH-Wert von"), 14)
-        .add(K::Decimal1, "ErlPHWertBis", QStringLiteral("aseErlPHBis"), s("bis"), 14)
-        .add(K::Number, "ErlBSB5", QStringLiteral("aseErlBSB5"), s("BSB5 [mg/l]"))
-        .add(K::Number, "ErlCSB", QStringLiteral("aseErlCSB"), s("CSB [mg/l]"))
-        .add(K::Decimal1, "ErlNGes", QStringLiteral("aseErlNGes"), s("N ges. [mg/l]"))
-        .add(K::Decimal1, "ErlNH4N", QStringLiteral("aseErlNH4N"), s("NH4-N [mg/l]"))
-        .add(K::Decimal1, "ErlP", QStringLiteral("aseErlP"), s("P ges. [mg/l]"))
-        .add(K::Number, "ErlAFS", QStringLiteral("aseErlAFS"), s("AFS [mg/l]"))
-        .add(K::Number, "ErlASS", QStringLiteral("aseErlASS"), s("ASS [ml/l]"))
-        .add(K::Decimal1, "ErlFaekalcoliform", QStringLiteral("aseErlKeime"),
-             s("fäkalcoliforme Keime [KBE/100ml]"))
-        .add(K::Number, "ErlFaekalcoliformExponent", QStringLiteral("aseErlKeimeExponent"), s("x 10 hoch"),
-             9);
+        .add({.column = "ErlPHWert",
+              .control = QStringLiteral("aseErlPH"),
+              .caption = s("pH-Wert von"),
+              .kind = K::Number,
+              .limit = 14,
+              .decimals = 1})
+        .add({.column = "ErlPHWertBis",
+              .control = QStringLiteral("aseErlPHBis"),
+              .caption = s("bis"),
+              .kind = K::Number,
+              .limit = 14,
+              .decimals = 1})
+        .add({.column = "ErlBSB5",
+              .control = QStringLiteral("aseErlBSB5"),
+              .caption = s("BSB5 [mg/l]"),
+              .kind = K::Number})
+        .add({.column = "ErlCSB",
+              .control = QStringLiteral("aseErlCSB"),
+              .caption = s("CSB [mg/l]"),
+              .kind = K::Number})
+        .add({.column = "ErlNGes",
+              .control = QStringLiteral("aseErlNGes"),
+              .caption = s("N ges. [mg/l]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "ErlNH4N",
+              .control = QStringLiteral("aseErlNH4N"),
+              .caption = s("NH4-N [mg/l]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "ErlP",
+              .control = QStringLiteral("aseErlP"),
+              .caption = s("P ges. [mg/l]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "ErlAFS",
+              .control = QStringLiteral("aseErlAFS"),
+              .caption = s("AFS [mg/l]"),
+              .kind = K::Number})
+        .add({.column = "ErlASS",
+              .control = QStringLiteral("aseErlASS"),
+              .caption = s("ASS [ml/l]"),
+              .kind = K::Number})
+        .add({.column = "ErlFaekalcoliform",
+              .control = QStringLiteral("aseErlKeime"),
+              .caption = s("fäkalcoliforme Keime [KBE/100ml]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "ErlFaekalcoliformExponent",
+              .control = QStringLiteral("aseErlKeimeExponent"),
+              .caption = s("x 10 hoch"),
+              .kind = K::Number,
+              .limit = 9});
 
     f.on(PlantPart::Shafts, QStringLiteral("PS%1"))
-        .add(K::Flag, "Vorhanden", QStringLiteral("chkPS%1vorhanden"), s("vorhanden"))
-        .add(K::List, "Ausfuehrung", QStringLiteral("cmbPS%1Ausfuehrung"), s("Ausführung"), 0, kAusfuehrung)
-        .add(K::Number, "SchachtDN", QStringLiteral("asePS%1Schacht"), s("Schacht-DN (mm)"))
+        .flag("Vorhanden", QStringLiteral("chkPS%1vorhanden"), s("vorhanden"))
+        .list("Ausfuehrung", QStringLiteral("cmbPS%1Ausfuehrung"), s("Ausführung"), kAusfuehrung)
+        .add({.column = "SchachtDN",
+              .control = QStringLiteral("asePS%1Schacht"),
+              .caption = s("Schacht-DN (mm)"),
+              .kind = K::Number})
         .text("Pumpenhersteller", QStringLiteral("edtPS%1Pumpenhersteller"), s("Pumpenhersteller"))
         .text("Pumpentyp", QStringLiteral("edtPS%1Pumpentyp"), s("Pumpentyp"))
-        .add(K::Decimal1, "Pumpenleistung", QStringLiteral("asePS%1Pumpenleistung"),
-             s("Pumpenleistung (m³/h)"))
-        .add(K::Decimal2, "Pumpensumpfvolumen", QStringLiteral("asePS%1Pumpensumpfvolumen"),
-             s("Pumpensumpfvolumen (m³)"))
-        .add(K::Decimal1, "Pumpenlaufzeit", QStringLiteral("edtPS%1Pumpenlaufzeit"),
-             s("Pumpenlaufzeit (Min.)"))
-        .add(K::Memo, "Anmerkungen", QStringLiteral("memPSchacht%1Anmerkungen"), s("Anmerkungen"));
+        .add({.column = "Pumpenleistung",
+              .control = QStringLiteral("asePS%1Pumpenleistung"),
+              .caption = s("Pumpenleistung (m³/h)"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "Pumpensumpfvolumen",
+              .control = QStringLiteral("asePS%1Pumpensumpfvolumen"),
+              .caption = s("Pumpensumpfvolumen (m³)"),
+              .kind = K::Number,
+              .decimals = 2})
+        .add({.column = "Pumpenlaufzeit",
+              .control = QStringLiteral("edtPS%1Pumpenlaufzeit"),
+              .caption = s("Pumpenlaufzeit (Min.)"),
+              .kind = K::Number,
+              .decimals = 1})
+        .memo("Anmerkungen", QStringLiteral("memPSchacht%1Anmerkungen"));
 
     f.on(PlantPart::Buffer, QStringLiteral("PB"))
-        .add(K::Flag, "PBVorhanden", QStringLiteral("chkPBVorhanden"), s("vorhanden"))
-        .add(K::List, "PBAusfuehrung", QStringLiteral("cmbPBAusfuehrung"), s("Ausführung"), 0, kAusfuehrung)
-        .add(K::Number, "PBSchachtDN", QStringLiteral("asePBSchacht"), s("Schacht-DN (mm)"))
-        .add(K::Decimal1, "PBPuffervolumen", QStringLiteral("asePBPuffervolumen"), s("Puffervolumen (m³)"))
+        .flag("PBVorhanden", QStringLiteral("chkPBVorhanden"), s("vorhanden"))
+        .list("PBAusfuehrung", QStringLiteral("cmbPBAusfuehrung"), s("Ausführung"), kAusfuehrung)
+        .add({.column = "PBSchachtDN",
+              .control = QStringLiteral("asePBSchacht"),
+              .caption = s("Schacht-DN (mm)"),
+              .kind = K::Number})
+        .add({.column = "PBPuffervolumen",
+              .control = QStringLiteral("asePBPuffervolumen"),
+              .caption = s("Puffervolumen (m³)"),
+              .kind = K::Number,
+              .decimals = 1})
         .text("PBPumpenhersteller", QStringLiteral("edtPBPumpenhersteller"), s("Pumpenhersteller"))
         .text("PBPumpentyp", QStringLiteral("edtPBPumpentyp"), s("Pumpentyp"))
-        .add(K::Decimal1, "PBPumpenleistung", QStringLiteral("asePBPumpenleistung"),
-             s("Pumpenleistung (m³/h)"))
-        .add(K::Memo, "AnmerkungenPB", QStringLiteral("memPufferAnmerkungen"), s("Anmerkungen"));
+        .add({.column = "PBPumpenleistung",
+              .control = QStringLiteral("asePBPumpenleistung"),
+              .caption = s("Pumpenleistung (m³/h)"),
+              .kind = K::Number,
+              .decimals = 1})
+        .memo("AnmerkungenPB", QStringLiteral("memPufferAnmerkungen"));
 
     f.on(PlantPart::Treatments, QStringLiteral("WB%1"))
-        .add(K::Flag, "Vorhanden", QStringLiteral("chkWB%1Vorhanden"), s("vorhanden"))
+        .flag("Vorhanden", QStringLiteral("chkWB%1Vorhanden"), s("vorhanden"))
         .text("Hersteller", QStringLiteral("edtWB%1Hersteller"), s("Hersteller"))
         .text("Typ", QStringLiteral("edtWB%1Typ"), s("Typ"))
-        .add(K::ListPlusOne, "Verfahren", QStringLiteral("cmbWB%1Verfahren"), s("Verfahren"), 0,
-             {s("zus. Filtration"), s("P-Elimination"), s("Hygienisierung"), s("Schönungsteich"),
-              s("Sonstiges")})
-        .add(K::Memo, "Anmerkungen", QStringLiteral("memWB%1Anmerkungen"), s("Anmerkungen"));
+        .add({.column = "Verfahren",
+              .control = QStringLiteral("cmbWB%1Verfahren"),
+              .caption = s("Verfahren"),
+              .kind = K::ListPlusOne,
+              .entries = {s("zus. Filtration"), s("P-Elimination"), s("Hygienisierung"), s("Schönungsteich"),
+                          s("Sonstiges")}})
+        .memo("Anmerkungen", QStringLiteral("memWB%1Anmerkungen"));
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.0"))
         .text("K1Art", QStringLiteral("edtWB%1K1Art"), s("Art"))
-        .add(K::Decimal1, "K1Volumen", QStringLiteral("aseWB%1K1Volumen"), s("Volumen [m³]"))
+        .add({.column = "K1Volumen",
+              .control = QStringLiteral("aseWB%1K1Volumen"),
+              .caption = s("Volumen [m³]"),
+              .kind = K::Number,
+              .decimals = 1})
         .text("K1Material", QStringLiteral("edtWB%1K1Material"), s("Filtermaterial"))
-        .add(K::Number, "K1MaterialWert", QStringLiteral("aseWB%1K1MaterialWert"), s("[µm]"));
+        .add({.column = "K1MaterialWert",
+              .control = QStringLiteral("aseWB%1K1MaterialWert"),
+              .caption = s("[µm]"),
+              .kind = K::Number});
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.1"))
         .text("K2Faellmittel", QStringLiteral("edtWB%1K2Faellmittel"), s("Fällmittel"))
-        .add(K::Number, "K2Volumen", QStringLiteral("aseWB%1K2Volumen"), s("Volumen [Liter]"));
+        .add({.column = "K2Volumen",
+              .control = QStringLiteral("aseWB%1K2Volumen"),
+              .caption = s("Volumen [Liter]"),
+              .kind = K::Number});
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.2"))
         .text("K3Art", QStringLiteral("edtWB%1K3Art"), s("Art"))
         .text("K3Hersteller", QStringLiteral("edtWB%1K3Hersteller"), s("Hersteller"))
         .text("K3Typ", QStringLiteral("edtWB%1K3Typ"), s("Typ"));
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.3"))
-        .add(K::Decimal1, "K4GesamtVolumen", QStringLiteral("aseWB%1K4Gesamtvolumen"),
-             s("Gesamtvolumen [m³]"))
-        .add(K::Decimal1, "K4Oberflaeche", QStringLiteral("aseWB%1K4Oberflaeche"), s("Oberfläche [m²]"))
-        .add(K::Decimal1, "K4Teichtiefe", QStringLiteral("aseWB%1K4Teichtiefe"), s("Teichtiefe [m]"));
+        .add({.column = "K4GesamtVolumen",
+              .control = QStringLiteral("aseWB%1K4Gesamtvolumen"),
+              .caption = s("Gesamtvolumen [m³]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "K4Oberflaeche",
+              .control = QStringLiteral("aseWB%1K4Oberflaeche"),
+              .caption = s("Oberfläche [m²]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "K4Teichtiefe",
+              .control = QStringLiteral("aseWB%1K4Teichtiefe"),
+              .caption = s("Teichtiefe [m]"),
+              .kind = K::Number,
+              .decimals = 1});
     f.on(PlantPart::Treatments, QStringLiteral("WB%1.4"))
         .text("K5Verfahren", QStringLiteral("edtWB%1K5Verfahren"), s("Verfahren"))
         .text("K5Kenngroesse1Art", QStringLiteral("edtWB%1K5Kenngroesse1Art"), s("Kenngröße 1"))
@@ -264,9 +423,17 @@ std::vector<PlantField> buildFields() {
         .text("K5Kenngroesse2Wert", QStringLiteral("edtWB%1K5Kenngroesse2Wert"), s("Wert"));
 
     f.on(PlantPart::Stages, QStringLiteral("Bio%1.S1"))
-        .add(K::Flag, "Vorhanden", QStringLiteral("chkBio%1Vorhanden"), s("vorhanden"))
-        .text("Hersteller", QStringLiteral("edtBio%1Hersteller"), s(" Hersteller"), 80)
-        .text("Typ", QStringLiteral("edtBio%1Typ"), s("Typ"), 80);
+        .flag("Vorhanden", QStringLiteral("chkBio%1Vorhanden"), s("vorhanden"))
+        .add({.column = "Hersteller",
+              .control = QStringLiteral("edtBio%1Hersteller"),
+              .caption = s(" Hersteller"),
+              .kind = K::Text,
+              .limit = 80})
+        .add({.column = "Typ",
+              .control = QStringLiteral("edtBio%1Typ"),
+              .caption = s("Typ"),
+              .kind = K::Text,
+              .limit = 80});
     // Kind page n of a stage holds the group of the n-th process type; page 0 has none.
     static const QStringList groupsByPage = {QString(),
                                              QStringLiteral("K2"),
@@ -283,49 +450,59 @@ std::vector<PlantField> buildFields() {
                                              QStringLiteral("K15"),
                                              QStringLiteral("K16"),
                                              QStringLiteral("K17")};
-    for (const StageKindField& field : kStageKindFields) {
-        const int page = static_cast<int>(groupsByPage.indexOf(QString::fromLatin1(field.group)));
-        f.on(PlantPart::Stages, QStringLiteral("Bio%1.") + QString::number(page))
-            .add(field.kind, field.column,
-                 prefix(field.kind) + QStringLiteral("Bio%1") + QString::fromLatin1(field.column),
-                 s(field.caption), field.kind == K::Text ? 80 : 0, kindEntries(field.column));
+    for (const StageKindField& kind : kStageKindFields) {
+        Field field = kind.field;
+        field.control = prefix(field.kind) + QStringLiteral("Bio%1") + field.column;
+        const int page = static_cast<int>(groupsByPage.indexOf(QString::fromLatin1(kind.group)));
+        f.on(PlantPart::Stages, QStringLiteral("Bio%1.") + QString::number(page)).add(std::move(field));
     }
     f.on(PlantPart::Stages, QStringLiteral("Bio%1.S2"))
-        .add(K::Flag, "NetzunabhAlarm", QStringLiteral("chkBio%1NetzunabhAlarm"),
-             s("Netzunabhängiger Alarm vorhanden"))
-        .add(K::Flag, "SchlammKompost", QStringLiteral("chkBio%1SchlammKompost"),
-             s("Schlamm-Kompostier-System vorhanden"))
-        .text("BauaufsZul", QStringLiteral("edtBio%1BauaufsZul"), s("Bauaufsichtliche Zulassung"), 80)
-        .add(K::Date, "BioGueltigBis", QStringLiteral("dtpBio%1BioGueltigBis"), s("gültig bis"))
-        .add(K::List, "BioReinigungsklassen", QStringLiteral("cmbBio%1BioReinigungsklassen"),
-             s("Reinigungsklassen"), 0, kReinigungsklasse)
-        .add(K::List, "BioZusReinigungsklasse", QStringLiteral("cmbBio%1BioZusReinigungsklassen"),
-             s("zus. Reinigungsklasse"), 0,
-             {s("ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"),
-              s("+P und H")})
-        .add(K::Memo, "AnmerkungenBiologie", QStringLiteral("memBio%1Anmerkungen"), s("Anmerkungen"));
+        .flag("NetzunabhAlarm", QStringLiteral("chkBio%1NetzunabhAlarm"),
+              s("Netzunabhängiger Alarm vorhanden"))
+        .flag("SchlammKompost", QStringLiteral("chkBio%1SchlammKompost"),
+              s("Schlamm-Kompostier-System vorhanden"))
+        .add({.column = "BauaufsZul",
+              .control = QStringLiteral("edtBio%1BauaufsZul"),
+              .caption = s("Bauaufsichtliche Zulassung"),
+              .kind = K::Text,
+              .limit = 80})
+        .date("BioGueltigBis", QStringLiteral("dtpBio%1BioGueltigBis"), s("gültig bis"))
+        .list("BioReinigungsklassen", QStringLiteral("cmbBio%1BioReinigungsklassen"), s("Reinigungsklassen"),
+              kReinigungsklasse)
+        .list("BioZusReinigungsklasse", QStringLiteral("cmbBio%1BioZusReinigungsklassen"),
+              s("zus. Reinigungsklasse"),
+              {s("ohne"), s("+P -zusätzliche Phosphatelimination"), s("+H -zusätzliche Hygienisierung"),
+               s("+P und H")})
+        .memo("AnmerkungenBiologie", QStringLiteral("memBio%1Anmerkungen"));
 
     f.on(PlantPart::Sampling, QStringLiteral("Probe"))
-        .add(K::Flag, "ProbeVorhanden", QStringLiteral("chkProbeVorhanden"), s("vorhanden"))
+        .flag("ProbeVorhanden", QStringLiteral("chkProbeVorhanden"), s("vorhanden"))
         .text("ProbeHersteller", QStringLiteral("edtProbeHersteller"), s("Hersteller"))
         .text("ProbeTyp", QStringLiteral("edtProbeTyp"), s("Typ"))
-        .add(
-            K::List, "ProbeMaterial", QStringLiteral("cmbProbeMaterial"), s("Material"), 0,
+        .list(
+            "ProbeMaterial", QStringLiteral("cmbProbeMaterial"), s("Material"),
             {s("Beton-Fertigteil"), s("Ortbeton"), s("Mauerwerk"), s("Mauerwerk, verputzt"), s("Kunststoff")})
-        .add(K::Number, "ProbeNenndurchmesser", QStringLiteral("aseProbeNenndurchmesser"),
-             s("Nenndurchmesser [mm]"))
-        .add(K::Memo, "ProbeAnmerkungen", QStringLiteral("memProbeAnmerkungen"), s("Anmerkungen"));
+        .add({.column = "ProbeNenndurchmesser",
+              .control = QStringLiteral("aseProbeNenndurchmesser"),
+              .caption = s("Nenndurchmesser [mm]"),
+              .kind = K::Number})
+        .memo("ProbeAnmerkungen", QStringLiteral("memProbeAnmerkungen"));
 
     f.on(PlantPart::Discharge, QStringLiteral("Einl"))
-        .add(K::List, "EinlEinleitungIn", QStringLiteral("cmbAbleitungIn"), s("Einleitung in ..."), 0,
-             {s("Oberirdisches Gewässer"), s("Güllegrube"), s("Str.-seitengraben"), s("Kanal/Gewässer"),
-              s("Grundwasser")})
-        .add(K::Memo, "AnmerkungenEinl", QStringLiteral("memEinleitungAnmerkungen"), s("Anmerkungen"));
+        .list("EinlEinleitungIn", QStringLiteral("cmbAbleitungIn"), s("Einleitung in ..."),
+              {s("Oberirdisches Gewässer"), s("Güllegrube"), s("Str.-seitengraben"), s("Kanal/Gewässer"),
+               s("Grundwasser")})
+        .memo("AnmerkungenEinl", QStringLiteral("memEinleitungAnmerkungen"));
     f.on(PlantPart::Discharge, QStringLiteral("Einl.0"))
         .text("K0OberflGewaessername", QStringLiteral("edtEinlOberflGewaessername"), s("Gewässername"));
     f.on(PlantPart::Discharge, QStringLiteral("Einl.1"))
-        .fixedNumber(K::Number, "K1GesamtVolumen", QStringLiteral("aseK1GesamtVolumen"),
-                     s("Gesamtvolumen in m³"), 0, 9999);
+        .add({.column = "K1GesamtVolumen",
+              .control = QStringLiteral("aseK1GesamtVolumen"),
+              .caption = s("Gesamtvolumen in m³"),
+              .kind = K::Number,
+              .limit = 9999,
+              .minimum = 0,
+              .allowEmpty = false});
     f.on(PlantPart::Discharge, QStringLiteral("Einl.2"))
         .text("K2StrassenBezeichnung", QStringLiteral("edtK2StrassenBezeichnung"), s("Straßenbezeichnung"))
         .text("K2StrassenName", QStringLiteral("edtK2StrassenName"), s("Straßenname"));
@@ -333,37 +510,73 @@ std::vector<PlantField> buildFields() {
         .text("K3KanalBezeichnung", QStringLiteral("edtK3KanalBezeichnung"), s("Kanalbezeichnung"))
         .text("K3KanalGewaessername", QStringLiteral("edtK3KanalGewaessername"), s("Gewässername"));
     f.on(PlantPart::Discharge, QStringLiteral("Einl.4"))
-        .add(K::Radio, "K4Grundwasser", QStringLiteral("rgrEinleitungGrundwasser"), s("Versickerung"), 0,
-             {s("Sickergraben"), s("Sickerschacht"), s("Sickermulde")})
-        .fixedNumber(K::Number, "K4K0GrundwGrabenAnzStraenge",
-                     QStringLiteral("aseEinlGrundwGrabenAnzStraenge"), s("Anzahl der Stränge"), 0, 99)
-        .fixedNumber(K::Decimal2, "K4K0GrundwGrabenGesamtlaenge",
-                     QStringLiteral("aseEinlGrundwGrabenGesamtlaenge"), s("Gesamtlänge der Stränge [m]"), 0,
-                     999)
-        .fixedNumber(K::Number, "K4K1GrundwSchachtDurchm", QStringLiteral("aseEinlGrundwSchachtDurchm"),
-                     s("Schachtdurchmesser [mm]"), 0, 9999)
-        .add(K::Decimal1, "K4K1GrundwSchachtVersicker", QStringLiteral("aseEinlGrundwSchachtVersicker"),
-             s("Versickerungsfläche [m²]"))
-        .add(K::Decimal1, "K4K2GrundwMuldeVersicker", QStringLiteral("aseEinlGrundwMuldeVersicker"),
-             s("Versickerungsfläche [m²]"));
+        .add({.column = "K4Grundwasser",
+              .control = QStringLiteral("rgrEinleitungGrundwasser"),
+              .caption = s("Versickerung"),
+              .kind = K::Radio,
+              .entries = {s("Sickergraben"), s("Sickerschacht"), s("Sickermulde")}})
+        .add({.column = "K4K0GrundwGrabenAnzStraenge",
+              .control = QStringLiteral("aseEinlGrundwGrabenAnzStraenge"),
+              .caption = s("Anzahl der Stränge"),
+              .kind = K::Number,
+              .limit = 99,
+              .minimum = 0,
+              .allowEmpty = false})
+        .add({.column = "K4K0GrundwGrabenGesamtlaenge",
+              .control = QStringLiteral("aseEinlGrundwGrabenGesamtlaenge"),
+              .caption = s("Gesamtlänge der Stränge [m]"),
+              .kind = K::Number,
+              .limit = 999,
+              .minimum = 0,
+              .decimals = 2,
+              .allowEmpty = false})
+        .add({.column = "K4K1GrundwSchachtDurchm",
+              .control = QStringLiteral("aseEinlGrundwSchachtDurchm"),
+              .caption = s("Schachtdurchmesser [mm]"),
+              .kind = K::Number,
+              .limit = 9999,
+              .minimum = 0,
+              .allowEmpty = false})
+        .add({.column = "K4K1GrundwSchachtVersicker",
+              .control = QStringLiteral("aseEinlGrundwSchachtVersicker"),
+              .caption = s("Versickerungsfläche [m²]"),
+              .kind = K::Number,
+              .decimals = 1})
+        .add({.column = "K4K2GrundwMuldeVersicker",
+              .control = QStringLiteral("aseEinlGrundwMuldeVersicker"),
+              .caption = s("Versickerungsfläche [m²]"),
+              .kind = K::Number,
+              .decimals = 1});
 
     f.on(PlantPart::Intern, QStringLiteral("Intern"));
     for (int link = 1; link <= 5; ++link) {
         const QByteArray title = QStringLiteral("IntBezeichnung%1").arg(link).toLatin1();
         const QByteArray file = QStringLiteral("IntDatei%1").arg(link).toLatin1();
-        f.text(title.constData(), QStringLiteral("edtIntBezeichnung%1").arg(link), s("Bezeichnung"), 128)
-            .text(file.constData(), QStringLiteral("edtIntDatei%1").arg(link), s("Datei"), 256);
+        f.add({.column = QString::fromLatin1(title),
+               .control = QStringLiteral("edtIntBezeichnung%1").arg(link),
+               .caption = s("Bezeichnung"),
+               .kind = K::Text,
+               .limit = 128})
+            .add({.column = QString::fromLatin1(file),
+                  .control = QStringLiteral("edtIntDatei%1").arg(link),
+                  .caption = s("Datei"),
+                  .kind = K::Text,
+                  .limit = 256});
     }
-    f.add(K::Memo, "Anmerkungen", QStringLiteral("memIntAnmerkungen"), s("Anmerkungen"));
+    f.memo("Anmerkungen", QStringLiteral("memIntAnmerkungen"));
 
     f.on(PlantPart::Owner, QStringLiteral("Eigentuemer"))
         .text("Firma", QStringLiteral("edtEigFirma"), s("Firma"))
         .text("Nachname", QStringLiteral("edtEigNachname"), s("Nachname"))
         .text("Vorname", QStringLiteral("edtEigVorname"), s("Vorname"))
         .text("Titel", QStringLiteral("edtEigTitel"), s("Titel"))
-        .add(K::EditableList, "Anrede", QStringLiteral("cmbEigAnrede"), s("Anrede"), 100,
-             {s("Sehr geehrte Frau, "), s("Sehr geehrter Herr, "), s("Sehr geehrte Eheleute, "),
-              s("Sehr geehrte Familie, "), s("Sehr geehrte Damen und Herren,")})
+        .add({.column = "Anrede",
+              .control = QStringLiteral("cmbEigAnrede"),
+              .caption = s("Anrede"),
+              .kind = K::EditableList,
+              .limit = 100,
+              .entries = {s("Sehr geehrte Frau, "), s("Sehr geehrter Herr, "), s("Sehr geehrte Eheleute, "),
+                          s("Sehr geehrte Familie, "), s("Sehr geehrte Damen und Herren,")}})
         .text("Strasse", QStringLiteral("edtEigStrasse"), s("Straße"))
         .text("HausNr", QStringLiteral("edtEigHausNr"), s("Hausnr."))
         .text("Laenderkennung", QStringLiteral("edtEigLaenderkennung"), s("Länderkennung"))
@@ -371,15 +584,22 @@ std::vector<PlantField> buildFields() {
         .text("Ort", QStringLiteral("edtEigOrt"), s("Ort"))
         .text("Ortsteil", QStringLiteral("edtEigOrtsteil"), s("Ortsteil"));
     f.on(PlantPart::Owner, QStringLiteral("Betreiber"))
-        .add(K::Memo, "Anmerkungen", QStringLiteral("memBetreiberAnmerkungen"), s("Anmerkungen"));
+        .memo("Anmerkungen", QStringLiteral("memBetreiberAnmerkungen"));
     return f.take();
 }
 
 } // namespace
 
-const std::vector<PlantField>& plantFields() {
-    static const std::vector<PlantField> fields = buildFields();
+const std::vector<k4::ui::Field>& plantFields() {
+    static const std::vector<k4::ui::Field> fields = buildFields();
     return fields;
+}
+
+const PlantTable& plantTableOf(const k4::ui::Field& field) {
+    for (const PlantTable& table : plantTables())
+        if (table.name == field.table)
+            return table;
+    throw std::logic_error("a plant field of an unknown table");
 }
 
 const QStringList& stageKindPages() {

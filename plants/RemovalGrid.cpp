@@ -8,6 +8,7 @@
 #include <QHeaderView>
 
 using namespace k4;
+using k4::store::RowValues;
 
 namespace {
 

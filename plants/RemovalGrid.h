@@ -5,7 +5,7 @@
 // the hidden key. Rows 0, 6 to 11 are written back; the compartment amounts
 // and the key are shown on sky blue and never written.
 
-#include "PlantStore.h"
+#include "store/RowValues.h"
 
 #include "platform/ui/StringGrid.h"
 
@@ -29,12 +29,12 @@ public:
 
     // The caption column and one empty column of width 0 (no removal).
     void reset();
-    void fill(const std::vector<RowValues>& removals);
+    void fill(const std::vector<k4::store::RowValues>& removals);
     int removalCount() const { return m_count; }
     // The values each removal column writes back, left to right. A column whose
     // amount is no number or whose dates are no dates is left out: it keeps what
     // is stored.
-    std::vector<RowValues> removalsToWrite() const;
+    std::vector<k4::store::RowValues> removalsToWrite() const;
     // The key of the removal in the selected column (column 1 until the user
     // selects another one); 0 without removals.
     int selectedKey() const;

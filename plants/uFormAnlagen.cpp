@@ -2,10 +2,7 @@
 
 #include "ChamberPages.h"
 #include "MaintenanceList.h"
-#include "MaintenanceSchedule.h"
-#include "MaintenanceStore.h"
 #include "PageReactions.h"
-#include "PlantCreation.h"
 
 #include "core/uConfig.h"
 #include "core/uLocks.h"
@@ -13,34 +10,46 @@
 #include "core/uMisc.h"
 #include "core/uReports.h"
 
+#include "store/LookupStore.h"
+#include "store/MaintenanceSchedule.h"
+#include "store/MaintenanceStore.h"
+#include "store/PlantCreation.h"
+
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnComboBox.h"
-#include "platform/ui/DateEdit.h"
-#include "platform/ui/MaskEdit.h"
-#include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
-#include "platform/ui/SpinEdit.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace k4;
+using k4::store::CreatePlantRecord;
+using k4::store::DeletePlantRecord;
+using k4::store::LookupStore;
+using k4::store::MaintenanceFrequencyCodes;
+using k4::store::MaintenanceStore;
+using k4::store::PlantChoice;
+using k4::store::PlantLoadError;
+using k4::store::PlantPart;
+using k4::store::PlantRecord;
+using k4::store::PlantStore;
+using k4::store::plantTable;
+using k4::store::ProcessType;
+using k4::store::State;
+using k4::store::WaterAuthority;
 
 namespace {
 
@@ -96,10 +105,6 @@ public:
 private:
     bool& m_flag;
 };
-
-QString numbered(const QString& pattern, int number) {
-    return pattern.contains(QLatin1String("%1")) ? pattern.arg(number) : pattern;
-}
 
 // The operator fields of the sub-page " Betreiber " and the columns they show.
 const std::pair<const char*, const char*> kOperatorFields[] = {
@@ -333,57 +338,6 @@ void TfrmAnlagen::buildPages() {
 
 // ---- Fields -----------------------------------------------------------------
 
-QWidget* TfrmAnlagen::createControl(const PlantField& field) {
-    switch (field.kind) {
-    case FieldKind::Text: {
-        auto* edit = new QLineEdit;
-        if (field.limit > 0)
-            edit->setMaxLength(static_cast<int>(field.limit));
-        return edit;
-    }
-    case FieldKind::Memo:
-        return new ui::NotesMemo;
-    case FieldKind::Number:
-    case FieldKind::Decimal1:
-    case FieldKind::Decimal2: {
-        auto* spin = new ui::SpinEdit;
-        spin->setDecimals(field.kind == FieldKind::Number ? 0 : field.kind == FieldKind::Decimal1 ? 1 : 2);
-        spin->setRange(field.minimum, field.limit > 0 ? field.limit : 99999999);
-        spin->setAllowEmpty(!field.alwaysNumber);
-        return spin;
-    }
-    case FieldKind::Flag:
-        return new QCheckBox(field.caption);
-    case FieldKind::List:
-    case FieldKind::ListPlusOne:
-    case FieldKind::EditableList: {
-        auto* list = new QComboBox;
-        list->addItems(field.entries);
-        if (field.kind == FieldKind::EditableList) {
-            list->setEditable(true);
-            list->lineEdit()->setMaxLength(static_cast<int>(field.limit));
-        }
-        return list;
-    }
-    case FieldKind::Date:
-        return new ui::DateEdit;
-    case FieldKind::Mask:
-        return new ui::MaskEdit(field.entries.value(0));
-    case FieldKind::Radio: {
-        auto* box = new QGroupBox(field.caption);
-        auto* layout = new QVBoxLayout(box);
-        auto* group = new QButtonGroup(box);
-        for (int item = 0; item < field.entries.size(); ++item) {
-            auto* button = new QRadioButton(field.entries[item], box);
-            layout->addWidget(button);
-            group->addButton(button, item);
-        }
-        return box;
-    }
-    }
-    return nullptr;
-}
-
 QLineEdit* TfrmAnlagen::addHiddenKey(const QString& name, const QString& pageKey) {
     auto* key = new QLineEdit;
     key->setObjectName(name);
@@ -432,20 +386,16 @@ void TfrmAnlagen::buildFields() {
         m_operatorFields.push_back(edit);
     }
 
-    for (const PlantField& field : plantFields()) {
-        const int rows = plantTable(field.part).number.isEmpty() ? 1 : plantTable(field.part).rows;
+    for (const ui::Field& field : plantFields()) {
+        const store::PlantTable& table = plantTableOf(field);
+        const int rows = table.number.isEmpty() ? 1 : table.rows;
         for (int number = 1; number <= rows; ++number) {
-            QWidget* control = createControl(field);
-            control->setObjectName(numbered(field.control, number));
-            QFormLayout* form = m_forms.value(numbered(field.page, number));
-            if (field.kind == FieldKind::Flag || field.kind == FieldKind::Radio)
+            QWidget* control = m_binder.bind(field, number);
+            QFormLayout* form = m_forms.value(ui::numberedName(field.page, number));
+            if (ui::FieldBinder::showsOwnCaption(field.kind))
                 form->addRow(control);
             else
                 form->addRow(field.caption, control);
-            m_controls.insert(control->objectName(), control);
-            m_bindings.push_back({&field, number, control});
-            if (field.kind == FieldKind::Radio)
-                m_radioGroups.insert(control->objectName(), control->findChild<QButtonGroup*>());
         }
     }
     // The kind selectors switch their kind pages.
@@ -506,109 +456,6 @@ void TfrmAnlagen::buildButtons() {
 }
 
 // ---- Values between controls and the record -----------------------------------
-
-void TfrmAnlagen::fillControl(const Binding& binding, const QVariant& value) {
-    const QString text = value.isNull() ? QString() : value.toString();
-    switch (binding.field->kind) {
-    case FieldKind::Text:
-        static_cast<QLineEdit*>(binding.control)->setText(text);
-        break;
-    case FieldKind::Memo:
-        static_cast<ui::NotesMemo*>(binding.control)->setText(text);
-        break;
-    case FieldKind::Number:
-    case FieldKind::Decimal1:
-    case FieldKind::Decimal2:
-        static_cast<ui::SpinEdit*>(binding.control)->setValueText(text);
-        break;
-    case FieldKind::Flag:
-        static_cast<QCheckBox*>(binding.control)->setChecked(!value.isNull() && value.toLongLong() == 1);
-        break;
-    case FieldKind::List:
-    case FieldKind::ListPlusOne: {
-        auto* list = static_cast<QComboBox*>(binding.control);
-        const int index =
-            value.isNull() ? -1 : value.toInt() - (binding.field->kind == FieldKind::ListPlusOne ? 1 : 0);
-        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-        break;
-    }
-    case FieldKind::EditableList: {
-        auto* list = static_cast<QComboBox*>(binding.control);
-        list->setCurrentIndex(list->findText(text));
-        list->setEditText(text);
-        break;
-    }
-    case FieldKind::Date:
-        if (!static_cast<ui::DateEdit*>(binding.control)->setDateText(text))
-            throw PlantLoadError(QStringLiteral("Der Wert \"%1\" der Spalte \"%2\" ist kein Datum.")
-                                     .arg(text, binding.field->column));
-        break;
-    case FieldKind::Mask:
-        static_cast<ui::MaskEdit*>(binding.control)->setEditText(text);
-        break;
-    case FieldKind::Radio: {
-        QButtonGroup* group = m_radioGroups.value(binding.control->objectName());
-        if (QAbstractButton* button = group->button(value.isNull() ? -1 : value.toInt())) {
-            button->setChecked(true);
-        } else if (group->checkedButton()) {
-            group->setExclusive(false);
-            group->checkedButton()->setChecked(false);
-            group->setExclusive(true);
-        }
-        break;
-    }
-    }
-}
-
-QVariant TfrmAnlagen::controlValue(const Binding& binding) const {
-    switch (binding.field->kind) {
-    case FieldKind::Text:
-        return static_cast<QLineEdit*>(binding.control)->text();
-    case FieldKind::Memo:
-        return static_cast<ui::NotesMemo*>(binding.control)->text();
-    case FieldKind::Number:
-    case FieldKind::Decimal1:
-    case FieldKind::Decimal2: {
-        const QString text = static_cast<ui::SpinEdit*>(binding.control)->valueText();
-        return text.isEmpty() ? QVariant() : QVariant(CommaToPoint(text));
-    }
-    case FieldKind::Flag:
-        return qint64(static_cast<QCheckBox*>(binding.control)->isChecked() ? 1 : 0);
-    case FieldKind::List:
-        return qint64(static_cast<QComboBox*>(binding.control)->currentIndex());
-    case FieldKind::ListPlusOne: {
-        const int index = static_cast<QComboBox*>(binding.control)->currentIndex();
-        // No entry chosen: the stored process stays.
-        return index < 0 ? m_record.value(binding.field->part, binding.field->column, binding.number)
-                         : QVariant(qint64(index + 1));
-    }
-    case FieldKind::EditableList:
-        return static_cast<QComboBox*>(binding.control)->currentText();
-    case FieldKind::Date:
-        return static_cast<ui::DateEdit*>(binding.control)->dateText();
-    case FieldKind::Mask:
-        return static_cast<ui::MaskEdit*>(binding.control)->editText();
-    case FieldKind::Radio:
-        return qint64(m_radioGroups.value(binding.control->objectName())->checkedId());
-    }
-    return {};
-}
-
-void TfrmAnlagen::clearControl(const Binding& binding) {
-    switch (binding.field->kind) {
-    case FieldKind::Date:
-        static_cast<ui::DateEdit*>(binding.control)->setDateText(ui::DateEdit::noDateText);
-        break;
-    case FieldKind::Radio:
-    case FieldKind::List:
-    case FieldKind::ListPlusOne:
-    case FieldKind::EditableList:
-        fillControl(binding, QVariant());
-        break;
-    default:
-        fillControl(binding, QString());
-    }
-}
 
 // ---- FormShow, ReBuildForm --------------------------------------------------
 
@@ -683,15 +530,11 @@ void TfrmAnlagen::BuildForm() {
     ccbBundesland->setColumns({150, 50, 0});
     ccbBundesland->setIdColumn(2);
     ccbBundesland->setEditColumn(ui::ColumnComboBox::AllColumns);
-    const db::Dataset states = db::select(
-        transaction,
-        QStringLiteral(
-            "SELECT \"DefBundeslaenderID\", \"Bezeichnung\", \"Kuerzel\" FROM \"tbldef_bundeslaender\""));
-    for (int row = 0; row < states.rowCount(); ++row)
-        ccbBundesland->addEntry({states.field(row, 1).asString(),
-                                 QLatin1Char('[') + states.field(row, 2).asString() + QLatin1Char(']'),
-                                 states.field(row, 0).asString()});
-    if (states.isEmpty())
+    const std::vector<State> states = LookupStore::states(transaction);
+    for (const State& state : states)
+        ccbBundesland->addEntry({state.name, QLatin1Char('[') + state.abbreviation + QLatin1Char(']'),
+                                 QString::number(state.id)});
+    if (states.empty())
         ccbBundesland->addEntry({});
     ccbBundesland->setCurrentIndex(0);
 
@@ -699,17 +542,14 @@ void TfrmAnlagen::BuildForm() {
     ccbUWB->setIdColumn(2);
     ccbUWB->setEditColumn(ui::ColumnComboBox::AllColumns);
 
-    const db::Dataset types = db::select(
-        transaction,
-        QStringLiteral(
-            "SELECT \"DefAnlTypenID\", \"Bezeichnung\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\""));
+    const std::vector<ProcessType> types = LookupStore::processTypes(transaction);
     for (ui::ColumnComboBox* list : ccbBioVerfahren) {
         list->setColumns({0, 60});
         list->setIdColumn(0);
         list->setEditColumn(ui::ColumnComboBox::AllColumns);
-        for (int row = 0; row < types.rowCount(); ++row)
-            list->addEntry({types.field(row, 0).asString(), types.field(row, 1).asString()});
-        if (types.isEmpty())
+        for (const ProcessType& type : types)
+            list->addEntry({QString::number(type.id), type.name});
+        if (types.empty())
             list->addEntry({});
         list->setCurrentIndex(0);
     }
@@ -726,23 +566,13 @@ void TfrmAnlagen::BuildForm() {
 
 void TfrmAnlagen::FillCombo() {
     db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset plants =
-        db::select(transaction,
-                   QStringLiteral("SELECT e.\"ErlaubnisNr\", v.\"KennNrGemeinde\", a.\"Ort\", a.\"Strasse\", "
-                                  "a.\"HausNr\", a.\"AnlID\" "
-                                  "FROM \"tblanl\" a "
-                                  "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
-                                  "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
-                                  "ORDER BY e.\"ErlaubnisNr\""));
+    const std::vector<PlantChoice> plants = LookupStore::plantChoices(transaction);
     transaction.commit();
     cmbAuswahl->clearEntries();
-    for (int row = 0; row < plants.rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < plants.columnCount(); ++column)
-            texts << plants.field(row, column).asString();
-        cmbAuswahl->addEntry(texts);
-    }
-    if (plants.isEmpty())
+    for (const PlantChoice& plant : plants)
+        cmbAuswahl->addEntry({plant.permitNumber, plant.municipalityNumber, plant.town, plant.street,
+                              plant.houseNumber, QString::number(plant.anlId)});
+    if (plants.empty())
         cmbAuswahl->addEntry({});
     cmbAuswahl->setCurrentIndex(0);
 }
@@ -750,17 +580,13 @@ void TfrmAnlagen::FillCombo() {
 void TfrmAnlagen::FillUWBsGemeinden() {
     const QString state = ccbBundesland->currentId();
     db::Transaction transaction(dbMain(), readOptions());
-    const db::Dataset authorities =
-        db::select(transaction,
-                   QStringLiteral("SELECT \"Bezeichnung\", \"Typ\", \"DefUWBID\" FROM \"tbldef_uwb\" "
-                                  "WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
-                   {state.isEmpty() ? QVariant() : QVariant(state.toInt())});
+    const std::vector<WaterAuthority> authorities = LookupStore::waterAuthorities(
+        transaction, state.isEmpty() ? std::nullopt : std::optional<int>(state.toInt()));
     transaction.commit();
     ccbUWB->clearEntries();
-    for (int row = 0; row < authorities.rowCount(); ++row)
-        ccbUWB->addEntry({authorities.field(row, 0).asString(),
-                          QLatin1Char('[') + authorities.field(row, 1).asString() + QLatin1Char(']'),
-                          authorities.field(row, 2).asString()});
+    for (const WaterAuthority& authority : authorities)
+        ccbUWB->addEntry({authority.name, QLatin1Char('[') + authority.type + QLatin1Char(']'),
+                          QString::number(authority.id)});
     ccbUWB->setCurrentIndex(ccbUWB->count() > 0 ? 0 : -1);
     m_chambers->fillMunicipalities(state);
     enableStateDates();
@@ -808,8 +634,8 @@ void TfrmAnlagen::ccbBundeslandChange() {
 // ---- Loading ------------------------------------------------------------------
 
 void TfrmAnlagen::ClearForm() {
-    for (const Binding& binding : m_bindings)
-        clearControl(binding);
+    for (const ui::BoundField& bound : m_binder.fields())
+        ui::FieldBinder::clear(bound);
     for (QLineEdit* key : std::as_const(m_hiddenKeys))
         key->clear();
     for (QLineEdit* field : m_operatorFields)
@@ -900,8 +726,13 @@ void TfrmAnlagen::FillForm(const PlantRecord& record) {
     aedKundenID->setText(QString::number(record.kundenId));
     aedIPAdresse->setText(record.lockHolder);
     fillPermitLists(record);
-    for (const Binding& binding : m_bindings)
-        fillControl(binding, record.value(binding.field->part, binding.field->column, binding.number));
+    for (const ui::BoundField& bound : m_binder.fields()) {
+        const QVariant value =
+            record.value(plantTableOf(*bound.field).part, bound.field->column, bound.number);
+        if (!ui::FieldBinder::fill(bound, value))
+            throw PlantLoadError(QStringLiteral("Der Wert \"%1\" der Spalte \"%2\" ist kein Datum.")
+                                     .arg(value.toString(), bound.field->column));
+    }
     for (int n = 1; n <= 3; ++n) {
         m_hiddenKeys.value(QStringLiteral("aedAnlagenPS%1ID").arg(n))
             ->setText(record.value(PlantPart::Shafts, QStringLiteral("AnlPSID"), n).toString());
@@ -1021,13 +852,11 @@ bool TfrmAnlagen::FormOkay() {
                    QStringLiteral("Bitte eine Erlaubnisnummer vergeben."), kOk);
         return false;
     }
-    const QString stored =
-        QueryValue(QStringLiteral("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?"),
-                   {aedAnlagenID->text().toInt()});
-    const QString taken = QueryValue(
-        QStringLiteral("SELECT FIRST 1 \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?"),
-        {typed});
-    if (taken == kNoPlant || typed == stored)
+    db::Transaction transaction(dbMain(), readOptions());
+    const QString stored = LookupStore::permitNumber(transaction, aedAnlagenID->text().toInt());
+    const bool taken = LookupStore::permitNumberTaken(transaction, typed);
+    transaction.commit();
+    if (!taken || typed == stored)
         return true;
     ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
                QStringLiteral("Die eingegebene Erlaubnisnummer ist bereits vorhanden."), kOk);
@@ -1036,8 +865,10 @@ bool TfrmAnlagen::FormOkay() {
 
 PlantRecord TfrmAnlagen::recordFromControls() const {
     PlantRecord record = m_record;
-    for (const Binding& binding : m_bindings)
-        record.set(binding.field->part, binding.field->column, controlValue(binding), binding.number);
+    // A field without a value to give (no entry chosen) keeps the stored one.
+    for (const ui::BoundField& bound : m_binder.fields())
+        if (const auto value = ui::FieldBinder::value(bound))
+            record.set(plantTableOf(*bound.field).part, bound.field->column, *value, bound.number);
     // Lists without a selection (no entry, or a stored id that no entry has) keep the stored id.
     auto keepUnlessChosen = [&](const QString& id, const QString& column, PlantPart part, int number) {
         if (!id.isEmpty())
@@ -1166,15 +997,12 @@ void TfrmAnlagen::agbReportAnlagenClick() {
     configuration.Load();
     TReports reports;
     reports.DatabaseName = DatabaseConnectString();
-    bool logo = false;
-    try {
-        logo = FileSizeOf(ZunksAppPath() + QStringLiteral("daten/img/logo.jpeg")) > 700;
-    } catch (const std::runtime_error&) {
-        logo = false;
-    }
+    const std::optional<bool> logo = ReportLogoRule();
+    if (!logo)
+        return;
     if (!reports.LoadReport(QStringLiteral("R04_QX4.fr3")))
         return;
-    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, logo,
+    if (reports.PrepareReport(true, aedAnlagenID->text().toInt(), true, true, *logo,
                               QStringLiteral("logo.jpeg"),
                               QStringLiteral("Erstellt mit Ravek Version ") + configuration.ProgramVersion,
                               QStringLiteral("normal.fs3")) == 1)
@@ -1185,7 +1013,10 @@ void TfrmAnlagen::agbReportAnlagenClick() {
 
 int CreatePlantRecordTellingFailure() {
     try {
-        return CreatePlantRecord();
+        db::Transaction transaction(dbMain());
+        const int anlId = CreatePlantRecord(transaction);
+        transaction.commit();
+        return anlId;
     } catch (const db::DbError& error) {
         ShowDialog(QStringLiteral("Anlage nicht erstellt"),
                    QStringLiteral("Die Anlage konnte nicht erstellt werden; in der Datenbank wurde nichts "
@@ -1249,7 +1080,9 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
         sys::kDialogFirst)
         return;
     try {
-        DeletePlantRecord(anlId);
+        db::Transaction transaction(dbMain());
+        DeletePlantRecord(transaction, anlId);
+        transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);
         ShowDialog(refused,
@@ -1261,7 +1094,13 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
     }
     // The deleted plant's lock row is shared with other plants and stays as it is.
     m_lockHeld = false;
-    if (QueryValue(QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"")) == QLatin1String("0")) {
+    int plants = 0;
+    {
+        db::Transaction transaction(dbMain(), readOptions());
+        plants = LookupStore::plantCount(transaction);
+        transaction.commit();
+    }
+    if (plants == 0) {
         AnlagenEmpty = true;
         close();
         return;

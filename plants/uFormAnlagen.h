@@ -5,7 +5,7 @@
 // the record lock of its customer row.
 
 #include "PlantFields.h"
-#include "PlantStore.h"
+#include "store/PlantStore.h"
 
 #include "core/uChildWindows.h"
 #include "platform/ui/MdiChild.h"
@@ -18,7 +18,6 @@
 
 class ChamberPages;
 class PageReactions;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -85,9 +84,9 @@ public:
     int LastBundeslandID = kNoState;
 
     // The record as last loaded or saved.
-    const PlantRecord& record() const { return m_record; }
+    const k4::store::PlantRecord& record() const { return m_record; }
     // A control of the plant pages by its name ("edtStrasse", "aseBio2K7Tiefe").
-    QWidget* control(const QString& name) const { return m_controls.value(name); }
+    QWidget* control(const QString& name) const { return m_binder.control(name); }
     // A leaf page by its key ("Gesamt1", "Bio2.5", "VK3.1"), for the pages built elsewhere.
     QWidget* page(const QString& key) const { return m_pages.value(key); }
 
@@ -126,22 +125,12 @@ protected:
     void FillVKFGrids();
 
 private:
-    struct Binding {
-        const PlantField* field;
-        int number;
-        QWidget* control;
-    };
-
     void FormShow();
     void buildWindow();
     void buildPages();
     QWidget* addLeafPage(k4::ui::PageControl* parent, const QString& key, const QString& caption);
     k4::ui::PageControl* addPageControl(QWidget* page, const QString& name);
     void buildFields();
-    QWidget* createControl(const PlantField& field);
-    void fillControl(const Binding& binding, const QVariant& value);
-    QVariant controlValue(const Binding& binding) const;
-    void clearControl(const Binding& binding);
     QLineEdit* addHiddenKey(const QString& name, const QString& pageKey);
     void buildButtons();
 
@@ -150,10 +139,10 @@ private:
     void showSelectedPlant();
     void fillPlantParts();
     void loadPlant(int anlId);
-    void FillForm(const PlantRecord& record); // false dates throw PlantLoadError
-    void fillPermitLists(const PlantRecord& record);
-    void fillStageKinds(const PlantRecord& record);
-    void fillOperator(const PlantRecord& record);
+    void FillForm(const k4::store::PlantRecord& record); // false dates throw PlantLoadError
+    void fillPermitLists(const k4::store::PlantRecord& record);
+    void fillStageKinds(const k4::store::PlantRecord& record);
+    void fillOperator(const k4::store::PlantRecord& record);
     void showKindPages();
     void applyFrequencyRule();
     void enableStateDates();
@@ -167,7 +156,7 @@ private:
     // Saving.
     SaveResult writeAll();
     void writePlant(k4::db::Transaction& transaction);
-    PlantRecord recordFromControls() const;
+    k4::store::PlantRecord recordFromControls() const;
     bool saveOrKeep();
     void releaseLock();
 
@@ -179,16 +168,14 @@ private:
     void ccbBundeslandChange();
     void selectShownPlant();
 
-    PlantRecord m_record;
+    k4::store::PlantRecord m_record;
     bool m_recordLoaded = false; // false also after a load that stopped part-way
     bool m_lockHeld = false;
     bool m_shown = false;
-    QHash<QString, QWidget*> m_controls;
     QHash<QString, QWidget*> m_pages;
     QHash<QString, k4::ui::PageControl*> m_pageControls;
     QHash<QString, class QFormLayout*> m_forms;
-    QHash<QString, QButtonGroup*> m_radioGroups;
-    std::vector<Binding> m_bindings;
+    k4::ui::FieldBinder m_binder;            // the fields of plantFields()
     QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
     std::vector<QLineEdit*> m_operatorFields;
     std::unique_ptr<TMaintenanceList> m_maintenances;

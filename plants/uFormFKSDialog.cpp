@@ -1,9 +1,10 @@
 #include "uFormFKSDialog.h"
 
-#include "ChamberStore.h"
 #include "DerivedValues.h"
 
 #include "core/uMisc.h"
+
+#include "store/ChamberStore.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
@@ -21,6 +22,7 @@
 #include <stdexcept>
 
 using namespace k4;
+using k4::store::ChamberStore;
 
 TfrmFKSDialog::TfrmFKSDialog(int anlVkId, const std::array<QString, 4>& volumes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)

@@ -1,7 +1,7 @@
 #include "core/uCoreWindows.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
-#include "maintenance/MaintenanceStartup.h"
+#include "maintenance/uReportR10.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"
@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
                      &k4::ui::TerminationSignals::endProgram);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
     k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
-    k4::maintenance::RegisterMaintenanceModule();
+    k4::maintenance::InstallReportLayouts();
     return ProgramEntry(&RegisterWindows);
 }

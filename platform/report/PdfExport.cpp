@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QPdfWriter>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 namespace k4::report {
 
@@ -43,6 +46,17 @@ bool askSettings(PdfExport::Settings& settings, int pageCount, QWidget* parent) 
     return true;
 }
 
+// The folder of the last export in this session.
+QString g_lastFolder;
+
+// Where the file dialog starts: the last folder used, else the user's documents.
+QString exportFolder() {
+    if (!g_lastFolder.isEmpty())
+        return g_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidget* parent) {
@@ -54,8 +68,12 @@ bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidge
     request.caption = QStringLiteral("Export nach PDF");
     request.filter = QStringLiteral("Adobe Acrobat (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
+    request.folder = exportFolder();
     const QString fileName = sys::services().saveFileName(request);
-    if (fileName.isEmpty() || !exportToFile(pages, fileName))
+    if (fileName.isEmpty())
+        return false;
+    g_lastFolder = QFileInfo(fileName).absolutePath();
+    if (!exportToFile(pages, fileName))
         return false;
     if (settings.openAfterExport)
         sys::services().shellOpen(fileName);

@@ -10,7 +10,9 @@ namespace k4::report {
 
 // Export of prepared pages to a PDF file through QPdfWriter. With the
 // settings dialog on, the user first chooses the pages and whether the file
-// opens afterwards; the file name is asked through the program's services.
+// opens afterwards; the file name is asked through the program's services,
+// starting in the folder of the session's last export, else in the user's
+// documents folder.
 class PdfExport {
 public:
     struct Settings {

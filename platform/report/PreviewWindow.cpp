@@ -12,16 +12,29 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace k4::report {
 
 namespace {
 
 constexpr int kPageGap = 16;
+constexpr int kPageWidthChoice = 5; // "Seitenbreite" in kZoomChoices
+
+// The size the user left the last preview at, and whether it was maximised:
+// the next preview of the session opens so.
+struct PreviewPlace {
+    QSize size;
+    bool maximized = false;
+};
+std::optional<PreviewPlace> g_lastPlace;
 
 struct ZoomChoice {
     const char* caption;
@@ -154,14 +167,51 @@ PreviewWindow::PreviewWindow(const std::vector<PreparedPage>& pages, const Previ
     layout->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::showPageNumber);
     showPageNumber();
-    if (options.maximized)
+
+    // A window the user can maximise, opening at the size it was left at or
+    // at one that shows a whole page width.
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(g_lastPlace ? g_lastPlace->size : pageWidthSize());
+    if (g_lastPlace ? g_lastPlace->maximized : options.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// Wide enough for a page at 100 % beside the vertical scroll bar, as high as
+// most of the screen; never larger than the screen.
+QSize PreviewWindow::pageWidthSize() const {
+    const QMargins margins = layout()->contentsMargins();
+    const int width = m_view->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll) +
+                      2 * m_scroll->frameWidth() + margins.left() + margins.right();
+    const QRect available = screen()->availableGeometry();
+    return QSize(width, available.height() * 9 / 10).boundedTo(available.size());
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A page wider than the window is shown at page width instead.
+    if (!m_shown && m_zoom && m_view->width() > m_scroll->viewport()->width())
+        m_zoom->setCurrentIndex(kPageWidthChoice);
+    m_shown = true;
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_zoom && m_zoom->currentIndex() == kPageWidthChoice)
+        applyZoom();
+}
+
+void PreviewWindow::done(int result) {
+    g_lastPlace = PreviewPlace{isMaximized() ? normalGeometry().size() : size(), isMaximized()};
+    QDialog::done(result);
 }
 
 void PreviewWindow::applyZoom() {
     double factor = m_zoom->currentData().toDouble();
     if (factor <= 0.0 && !m_pages.empty())
-        factor = (m_scroll->viewport()->width() - 2.0 * kPageGap) / m_pages.front().size.width();
+        // Room for the vertical scroll bar, whether it shows yet or not.
+        factor = (m_scroll->contentsRect().width() -
+                  style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll) - 2.0 * kPageGap) /
+                 m_pages.front().size.width();
     m_view->setZoom(std::max(factor, 0.1));
     showPageNumber();
 }

@@ -44,7 +44,9 @@ struct PreviewOptions {
 class PageView;
 
 // The modal preview of prepared pages: print, zoom, find and PDF export on
-// its tool bar, as the options choose. Pages are shown, never edited.
+// its tool bar, as the options choose. Pages are shown, never edited. It opens
+// at the size the previous preview was left at, the first time at one that
+// shows a whole page width; a page wider than the window is shown at page width.
 class PreviewWindow : public QDialog {
 public:
     PreviewWindow(const std::vector<PreparedPage>& pages, const PreviewOptions& options, PdfExport* pdfExport,
@@ -63,7 +65,14 @@ public:
     // Moves to the next item whose text contains the search text; false when none.
     bool findNext();
 
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    QSize pageWidthSize() const;
     void applyZoom();
     void showPageNumber();
 
@@ -79,6 +88,7 @@ private:
     PageView* m_view = nullptr;
     int m_foundPage = -1;
     int m_foundItem = -1;
+    bool m_shown = false;
 };
 
 // Shows the pages one below the other at a zoom factor; marks a found item.

@@ -24,7 +24,12 @@ bool IniFile::save() const {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text::encode(text::Charset::Win1252, text()));
+    // The buffered bytes reach the disk here: a write that fails (disk full)
+    // drops the temporary file and leaves the old file whole, instead of a
+    // cut-off file reported as written.
+    const QByteArray bytes = text::encode(text::Charset::Win1252, text());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
     return file.commit();
 }
 

@@ -119,14 +119,29 @@ EditMask translateEditMask(const QString& mask) {
 
 MaskEdit::MaskEdit(QWidget* parent)
     : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] { m_given.reset(); });
 }
 
 MaskEdit::MaskEdit(const QString& mask, QWidget* parent)
-    : QLineEdit(parent) {
+    : MaskEdit(parent) {
     setEditMask(mask);
 }
 
+QString MaskEdit::editText() const {
+    if (m_given && m_given->second == displayText())
+        return m_given->first;
+    return displayText();
+}
+
+void MaskEdit::setEditText(const QString& text) {
+    m_given.reset();
+    setText(text);
+    if (!text.isEmpty() && displayText() != text)
+        m_given = std::make_pair(text, displayText());
+}
+
 void MaskEdit::setEditMask(const QString& mask) {
+    m_given.reset();
     m_mask = mask;
     const EditMask translated = translateEditMask(mask);
     m_positions = translated.positions;

@@ -2,6 +2,9 @@
 
 #include <QLineEdit>
 
+#include <optional>
+#include <utility>
+
 namespace k4::ui {
 
 // An input mask in the system's notation: "mask;keep;blank".
@@ -28,6 +31,8 @@ EditMask translateEditMask(const QString& mask);
 // caret does not take is refused (it does not jump ahead to a later position
 // that would take it). The stored text is the full edit text: literals
 // and blank positions included, exactly as shown, and it is loaded back unchanged.
+// A loaded text that the mask cannot show as it is (longer, or with characters
+// the mask refuses) is given back unchanged until the field's text changes.
 // `textChanged` is raised by user and code changes alike.
 class MaskEdit : public QLineEdit {
     Q_OBJECT
@@ -38,9 +43,11 @@ public:
     void setEditMask(const QString& mask);
     QString editMask() const { return m_mask; }
 
-    // The full edit text (what the windows store).
-    QString editText() const { return displayText(); }
-    void setEditText(const QString& text) { setText(text); }
+    // The full edit text (what the windows store); the loaded text while the
+    // field still shows what it showed for it and the user has not typed.
+    QString editText() const;
+    // Loads a stored text; an empty text shows the blank text and gives it back.
+    void setEditText(const QString& text);
     // The edit text of the empty field: literals and blanks only.
     QString blankText() const;
     // Whether every required position is filled.
@@ -52,6 +59,8 @@ protected:
 private:
     QString m_mask;
     QList<QChar> m_positions;
+    // The text given to setEditText and the edit text shown for it, while they differ.
+    std::optional<std::pair<QString, QString>> m_given;
 };
 
 } // namespace k4::ui

@@ -63,6 +63,11 @@ void SpinEdit::setValueText(const QString& text) {
     showText(text);
 }
 
+void SpinEdit::setComputedText(const QString& text) {
+    m_given.reset();
+    lineEdit()->setText(text);
+}
+
 void SpinEdit::showText(const QString& text) {
     lineEdit()->setText(normalised(text));
 }

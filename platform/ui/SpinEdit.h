@@ -40,6 +40,9 @@ public:
     // it was given, so a stored value beyond the range or with more places is
     // not changed by loading and saving a record.
     void setValueText(const QString& text);
+    // Shows a text the window computed ("15", "7,5") as it is. It replaces the
+    // given number like a change by the user: valueText() gives the text back.
+    void setComputedText(const QString& text);
 
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;

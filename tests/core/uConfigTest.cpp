@@ -146,3 +146,15 @@ TEST_F(ConfigurationFile, TheUpdateToolReadsTheOlderKeysAndNeverWrites) {
     EXPECT_EQ(configuration.value("Paths", "ImportPath"), "");
     EXPECT_EQ(configuration.ProgramVersion, "4.0.49.1");
 }
+
+TEST_F(ConfigurationFile, AHandEditedKeyWithBlanksKeepsItsValueThroughTheRepair) {
+    write("[View]\r\nToolbar = Disabled\r\n[Origins]\r\nMainX = 40 \r\n[Network]\r\nServerIP =  db-server "
+          "\r\n");
+    TestCoordinates();
+    TestData();
+    TConfiguration c;
+    c.Load();
+    EXPECT_EQ(c.Toolbar, "Disabled");
+    EXPECT_EQ(c.MainX, "40");
+    EXPECT_EQ(c.ServerIP, "db-server");
+}

@@ -5,6 +5,8 @@
 #include "core/uMisc.h"
 #include "core/uReports.h"
 
+#include "platform/sys/ProgramFolder.h"
+
 #include "support/ReportItems.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
@@ -12,6 +14,8 @@
 #include "CoreWindowTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -104,4 +108,18 @@ TEST_F(AboutWindow, SystemReportWithoutAddressShowsTheMessageAndNoReport) {
     PrintSystemReport(SystemReportOrigin::MainMenu);
     ASSERT_EQ(services->messageBoxes.size(), 1u);
     EXPECT_TRUE(services->messageBoxes[0].text.contains("IP address"));
+}
+
+TEST_F(AboutWindow, ALogoThatCannotBeOpenedEndsTheSystemReportWithAMessage) {
+    const QString images = k4::sys::programPath("daten/img");
+    QFile::remove(images); // the test folder's link to the shared images
+    ASSERT_TRUE(QDir().mkpath(images));
+    services->messageBoxAnswers.push_back(0x400);
+    TReports runner;
+    EXPECT_EQ(PrepareSystemReport(runner, SystemReportOrigin::MainMenu), 0);
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_EQ(services->messageBoxes[0].text, "Die Logo-Datei \"" + images +
+                                                  "/logo.jpeg\" kann nicht geöffnet werden. Der Bericht wird "
+                                                  "nicht erstellt.");
+    EXPECT_TRUE(runner.Report->pages().empty());
 }

@@ -171,6 +171,25 @@ TEST_F(DataLockWindow, ListsEveryPlantOfAHeldCustomerAndClearsOneCustomer) {
     window->close();
 }
 
+TEST_F(DataLockWindow, UnlockingWithoutAClickTakesTheFirstPlantAndSaysWhenNoneIsSelected) {
+    hold(kSecondCustomer, "192.0.2.30", 0, 1);
+    QPointer<TfrmDatensperrung> window = open();
+    services->dialogAnswers.push_back(1);
+    window->agbAEntsperren->click();
+    EXPECT_EQ(services->dialogCaptions().last(), "Klarion 4.0  |  Anlage entsperren");
+    EXPECT_EQ(lockRow(kSecondCustomer).first(), "-");
+
+    hold(kSecondCustomer, "192.0.2.30", 0, 1);
+    window->agbEinlesen->click();
+    window->asgAnlagen->setCurrentCell(-1, -1);
+    services->dialogAnswers.push_back(1);
+    window->agbAEntsperren->click();
+    EXPECT_EQ(services->dialogCaptions().last(),
+              QString::fromUtf8("Klarion 4.0  |  Keine Anlage ausgewählt"));
+    EXPECT_EQ(lockRow(kSecondCustomer).first(), "192.0.2.30");
+    window->close();
+}
+
 TEST_F(DataLockWindow, ShowsAndClearsTheSettingsLock) {
     setSettingsHolder("192.0.2.40");
     QPointer<TfrmDatensperrung> window = open();

@@ -88,6 +88,30 @@ TEST_F(RealDialog, ShowsOnlyTheAskedButtonsAndClosingWithoutOneGivesTwo) {
     EXPECT_EQ(ShowDialog("Daten gespeichert", "Anlagendaten gespeichert.", kOk), 2);
 }
 
+TEST_F(RealDialog, EnterPressesTheFocusedButtonAndAtTheStartTheFirst) {
+    struct Case {
+        Qt::Key key;
+        QPushButton* TfrmDialog::*focus; // nullptr: as the dialog opens
+        int result;
+    };
+    const Case cases[] = {{Qt::Key_Return, nullptr, 1},
+                          {Qt::Key_Enter, nullptr, 1},
+                          {Qt::Key_Return, &TfrmDialog::agbNein, 7},
+                          {Qt::Key_Enter, &TfrmDialog::agbAbbrechen, 2}};
+    for (const Case& c : cases) {
+        whenDialogShows([&c](TfrmDialog& dialog) {
+            if (c.focus)
+                (dialog.*c.focus)->setFocus();
+            QTest::keyClick(dialog.focusWidget(), c.key);
+            if (dialog.isVisible())
+                dialog.done(-1); // Enter answered nothing
+        });
+        EXPECT_EQ(ShowDialog("Frage", "Text", {true, "&Ja", "Ja"}, {true, "&Nein", "Nein"},
+                             {true, "&Abbrechen", "Abbrechen"}),
+                  c.result);
+    }
+}
+
 TEST(ShowDialog, HandsCaptionTextAndButtonsToTheServices) {
     k4::test::ScopedScriptedServices services;
     services->dialogAnswers = {7};

@@ -11,6 +11,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/SpinEdit.h"
 
+#include "support/FileWriteLimit.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -267,20 +268,34 @@ TEST_F(SettingsWindow, StandardAndBrowseFillTheFolderFields) {
     window->close();
 }
 
-TEST_F(SettingsWindow, TakeAndApplyTheMainWindowsPlaceAndSize) {
-    main->setGeometry(30, 40, 900, 700);
+TEST_F(SettingsWindow, TakeAndApplyTheMainWindowsPlaceAndSizeWithoutDrift) {
+    // The values the main window starts with are the values "Übernehmen" takes.
+    setConfiguration("Origins", "MainX", "30");
+    setConfiguration("Origins", "MainY", "40");
+    setConfiguration("Origins", "MainWidth", "900");
+    setConfiguration("Origins", "MainHeight", "700");
+    main->setSize();
+    QCoreApplication::processEvents();
+    const QRect outer = main->frameGeometry();
     QPointer<TfrmEinstellungen> window = open();
-    window->agbWerteUebernehmen->click();
-    const QRect frame = main->geometry();
-    EXPECT_EQ(window->asbMainX->valueText(), QString::number(frame.left()));
-    EXPECT_EQ(window->asbWidth->valueText(), QString::number(frame.width()));
-    EXPECT_EQ(window->asbHeight->valueText(), QString::number(frame.height()));
+    const auto fields = [&window] {
+        return QStringList{window->asbMainX->valueText(), window->asbMainY->valueText(),
+                           window->asbWidth->valueText(), window->asbHeight->valueText()};
+    };
+    for (int round = 0; round < 3; ++round) {
+        window->agbWerteUebernehmen->click();
+        EXPECT_EQ(fields(), QStringList({"30", "40", "900", "700"})) << round;
+        window->agbWerteAnwenden->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->frameGeometry(), outer) << round;
+    }
 
     window->asbWidth->setValue(1000);
     window->asbHeight->setValue(760);
     window->agbWerteAnwenden->click();
     EXPECT_EQ(main->geometry().size(), QSize(1000, 760));
-    EXPECT_EQ(configuration("Origins", "MainWidth"), "1024"); // nothing saved
+    EXPECT_EQ(main->frameGeometry().topLeft(), outer.topLeft());
+    EXPECT_EQ(configuration("Origins", "MainWidth"), "900"); // nothing saved
     window->close();
 }
 
@@ -341,4 +356,24 @@ TEST_F(SettingsWindow, TheSharedSettingIsReadAgainOnceTheLockIsTaken) {
     EXPECT_FALSE(window->chkDBSicherung->isChecked());
     window->close();
     EXPECT_EQ(saveAlert(), "0");
+}
+
+TEST_F(SettingsWindow, AConfigurationFileThatCannotBeWrittenIsSaidOnSavingAndClosing) {
+    QPointer<TfrmEinstellungen> window = open();
+    window->chkUnterfensterPosition->setChecked(false);
+    services->dialogAnswers = {1, 1, 1};
+    {
+        k4::test::FileWriteLimit refusingDisk;
+        window->agbSpeichern->click();
+        window->close();
+    }
+    const QStringList captions = services->dialogCaptions();
+    ASSERT_GE(captions.size(), 2);
+    const QString said = "Einstellungen nicht gespeichert: Die Konfigurationsdatei \"" + ConfigurationPath() +
+                         "\" kann nicht geschrieben werden.";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(captions[i], "Klarion 4.0  |  Daten nicht gespeichert");
+        EXPECT_EQ(services->dialogs[i].text, said);
+    }
+    EXPECT_EQ(configuration("ClientOrigins", "ReturnToPosition"), "Enabled");
 }

@@ -7,12 +7,14 @@
 #include "platform/sys/InstallationSettings.h"
 #include "platform/sys/ProgramFolder.h"
 
+#include "support/FileWriteLimit.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -467,4 +469,82 @@ TEST_F(MainWindowCommands, EveryMenuItemCarriesItsHintsAndTheToolBarItsCommands)
         EXPECT_TRUE(window->toolButton(name)->isEnabled()) << name;
     for (const char* name : {"agbAnlagen", "agbSuche", "agbImportieren", "agbEinstellungen"})
         EXPECT_FALSE(window->toolButton(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowCommands, TheHintOfAChildWindowsControlUnderTheMouseGoesIntoTheFirstPanel) {
+    registerPlantWindow();
+    insertPlant();
+    window->menuItem("Anlagen1")->trigger();
+    TestChild& plant = *plantWindows.at(0);
+    auto* group = new QWidget(plant.body());
+    group->setToolTip("Angaben zum Eigentümer");
+    auto* caption = new QLabel("Name", group);
+    auto* field = new QLineEdit(group);
+    field->setToolTip("<b>Name</b> des Eigentümers");
+
+    const auto hover = [](QWidget* widget, QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent(widget, &event);
+    };
+    struct Step {
+        QWidget* widget;
+        QEvent::Type type;
+        QString message;
+    };
+    const Step steps[] = {
+        {plant.agbHilfe, QEvent::Enter, "Hilfe zu Anlagen"},
+        {plant.agbHilfe, QEvent::Leave, ""},
+        {field, QEvent::Enter, "Name des Eigentümers"},
+        {field, QEvent::Leave, "Angaben zum Eigentümer"}, // back on the enclosing control
+        {caption, QEvent::Enter, "Angaben zum Eigentümer"},
+    };
+    for (const Step& step : steps) {
+        hover(step.widget, step.type);
+        EXPECT_EQ(window->hsbMain->currentMessage(), step.message) << step.message.toStdString();
+    }
+    EXPECT_FALSE(window->statusPanels[0]->isVisible());
+    hover(window->mdiMain->viewport(), QEvent::Enter);
+    EXPECT_EQ(window->hsbMain->currentMessage(), "");
+    EXPECT_TRUE(window->statusPanels[0]->isVisible());
+    EXPECT_EQ(window->statusPanels[0]->text(), "Bereit.");
+}
+
+TEST_F(MainWindowCommands, AConfigurationFileThatCannotBeWrittenIsSaidForViewsAndPositions) {
+    registerPlantWindow();
+    insertPlant();
+    window->menuItem("Anlagen1")->trigger();
+    TestChild& plant = *plantWindows.at(0);
+    services->dialogAnswers = {1, 1, 1};
+    {
+        k4::test::FileWriteLimit refusingDisk;
+        window->menuItem("Symbolleiste1")->trigger();
+        plant.close();
+        window->close();
+    }
+    ASSERT_EQ(dialogCaptions(), QStringList(3, "Klarion 4.0  |  Konfiguration nicht gespeichert"));
+    const QString notKept[] = {"Ansicht \"Symbolleiste\"", "Position des Fensters \"Anlagen\"",
+                               "Größe und Position des Hauptfensters"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(services->dialogs[i].text.startsWith("Die Konfigurationsdatei \"" + ConfigurationPath() +
+                                                         "\" kann nicht geschrieben werden."));
+        EXPECT_TRUE(services->dialogs[i].text.contains("Nicht gespeichert: " + notKept[i] + "."))
+            << services->dialogs[i].text.toStdString();
+    }
+    TConfiguration configuration;
+    configuration.Load();
+    EXPECT_EQ(configuration.Toolbar, "Enabled");
+}
+
+TEST_F(MainWindowCommands, ToolBarCaptionsAreShownWhole) {
+    for (const char* name : {"agbAnlagen", "agbSuche", "agbImportieren", "agbEinstellungen", "agbDrucken",
+                             "agbBeenden", "agbHilfe"}) {
+        const QToolButton* button = window->toolButton(name);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        EXPECT_GE(button->width(), 89) << name;
+    }
+    window->menuItem("Symbolunterschriften1")->trigger();
+    EXPECT_EQ(window->toolButton("agbEinstellungen")->width(), 20);
+    window->menuItem("Symbolunterschriften1")->trigger();
+    const QToolButton* settings = window->toolButton("agbEinstellungen");
+    EXPECT_GE(settings->width(), settings->sizeHint().width());
 }

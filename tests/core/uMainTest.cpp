@@ -10,6 +10,7 @@
 #include "platform/sys/ProgramFolder.h"
 
 #include "support/ScopedEnvironment.h"
+#include "support/FileWriteLimit.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -19,15 +20,23 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using k4::test::ScopedScriptedServices;
 using k4::test::TestDatabase;
@@ -142,10 +151,10 @@ TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDat
         setIni("Settings", "SaveAlert", c.saveAlert);
         setIni("Settings", "SaveAlertLastSave", c.lastSave);
         services->dialogs.clear();
-        services->dialogAnswers = {1, 1};
+        services->dialogAnswers = {1};
         TfrmMain window;
         EXPECT_TRUE(window.FormShow());
-        QStringList expected = {kServerVersionCaption};
+        QStringList expected;
         if (c.reminded)
             expected << "Klarion 4.0  |  Datenbanksicherung";
         EXPECT_EQ(dialogCaptions(), expected) << c.lastSave.toStdString();
@@ -158,19 +167,113 @@ TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDat
     EXPECT_TRUE(reminder.endsWith("Der letzte Sicherungshinweis war am 18.11.2026."));
 }
 
-TEST_F(MainWindowStart, TheServerVersionOnlyInforms) {
-    services->dialogAnswers = {1};
+TEST_F(MainWindowStart, TheServerVersionMessageOnlyInformsAndOnlyForAnotherServer) {
     TfrmMain window;
+    // The server the installation provides is the standard one: no message.
+    EXPECT_EQ(window.StandardServerVersion.toStdString(), ServerVersionText().toStdString());
+    EXPECT_TRUE(window.FormShow());
+    EXPECT_TRUE(dialogCaptions().isEmpty());
+
+    // Against any other server the start says so and goes on.
+    window.StandardServerVersion = "WI-V6.3.4.13130 Firebird 2.0";
+    services->dialogAnswers = {1};
     EXPECT_TRUE(window.FormShow());
     ASSERT_EQ(dialogCaptions(), QStringList{kServerVersionCaption});
     EXPECT_TRUE(services->dialogs[0].text.contains("Installierte Version: \"" + ServerVersionText() + "\"."));
     EXPECT_TRUE(
         services->dialogs[0].text.contains("Standardmäßige Version: \"WI-V6.3.4.13130 Firebird 2.0\"."));
+    EXPECT_TRUE(services->dialogs[0].text.endsWith(
+        "Es wird der Firebird-Server 3.0 empfohlen, den die Installation einrichtet!"));
+}
+
+TEST_F(MainWindowStart, AnImportLockOrVersionThatCannotBeReadEndsTheProgramWithAMessage) {
+    const auto refusesWith = [this](const QString& reason) {
+        services->dialogs.clear();
+        services->dialogAnswers = {1};
+        TfrmMain window;
+        EXPECT_FALSE(window.FormShow());
+        ASSERT_EQ(dialogCaptions(), QStringList{"Klarion 4.0  |  Datenbank nicht lesbar"});
+        EXPECT_TRUE(services->dialogs[0].text.startsWith(reason)) << services->dialogs[0].text.toStdString();
+        EXPECT_TRUE(services->dialogs[0].text.contains("kein Login über Klarion 4.0 möglich"));
+        EXPECT_EQ(services->dialogs[0].buttons[0].hint, "Klarion 4.0 beenden");
+    };
+    // The lock's row is missing.
+    ASSERT_TRUE(admin->execute("UPDATE \"tblsys_status\" SET \"Beschreibung\" = 'Anders' "
+                               "WHERE \"Beschreibung\" = 'SynBlocking'"));
+    refusesWith("Der Eintrag der Import-Sperre (\"SynBlocking\") fehlt in der Datenbank.");
+    // The version cannot be read: a database error.
+    ASSERT_TRUE(admin->execute("UPDATE \"tblsys_status\" SET \"Beschreibung\" = 'SynBlocking' "
+                               "WHERE \"Beschreibung\" = 'Anders'"));
+    ASSERT_TRUE(admin->execute("DROP TABLE \"tblsys_ini\""));
+    refusesWith("Die Import-Sperre und die Version der Datenbank konnten nicht gelesen werden");
+}
+
+TEST_F(MainWindowStart, TheStartUpChecksAskWhileTheMainWindowIsShown) {
+    setIni("General", "DatabaseVersion", "Klarion4 1.18");
+    // The outdated database's question, asked with the main window on the screen.
+    class Watching : public k4::test::ScriptedServices {
+    public:
+        bool mainWindowShown = false;
+        int showDialog(const k4::sys::DialogRequest& request) override {
+            mainWindowShown = frmMain() && frmMain()->isVisible();
+            return ScriptedServices::showDialog(request);
+        }
+    };
+    auto installed = std::make_unique<Watching>();
+    Watching& watching = *installed;
+    watching.dialogAnswers = {7};
+    auto previous = k4::sys::installServices(std::move(installed));
+    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    EXPECT_EQ(StartProgram(guard), nullptr);
+    EXPECT_EQ(watching.dialogCaptions(), QStringList{"Klarion 4.0  |  Datenbank veraltet"});
+    EXPECT_TRUE(watching.mainWindowShown);
+    k4::sys::installServices(std::move(previous));
+}
+
+TEST_F(MainWindowStart, QtsOwnDialogsSpeakGermanAfterTheStart) {
+    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    const std::unique_ptr<TfrmMain> window = StartProgram(guard);
+    ASSERT_NE(window, nullptr);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString(), "Abbrechen");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove('&').toStdString(), "Öffnen");
+}
+
+TEST_F(MainWindowStart, CaptionsOfDisabledFieldsStayReadableOnTheGreyBlueBackground) {
+    TfrmMain window;
+    QWidget page;
+    QPalette greyBlue = page.palette();
+    greyBlue.setColor(QPalette::Window, QColor(180, 187, 197));
+    page.setPalette(greyBlue);
+    QCheckBox box("Vorklärung aktiv", &page);
+    box.setEnabled(false);
+    // Contrast ratio of two colours by their relative luminance.
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double background = luminance(QColor(180, 187, 197));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        const double text = luminance(box.palette().color(QPalette::Disabled, role));
+        EXPECT_GE((background + 0.05) / (text + 0.05), 4.5) << role;
+    }
+}
+
+TEST_F(MainWindowStart, AConfigurationFolderThatCannotBeWrittenStillStartsAtTheUsualSize) {
+    QFile::remove(ConfigurationPath());
+    k4::test::FileWriteLimit refusingDisk;
+    TfrmMain window;
+    window.show();
+    window.setSize();
+    EXPECT_EQ(window.size(), QSize(1000, 740));
+    EXPECT_FALSE(QFile::exists(ConfigurationPath()));
 }
 
 TEST_F(MainWindowStart, ADateThatIsNoDateIsReportedAndTheReminderSkipped) {
     setIni("Settings", "SaveAlertLastSave", "gestern");
-    services->dialogAnswers = {1};
     services->messageBoxAnswers = {0x400};
     TfrmMain window;
     EXPECT_TRUE(window.FormShow());
@@ -182,7 +285,6 @@ TEST_F(MainWindowStart, ADateThatIsNoDateIsReportedAndTheReminderSkipped) {
 TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands) {
     setConfiguration("Origins", "Maximized", "1");
     setConfiguration("View", "Captions", "Disabled");
-    services->dialogAnswers = {1};
     TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     const std::unique_ptr<TfrmMain> window = StartProgram(guard);
     ASSERT_NE(window, nullptr);
@@ -295,18 +397,35 @@ TEST(InstanceGuard, LivesInTheUsersRuntimeFolder) {
     EXPECT_TRUE(QFileInfo(guard.socketPath()).exists()); // the socket
 }
 
-TEST_F(MainWindowStart, ARefusedLoginEndsTheProgramAtTheSplashWithoutAMessage) {
+TEST_F(MainWindowStart, ARefusedLoginKeepsTheRedReasonOnTheSplashUntilConfirmedAndEndsTheProgram) {
     const QByteArray password = qgetenv("KLARION4_APPLICATION_PASSWORD");
     qputenv("KLARION4_APPLICATION_PASSWORD", "falsch");
+    // Presses "Beenden" once the splash window waits for it, noting what it showed then.
+    QStringList seen;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&seen] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* splash = dynamic_cast<TfrmSplashScreen*>(widget);
+            if (!splash || !splash->agbBeenden->isVisible())
+                continue;
+            seen << splash->lblStatus->text();
+            EXPECT_EQ(splash->lblStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            EXPECT_FALSE(splash->timSplash.isActive()); // it does not close by itself
+            QTest::mouseClick(splash->agbBeenden, Qt::LeftButton);
+        }
+    });
+    user.start();
 
-    TfrmSplashScreen splash({"Auswertungsmodul für die Kommunen"});
-    EXPECT_FALSE(splash.FormActivate());
-    EXPECT_EQ(splash.lblStatus->text(), "Datenbankfehler: Anmeldung fehlgeschlagen!");
-    EXPECT_EQ(splash.lblStatus->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(splash.lblVersion->text(), "4.0.49.1");
-
+    {
+        TfrmSplashScreen splash({"Auswertungsmodul für die Kommunen"});
+        splash.show();
+        EXPECT_FALSE(splash.FormActivate());
+        EXPECT_EQ(splash.lblVersion->text(), "4.0.49.1");
+    }
     TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     EXPECT_EQ(StartProgram(guard), nullptr);
+    EXPECT_EQ(seen, QStringList(2, "Datenbankfehler: Anmeldung fehlgeschlagen!"));
     EXPECT_TRUE(services->dialogs.empty());
     EXPECT_TRUE(services->messageBoxes.empty());
     qputenv("KLARION4_APPLICATION_PASSWORD", password);

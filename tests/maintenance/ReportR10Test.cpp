@@ -1,6 +1,6 @@
-#include "maintenance/ChecklistCatalogue.h"
 #include "maintenance/ProtocolLayoutTables.h"
 #include "maintenance/uReportR10.h"
+#include "store/ChecklistCatalogue.h"
 
 #include "core/uReports.h"
 #include "platform/db/Connection.h"
@@ -20,6 +20,7 @@
 
 using namespace k4;
 using namespace k4::maintenance;
+using namespace k4::store;
 using report::ItemKind;
 using report::ReportObject;
 

@@ -118,8 +118,8 @@ protected:
 
 TEST(ChecklistEntryText, IsOneNumberFormat) {
     const std::pair<const char*, const char*> cases[] = {
-        {"12.50", "12,5"}, {"3,0", "3"},     {"0,25", "0,25"}, {"1.234,5", "0"},
-        {"abc", "0"},      {"", ""},         {"2,345", "2,345"}, {"-4", "-4"},
+        {"12.50", "12,5"}, {"3,0", "3"}, {"0,25", "0,25"},   {"1.234,5", "0"},
+        {"abc", "0"},      {"", ""},     {"2,345", "2,345"}, {"-4", "-4"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(normalisedEntryText(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
@@ -136,8 +136,8 @@ TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUntic
     EXPECT_EQ(built.ticked, 0);
 
     // Header merges per family; the chamber grids' column 7 has an empty header.
-    const std::pair<const char*, int> merges[] = {{"asgVK1", 4},     {"asgVK12", 4},     {"asgBio3", 6},
-                                                  {"asgWB2Filt", 5}, {"asgWB3Hyg", 5},   {"asgSonstKE", 5}};
+    const std::pair<const char*, int> merges[] = {{"asgVK1", 4},     {"asgVK12", 4},   {"asgBio3", 6},
+                                                  {"asgWB2Filt", 5}, {"asgWB3Hyg", 5}, {"asgSonstKE", 5}};
     for (const auto& [name, span] : merges) {
         ui::StringGrid* grid = window.checklistGrid(QString::fromLatin1(name));
         EXPECT_EQ(grid->columnSpan(0, 3), span) << name;
@@ -165,8 +165,9 @@ TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUntic
         EXPECT_EQ(window.ccbWFBundesland->columnCount(), 3);
         EXPECT_EQ(window.ccbWFBundesland->entryCount(), states);
         EXPECT_EQ(window.ccbWFBundesland->currentIndex(), 0);
-        EXPECT_EQ(window.ccbWFBundesland->entryText(0, 2),
-                  test::valueOf(*admin, "SELECT FIRST 1 \"DefBundeslaenderID\" FROM \"tbldef_bundeslaender\""));
+        EXPECT_EQ(
+            window.ccbWFBundesland->entryText(0, 2),
+            test::valueOf(*admin, "SELECT FIRST 1 \"DefBundeslaenderID\" FROM \"tbldef_bundeslaender\""));
         EXPECT_EQ(window.ccbWFBundesland->entryText(0, 1).front(), QLatin1Char('['));
     };
     checkStates();
@@ -275,7 +276,8 @@ TEST_F(MaintenanceWindowTest, ScrollHintsNameTheItemInTheGridsThatHaveThem) {
 
 TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReusedForTheNextMaintenance) {
     const int anlId =
-        test::valueOf(*admin, "SELECT FIRST 1 \"AnlID\" FROM \"tblwrt\" GROUP BY \"AnlID\" HAVING COUNT(*) > 1")
+        test::valueOf(*admin,
+                      "SELECT FIRST 1 \"AnlID\" FROM \"tblwrt\" GROUP BY \"AnlID\" HAVING COUNT(*) > 1")
             .toInt();
     main->SelectedAnlID = QString::number(anlId);
     plantWindow = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
@@ -292,8 +294,9 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     EXPECT_EQ(window->aedWartungenID->text(), first);
     EXPECT_EQ(window->shownMaintenanceId(), first.toInt());
     EXPECT_EQ(window->aedAnlagenID->text(), QString::number(anlId));
-    EXPECT_EQ(window->aedKundenID->text(),
-              test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {first.toInt()}));
+    EXPECT_EQ(
+        window->aedKundenID->text(),
+        test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {first.toInt()}));
     EXPECT_EQ(window->apcWartungen->currentIndex(), 0);
     EXPECT_EQ(window->apcVKs->currentIndex(), 0);
     for (ui::PageControl* pages : window->findChildren<ui::PageControl*>())
@@ -322,7 +325,8 @@ TEST_F(MaintenanceWindowTest, AnInvalidHandOverShowsTheMessageAndClosesWithoutTh
     services->messageBoxAnswers.push_back(0x00000400);
     QPointer<QWidget> window = main->OpenChildWindow(ChildWindow::Wartungen);
     ASSERT_EQ(services->messageBoxes.size(), 1u);
-    EXPECT_EQ(services->messageBoxes[0].text, QString::fromUtf8("Die übergebene Wartungsnummer ist ungültig!"));
+    EXPECT_EQ(services->messageBoxes[0].text,
+              QString::fromUtf8("Die übergebene Wartungsnummer ist ungültig!"));
     for (int round = 0; round < 5 && window; ++round) {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -334,12 +338,14 @@ TEST_F(MaintenanceWindowTest, AnInvalidHandOverShowsTheMessageAndClosesWithoutTh
 
 TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCustomerLock) {
     const int wrtId = anyMaintenance();
-    const int kundenId = test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
+    const int kundenId =
+        test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
     const QString holder = OwnLockHolder();
     ASSERT_FALSE(holder.isEmpty());
     const auto lockRow = [&] {
-        return test::valueOf(*admin, "SELECT \"IPAdresse\" || '|' || \"LockAn\" || '|' || \"LockWa\" FROM "
-                                     "\"tblkunden\" WHERE \"KundenID\" = ?",
+        return test::valueOf(*admin,
+                             "SELECT \"IPAdresse\" || '|' || \"LockAn\" || '|' || \"LockWa\" FROM "
+                             "\"tblkunden\" WHERE \"KundenID\" = ?",
                              {kundenId});
     };
     const auto setLock = [&](const QString& address, int plant) {
@@ -372,8 +378,8 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
 
     // Alone it frees the row; a row another session holds stays as it is.
     for (const auto& [address, expected] :
-         {std::pair{holder, QStringLiteral("-|0|0")}, std::pair{QStringLiteral("192.0.2.99 x"),
-                                                                QStringLiteral("192.0.2.99 x|0|1")}}) {
+         {std::pair{holder, QStringLiteral("-|0|0")},
+          std::pair{QStringLiteral("192.0.2.99 x"), QStringLiteral("192.0.2.99 x|0|1")}}) {
         setLock(address, 0);
         window = &open(wrtId);
         window->setRatingIndex(2);
@@ -385,9 +391,9 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
 }
 
 TEST_F(MaintenanceWindowTest, TheDebugSwitchShowsTheHiddenKeysAndTheResetButton) {
-    const char* shownWithSwitch[] = {"aedWartungenID", "lblKundenID", "btnClear",     "aedVK12ID",
-                                     "lblAnlagenVK3ID", "edtVK1vk4",  "aedWrtBioID2", "lblDefAnlTyp4",
-                                     "aedWrtWeitgbID3"};
+    const char* shownWithSwitch[] = {"aedWartungenID", "lblKundenID",     "btnClear",
+                                     "aedVK12ID",      "lblAnlagenVK3ID", "edtVK1vk4",
+                                     "aedWrtBioID2",   "lblDefAnlTyp4",   "aedWrtWeitgbID3"};
     for (const bool debug : {false, true}) {
         test::ScopedEnvironment environment("KLARION4_DEBUG", debug ? "1" : "0");
         TfrmWartungen& window = open(anyMaintenance());

@@ -2,14 +2,12 @@
 #include "PlantWindowFixture.h"
 
 #include "plants/MaintenanceList.h"
-#include "plants/MaintenanceStore.h"
 #include "plants/uFormAnlagen.h"
 
-#include "core/uChecklistColumns.h"
 #include "core/uMain.h"
 #include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
-#include "maintenance/ChecklistCatalogue.h"
+#include "store/MaintenanceStore.h"
 
 #include "platform/db/Transaction.h"
 #include "platform/ui/ColumnComboBox.h"
@@ -35,6 +33,8 @@
 #include <utility>
 
 using namespace k4;
+using k4::store::MaintenanceListEntry;
+using k4::store::MaintenanceStore;
 
 namespace {
 
@@ -102,10 +102,6 @@ class MaintenanceListTest : public PlantWindowFixture {
 protected:
     MaintenanceListTest()
         : PlantWindowFixture(test::TestDatabase::Content::Seeded) {}
-    void SetUp() override {
-        RegisterChecklistColumns(&maintenance::ChecklistCatalogue::columnNames);
-        PlantWindowFixture::SetUp();
-    }
     void TearDown() override {
         delete maintenanceWindow.data();
         PlantWindowFixture::TearDown();

@@ -9,7 +9,10 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -20,6 +23,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -52,7 +57,6 @@ protected:
             titles << request.caption;
         return titles;
     }
-
 };
 
 TEST_F(PlantWindowTest, LoadSaveLoadThroughTheWindowKeepsEveryColumn) {
@@ -374,6 +378,27 @@ TEST_F(PlantWindowTest, TheReportButtonShowsThePlantReportOfTheStoredPlant) {
     EXPECT_TRUE(services->dialogs.empty());
 }
 
+TEST_F(PlantWindowTest, ALogoThatCannotBeOpenedEndsThePlantReportAsEveryReport) {
+    TfrmAnlagen& form = open();
+    const QString images = k4::sys::programPath("daten/img");
+    QFile::remove(images); // the test folder's link to the shared images
+    ASSERT_TRUE(QDir().mkpath(images));
+    services->messageBoxAnswers.push_back(0x400);
+    bool previewShown = false;
+    QTimer preview;
+    QObject::connect(&preview, &QTimer::timeout, [&previewShown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            previewShown = true;
+            modal->close();
+        }
+    });
+    preview.start(10);
+    form.agbReportAnlagen->click();
+    EXPECT_FALSE(previewShown);
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_TRUE(services->messageBoxes[0].text.startsWith("Die Logo-Datei"));
+}
+
 TEST_F(PlantWindowTest, ReadingAgainDropsEditsAndEnterClosesWithASaveAndThePosition) {
     TfrmAnlagen& form = open();
     const int first = shownPlant();
@@ -474,4 +499,73 @@ TEST_F(PlantWindowTest, FieldsWriteTheirValuesAsTheirKindSays) {
     EXPECT_EQ(spin("aseErlNGes")->valueText(), "12,5");
     EXPECT_EQ(spin("asePS2Pumpensumpfvolumen")->decimals(), 2);
     EXPECT_EQ(spin("aseErlBSB5")->valueText(), "");
+}
+
+TEST_F(PlantWindowTest, StoredCoordinatesTheMaskCannotShowAreKeptWhileBrowsing) {
+    const int first = firstPlant(*admin);
+    // Longer than the seven digit positions, with characters the mask refuses,
+    // and degrees in another notation.
+    run(*admin,
+        "UPDATE \"tblanl\" SET \"Rechtswert\" = '35123456789', \"Hochwert\" = '5.712.345', "
+        "\"Breitengrad\" = '48 49 12.5' WHERE \"AnlID\" = ?",
+        {first});
+    const QString sql =
+        "SELECT \"Rechtswert\" || '|' || \"Hochwert\" || '|' || \"Breitengrad\" FROM \"tblanl\" "
+        "WHERE \"AnlID\" = ?";
+    run(*admin,
+        "UPDATE \"tblanl_vk\" SET \"Rechtswert\" = '35123456789' WHERE \"AnlID\" = ? AND \"VKNummer\" = 1",
+        {first});
+    const QString chamberSql =
+        "SELECT \"Rechtswert\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 1";
+    const QString before = stored(sql, first);
+
+    TfrmAnlagen& form = open();
+    ASSERT_EQ(shownPlant(), first);
+    form.agbNextAnlage->click(); // saves the first plant
+    form.agbPreviousAnlage->click();
+    EXPECT_EQ(stored(sql, first), before);
+    EXPECT_EQ(stored(chamberSql, first), "35123456789");
+
+    // A field the user types into writes what it shows.
+    auto* easting = qobject_cast<ui::MaskEdit*>(form.control("meeRechtswert"));
+    ASSERT_NE(easting, nullptr);
+    form.apcAnlagen->setCurrentIndex(0);
+    easting->setFocus();
+    easting->selectAll();
+    QTest::keyClicks(easting, "3600001");
+    form.agbSpeichern->click();
+    EXPECT_EQ(stored("SELECT \"Rechtswert\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first), "3600001");
+    EXPECT_EQ(stored("SELECT \"Hochwert\" FROM \"tblanl\" WHERE \"AnlID\" = ?", first), "5.712.345");
+}
+
+TEST_F(PlantWindowTest, ARecomputedPumpRunTimeReplacesTheStoredOne) {
+    const int first = firstPlant(*admin);
+    run(*admin, "UPDATE \"tblanl_ps\" SET \"Pumpenlaufzeit\" = 99.5 WHERE \"AnlID\" = ? AND \"PSNummer\" = 2",
+        {first});
+    TfrmAnlagen& form = open();
+    auto spin = [&](const QString& name) { return qobject_cast<ui::SpinEdit*>(form.control(name)); };
+    ASSERT_EQ(spin("edtPS2Pumpenlaufzeit")->valueText(), "99,5");
+
+    spin("asePS2Pumpensumpfvolumen")->setValueText("2");
+    spin("asePS2Pumpenleistung")->setValueText("8");
+    ASSERT_EQ(spin("edtPS2Pumpenlaufzeit")->text(), "15");
+    form.agbSpeichern->click();
+    EXPECT_EQ(stored("SELECT \"Pumpenlaufzeit\" FROM \"tblanl_ps\" WHERE \"AnlID\" = ? AND \"PSNummer\" = 2",
+                     first),
+              "15");
+}
+
+TEST_F(PlantWindowTest, TheRemarksOfAFurtherTreatmentAreWritten) {
+    TfrmAnlagen& form = open();
+    const int first = shownPlant();
+    auto* remarks = form.findChild<ui::NotesMemo*>("memWB2Anmerkungen");
+    ASSERT_NE(remarks, nullptr);
+    remarks->setText("Filter gereinigt\nnächste Prüfung im Mai");
+    form.agbSpeichern->click();
+    EXPECT_EQ(
+        stored("SELECT \"Anmerkungen\" FROM \"tblanl_weitgb\" WHERE \"AnlID\" = ? AND \"WeitgbNummer\" = 2",
+               first),
+        "Filter gereinigt\nnächste Prüfung im Mai");
+    form.agbEinlesen->click();
+    EXPECT_EQ(remarks->text(), "Filter gereinigt\nnächste Prüfung im Mai");
 }

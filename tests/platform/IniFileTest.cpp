@@ -1,5 +1,7 @@
 #include "platform/sys/IniFile.h"
 
+#include "support/FileWriteLimit.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,4 +49,20 @@ TEST(IniFile, MissingFileReadsAsEmpty) {
     IniFile ini(QStringLiteral("/nonexistent/Klarion4.ini"));
     EXPECT_FALSE(ini.load());
     EXPECT_EQ(ini.value("Network", "ServerIP"), QString());
+}
+
+TEST(IniFile, AWriteThatFailsIsReportedAndLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("Klarion4.ini"));
+    ini.setValue("View", "Toolbar", "Enabled");
+    ASSERT_TRUE(ini.save());
+    ini.setValue("Origins", "MainX", "40");
+    {
+        k4::test::FileWriteLimit refusingDisk;
+        EXPECT_FALSE(ini.save());
+    }
+    IniFile stored(dir.filePath("Klarion4.ini"));
+    ASSERT_TRUE(stored.load());
+    EXPECT_EQ(stored.value("View", "Toolbar"), "Enabled");
+    EXPECT_FALSE(stored.contains("Origins", "MainX"));
 }

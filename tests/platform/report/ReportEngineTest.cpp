@@ -7,9 +7,12 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -333,4 +336,54 @@ TEST_F(ReportEngine, ExportsPdfAndPreviewsWithPrintZoomFindAndExport) {
     services->fileAnswers.push_back(quick);
     preview.exportButton()->click();
     EXPECT_TRUE(QFile::exists(quick));
+}
+
+TEST_F(ReportEngine, ThePreviewShowsAWholePageWidthAndReopensAtTheSizeItWasLeftAt) {
+    load(kListPage);
+    fill(60);
+    ASSERT_TRUE(report.prepare());
+    PreviewOptions options;
+    options.maximized = false;
+    const auto wholeWidthShown = [](const PreviewWindow& preview) {
+        return preview.pageView()->width() <= preview.pageView()->parentWidget()->width();
+    };
+    {
+        PreviewWindow preview(report.pages(), options, nullptr);
+        preview.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(wholeWidthShown(preview)) << preview.pageView()->width();
+        EXPECT_GT(preview.height(), 380);
+        preview.resize(700, 500);
+        QApplication::processEvents();
+        EXPECT_TRUE(wholeWidthShown(preview));
+        preview.reject();
+    }
+    PreviewWindow again(report.pages(), options, nullptr);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.size(), QSize(700, 500));
+    EXPECT_TRUE(wholeWidthShown(again));
+    again.zoomBox()->setCurrentIndex(4); // the user's own zoom stays
+    again.resize(750, 500);
+    EXPECT_DOUBLE_EQ(again.pageView()->zoom(), 2.0);
+}
+
+TEST_F(ReportEngine, ThePdfExportAsksInTheDocumentsFolderFirstThenInTheLastFolderUsed) {
+    load(kListPage);
+    fill(3);
+    ASSERT_TRUE(report.prepare());
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+
+    PdfExport exporter;
+    exporter.showDialog = false;
+    const QString written = dir.filePath(QStringLiteral("bericht.pdf"));
+    services->fileAnswers = {written, ""};
+    EXPECT_TRUE(exporter.exportInteractive(report.pages(), nullptr));
+    EXPECT_FALSE(exporter.exportInteractive(report.pages(), nullptr));
+    ASSERT_EQ(services->fileDialogs.size(), 2u);
+    EXPECT_EQ(services->fileDialogs[0].folder, home.filePath("Documents"));
+    EXPECT_EQ(services->fileDialogs[1].folder, QFileInfo(written).absolutePath());
 }

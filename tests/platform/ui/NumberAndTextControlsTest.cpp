@@ -227,6 +227,25 @@ TEST(MaskEdit, TheBlankTextShowsLiteralsAndBlanks) {
     EXPECT_EQ(MaskEdit("00000").blankText(), "_____") << "the blank character defaults to _";
 }
 
+TEST(MaskEdit, ALoadedTextTheMaskCannotShowIsGivenBackUntilTheTextChanges) {
+    MaskEdit edit("9999999;1;0");
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    edit.setEditText("35123456789");
+    EXPECT_EQ(edit.displayText(), "3512345");
+    EXPECT_EQ(edit.editText(), "35123456789");
+
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "5");
+    EXPECT_EQ(edit.editText(), "3512345") << "typed back to the same text: the user's text counts";
+
+    edit.setEditText("3.5");
+    edit.setText("4200000");
+    EXPECT_EQ(edit.editText(), "4200000") << "a text set by code replaces the loaded one";
+}
+
 namespace {
 
 class NotesMemoTest : public ::testing::Test {

@@ -1,0 +1,285 @@
+#include "FieldBinder.h"
+
+#include "ColumnComboBox.h"
+#include "DateEdit.h"
+#include "DecimalText.h"
+#include "MaskEdit.h"
+#include "NotesMemo.h"
+#include "SpinEdit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace k4::ui {
+
+namespace {
+
+constexpr double kDefaultMaximum = 99999999;
+
+// A number for the database: the decimal comma becomes a point; with `places`
+// >= 0 rounded to that many places, ties to even.
+QString databaseNumber(double value, int places) {
+    if (places < 0)
+        return QString::number(value, 'g', 15);
+    const double scale = std::pow(10.0, places);
+    return QString::number(std::nearbyint(value * scale) / scale, 'f', places);
+}
+
+QString pointDecimal(const QString& text) {
+    return QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+// A stored number as a spin field is given it: with a decimal comma and at
+// least `decimals` places ("1.5" → "1,500"); places beyond them are kept, so
+// nothing is rounded. Text that is no number stays as it is.
+QString withPlaces(const QString& text, int decimals) {
+    if (decimals <= 0 || !parseDecimalComma(text))
+        return text;
+    QString number = pointDecimal(text.trimmed()).replace(QLatin1Char('.'), QLatin1Char(','));
+    qsizetype comma = number.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        number += QLatin1Char(',');
+        comma = number.size() - 1;
+    }
+    const qsizetype places = number.size() - comma - 1;
+    if (places < decimals)
+        number += QString(decimals - places, QLatin1Char('0'));
+    return number;
+}
+
+QWidget* createControl(const Field& field) {
+    switch (field.kind) {
+    case FieldKind::Key:
+    case FieldKind::Computed: {
+        auto* edit = new QLineEdit;
+        edit->setReadOnly(true);
+        return edit;
+    }
+    case FieldKind::Text: {
+        auto* edit = new QLineEdit;
+        if (field.limit > 0)
+            edit->setMaxLength(static_cast<int>(field.limit));
+        return edit;
+    }
+    case FieldKind::Memo:
+        return new NotesMemo;
+    case FieldKind::Number: {
+        auto* spin = new SpinEdit;
+        spin->setDecimals(field.decimals);
+        spin->setRange(field.minimum, field.limit > 0 ? field.limit : kDefaultMaximum);
+        spin->setIncrement(field.increment);
+        spin->setAllowEmpty(field.allowEmpty);
+        return spin;
+    }
+    case FieldKind::Flag:
+        return new QCheckBox(field.caption);
+    case FieldKind::LoadedFlag: {
+        auto* box = new QCheckBox(field.caption);
+        box->setEnabled(false);
+        return box;
+    }
+    case FieldKind::List:
+    case FieldKind::ListPlusOne:
+    case FieldKind::EditableList: {
+        auto* list = new QComboBox;
+        list->addItems(field.entries);
+        if (field.kind == FieldKind::EditableList) {
+            list->setEditable(true);
+            if (field.limit > 0)
+                list->lineEdit()->setMaxLength(static_cast<int>(field.limit));
+        }
+        return list;
+    }
+    case FieldKind::Date:
+        return new DateEdit;
+    case FieldKind::Mask:
+        return new MaskEdit(field.mask);
+    case FieldKind::Radio: {
+        auto* box = new QGroupBox(field.caption);
+        auto* layout = new QVBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        for (int item = 0; item < field.entries.size(); ++item) {
+            auto* button = new QRadioButton(field.entries[item], box);
+            layout->addWidget(button);
+            group->addButton(button, item);
+        }
+        return box;
+    }
+    case FieldKind::IdList: {
+        auto* list = new ColumnComboBox;
+        list->setColumns(field.listColumns);
+        list->setIdColumn(field.idColumn);
+        list->setEditColumn(0);
+        return list;
+    }
+    }
+    return nullptr;
+}
+
+QButtonGroup* radioGroup(const BoundField& bound) {
+    return bound.control->findChild<QButtonGroup*>();
+}
+
+void selectRadio(QButtonGroup* group, int id) {
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+    } else if (group->checkedButton()) {
+        group->setExclusive(false);
+        group->checkedButton()->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+void selectEntry(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+} // namespace
+
+QString numberedName(const QString& pattern, int number) {
+    return pattern.contains(QLatin1String("%1")) ? pattern.arg(number) : pattern;
+}
+
+QWidget* FieldBinder::bind(const Field& field, int number) {
+    QWidget* control = createControl(field);
+    control->setObjectName(numberedName(field.control, number));
+    if (!field.hint.isEmpty())
+        control->setToolTip(field.hint);
+    m_bound.push_back({&field, number, control});
+    m_byName.insert(control->objectName(), control);
+    return control;
+}
+
+QWidget* FieldBinder::control(const QString& name) const {
+    return m_byName.value(name);
+}
+
+bool FieldBinder::showsOwnCaption(FieldKind kind) {
+    return kind == FieldKind::Flag || kind == FieldKind::LoadedFlag || kind == FieldKind::Radio;
+}
+
+bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
+    const QString text = value.isNull() ? QString() : value.toString();
+    const Field& field = *bound.field;
+    switch (field.kind) {
+    case FieldKind::Key:
+    case FieldKind::Text:
+        static_cast<QLineEdit*>(bound.control)->setText(text);
+        break;
+    case FieldKind::Computed: {
+        const auto number = parseDecimalComma(text);
+        static_cast<QLineEdit*>(bound.control)
+            ->setText(number ? formatFixedComma(*number, field.decimals) : QString());
+        break;
+    }
+    case FieldKind::Memo:
+        static_cast<NotesMemo*>(bound.control)->setText(text);
+        break;
+    case FieldKind::Number:
+        static_cast<SpinEdit*>(bound.control)->setValueText(withPlaces(text, field.decimals));
+        break;
+    case FieldKind::Flag:
+    case FieldKind::LoadedFlag:
+        static_cast<QCheckBox*>(bound.control)->setChecked(!value.isNull() && value.toLongLong() == 1);
+        break;
+    case FieldKind::List:
+        selectEntry(static_cast<QComboBox*>(bound.control), value.isNull() ? field.nullEntry : value.toInt());
+        break;
+    case FieldKind::ListPlusOne:
+        selectEntry(static_cast<QComboBox*>(bound.control), value.isNull() ? -1 : value.toInt() - 1);
+        break;
+    case FieldKind::EditableList: {
+        auto* list = static_cast<QComboBox*>(bound.control);
+        list->setCurrentIndex(list->findText(text));
+        list->setEditText(text);
+        break;
+    }
+    case FieldKind::Date:
+        return static_cast<DateEdit*>(bound.control)->setDateText(text);
+    case FieldKind::Mask:
+        static_cast<MaskEdit*>(bound.control)->setEditText(text);
+        break;
+    case FieldKind::Radio:
+        selectRadio(radioGroup(bound), value.isNull() ? -1 : value.toInt());
+        break;
+    case FieldKind::IdList:
+        // An id that no entry has leaves the list without a choice.
+        static_cast<ColumnComboBox*>(bound.control)->selectId(text);
+        break;
+    }
+    return true;
+}
+
+std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
+    const Field& field = *bound.field;
+    switch (field.kind) {
+    case FieldKind::Key:
+    case FieldKind::LoadedFlag:
+        return std::nullopt;
+    case FieldKind::Text:
+        return static_cast<QLineEdit*>(bound.control)->text();
+    case FieldKind::Computed: {
+        const auto number = parseDecimalComma(static_cast<QLineEdit*>(bound.control)->text());
+        return databaseNumber(number.value_or(0), field.writtenPlaces);
+    }
+    case FieldKind::Memo:
+        return static_cast<NotesMemo*>(bound.control)->text();
+    case FieldKind::Number: {
+        const QString text = static_cast<SpinEdit*>(bound.control)->valueText();
+        if (text.isEmpty())
+            return QVariant();
+        if (field.writtenPlaces < 0)
+            return pointDecimal(text);
+        return databaseNumber(parseDecimalComma(text).value_or(0), field.writtenPlaces);
+    }
+    case FieldKind::Flag:
+        return qint64(static_cast<QCheckBox*>(bound.control)->isChecked() ? 1 : 0);
+    case FieldKind::List:
+        return qint64(static_cast<QComboBox*>(bound.control)->currentIndex());
+    case FieldKind::ListPlusOne: {
+        const int index = static_cast<QComboBox*>(bound.control)->currentIndex();
+        return index < 0 ? std::nullopt : std::optional<QVariant>(qint64(index + 1));
+    }
+    case FieldKind::EditableList:
+        return static_cast<QComboBox*>(bound.control)->currentText();
+    case FieldKind::Date:
+        return static_cast<DateEdit*>(bound.control)->dateText();
+    case FieldKind::Mask:
+        return static_cast<MaskEdit*>(bound.control)->editText();
+    case FieldKind::Radio:
+        return qint64(radioGroup(bound)->checkedId());
+    case FieldKind::IdList: {
+        const QString id = static_cast<ColumnComboBox*>(bound.control)->currentId();
+        return id.isEmpty() ? std::nullopt : std::optional<QVariant>(qint64(id.toInt()));
+    }
+    }
+    return std::nullopt;
+}
+
+void FieldBinder::clear(const BoundField& bound) {
+    switch (bound.field->kind) {
+    case FieldKind::Date:
+        static_cast<DateEdit*>(bound.control)->setDateText(DateEdit::noDateText);
+        break;
+    case FieldKind::List:
+    case FieldKind::ListPlusOne:
+    case FieldKind::IdList:
+        static_cast<QComboBox*>(bound.control)->setCurrentIndex(-1);
+        break;
+    case FieldKind::Radio:
+    case FieldKind::EditableList:
+        (void)fill(bound, QVariant());
+        break;
+    default:
+        (void)fill(bound, QString());
+    }
+}
+
+} // namespace k4::ui

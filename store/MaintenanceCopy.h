@@ -1,0 +1,42 @@
+#pragma once
+
+// Copying a plant's latest other maintenance into a new one: the technician,
+// the remarks, every checklist column of the checklist catalogue and the
+// further measured values, row by row of the same number. The new maintenance
+// keeps its date, stays unrated and keeps its operator and firm rows.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace k4::db {
+class Transaction;
+}
+
+namespace k4::store {
+
+// What the copy writes into one maintenance table.
+struct CopiedTable {
+    QString name;
+    QString numberColumn; // empty: one row per maintenance
+    int rows = 1;
+    QStringList columns;
+};
+
+// Every table and column the copy writes, in the order of writing; the
+// checklist columns come from the checklist catalogue.
+std::vector<CopiedTable> copiedTables();
+
+// The plant's latest-dated maintenance other than the new one; among several
+// of the same date the first in the order of WrtID; the first other
+// maintenance read wins over the start date 01.01.1960 whatever its date.
+// Nothing when the plant has no other maintenance. A stored date that is no
+// date throws MaintenanceDateError.
+std::optional<int> LatestOtherMaintenance(k4::db::Transaction& transaction, int anlId, int newWrtId);
+
+// Writes the copied columns of the source maintenance over those of the target.
+void CopyMaintenance(k4::db::Transaction& transaction, int sourceWrtId, int targetWrtId);
+
+} // namespace k4::store

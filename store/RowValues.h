@@ -1,0 +1,32 @@
+#pragma once
+
+// Rows as the stores hand them over: column name → value, free of any widget.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <initializer_list>
+#include <vector>
+
+namespace k4::db {
+class Dataset;
+}
+
+namespace k4::store {
+
+// One row: column name → value. A null QVariant is SQL NULL; text columns hold
+// QString, whole numbers qint64, decimals their text with a decimal point ("12.5").
+using RowValues = QHash<QString, QVariant>;
+
+// Column names from Latin-1 literals.
+QStringList columnNames(std::initializer_list<const char*> names);
+
+// One row of a dataset as RowValues.
+RowValues rowValuesOf(const k4::db::Dataset& data, int row);
+
+// Every row of a dataset as RowValues, in order.
+std::vector<RowValues> rowValuesOf(const k4::db::Dataset& data);
+
+} // namespace k4::store

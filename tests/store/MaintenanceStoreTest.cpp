@@ -1,0 +1,405 @@
+#include "StoreFixture.h"
+
+#include "store/ChecklistCatalogue.h"
+#include "store/MaintenanceCopy.h"
+#include "store/MaintenanceSchedule.h"
+#include "store/MaintenanceStore.h"
+#include "store/PlantCreation.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace k4;
+using namespace k4::store;
+
+namespace {
+
+// The eight tables that a new maintenance writes and the rows it has in each.
+const std::pair<const char*, int> kNewRows[] = {
+    {"tblwrt", 1},        {"tblwrt_sonst", 1}, {"tblwrt_probe", 1},         {"tblwrt_bio", 4},
+    {"tblwrt_weitgb", 3}, {"tblwrt_vk", 12},   {"tblwrt_anl_betreiber", 1}, {"tblwrt_firmen", 1}};
+
+class MaintenanceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db::Transaction transaction(*admin);
+        anlId = CreatePlantRecord(transaction);
+        transaction.commit();
+    }
+
+    int create(const QString& date, int plant = 0) {
+        NewMaintenance maintenance;
+        maintenance.anlId = plant ? plant : anlId;
+        maintenance.kundenId = -1;
+        maintenance.date = date;
+        maintenance.stagesPresent = {true, false, true, false};
+        maintenance.treatmentsPresent = {false, true, false};
+        maintenance.chambersActive = {true, false, true};
+        maintenance.stateId = 13;
+        db::Transaction transaction(*admin);
+        const int wrtId = MaintenanceStore::create(transaction, maintenance);
+        transaction.commit();
+        return wrtId;
+    }
+    int rowsOf(const char* table, int wrtId) {
+        return valueOf(*admin,
+                       QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"WrtID\" = ?")
+                           .arg(QLatin1String(table)),
+                       {wrtId})
+            .toInt();
+    }
+    QString allRowCounts() {
+        QStringList counts;
+        for (const auto& [table, rows] : kNewRows) {
+            Q_UNUSED(rows);
+            counts << valueOf(*admin,
+                              QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)));
+        }
+        return counts.join(QLatin1Char(','));
+    }
+    QString numbered(const char* table, const char* number, const char* flag, int wrtId) {
+        return valueOf(
+            *admin,
+            QStringLiteral("SELECT LIST(\"%2\" || ':' || \"%3\", ',') FROM (SELECT * FROM \"%1\" WHERE "
+                           "\"WrtID\" = ? AND \"AnlID\" = ? AND \"KundenID\" = -1 ORDER BY \"%2\")")
+                .arg(QLatin1String(table), QLatin1String(number), QLatin1String(flag)),
+            {wrtId, anlId});
+    }
+
+    test::TestDatabase database;
+    std::unique_ptr<db::Connection> admin = database.connectAdmin();
+    int anlId = 0;
+};
+
+TEST_F(MaintenanceStoreTest, ANewMaintenanceHasExactlyItsRowsUnderTheKeyItsInsertReturned) {
+    // A row with a higher key than the generator's next one: the new key is not "highest + 1".
+    run(*admin, "INSERT INTO \"tblwrt\" (\"WrtID\", \"AnlID\") VALUES (900000, ?)", {anlId});
+    const int wrtId = create("15.11.2009");
+    EXPECT_NE(wrtId, 900001);
+    for (const auto& [table, rows] : kNewRows)
+        EXPECT_EQ(rowsOf(table, wrtId), rows) << table;
+    EXPECT_EQ(
+        valueOf(*admin,
+                "SELECT \"AnlID\" || '|' || \"KundenID\" || '|' || \"Wartungstermin\" || '|' || "
+                "\"Wartungsbeauftragter\" || '|' || \"ManuellAngelegt\" FROM \"tblwrt\" WHERE \"WrtID\" = ?",
+                {wrtId}),
+        QStringLiteral("%1|-1|15.11.2009|- keine Angabe -|1").arg(anlId));
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT COALESCE(\"Bewertung\", 'leer') FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?",
+                      {wrtId}),
+              "leer");
+    EXPECT_EQ(numbered("tblwrt_bio", "BioNummer", "Vorhanden", wrtId), "1:1,2:0,3:1,4:0");
+    EXPECT_EQ(numbered("tblwrt_weitgb", "WeitgbNummer", "Vorhanden", wrtId), "1:0,2:1,3:0");
+    EXPECT_EQ(numbered("tblwrt_vk", "VKNummer", "IstAktiv", wrtId),
+              "1:1,2:0,3:1,4:0,5:0,6:0,7:0,8:0,9:0,10:0,11:0,12:0");
+    EXPECT_EQ(
+        valueOf(*admin, "SELECT \"DefBundeslaenderID\" FROM \"tblwrt_firmen\" WHERE \"WrtID\" = ?", {wrtId}),
+        "13");
+}
+
+TEST_F(MaintenanceStoreTest, ADateThatIsNoDateOrAFailingInsertLeavesNothingWritten) {
+    const QString before = allRowCounts();
+    for (const char* date : {"31.02.2009", "", "2009-11-15", "15.13.2009"})
+        EXPECT_THROW(create(QString::fromLatin1(date)), MaintenanceDateError) << date;
+    EXPECT_EQ(allRowCounts(), before);
+
+    for (const char* table : {"tblwrt", "tblwrt_firmen"}) {
+        SCOPED_TRACE(table);
+        run(*admin, "CREATE EXCEPTION \"E_TEST_REFUSED\" 'refused by the test'");
+        run(*admin, QStringLiteral("CREATE TRIGGER \"T_TEST_REFUSE\" FOR \"%1\" BEFORE INSERT AS BEGIN "
+                                   "EXCEPTION \"E_TEST_REFUSED\"; END")
+                        .arg(QLatin1String(table)));
+        EXPECT_THROW(create("15.11.2009"), db::DbError);
+        EXPECT_EQ(allRowCounts(), before);
+        run(*admin, "DROP TRIGGER \"T_TEST_REFUSE\"");
+        run(*admin, "DROP EXCEPTION \"E_TEST_REFUSED\"");
+    }
+}
+
+TEST_F(MaintenanceStoreTest, DeletingRemovesEveryRowOfTheMaintenanceAndNoOther) {
+    const int kept = create("10.03.2009");
+    const int wrtId = create("20.09.2009");
+    for (int n = 1; n <= 2; ++n)
+        run(*admin,
+            "INSERT INTO \"tblwrt_anl_vk_betreiber\" (\"WrtVKID\", \"WrtID\", \"VKNummer\") SELECT "
+            "\"WrtVKID\", "
+            "\"WrtID\", \"VKNummer\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? AND \"VKNummer\" = ?",
+            {n == 1 ? wrtId : kept, n});
+    {
+        db::Transaction transaction(*admin);
+        MaintenanceStore::remove(transaction, wrtId);
+        transaction.commit();
+    }
+    ASSERT_EQ(MaintenanceStore::tables().size(), 9u);
+    for (const QString& table : MaintenanceStore::tables()) {
+        EXPECT_EQ(rowsOf(table.toLatin1().constData(), wrtId), 0) << table.toStdString();
+        EXPECT_GT(rowsOf(table.toLatin1().constData(), kept), 0) << table.toStdString();
+    }
+}
+
+TEST_F(MaintenanceStoreTest, TheListShowsDateTechnicianAndRatingNewestFirst) {
+    struct Row {
+        const char* date;
+        const char* technician;
+        QVariant rating;
+        const char* shown;
+    };
+    const Row rows[] = {{"10.03.2009", "Anna Ölmann", 0, "ohne Mängel"},
+                        {"15.11.2008", "Bernd", 2, "schwere Mängel"},
+                        {"20.09.2009", "Carla", 1, "leichte Mängel"},
+                        {"01.02.2010", "Dieter", 7, ""},
+                        {"05.05.2005", "Emil", QVariant(), ""}};
+    std::vector<int> ids;
+    for (const Row& row : rows) {
+        const int wrtId = create(QString::fromLatin1(row.date));
+        run(*admin, "UPDATE \"tblwrt\" SET \"Wartungsbeauftragter\" = ? WHERE \"WrtID\" = ?",
+            {QString::fromUtf8(row.technician), wrtId});
+        run(*admin, "UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = ? WHERE \"WrtID\" = ?", {row.rating, wrtId});
+        ids.push_back(wrtId);
+    }
+    // Without its tblwrt_sonst row a maintenance is not listed.
+    const int unlisted = create("01.01.2011");
+    run(*admin, "DELETE FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?", {unlisted});
+
+    db::Transaction transaction(*admin);
+    const std::vector<MaintenanceListEntry> list = MaintenanceStore::list(transaction, anlId);
+    QStringList shown;
+    for (const MaintenanceListEntry& entry : list)
+        shown
+            << QStringLiteral("%1/%2/%3/%4").arg(entry.date, entry.technician, entry.rating).arg(entry.wrtId);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("01.02.2010/Dieter//%1").arg(ids[3]),
+                                  QStringLiteral("20.09.2009/Carla/leichte Mängel/%1").arg(ids[2]),
+                                  QStringLiteral("10.03.2009/Anna Ölmann/ohne Mängel/%1").arg(ids[0]),
+                                  QStringLiteral("15.11.2008/Bernd/schwere Mängel/%1").arg(ids[1]),
+                                  QStringLiteral("05.05.2005/Emil//%1").arg(ids[4])}));
+    EXPECT_EQ(MaintenanceStore::count(transaction, anlId), 6);
+    EXPECT_EQ(MaintenanceStore::rating(transaction, ids[1]), 2);
+    EXPECT_EQ(MaintenanceStore::rating(transaction, ids[4]), std::nullopt);
+    EXPECT_EQ(MaintenanceStore::rating(transaction, unlisted), std::nullopt);
+}
+
+TEST(MaintenanceSchedule, NextMonthForEachFrequencyCode) {
+    struct Case {
+        const char* latest;
+        int code;
+        std::optional<MaintenanceMonth> next;
+    };
+    const Case cases[] = {{"15.11.2009", 1, MaintenanceMonth{11, 2010}},
+                          {"15.11.2009", 2, MaintenanceMonth{5, 2010}},
+                          {"15.11.2009", 3, MaintenanceMonth{3, 2010}},
+                          {"15.11.2009", 4, MaintenanceMonth{2, 2010}},
+                          {"15.11.2009", 6, MaintenanceMonth{1, 2010}},
+                          {"15.11.2009", 50, MaintenanceMonth{11, 2011}},
+                          {"10.06.2009", 2, MaintenanceMonth{12, 2009}},
+                          {"31.08.2009", 3, MaintenanceMonth{12, 2009}},
+                          {"30.09.2009", 4, MaintenanceMonth{12, 2009}},
+                          {"31.10.2009", 6, MaintenanceMonth{12, 2009}},
+                          {"31.12.2009", 4, MaintenanceMonth{3, 2010}},
+                          {"31.01.2009", 6, MaintenanceMonth{3, 2009}},
+                          {"29.02.2008", 1, MaintenanceMonth{2, 2009}},
+                          {"31.07.2009", 2, MaintenanceMonth{1, 2010}},
+                          {"15.11.2009", 5, MaintenanceMonth{11, 2010}},
+                          {"15.11.2009", 0, std::nullopt},
+                          {"15.11.2009", -1, std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NextMaintenanceMonth(maintenanceDate(QString::fromLatin1(c.latest)), c.code), c.next)
+            << c.latest << " code " << c.code;
+
+    EXPECT_EQ(LatestMaintenanceDate({"10.03.2009", "20.09.2009", "15.11.2008"}), QDate(2009, 9, 20));
+    EXPECT_EQ(LatestMaintenanceDate({}), std::nullopt);
+    EXPECT_THROW(LatestMaintenanceDate({"10.03.2009", "kein Datum"}), MaintenanceDateError);
+}
+
+TEST_F(MaintenanceStoreTest, TheSourceIsTheLatestDatedOtherMaintenance) {
+    auto source = [&](int newWrtId) {
+        db::Transaction transaction(*admin);
+        return LatestOtherMaintenance(transaction, anlId, newWrtId);
+    };
+    const int march = create("10.03.2009");
+    const int september = create("20.09.2009");
+    const int earlier = create("05.05.2005");
+    const int today = create("17.12.2026");
+    EXPECT_EQ(source(today), september);
+    // A stored date later than today's wins as well; the same date goes to the first read.
+    const int future = create("01.01.2030");
+    const int sameDay = create("01.01.2030");
+    EXPECT_EQ(source(today), future);
+    EXPECT_EQ(source(future), sameDay);
+    Q_UNUSED(march);
+    Q_UNUSED(earlier);
+
+    // The first other maintenance read is taken whatever its date; read after the new one, a
+    // maintenance must be dated after 01.01.1960.
+    const int first = create("01.01.1950");
+    run(*admin, "DELETE FROM \"tblwrt\" WHERE \"WrtID\" <> ?", {first});
+    const int later = create("01.01.1955");
+    EXPECT_EQ(source(first), std::nullopt);
+    EXPECT_EQ(source(later), first);
+
+    run(*admin, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'kaputt' WHERE \"WrtID\" = ?", {first});
+    EXPECT_THROW(source(later), MaintenanceDateError);
+}
+
+namespace {
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString rowCondition(const CopiedTable& table) {
+    return QStringLiteral(" WHERE \"WrtID\" = ?") +
+           (table.numberColumn.isEmpty() ? QString()
+                                         : QStringLiteral(" AND %1 = ?").arg(quoted(table.numberColumn)));
+}
+
+db::Params rowParams(const CopiedTable& table, int wrtId, int number) {
+    db::Params params{wrtId};
+    if (!table.numberColumn.isEmpty())
+        params.add(number);
+    return params;
+}
+
+// The copied columns of one row as "column=value" texts, "<NULL>" for no value.
+QStringList copiedValues(db::Connection& admin, const CopiedTable& table, int wrtId, int number) {
+    QStringList selected;
+    for (const QString& column : table.columns)
+        selected << quoted(column);
+    db::Transaction transaction(admin);
+    const db::Dataset row = db::select(
+        transaction,
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quoted(table.name)) +
+            rowCondition(table),
+        rowParams(table, wrtId, number));
+    QStringList values;
+    for (int column = 0; column < row.columnCount(); ++column)
+        values << table.columns[column] + QLatin1Char('=') +
+                      (row.field(0, column).isNull() ? QStringLiteral("<NULL>")
+                                                     : row.field(0, column).asString());
+    return values;
+}
+
+// Gives every copied column of one row a value of its own that fits its type.
+void fillCopiedColumns(db::Connection& admin, const CopiedTable& table, int wrtId, int number) {
+    QStringList selected;
+    QStringList assignments;
+    for (const QString& column : table.columns) {
+        selected << quoted(column);
+        assignments << quoted(column) + QStringLiteral(" = ?");
+    }
+    db::Transaction transaction(admin);
+    const db::Dataset row = db::select(
+        transaction,
+        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quoted(table.name)) +
+            rowCondition(table),
+        rowParams(table, wrtId, number));
+    db::Params params;
+    for (int column = 0; column < row.columnCount(); ++column) {
+        switch (row.columns()[static_cast<std::size_t>(column)].kind) {
+        case db::ColumnKind::Decimal:
+            params.add(column + number + 0.5);
+            break;
+        case db::ColumnKind::Integer:
+            params.add(1 + (column * 7 + number) % 5);
+            break;
+        default:
+            params.add(QStringLiteral("Wert %1/%2 Ä").arg(column).arg(number));
+        }
+    }
+    const db::Params keys = rowParams(table, wrtId, number);
+    for (const QVariant& key : keys.positional())
+        params.add(key);
+    db::exec(transaction,
+             QStringLiteral("UPDATE %1 SET %2").arg(quoted(table.name), assignments.join(QLatin1Char(','))) +
+                 rowCondition(table),
+             params);
+    transaction.commit();
+}
+
+} // namespace
+
+TEST_F(MaintenanceStoreTest, ACopyCarriesEveryChecklistColumnAndTheFurtherColumnsOnly) {
+    const std::vector<CopiedTable> tables = copiedTables();
+    int catalogueColumns = 0;
+    for (const QString& name : ChecklistCatalogue::tableNames()) {
+        const auto table = std::find_if(tables.begin(), tables.end(),
+                                        [&](const CopiedTable& copied) { return copied.name == name; });
+        ASSERT_NE(table, tables.end()) << name.toStdString();
+        for (const QString& column : ChecklistCatalogue::columnNames(name)) {
+            EXPECT_TRUE(table->columns.contains(column)) << column.toStdString();
+            ++catalogueColumns;
+        }
+    }
+    EXPECT_EQ(catalogueColumns, 510);
+
+    const int source = create("20.09.2009");
+    const int target = create("17.12.2026");
+    for (const CopiedTable& table : tables) {
+        for (int number = 1; number <= table.rows; ++number)
+            fillCopiedColumns(*admin, table, source, number);
+    }
+    // An empty numeric value arrives as no value.
+    run(*admin, "UPDATE \"tblwrt_probe\" SET \"P_CSB\" = NULL WHERE \"WrtID\" = ?", {source});
+    run(*admin, "UPDATE \"tblwrt_probe\" SET \"P_CSB\" = 9 WHERE \"WrtID\" = ?", {target});
+    // What stays with the new maintenance.
+    run(*admin, "UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 2 WHERE \"WrtID\" = ?", {source});
+    run(*admin, "UPDATE \"tblwrt_vk\" SET \"SchlammWasser\" = 3.5 WHERE \"WrtID\" = ?", {source});
+    run(*admin,
+        "UPDATE \"tblwrt_firmen\" SET \"DefBundeslaenderID\" = 5, \"Firma1\" = 'Quelle' WHERE \"WrtID\" = ?",
+        {source});
+    run(*admin, "UPDATE \"tblwrt_anl_betreiber\" SET \"Firma\" = 'Quelle' WHERE \"WrtID\" = ?", {source});
+    {
+        db::Transaction transaction(*admin);
+        CopyMaintenance(transaction, source, target);
+        transaction.commit();
+    }
+    for (const CopiedTable& table : tables) {
+        for (int number = 1; number <= table.rows; ++number)
+            EXPECT_EQ(copiedValues(*admin, table, target, number),
+                      copiedValues(*admin, table, source, number))
+                << table.name.toStdString() << " " << number;
+    }
+    EXPECT_EQ(valueOf(*admin, "SELECT \"P_CSB\" FROM \"tblwrt_probe\" WHERE \"WrtID\" = ?", {target}), "");
+    EXPECT_EQ(
+        valueOf(*admin,
+                "SELECT \"Wartungstermin\" || '|' || \"ManuellAngelegt\" || '|' || COALESCE(s.\"Bewertung\", "
+                "'leer') || '|' || f.\"DefBundeslaenderID\" || '|' || COALESCE(f.\"Firma1\", 'leer') || '|' "
+                "|| COALESCE(b.\"Firma\", 'leer') FROM \"tblwrt\" w JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = "
+                "w.\"WrtID\" JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\" JOIN "
+                "\"tblwrt_anl_betreiber\" b ON b.\"WrtID\" = w.\"WrtID\" WHERE w.\"WrtID\" = ?",
+                {target}),
+        "17.12.2026|1|leer|13|leer|leer");
+    EXPECT_EQ(
+        valueOf(*admin, "SELECT COUNT(\"SchlammWasser\") FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {target}),
+        "0");
+}
+
+TEST_F(MaintenanceStoreTest, ASourceWithoutItsSingleRowsLeavesTheirColumnsWithoutValues) {
+    const int source = create("20.09.2009");
+    const int target = create("17.12.2026");
+    run(*admin, "DELETE FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?", {source});
+    run(*admin, "DELETE FROM \"tblwrt_vk\" WHERE \"WrtID\" = ?", {source});
+    const QString column = quoted(ChecklistCatalogue::columnNames(u"tblwrt_sonst").first());
+    run(*admin, QStringLiteral("UPDATE \"tblwrt_sonst\" SET %1 = 1 WHERE \"WrtID\" = ?").arg(column),
+        {target});
+    {
+        db::Transaction transaction(*admin);
+        CopyMaintenance(transaction, source, target);
+        transaction.commit();
+    }
+    EXPECT_EQ(
+        valueOf(
+            *admin,
+            QStringLiteral("SELECT COALESCE(%1, -1) FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?").arg(column),
+            {target}),
+        "-1");
+    // Without chamber rows in the source the target's chambers stay as they were created.
+    EXPECT_EQ(numbered("tblwrt_vk", "VKNummer", "IstAktiv", target),
+              "1:1,2:0,3:1,4:0,5:0,6:0,7:0,8:0,9:0,10:0,11:0,12:0");
+}
+
+} // namespace
