@@ -21,226 +21,234 @@ const QString kLaterDateHint =
 } // namespace
 
 const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
-    using K = MaintenanceFieldKind;
-    using R = MaintenanceFieldReset;
-    const QString measured = s("Schlammspiegelmessung {k}. Kammer");
-    static const std::vector<MaintenanceField> fields = {
-        // " Seite 1 ", below the checklist grid.
-        {.control = s("aedVK{n}ID"), .caption = s("WartungenVKID"), .kind = K::Key, .debug = true},
-        {.control = s("aedAnlagenVK{n}ID"), .caption = s("AnlagenVKID"), .kind = K::Key, .debug = true},
+    using K = ui::FieldKind;
+    using C = MaintenanceControl;
+    using R = MaintenanceReset;
+    static const std::vector<MaintenanceField> fields = [] {
+        const QString vk = QStringLiteral("tblwrt_vk");
+        const QString plantVk = QStringLiteral("tblanl_vk");
+        const QString zero = QStringLiteral("0");
+        std::vector<MaintenanceField> table = {
+            // " Seite 1 ", below the checklist grid.
+            {.data = {.table = vk,
+                      .column = s("WrtVKID"),
+                      .control = s("aedVK%1ID"),
+                      .caption = s("WartungenVKID"),
+                      .kind = K::Key},
+             .debug = true},
+            {.data = {.table = plantVk,
+                      .column = s("AnlVKID"),
+                      .control = s("aedAnlagenVK%1ID"),
+                      .caption = s("AnlagenVKID"),
+                      .kind = K::Key},
+             .debug = true},
+        };
+        const auto add = [&](MaintenanceField field) {
+            field.sheet = 1;
+            table.push_back(std::move(field));
+        };
         // " Seite 2 ": the sludge-level measurement, one line per chamber part.
-        {.control = s("chkVK{n}Schlammspiegelmess{k}nE"),
-         .caption = {},
-         .kind = K::Check,
-         .sheet = 1,
-         .line = measured,
-         .parts = 4,
-         .reset = R::Untick,
-         .hint = s("Nicht erforderlich")},
-        {.control = s("aseVK{n}Wassertiefe{k}"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = measured,
-         .parts = 4,
-         .reset = R::Empty,
-         .hint = s("Wassertiefe in cm"),
-         .maximum = 500,
-         .emptyAllowed = true},
-        {.control = s("aseVK{n}Bodenschlamm{k}"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = measured,
-         .parts = 4,
-         .reset = R::Empty,
-         .hint = s("Höhe des Bodenschlamms"),
-         .maximum = 500,
-         .emptyAllowed = true},
-        {.control = s("aseVK{n}Schwimmschlamm{k}"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = measured,
-         .parts = 4,
-         .reset = R::Empty,
-         .hint = s("Höhe des Schwimmschlamms"),
-         .maximum = 500,
-         .emptyAllowed = true},
-        {.control = s("edtVK{n}SchlammWasser{k}"),
-         .caption = {},
-         .kind = K::ShareEdit,
-         .sheet = 1,
-         .line = measured,
-         .parts = 4,
-         .reset = R::Empty,
-         .hint = s("Schlammanteil dieser Kammer")},
-        {.control = s("edtVK{n}SchlammWasser"),
-         .caption = s("Schlammanteil der gesamten Vorklärung:"),
-         .kind = K::ShareEdit,
-         .sheet = 1,
-         .reset = R::Empty,
-         .hint = s("Gesamter Schlammanteil dieser Vorklärung")},
-        {.control = s("lblVK{n}Fussnote"),
-         .caption = s("* : im Wartungszyklus nicht erforderlich, bzw. Anlagenteil nicht vorhanden"),
-         .kind = K::Label,
-         .sheet = 1},
+        const auto measured = [](int part) { return s("Schlammspiegelmessung %1. Kammer").arg(part); };
+        const auto partName = [](const char* pattern, int part) {
+            return s(pattern) + QString::number(part);
+        };
+        const auto column = [](const char* pattern, int part) { return s(pattern).arg(part); };
+        const auto depth = [&](const char* control, const char* stored, const char* hint, int part) {
+            return MaintenanceField{.data = {.table = vk,
+                                             .column = column(stored, part),
+                                             .control = partName(control, part),
+                                             .kind = K::Number,
+                                             .limit = 500,
+                                             .hint = s(hint)},
+                                    .line = measured(part),
+                                    .reset = R::Clear,
+                                    .emptyAllowed = true};
+        };
+        for (int part = 1; part <= 4; ++part) {
+            add({.data = {.table = vk,
+                          .column = column("SchlSpiegelMessgK%1_nE", part),
+                          .control = partName("chkVK%1Schlammspiegelmess", part) + s("nE"),
+                          .kind = K::Flag,
+                          .hint = s("Nicht erforderlich")},
+                 .line = measured(part),
+                 .reset = R::Clear});
+            add(depth("aseVK%1Wassertiefe", "SchlSpiegelMessgK%1_WT", "Wassertiefe in cm", part));
+            add(depth("aseVK%1Bodenschlamm", "SchlSpiegelMessgK%1_BodSchl", "Höhe des Bodenschlamms", part));
+            add(depth("aseVK%1Schwimmschlamm", "SchlSpiegelMessgK%1_SchwSchl", "Höhe des Schwimmschlamms",
+                      part));
+            add({.data = {.table = vk,
+                          .column = column("Schlammanteil%1", part),
+                          .control = partName("edtVK%1SchlammWasser", part),
+                          .kind = K::Computed,
+                          .decimals = 2,
+                          .hint = s("Schlammanteil dieser Kammer")},
+                 .line = measured(part),
+                 .reset = R::Clear});
+        }
+        add({.data = {.table = vk,
+                      .column = s("SchlammWasser"),
+                      .control = s("edtVK%1SchlammWasser"),
+                      .caption = s("Schlammanteil der gesamten Vorklärung:"),
+                      .kind = K::Computed,
+                      .decimals = 2,
+                      .hint = s("Gesamter Schlammanteil dieser Vorklärung")},
+             .reset = R::Clear});
+        add({.data = {.control = s("lblVK%1Fussnote"),
+                      .caption =
+                          s("* : im Wartungszyklus nicht erforderlich, bzw. Anlagenteil nicht vorhanden")},
+             .control = C::Label});
         // The faecal-sludge removal request.
-        {.control = s("lblVK{n}FaekalErforderlich"),
-         .caption = s("Fäkalschlammabfuhr erforderlich"),
-         .kind = K::Label,
-         .sheet = 1},
-        {.control = s("chkVK{n}FaekalSofort"),
-         .caption = s("sofort"),
-         .kind = K::Check,
-         .sheet = 1,
-         .line = s("#sofort"),
-         .reset = R::Untick,
-         .hint = s("Fäkalschlammabfuhr ist sofort erforderlich (Organisation der Abfuhr über das "
-                   "Anlagenformular)")},
-        {.control = s("shpVK{n}sofort"),
-         .caption = {},
-         .kind = K::Marker,
-         .sheet = 1,
-         .line = s("#sofort"),
-         .width = 57},
-        {.control = s("agbVK{n}FKSNeu"),
-         .caption = s("Neue Abfuhr"),
-         .kind = K::Button,
-         .sheet = 1,
-         .line = s("#sofort"),
-         .hint = s("Erstellt eine neue Fäkalschlammabfuhr im Anlagenformular")},
-        {.control = s("chkVK{n}FaekalTermin"),
-         .caption = s("Termin (Quartal / Jahr):"),
-         .kind = K::Check,
-         .sheet = 1,
-         .line = s("#termin"),
-         .reset = R::Untick,
-         .hint = s("Fäkalschlammabfuhr ist zu einem bestimmten Termin erforderlich (Organisation der Abfuhr "
-                   "über das Anlagenformular)")},
-        {.control = s("aseVK{n}FaekalQuartal"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = s("#termin"),
-         .reset = R::Empty,
-         .hint = s("Quartal des erforderlichen Fäkalschlammabfuhrtermins"),
-         .minimum = 1,
-         .maximum = 4,
-         .emptyAllowed = true},
-        {.control = s("lblVK{n}FaekalTermin"),
-         .caption = s("/"),
-         .kind = K::Label,
-         .sheet = 1,
-         .line = s("#termin")},
-        {.control = s("aseVK{n}FaekalJahr"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = s("#termin"),
-         .reset = R::Empty,
-         .hint = s("Jahr des erforderlichen Fäkalschlammabfuhrtermins"),
-         .minimum = 2000,
-         .maximum = 2199,
-         .emptyAllowed = true},
-        {.control = s("shpVK{n}Termin"),
-         .caption = {},
-         .kind = K::Marker,
-         .sheet = 1,
-         .line = s("#termin"),
-         .width = 253},
-        {.control = s("chkVK{n}FaekalnE"),
-         .caption = s("z.Zt. nicht erforderlich"),
-         .kind = K::Check,
-         .sheet = 1,
-         .reset = R::Untick,
-         .hint = s("Fäkalschlammabfuhr ist vorerst nicht erforderlich")},
-        {.control = s("edtVK{n}vk{k}"),
-         .caption = {},
-         .kind = K::Key,
-         .sheet = 1,
-         .parts = 4,
-         .reset = R::Empty,
-         .debug = true,
-         .firstNumberOnly = true},
-        {.control = s("chkVK{n}Kammer{k}"),
-         .caption = s("Kammer {k}"),
-         .kind = K::Check,
-         .sheet = 1,
-         .line = s("#kammern"),
-         .parts = 4,
-         .reset = R::Untick},
-        {.control = s("shpVK{n}Kammern"),
-         .caption = {},
-         .kind = K::Marker,
-         .sheet = 1,
-         .line = s("#kammern"),
-         .width = 317},
+        add({.data = {.control = s("lblVK%1FaekalErforderlich"),
+                      .caption = s("Fäkalschlammabfuhr erforderlich")},
+             .control = C::Label});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_sofort"),
+                      .control = s("chkVK%1FaekalSofort"),
+                      .caption = s("sofort"),
+                      .kind = K::Flag,
+                      .hint =
+                          s("Fäkalschlammabfuhr ist sofort erforderlich (Organisation der Abfuhr über das "
+                            "Anlagenformular)")},
+             .line = s("#sofort"),
+             .reset = R::Clear});
+        add({.data = {.control = s("shpVK%1sofort")},
+             .control = C::Marker,
+             .line = s("#sofort"),
+             .width = 57});
+        add({.data = {.control = s("agbVK%1FKSNeu"),
+                      .caption = s("Neue Abfuhr"),
+                      .hint = s("Erstellt eine neue Fäkalschlammabfuhr im Anlagenformular")},
+             .control = C::Button,
+             .line = s("#sofort")});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_Termin"),
+                      .control = s("chkVK%1FaekalTermin"),
+                      .caption = s("Termin (Quartal / Jahr):"),
+                      .kind = K::Flag,
+                      .hint = s(
+                          "Fäkalschlammabfuhr ist zu einem bestimmten Termin erforderlich (Organisation der "
+                          "Abfuhr über das Anlagenformular)")},
+             .line = s("#termin"),
+             .reset = R::Clear});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_TermQuartal"),
+                      .control = s("aseVK%1FaekalQuartal"),
+                      .kind = K::Number,
+                      .limit = 4,
+                      .minimum = 1,
+                      .hint = s("Quartal des erforderlichen Fäkalschlammabfuhrtermins")},
+             .line = s("#termin"),
+             .reset = R::Clear,
+             .emptyAllowed = true});
+        add({.data = {.control = s("lblVK%1FaekalTermin"), .caption = s("/")},
+             .control = C::Label,
+             .line = s("#termin")});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_TermJahr"),
+                      .control = s("aseVK%1FaekalJahr"),
+                      .kind = K::Number,
+                      .limit = 2199,
+                      .minimum = 2000,
+                      .hint = s("Jahr des erforderlichen Fäkalschlammabfuhrtermins")},
+             .line = s("#termin"),
+             .reset = R::Clear,
+             .emptyAllowed = true});
+        add({.data = {.control = s("shpVK%1Termin")},
+             .control = C::Marker,
+             .line = s("#termin"),
+             .width = 253});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_nE"),
+                      .control = s("chkVK%1FaekalnE"),
+                      .caption = s("z.Zt. nicht erforderlich"),
+                      .kind = K::Flag,
+                      .hint = s("Fäkalschlammabfuhr ist vorerst nicht erforderlich")},
+             .reset = R::Clear});
+        for (int part = 1; part <= 4; ++part)
+            add({.data = {.table = plantVk,
+                          .column = column("Groesse_VK%1", part),
+                          .control = partName("edtVK%1vk", part),
+                          .kind = K::Key},
+                 .reset = R::Clear,
+                 .debug = true,
+                 .firstNumberOnly = true});
+        for (int part = 1; part <= 4; ++part)
+            add({.data = {.table = vk,
+                          .column = column("FaekalSchlAbfErf_K%1", part),
+                          .control = partName("chkVK%1Kammer", part),
+                          .caption = s("Kammer %1").arg(part),
+                          .kind = K::Flag},
+                 .line = s("#kammern"),
+                 .reset = R::Clear});
+        add({.data = {.control = s("shpVK%1Kammern")},
+             .control = C::Marker,
+             .line = s("#kammern"),
+             .width = 317});
         // The last removal.
-        {.control = s("lblVK{n}LetzteFaekalTitel"),
-         .caption = s("letzte Fäkalschlammabfuhr (Monat / Jahr)"),
-         .kind = K::Label,
-         .sheet = 1},
-        {.control = s("chkVK{n}LetzteFaekalNV"),
-         .caption = s("n.v."),
-         .kind = K::Check,
-         .sheet = 1,
-         .line = s("#letzte"),
-         .reset = R::Untick,
-         .hint = kLaterDateHint},
-        {.control = s("aseVK{n}LetzteFaekalMonat"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = s("#letzte"),
-         .reset = R::Zero,
-         .hint = s("Monat des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint,
-         .minimum = 1,
-         .maximum = 12,
-         .emptyAllowed = true},
-        {.control = s("lblVK{n}LetzteFaekal"),
-         .caption = s("/"),
-         .kind = K::Label,
-         .sheet = 1,
-         .line = s("#letzte")},
-        {.control = s("aseVK{n}LetzteFaekalJahr"),
-         .caption = {},
-         .kind = K::Spin,
-         .sheet = 1,
-         .line = s("#letzte"),
-         .reset = R::Zero,
-         .hint = s("Jahr des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint,
-         .minimum = 2000,
-         .maximum = 2199,
-         .emptyAllowed = true},
-        {.control = s("chkVK{n}Selbstentsorger"),
-         .caption = s("Selbstentsorger"),
-         .kind = K::Check,
-         .sheet = 1,
-         .reset = R::Untick},
-        {.control = s("aseVK{n}Angeschlossen"),
-         .caption = s("Angeschlossene Einwohner"),
-         .kind = K::Spin,
-         .sheet = 1,
-         .reset = R::Zero,
-         .maximum = 9999},
+        add({.data = {.control = s("lblVK%1LetzteFaekalTitel"),
+                      .caption = s("letzte Fäkalschlammabfuhr (Monat / Jahr)")},
+             .control = C::Label});
+        add({.data = {.table = vk,
+                      .column = s("LetzteFaekalSchlAbfNV"),
+                      .control = s("chkVK%1LetzteFaekalNV"),
+                      .caption = s("n.v."),
+                      .kind = K::Flag,
+                      .hint = kLaterDateHint},
+             .line = s("#letzte"),
+             .reset = R::Clear});
+        add({.data = {.table = vk,
+                      .column = s("LetzteFaekalSchlAbfMonat"),
+                      .control = s("aseVK%1LetzteFaekalMonat"),
+                      .kind = K::Number,
+                      .limit = 12,
+                      .minimum = 1,
+                      .hint = s("Monat des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
+             .line = s("#letzte"),
+             .reset = R::Fill,
+             .resetValue = zero,
+             .emptyAllowed = true});
+        add({.data = {.control = s("lblVK%1LetzteFaekal"), .caption = s("/")},
+             .control = C::Label,
+             .line = s("#letzte")});
+        add({.data = {.table = vk,
+                      .column = s("LetzteFaekalSchlAbfJahr"),
+                      .control = s("aseVK%1LetzteFaekalJahr"),
+                      .kind = K::Number,
+                      .limit = 2199,
+                      .minimum = 2000,
+                      .hint = s("Jahr des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
+             .line = s("#letzte"),
+             .reset = R::Fill,
+             .resetValue = zero,
+             .emptyAllowed = true});
+        add({.data = {.table = vk,
+                      .column = s("Selbstentsorger"),
+                      .control = s("chkVK%1Selbstentsorger"),
+                      .caption = s("Selbstentsorger"),
+                      .kind = K::Flag},
+             .reset = R::Clear});
+        add({.data = {.table = vk,
+                      .column = s("AnzahlAngschlEinw"),
+                      .control = s("aseVK%1Angeschlossen"),
+                      .caption = s("Angeschlossene Einwohner"),
+                      .kind = K::Number,
+                      .limit = 9999},
+             .reset = R::Fill,
+             .resetValue = zero});
         // The remarks the pages share.
-        {.control = s("memVK{n}Sonstige"),
-         .caption = {},
-         .kind = K::Memo,
-         .sheet = 1,
-         .reset = R::Empty,
-         .hint = s("sonstige Mängelbeschreibungen und evtl. behobene Mängel")},
-        {.control = s("agbVK{n}Undo"),
-         .caption = {},
-         .kind = K::Undo,
-         .sheet = 1,
-         .entries = {s("memVK{n}Sonstige")}},
-    };
+        add({.data = {.table = s("tblwrt"),
+                      .column = s("BehobeneMaengel"),
+                      .control = s("memVK%1Sonstige"),
+                      .kind = K::Memo,
+                      .hint = s("sonstige Mängelbeschreibungen und evtl. behobene Mängel")},
+             .reset = R::Clear});
+        add({.data = {.control = s("agbVK%1Undo")}, .control = C::Undo, .memo = s("memVK%1Sonstige")});
+        return table;
+    }();
     return fields;
 }
 
-ChamberTab::ChamberTab(int number, ui::PageControl& chambers)
+ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& binder)
     : m_number(number) {
     const QString n = QString::number(number);
     m_tab = new QWidget(&chambers);
@@ -261,11 +269,11 @@ ChamberTab::ChamberTab(int number, ui::PageControl& chambers)
     m_grid = {&family, number, createChecklistGrid(family, number, sheetLayouts[0]->parentWidget())};
     sheetLayouts[0]->addWidget(m_grid.grid, 1);
 
-    m_fields = buildMaintenanceFields(fieldTable(), number, sheetLayouts);
+    m_fields = buildMaintenanceFields(binder, fieldTable(), number, sheetLayouts);
     for (const BoundMaintenanceField& bound : m_fields) {
-        connectMaintenanceUndo(bound, m_tab, number);
-        if (bound.field->kind == MaintenanceFieldKind::Memo)
-            m_remarks = qobject_cast<ui::NotesMemo*>(bound.control);
+        connectMaintenanceUndo(bound, m_tab);
+        if (auto* memo = qobject_cast<ui::NotesMemo*>(bound.control))
+            m_remarks = memo;
     }
     sheetLayouts[1]->addStretch(0);
 }

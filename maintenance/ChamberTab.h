@@ -25,7 +25,7 @@ namespace k4::maintenance {
 class ChamberTab {
 public:
     // Adds the tab of chamber `number` to the chamber page control.
-    ChamberTab(int number, k4::ui::PageControl& chambers);
+    ChamberTab(int number, k4::ui::PageControl& chambers, k4::ui::FieldBinder& binder);
 
     int number() const { return m_number; }
     QWidget* tab() const { return m_tab; }
@@ -34,7 +34,7 @@ public:
     k4::ui::NotesMemo* remarks() const { return m_remarks; }
     const std::vector<BoundMaintenanceField>& fields() const { return m_fields; }
 
-    // The chamber's field table, for chamber 1's names.
+    // The chamber's field table; "%1" in a name stands for the chamber number.
     static const std::vector<MaintenanceField>& fieldTable();
 
 private:

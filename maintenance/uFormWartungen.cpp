@@ -27,9 +27,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace k4;
 using namespace k4::maintenance;
@@ -95,19 +96,8 @@ const std::pair<TChecklistFamily, const char*> kGridSheets[] = {
     {TChecklistFamily::KE, "atsSonstKE"},         {TChecklistFamily::Proben, "atsProbennahmeSeite1"},
 };
 
-const QStringList kRatings = {s("Anlage ohne sichtbare Mängel"), s("Anlage mit leichten Mängeln"),
-                              s("Anlage mit schweren Mängeln")};
-
 QString numbered(const char* pattern, int number) {
     return QString::fromLatin1(pattern).replace(QLatin1String("{n}"), QString::number(number));
-}
-
-QLineEdit* hiddenKey(const char* name, QWidget* parent) {
-    auto* key = new QLineEdit(parent);
-    key->setObjectName(QString::fromLatin1(name));
-    key->setReadOnly(true);
-    key->setMaximumWidth(90);
-    return key;
 }
 
 QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
@@ -219,57 +209,17 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     }
     outer->addLayout(top);
 
-    auto* record = new QHBoxLayout;
-    lblManuell = new QLabel(QStringLiteral("- manuell angelegte Wartung -"), area);
-    lblManuell->setObjectName(QStringLiteral("lblManuell"));
+    addFields(headerFields(), 1, {outer});
+    dtpWartungstermin = control<ui::DateEdit>("dtpWartungstermin");
+    acbBeauftragter = control<QComboBox>("acbBeauftragter");
+    edtBetreiber = control<QLineEdit>("edtBetreiber");
+    edtVerfahren = control<QLineEdit>("edtVerfahren");
+    aedWartungenID = control<QLineEdit>("aedWartungenID");
+    aedAnlagenID = control<QLineEdit>("aedAnlagenID");
+    aedKundenID = control<QLineEdit>("aedKundenID");
+    aedIPAdresse = control<QLineEdit>("aedIPAdresse");
+    lblManuell = control<QLabel>("lblManuell");
     lblManuell->hide();
-    record->addWidget(new QLabel(QStringLiteral("Wartungstermin"), area));
-    dtpWartungstermin = new ui::DateEdit(area);
-    dtpWartungstermin->setObjectName(QStringLiteral("dtpWartungstermin"));
-    record->addWidget(dtpWartungstermin);
-    record->addWidget(new QLabel(QStringLiteral("Beauftragte(r)"), area));
-    acbBeauftragter = new QComboBox(area);
-    acbBeauftragter->setObjectName(QStringLiteral("acbBeauftragter"));
-    acbBeauftragter->setEditable(true);
-    acbBeauftragter->setToolTip(s("Wartungsbeauftragte(n) aus Liste auswählen oder andere(n) eintragen"));
-    record->addWidget(acbBeauftragter, 1);
-    record->addWidget(lblManuell);
-    outer->addLayout(record);
-
-    auto* plant = new QHBoxLayout;
-    plant->addWidget(new QLabel(QStringLiteral("Betreibername"), area));
-    edtBetreiber = new QLineEdit(area);
-    edtBetreiber->setObjectName(QStringLiteral("edtBetreiber"));
-    edtBetreiber->setReadOnly(true);
-    plant->addWidget(edtBetreiber, 1);
-    plant->addWidget(new QLabel(QStringLiteral("1. Rein.-Verfahren"), area));
-    edtVerfahren = new QLineEdit(area);
-    edtVerfahren->setObjectName(QStringLiteral("edtVerfahren"));
-    edtVerfahren->setReadOnly(true);
-    plant->addWidget(edtVerfahren, 1);
-    outer->addLayout(plant);
-
-    // The record's identity, shown only by the debug switch.
-    auto* keys = new QHBoxLayout;
-    const std::pair<const char*, const char*> identity[] = {{"aedWartungenID", "WartungenID"},
-                                                            {"aedAnlagenID", "AnlagenID"},
-                                                            {"aedKundenID", "KundenID"},
-                                                            {"aedIPAdresse", "IP-Adresse"}};
-    for (const auto& [name, caption] : identity) {
-        QLineEdit* key = hiddenKey(name, area);
-        auto* label = new QLabel(QString::fromLatin1(caption), area);
-        label->setObjectName(QStringLiteral("lbl") + key->objectName().mid(3));
-        keys->addWidget(label);
-        keys->addWidget(key);
-        m_debugControls.push_back(label);
-        m_debugControls.push_back(key);
-    }
-    keys->addStretch(1);
-    aedWartungenID = body()->findChild<QLineEdit*>(QStringLiteral("aedWartungenID"));
-    aedAnlagenID = body()->findChild<QLineEdit*>(QStringLiteral("aedAnlagenID"));
-    aedKundenID = body()->findChild<QLineEdit*>(QStringLiteral("aedKundenID"));
-    aedIPAdresse = body()->findChild<QLineEdit*>(QStringLiteral("aedIPAdresse"));
-    outer->addLayout(keys);
 
     apcWartungen = new ui::PageControl(area);
     apcWartungen->setObjectName(QStringLiteral("apcWartungen"));
@@ -291,6 +241,16 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
 }
 
+template <typename Control> Control* TfrmWartungen::control(const char* name) const {
+    const QString objectName = QString::fromLatin1(name);
+    auto* found = qobject_cast<Control*>(m_binder.control(objectName));
+    if (!found)
+        found = body()->findChild<Control*>(objectName);
+    if (!found)
+        throw std::logic_error(std::string("maintenance window without the control ") + name);
+    return found;
+}
+
 QVBoxLayout* TfrmWartungen::addSheet(ui::PageControl* pages, const QString& name, const QString& caption) {
     auto* sheet = new QWidget(pages);
     sheet->setObjectName(name);
@@ -309,10 +269,10 @@ ui::PageControl* TfrmWartungen::addPageControl(QVBoxLayout* layout, const QStrin
 
 void TfrmWartungen::addFields(const std::vector<MaintenanceField>& table, int number,
                               const std::vector<QVBoxLayout*>& sheets) {
-    FieldGroup group{&table, number, buildMaintenanceFields(table, number, sheets)};
-    for (const BoundMaintenanceField& bound : group.fields)
-        connectMaintenanceUndo(bound, body(), number);
-    m_fieldGroups.push_back(std::move(group));
+    for (const BoundMaintenanceField& bound : buildMaintenanceFields(m_binder, table, number, sheets)) {
+        connectMaintenanceUndo(bound, body());
+        m_fields.push_back(bound);
+    }
 }
 
 void TfrmWartungen::buildPages() {
@@ -327,20 +287,15 @@ void TfrmWartungen::buildPages() {
     buildRatingPage(pages[5]);
     addFields(operatorFields(), 1, {pages[6]});
     addFields(firmFields(), 1, {pages[7]});
-    auto* state = new QHBoxLayout;
-    state->addWidget(new QLabel(QStringLiteral("Bundesland"), pages[7]->parentWidget()));
-    ccbWFBundesland = new ui::ColumnComboBox(pages[7]->parentWidget());
-    ccbWFBundesland->setObjectName(QStringLiteral("ccbWFBundesland"));
-    state->addWidget(ccbWFBundesland, 1);
-    pages[7]->insertLayout(7, state);
     pages[7]->addStretch(1);
+    ccbWFBundesland = control<ui::ColumnComboBox>("ccbWFBundesland");
     addFields(internalNotesFields(), 1, {pages[8]});
 }
 
 void TfrmWartungen::buildChamberPage(QVBoxLayout* page) {
     apcVKs = addPageControl(page, QStringLiteral("apcVKs"));
     for (int number = 1; number <= 12; ++number)
-        m_chambers.push_back(std::make_unique<ChamberTab>(number, *apcVKs));
+        m_chambers.push_back(std::make_unique<ChamberTab>(number, *apcVKs, m_binder));
 }
 
 void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
@@ -397,29 +352,20 @@ void TfrmWartungen::buildSamplePage(QVBoxLayout* page) {
     apcProbeBio->setObjectName(QStringLiteral("apcProbeBio"));
     stages->addWidget(apcProbeBio);
     stages->addStretch(1);
+    std::vector<QVBoxLayout*> stageSheets;
     for (int number = 1; number <= 4; ++number)
-        addFields(sampleStageFields(), number,
-                  {addSheet(apcProbeBio, numbered("atsProbeBio{n}", number), numbered("BR {n} ", number))});
+        stageSheets.push_back(
+            addSheet(apcProbeBio, numbered("atsProbeBio{n}", number), numbered("BR {n} ", number)));
+    addFields(sampleStageFields(), 1, stageSheets);
 }
 
 void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
-    QWidget* area = page->parentWidget();
-    rgrSonstigesMaengel =
-        new QGroupBox(QStringLiteral(" Bewertung durch den/die Wartungsbeauftragte(n)"), area);
-    rgrSonstigesMaengel->setObjectName(QStringLiteral("rgrSonstigesMaengel"));
-    auto* items = new QVBoxLayout(rgrSonstigesMaengel);
-    m_rating = new QButtonGroup(this);
-    for (int index = 0; index < kRatings.size(); ++index) {
-        auto* item = new QRadioButton(kRatings[index], rgrSonstigesMaengel);
-        items->addWidget(item);
-        m_rating->addButton(item, index);
-    }
-    page->addWidget(rgrSonstigesMaengel);
-    agbSetBewertung = button("agbSetBewertung", QStringLiteral("Berechnen"),
-                             QStringLiteral("Automatische Bewertung vornehmen lassen"), area);
-    agbSetBewertung->hide();
-    page->addWidget(agbSetBewertung);
+    addFields(ratingFields(), 1, {page});
     page->addStretch(1);
+    rgrSonstigesMaengel = control<QGroupBox>("rgrSonstigesMaengel");
+    m_rating = rgrSonstigesMaengel->findChild<QButtonGroup*>();
+    agbSetBewertung = control<QPushButton>("agbSetBewertung");
+    agbSetBewertung->hide();
 }
 
 // The grids in catalogue order, each in its sheet; the chamber tabs hold theirs.
@@ -448,18 +394,15 @@ void TfrmWartungen::placeGrids() {
 template <typename Visit> void TfrmWartungen::forEachField(Visit visit) const {
     for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
         for (const BoundMaintenanceField& bound : chamber->fields())
-            visit(bound, chamber->number());
-    for (const FieldGroup& group : m_fieldGroups)
-        for (const BoundMaintenanceField& bound : group.fields)
-            visit(bound, group.number);
+            visit(bound);
+    for (const BoundMaintenanceField& bound : m_fields)
+        visit(bound);
 }
 
 void TfrmWartungen::showDebugControls(bool debug) {
     for (QWidget* control : m_debugControls)
         control->setVisible(debug);
-    forEachField([debug](const BoundMaintenanceField& bound, int number) {
-        showDebugMaintenanceField(bound, number, debug);
-    });
+    forEachField([debug](const BoundMaintenanceField& bound) { showDebugMaintenanceField(bound, debug); });
 }
 
 ui::StringGrid* TfrmWartungen::checklistGrid(const QString& name) const {
@@ -478,10 +421,11 @@ void TfrmWartungen::setRatingIndex(int index) {
         item->setChecked(true);
         return;
     }
-    m_rating->setExclusive(false);
-    for (QAbstractButton* item : m_rating->buttons())
+    if (QAbstractButton* item = m_rating->checkedButton()) {
+        m_rating->setExclusive(false);
         item->setChecked(false);
-    m_rating->setExclusive(true);
+        m_rating->setExclusive(true);
+    }
 }
 
 // ---- Hand-over ------------------------------------------------------------------
@@ -527,7 +471,7 @@ void TfrmWartungen::lookUpOwner() {
 
 void TfrmWartungen::BuildForm() {
     DBuildGrids();
-    forEachField([](const BoundMaintenanceField& bound, int) { allowEmptyMaintenanceField(bound); });
+    forEachField([](const BoundMaintenanceField& bound) { allowEmptyMaintenanceField(bound); });
     for (const ChecklistGrid& grid : m_grids)
         buildChecklistGrid(grid);
     fillFederalStates();
@@ -570,16 +514,11 @@ void TfrmWartungen::layOutSelector() {
 // ---- ClearForm ------------------------------------------------------------------
 
 void TfrmWartungen::ClearForm() {
-    edtBetreiber->clear();
-    edtVerfahren->clear();
-    dtpWartungstermin->setDateText(QStringLiteral("01.01.1900"));
-    acbBeauftragter->setEditText(QString());
     for (const ChecklistGrid& grid : m_grids) {
         untickChecklistGrid(grid);
         clearEntryCells(grid);
     }
-    forEachField([](const BoundMaintenanceField& bound, int) { resetMaintenanceField(bound); });
-    setRatingIndex(-1);
+    forEachField([](const BoundMaintenanceField& bound) { resetMaintenanceField(bound); });
 }
 
 // ---- Closing --------------------------------------------------------------------

@@ -113,12 +113,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct FieldGroup {
-        const std::vector<k4::maintenance::MaintenanceField>* table;
-        int number;
-        std::vector<k4::maintenance::BoundMaintenanceField> fields;
-    };
-
     void buildHeader(QVBoxLayout* outer);
     void buildPages();
     void buildChamberPage(QVBoxLayout* page);
@@ -134,6 +128,8 @@ private:
     void addFields(const std::vector<k4::maintenance::MaintenanceField>& table, int number,
                    const std::vector<QVBoxLayout*>& sheets);
     template <typename Visit> void forEachField(Visit visit) const;
+    // A control of the field tables by name; a missing one is a fault of the tables.
+    template <typename Control> Control* control(const char* name) const;
     void showDebugControls(bool debug);
     void fillFederalStates();
     void layOutSelector();
@@ -143,7 +139,9 @@ private:
     TfrmMain& m_main;
     bool m_invalidHandOver = false;
     std::vector<std::unique_ptr<k4::maintenance::ChamberTab>> m_chambers;
-    std::vector<FieldGroup> m_fieldGroups;
+    k4::ui::FieldBinder m_binder;
+    // The fields besides the chamber tabs', in table order.
+    std::vector<k4::maintenance::BoundMaintenanceField> m_fields;
     std::vector<k4::maintenance::ChecklistGrid> m_grids;
     QHash<QString, QVBoxLayout*> m_sheets;
     std::vector<QWidget*> m_debugControls;

@@ -1,5 +1,7 @@
 #include "maintenance/uFormWartungen.h"
 
+#include "maintenance/MaintenancePageFields.h"
+
 #include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
@@ -123,6 +125,30 @@ TEST(ChecklistEntryText, IsOneNumberFormat) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(normalisedEntryText(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+}
+
+TEST_F(MaintenanceWindowTest, EveryFieldNamesAColumnOfTheSchema) {
+    const std::vector<const std::vector<MaintenanceField>*> tables = {
+        &headerFields(),       &ChamberTab::fieldTable(), &stageKeyFields(),           &treatmentKeyFields(),
+        &stageRemarksFields(), &treatmentRemarksFields(), &otherChecksRemarksFields(), &sampleFields(),
+        &sampleStageFields(),  &ratingFields(),           &operatorFields(),           &firmFields(),
+        &internalNotesFields()};
+    int columns = 0;
+    for (const std::vector<MaintenanceField>* table : tables) {
+        for (const MaintenanceField& field : *table) {
+            if (field.data.column.isEmpty())
+                continue;
+            ++columns;
+            EXPECT_EQ(
+                test::valueOf(*admin,
+                              "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE TRIM(RDB$RELATION_NAME) = ? "
+                              "AND TRIM(RDB$FIELD_NAME) = ?",
+                              {field.data.table, field.data.column}),
+                "1")
+                << field.data.table.toStdString() << "." << field.data.column.toStdString();
+        }
+    }
+    EXPECT_GT(columns, 100);
 }
 
 TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUnticked) {
