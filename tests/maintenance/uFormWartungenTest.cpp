@@ -209,6 +209,107 @@ TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUntic
     for (const auto& [name, span] : merges)
         EXPECT_EQ(window.checklistGrid(QString::fromLatin1(name))->columnSpan(0, 3), span) << name;
     checkStates();
+
+    // Without any state the list is empty rather than one entry of empty texts.
+    ASSERT_TRUE(admin->execute("DELETE FROM \"tbldef_bundeslaender\""));
+    window.BuildForm();
+    EXPECT_EQ(window.ccbWFBundesland->columnCount(), 3);
+    EXPECT_EQ(window.ccbWFBundesland->entryCount(), 0);
+    EXPECT_EQ(window.ccbWFBundesland->currentIndex(), -1);
+}
+
+TEST_F(MaintenanceWindowTest, HasThePagesTabsAndControlsItsLaterStepsUse) {
+    TfrmWartungen& window = open(anyMaintenance());
+    const char* pages[] = {" Vorklärungen ",
+                           " Biologische Reinigungen ",
+                           " Weitergehende Behandlungen ",
+                           " Sonstiges ",
+                           " Probenahme ",
+                           " Bewertung ",
+                           " Betreiber ",
+                           " Wartungsfirma ",
+                           " Interne Vermerke "};
+    ASSERT_EQ(window.apcWartungen->count(), 9);
+    for (int page = 0; page < 9; ++page)
+        EXPECT_EQ(window.apcWartungen->tabText(page), QString::fromUtf8(pages[page]));
+    EXPECT_EQ(window.apcVKs->count(), 12);
+    EXPECT_EQ(window.apcBiologisch->count(), 5);
+    EXPECT_EQ(window.apcWeitgb->count(), 4);
+    EXPECT_EQ(window.apcSonstiges->count(), 5);
+    EXPECT_EQ(window.apcProbeBio->count(), 4);
+    EXPECT_EQ(window.windowTitle(), "Klarion 4.0  |  Wartungen");
+
+    const char* names[] = {"atsVK12",
+                           "apcVK12",
+                           "aedVK12ID",
+                           "aedAnlagenVK12ID",
+                           "chkVK12Schlammspiegelmess4nE",
+                           "aseVK12Schwimmschlamm4",
+                           "edtVK12SchlammWasser4",
+                           "edtVK12SchlammWasser",
+                           "chkVK12FaekalSofort",
+                           "chkVK12FaekalTermin",
+                           "aseVK12FaekalQuartal",
+                           "lblVK12FaekalTermin",
+                           "aseVK12FaekalJahr",
+                           "chkVK12FaekalnE",
+                           "edtVK12vk4",
+                           "chkVK12Kammer4",
+                           "agbVK12FKSNeu",
+                           "shpVK12sofort",
+                           "shpVK12Termin",
+                           "shpVK12Kammern",
+                           "chkVK12LetzteFaekalNV",
+                           "aseVK12LetzteFaekalMonat",
+                           "lblVK12LetzteFaekal",
+                           "chkVK12Selbstentsorger",
+                           "memVK12Sonstige",
+                           "agbVK12Undo",
+                           "atsBio4",
+                           "atsBiologischSeite2",
+                           "memBiologischSonstige",
+                           "agbBioUndo",
+                           "atsWB",
+                           "atsWeitgb3",
+                           "apcWB3",
+                           "atsWB3Filt",
+                           "atsWB3STeich",
+                           "atsWB3PEli",
+                           "atsWB3Hyg",
+                           "memWBSonstige",
+                           "agbWBSonstigeUndo",
+                           "atsSonstPS",
+                           "atsSonstPB",
+                           "atsSonstSK",
+                           "atsSonstKE",
+                           "memSonstigesBemerkungen",
+                           "agbSonstUndo",
+                           "atsProbennahme",
+                           "apcProbennahme",
+                           "atsProbeBio4",
+                           "acbProbenAnalyseverfahren",
+                           "chkProbenKuevette",
+                           "memProbeBemerkungen",
+                           "agbProbenUndo",
+                           "agbSetBewertung",
+                           "memBetrAnmerkungen",
+                           "agbBetrUndo",
+                           "agbMail",
+                           "agbHomepage",
+                           "memIntern",
+                           "agbInternUndo",
+                           "agbSpeichern",
+                           "agbEinlesen",
+                           "agbBerichtWartung",
+                           "agbFirstWartung",
+                           "agbLastWartung",
+                           "agbHilfe",
+                           "agbDrucken"};
+    for (const char* name : names)
+        EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(control<QWidget>("agbSetBewertung")->isHidden());
+    EXPECT_TRUE(control<QWidget>("shpVK3Kammern")->isHidden());
+    EXPECT_EQ(control<QLineEdit>("edtVK5SchlammWasser2")->text(), "0");
 }
 
 TEST_F(MaintenanceWindowTest, LetsTheMeasurementSpinFieldsStayEmpty) {
