@@ -968,9 +968,15 @@ void TfrmMain::alleschlieen1Click() {
 void TfrmMain::TakeScreenShot(QWidget* window) {
     TConfiguration configuration;
     configuration.Load();
+    // The child window may be closed and freed while events are processed, here
+    // or during the print dialog: it is asked only while it exists, and nothing
+    // of it is needed after the picture is taken.
+    const QPointer<QWidget> child(window);
     QApplication::processEvents();
     const bool childOnly = configuration.MDIClient == QLatin1String("1") && window;
-    QWidget* source = childOnly ? window : this;
+    if (childOnly && !child)
+        return; // the window to picture is gone
+    QWidget* source = childOnly ? child.data() : this;
     const QDateTime now = k4::sys::services().now();
     const QString title = childOnly ? source->windowTitle() + QStringLiteral(" [Screenshot] - ") +
                                           now.date().toString(kDateFormat) + QStringLiteral(" - ") +
@@ -979,6 +985,8 @@ void TfrmMain::TakeScreenShot(QWidget* window) {
     const QString file = k4::sys::programPath(childOnly ? kScreenShotClient : kScreenShotHost);
 
     const QImage picture = source->grab().toImage();
+    const int pictureDpiX = source->logicalDpiX();
+    const int pictureDpiY = source->logicalDpiY();
     if (!picture.save(file, "BMP")) {
         k4::sys::services().messageBox(
             {ProductCaption,
@@ -988,7 +996,7 @@ void TfrmMain::TakeScreenShot(QWidget* window) {
     }
     if (!k4::sys::services().printDialog(*m_printer, this))
         return;
-    if (!PrintScreenShot(*m_printer, title, picture, source->logicalDpiX(), source->logicalDpiY())) {
+    if (!PrintScreenShot(*m_printer, title, picture, pictureDpiX, pictureDpiY)) {
         k4::sys::services().messageBox({ProductCaption,
                                         QStringLiteral("Der Druckauftrag konnte nicht gestartet werden."),
                                         k4::sys::MessageIcon::Critical});

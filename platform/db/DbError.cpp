@@ -1,5 +1,7 @@
 #include "DbError.h"
 
+#include "platform/text/Codec.h"
+
 #include <ibase.h>
 
 namespace k4::db {
@@ -33,6 +35,52 @@ bool DbError::isConnectionLost() const {
     default:
         return false;
     }
+}
+
+namespace {
+
+QString parameterForMessage(const QString& parameter) {
+    bool positional = false;
+    parameter.toInt(&positional);
+    return positional ? QStringLiteral("Parameter ") + parameter : QLatin1Char('"') + parameter + QLatin1Char('"');
+}
+
+} // namespace
+
+TextParameterError::TextParameterError(Fault fault, QString message, long engineCode, QString parameter,
+                                       QString statement)
+    : DbError(std::move(message), 0, engineCode, std::move(statement))
+    , m_fault(fault)
+    , m_parameter(std::move(parameter)) {
+}
+
+TextParameterError TextParameterError::unrepresentable(QString parameter, QString character, qsizetype position,
+                                                       QString statement) {
+    const QString message =
+        QStringLiteral("Der Text für %1 enthält an Stelle %2 das Zeichen %3, das die Datenbank nicht "
+                       "speichern kann.")
+            .arg(parameterForMessage(parameter))
+            .arg(position + 1)
+            .arg(text::characterForMessage(character));
+    TextParameterError error(Fault::Unrepresentable, message, isc_transliteration_failed, std::move(parameter),
+                             std::move(statement));
+    error.m_character = std::move(character);
+    error.m_position = position;
+    return error;
+}
+
+TextParameterError TextParameterError::tooLong(QString parameter, qsizetype length, qsizetype limit,
+                                               QString statement) {
+    const QString message = QStringLiteral("Der Text für %1 ist %2 Zeichen lang; die Datenbank nimmt hier "
+                                           "höchstens %3 Zeichen auf.")
+                                .arg(parameterForMessage(parameter))
+                                .arg(length)
+                                .arg(limit);
+    TextParameterError error(Fault::TooLong, message, isc_string_truncation, std::move(parameter),
+                             std::move(statement));
+    error.m_length = length;
+    error.m_limit = limit;
+    return error;
 }
 
 } // namespace k4::db

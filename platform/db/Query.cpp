@@ -68,7 +68,7 @@ template <typename T> T load(const unsigned char* at) {
 class InputMessage {
 public:
     InputMessage(Connection& connection, ITransaction* transaction, IStatement* statement,
-                 const std::vector<QVariant>& values, const QString& sql) {
+                 const std::vector<QVariant>& values, const QStringList& names, const QString& sql) {
         fb::Status status;
         fb::call(sql, [&] {
             fb::Ref<IMessageMetadata> described(statement->getInputMetadata(&status));
@@ -89,11 +89,13 @@ public:
                 unsigned type = SQL_VARYING;
                 unsigned length = 0;
                 unsigned charset = fb::kCharsetNone;
+                const auto parameter = [&] { return names.isEmpty() ? QString::number(i + 1) : names[i]; };
                 if (declared == SQL_BLOB && !isIntegerVariant(v)) {
                     type = SQL_BLOB;
                     length = sizeof(ISC_QUAD);
-                    bytes[i] = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                   : connection.encode(v.toString());
+                    bytes[i] = v.typeId() == QMetaType::QByteArray
+                                   ? v.toByteArray()
+                                   : encodeText(connection, v.toString(), parameter, sql);
                 } else if (v.typeId() == QMetaType::Bool && declared == SQL_BOOLEAN) {
                     type = SQL_BOOLEAN;
                     length = 1;
@@ -112,13 +114,14 @@ public:
                 } else if (v.typeId() == QMetaType::QDateTime) {
                     type = SQL_TIMESTAMP;
                     length = sizeof(ISC_TIMESTAMP);
-                } else if (v.typeId() == QMetaType::QByteArray) {
-                    bytes[i] = v.toByteArray();
-                    charset = fb::kCharsetOctets;
-                    length = std::max<unsigned>(1, bytes[i].size());
                 } else {
-                    bytes[i] = connection.encode(v.toString());
-                    charset = charsetId(connection.charset());
+                    const bool octets = v.typeId() == QMetaType::QByteArray;
+                    bytes[i] = octets ? v.toByteArray() : encodeText(connection, v.toString(), parameter, sql);
+                    checkLength(bytes[i], declared == SQL_VARYING || declared == SQL_TEXT
+                                              ? described->getLength(&status, i)
+                                              : kLongestText,
+                                parameter, sql);
+                    charset = octets ? fb::kCharsetOctets : charsetId(connection.charset());
                     length = std::max<unsigned>(1, bytes[i].size());
                 }
                 builder->setType(&status, i, type);
@@ -178,6 +181,34 @@ public:
     void* buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
 private:
+    // The longest text one parameter of a message carries (the server's longest
+    // VARCHAR); longer text goes to a BLOB parameter as a blob of its own.
+    static constexpr unsigned kLongestText = 32765;
+
+    // The text in the connection's character set; a character the set cannot
+    // hold is refused instead of being sent as '?'.
+    template <typename Name>
+    static QByteArray encodeText(const Connection& connection, const QString& text, Name parameter,
+                                 const QString& sql) {
+        if (const auto found = text::firstUnrepresentable(text, connection.charset()))
+            throw TextParameterError::unrepresentable(parameter(), found->character, found->position, sql);
+        return connection.encode(text);
+    }
+
+    // Text longer than the parameter takes is refused, never cut. Blanks at its
+    // end beyond the limit are dropped by the server, as SQL assigns text.
+    template <typename Name>
+    static void checkLength(const QByteArray& bytes, unsigned limit, Name parameter, const QString& sql) {
+        limit = std::min(limit, kLongestText);
+        if (static_cast<qsizetype>(bytes.size()) <= static_cast<qsizetype>(limit))
+            return;
+        qsizetype significant = bytes.size();
+        while (significant > 0 && bytes[significant - 1] == ' ')
+            --significant;
+        if (significant > static_cast<qsizetype>(limit) || bytes.size() > static_cast<qsizetype>(kLongestText))
+            throw TextParameterError::tooLong(parameter(), bytes.size(), limit, sql);
+    }
+
     static ISC_DATE encodeDate(const QDate& d) {
         return fb::util()->encodeDate(d.year(), d.month(), d.day());
     }
@@ -495,7 +526,7 @@ std::vector<QVariant> Query::orderedValues(const Params& params) const {
 Dataset Query::run(const Params& params) {
     Connection& connection = m_transaction.connection();
     ITransaction* transaction = m_transaction.handle();
-    InputMessage input(connection, transaction, m_statement, orderedValues(params), m_sql);
+    InputMessage input(connection, transaction, m_statement, orderedValues(params), m_parameterNames, m_sql);
 
     fb::Status status;
     return fb::call(m_sql, [&] {

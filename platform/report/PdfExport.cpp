@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QStandardPaths>
 
@@ -73,20 +74,37 @@ bool PdfExport::exportInteractive(const std::vector<PreparedPage>& pages, QWidge
     if (fileName.isEmpty())
         return false;
     g_lastFolder = QFileInfo(fileName).absolutePath();
-    if (!exportToFile(pages, fileName))
+    if (!exportToFile(pages, fileName)) {
+        sys::MessageBoxRequest box;
+        box.title = QStringLiteral("Export nach PDF");
+        box.text = QStringLiteral("Die Datei \"") + QDir::toNativeSeparators(fileName) +
+                   QStringLiteral("\" kann nicht geschrieben werden. Die PDF-Datei wurde nicht erstellt.");
+        box.icon = sys::MessageIcon::Critical;
+        sys::services().messageBox(box);
         return false;
+    }
     if (settings.openAfterExport)
         sys::services().shellOpen(fileName);
     return true;
 }
 
 bool PdfExport::exportToFile(const std::vector<PreparedPage>& pages, const QString& fileName) const {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setTitle(settings.title);
-    writer.setCreator(settings.creator);
-    const int last = settings.toPage > 0 ? settings.toPage : static_cast<int>(pages.size());
-    return paintPages(writer, pages, settings.fromPage - 1, last - 1);
+    // Written beside the target and put in its place only when every byte was
+    // written: a full disk leaves no half file and keeps an older one.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setTitle(settings.title);
+        writer.setCreator(settings.creator);
+        const int last = settings.toPage > 0 ? settings.toPage : static_cast<int>(pages.size());
+        painted = paintPages(writer, pages, settings.fromPage - 1, last - 1);
+    }
+    // The buffer's last write fails in flush, which commit alone would not notice.
+    return painted && file.flush() && file.commit();
 }
 
 bool writePdf(const std::vector<PreparedPage>& pages, const QString& fileName, const QString& title) {

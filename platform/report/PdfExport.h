@@ -28,9 +28,11 @@ public:
     Settings settings;
 
     // Asks for settings and file, writes, opens on request; false when
-    // cancelled or not written.
+    // cancelled or not written. A file that cannot be written is reported to
+    // the user in a message box.
     bool exportInteractive(const std::vector<PreparedPage>& pages, QWidget* parent);
-    // Writes the pages (per settings) to the file; false when it cannot be written.
+    // Writes the pages (per settings) to the file; false when it cannot be
+    // written whole, and then the file is left as it was.
     bool exportToFile(const std::vector<PreparedPage>& pages, const QString& fileName) const;
 };
 

@@ -243,9 +243,8 @@ void PreviewWindow::print() {
     paintPages(printer, m_pages, first, last);
 }
 
-void PreviewWindow::exportPdf() {
-    if (m_pdfExport)
-        m_pdfExport->exportInteractive(m_pages, this);
+bool PreviewWindow::exportPdf() {
+    return m_pdfExport && m_pdfExport->exportInteractive(m_pages, this);
 }
 
 bool PreviewWindow::findNext() {

@@ -61,7 +61,8 @@ public:
     PageView* pageView() const { return m_view; }
 
     void print();
-    void exportPdf();
+    // false when cancelled or not written (the export has told the user why).
+    bool exportPdf();
     // Moves to the next item whose text contains the search text; false when none.
     bool findNext();
 

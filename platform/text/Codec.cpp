@@ -111,6 +111,31 @@ QByteArray encode(Charset charset, QStringView text) {
     return result;
 }
 
+std::optional<UnrepresentableCharacter> firstUnrepresentable(QStringView text, Charset charset) {
+    const auto& reverse = reverseTable(charset);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || reverse.contains(u))
+            continue;
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return UnrepresentableCharacter{i, text.mid(i, pair ? 2 : 1).toString()};
+    }
+    return std::nullopt;
+}
+
+QString characterForMessage(const QString& character) {
+    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
+                                                : char32_t(character.isEmpty() ? 0 : character[0].unicode());
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
+        return QLatin1Char('\'') + character + QLatin1Char('\'');
+    return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString unstorableCharacterMessage(const QString& field, const UnrepresentableCharacter& found) {
+    return QStringLiteral("Das Zeichen %1 im Feld \"%2\" kann nicht gespeichert werden.")
+        .arg(characterForMessage(found.character), field);
+}
+
 std::optional<Charset> charsetByName(QStringView name) {
     if (name.compare(u"WIN1252", Qt::CaseInsensitive) == 0)
         return Charset::Win1252;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -235,4 +236,47 @@ TEST_F(ScreenShotPrint, ACancelledDialogKeepsTheBitmapAndPrintsNothing) {
     EXPECT_EQ(services->printDialogs, 1);
     ASSERT_EQ(services->messageBoxes.size(), 1u);
     EXPECT_TRUE(services->messageBoxes[0].text.contains("RavekScreenShotHost.bmp"));
+}
+
+// The window may be closed and freed while events are processed: before the
+// picture is taken nothing is printed; during the print dialog the picture
+// taken before is printed. The window is not touched once it is gone.
+TEST_F(ScreenShotPrint, AChildClosedWhileEventsAreProcessedIsNotUsedAfterwards) {
+    setScreenShotMode("1");
+    const QPointer<MarkedChild> guard(child);
+    const auto closeAndFree = [&guard] {
+        guard->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(guard.isNull()); // freed, as an event loop would
+    };
+    const QString pdf = printToPdf(300);
+    const auto choosePrinter = services->printerSetup;
+    services->printerSetup = [&](QPrinter& printer) {
+        closeAndFree();
+        choosePrinter(printer);
+    };
+    QTest::mouseClick(child->agbDrucken, Qt::LeftButton);
+    EXPECT_EQ(services->printDialogs, 1);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(pdfText(pdf).contains("Anlagen [Screenshot] - 17.12.2026")) << pdfText(pdf).toStdString();
+    EXPECT_TRUE(containsColour(renderPage(pdf), MarkedChild::kTopLeft));
+
+    window->AnlagenOpen = false; // this test window keeps no flag of its own
+    window->menuItem("Anlagen1")->trigger();
+    child = dynamic_cast<MarkedChild*>(window->mdiMain->currentSubWindow());
+    ASSERT_NE(child, nullptr);
+    QApplication::processEvents();
+    const QPointer<MarkedChild> second(child);
+    services->printerSetup = nullptr;
+    QMetaObject::invokeMethod(
+        child,
+        [&second] {
+            second->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        },
+        Qt::QueuedConnection);
+    QTest::mouseClick(child->agbDrucken, Qt::LeftButton);
+    child = nullptr;
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(services->printDialogs, 1);
 }

@@ -37,3 +37,37 @@ TEST(Codec, GermanTextAndUnmappableCharacters) {
     EXPECT_EQ(charsetByName(u"win1251"), Charset::Win1251);
     EXPECT_FALSE(charsetByName(u"UTF8").has_value());
 }
+
+TEST(Codec, FirstUnrepresentableCharacterAndTheWindowsMessage) {
+    struct Case {
+        Charset charset;
+        QString text;
+        std::optional<qsizetype> position;
+        QString character;
+    };
+    const Case cases[] = {
+        {Charset::Win1252, QStringLiteral("Größe 5 m³ – 3 € „gut“"), std::nullopt, {}},
+        {Charset::Win1252, QStringLiteral("Yıldız"), 1, QStringLiteral("ı")},
+        {Charset::Win1252, QStringLiteral("Łukasz Łódź"), 0, QStringLiteral("Ł")},
+        {Charset::Win1252, QStringLiteral("ok 😀"), 3, QStringLiteral("😀")},
+        {Charset::Win1252, QStringLiteral("a\u200Bb"), 1, QStringLiteral("\u200B")},
+        {Charset::Win1251, QStringLiteral("Жук"), std::nullopt, {}},
+        {Charset::Win1251, QStringLiteral("Жук ä"), 4, QStringLiteral("ä")},
+        {Charset::Iso8859_15, QStringLiteral("€"), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        const auto found = firstUnrepresentable(c.text, c.charset);
+        ASSERT_EQ(found.has_value(), c.position.has_value()) << c.text.toStdString();
+        if (found) {
+            EXPECT_EQ(found->position, *c.position) << c.text.toStdString();
+            EXPECT_EQ(found->character, c.character) << c.text.toStdString();
+        } else {
+            // What the check passes is exactly what comes back.
+            EXPECT_EQ(decode(c.charset, encode(c.charset, c.text)), c.text);
+        }
+    }
+    EXPECT_EQ(unstorableCharacterMessage(QStringLiteral("Name"), {1, QStringLiteral("ı")}),
+              QStringLiteral("Das Zeichen 'ı' im Feld \"Name\" kann nicht gespeichert werden."));
+    EXPECT_EQ(unstorableCharacterMessage(QStringLiteral("Ort"), {1, QStringLiteral("\u200B")}),
+              QStringLiteral("Das Zeichen U+200B im Feld \"Ort\" kann nicht gespeichert werden."));
+}

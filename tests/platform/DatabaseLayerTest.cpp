@@ -221,3 +221,98 @@ TEST_F(DatabaseLayer, TheDebugLogCarriesNoFieldValuesUnlessTraced) {
     EXPECT_TRUE(traced.contains("Mueller-geheim")) << traced.toStdString();
     EXPECT_TRUE(traced.contains("bald-geheim")) << traced.toStdString();
 }
+
+// A character the connection's character set cannot hold would arrive as '?':
+// the statement is refused before anything is sent, naming the parameter and
+// the character.
+TEST_F(DatabaseLayer, TextWithACharacterTheConnectionCannotHoldIsRefusedNotStoredAsQuestionMarks) {
+    createTable("names", "\"ID\" INTEGER, \"Name\" VARCHAR(40), \"Bemerkung\" BLOB SUB_TYPE TEXT");
+    struct Case {
+        QString sql;
+        Params params;
+        QString parameter;
+        QString character;
+        qsizetype position;
+    };
+    const Case cases[] = {
+        {"INSERT INTO \"names\" VALUES (?, ?, ?)", {1, QStringLiteral("Yıldız"), "gut"}, "2", "ı", 1},
+        {"INSERT INTO \"names\" VALUES (:ID, :Name, :Bemerkung)",
+         Params::named({{"ID", 2}, {"Name", "Müller"}, {"Bemerkung", QStringLiteral("Anruf von Łukasz")}}),
+         "Bemerkung", "Ł", 10},
+        {"INSERT INTO \"names\" VALUES (?, ?, NULL)", {3, QStringLiteral("Gruß 😀")}, "2", "😀", 5},
+    };
+    Transaction transaction(connection);
+    for (const Case& c : cases) {
+        try {
+            exec(transaction, c.sql, c.params);
+            ADD_FAILURE() << "stored: " << c.sql.toStdString();
+        } catch (const TextParameterError& error) {
+            EXPECT_EQ(error.fault(), TextParameterError::Fault::Unrepresentable);
+            EXPECT_EQ(error.parameter(), c.parameter);
+            EXPECT_EQ(error.character(), c.character);
+            EXPECT_EQ(error.position(), c.position);
+            EXPECT_TRUE(error.message().contains(c.character)) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(c.parameter)) << error.message().toStdString();
+            EXPECT_EQ(error.statement(), c.sql);
+        }
+    }
+    // The transaction goes on; nothing of the refused rows was written.
+    exec(transaction, "INSERT INTO \"names\" VALUES (?, ?, ?)", {4, QStringLiteral("Größe €"), "ok"});
+    transaction.commit();
+    Transaction check(connection);
+    const Dataset rows = select(check, "SELECT \"ID\", \"Name\" FROM \"names\"");
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.field(0, "Name").asString(), QStringLiteral("Größe €"));
+    // The silent policy's guard catches it as a database error.
+    EXPECT_FALSE(connection.execute("INSERT INTO \"names\" VALUES (5, ?, NULL)", {QStringLiteral("Yıldız")}));
+}
+
+// Remarks go to BLOB columns and take any length; a text longer than a text
+// column or the client's message takes is refused, never cut (the client's
+// length field has 16 bits: 65,600 characters arrived as 64 or as nothing).
+TEST_F(DatabaseLayer, LongTextRoundTripsThroughABlobAndIsRefusedWhereItWouldBeCut) {
+    createTable("remarks", "\"ID\" INTEGER, \"Kurz\" VARCHAR(100), \"Drei\" VARCHAR(3), \"Bemerkung\" BLOB SUB_TYPE TEXT");
+    QString remark;
+    while (remark.size() < 70000)
+        remark += QStringLiteral("Zeile %1: Schlamm abgefahren, Größe 5 m³ – Prüfung OK.\r\n").arg(remark.size());
+    remark.truncate(70000);
+    {
+        Transaction transaction(connection);
+        exec(transaction, "INSERT INTO \"remarks\" (\"ID\", \"Bemerkung\") VALUES (?, ?)", {1, remark});
+        transaction.commit();
+    }
+    {
+        Transaction transaction(connection);
+        EXPECT_EQ(select(transaction, "SELECT \"Bemerkung\" FROM \"remarks\" WHERE \"ID\" = 1").field(0, 0).asString(),
+                  remark);
+    }
+
+    struct Case {
+        QString sql;
+        QString text;
+        qsizetype limit;
+    };
+    const Case refused[] = {
+        {"INSERT INTO \"remarks\" (\"ID\", \"Kurz\") VALUES (2, ?)", QString(101, 'x'), 100},
+        {"INSERT INTO \"remarks\" (\"ID\", \"Kurz\") VALUES (2, ?)", QString(65600, 'x'), 100},
+        {"INSERT INTO \"remarks\" (\"ID\", \"Bemerkung\") VALUES (2, COALESCE(?, ''))", remark, 0},
+        {"INSERT INTO \"remarks\" (\"ID\") VALUES (CAST(? AS VARCHAR(8000)))", QString(65537, '1'), 8000},
+    };
+    Transaction transaction(connection);
+    for (const Case& c : refused) {
+        try {
+            exec(transaction, c.sql, {c.text});
+            ADD_FAILURE() << "not refused: " << c.sql.toStdString() << " " << c.text.size();
+        } catch (const TextParameterError& error) {
+            EXPECT_EQ(error.fault(), TextParameterError::Fault::TooLong);
+            EXPECT_EQ(error.parameter(), "1");
+            EXPECT_EQ(error.length(), c.text.size());
+            EXPECT_EQ(error.limit(), c.limit);
+            EXPECT_TRUE(error.message().contains(QString::number(c.limit))) << error.message().toStdString();
+        }
+    }
+    // Blanks at the end beyond the length are dropped as SQL assigns text; the text itself is whole.
+    exec(transaction, "INSERT INTO \"remarks\" (\"ID\", \"Drei\") VALUES (3, ?)", {QStringLiteral("abc   ")});
+    EXPECT_EQ(select(transaction, "SELECT COUNT(*) FROM \"remarks\" WHERE \"ID\" = 2").field(0, 0).asInteger(), 0);
+    EXPECT_EQ(select(transaction, "SELECT \"Drei\" FROM \"remarks\" WHERE \"ID\" = 3").field(0, 0).asString(), "abc");
+}

@@ -4,6 +4,7 @@
 #include "platform/report/ReportDataset.h"
 #include "platform/report/ReportError.h"
 
+#include "support/FileWriteLimit.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -386,4 +387,45 @@ TEST_F(ReportEngine, ThePdfExportAsksInTheDocumentsFolderFirstThenInTheLastFolde
     ASSERT_EQ(services->fileDialogs.size(), 2u);
     EXPECT_EQ(services->fileDialogs[0].folder, home.filePath("Documents"));
     EXPECT_EQ(services->fileDialogs[1].folder, QFileInfo(written).absolutePath());
+}
+
+TEST_F(ReportEngine, AnExportThatCannotWriteItsFileSaysSoAndLeavesTheFileAsItWas) {
+    load(kListPage);
+    fill(3);
+    ASSERT_TRUE(report.prepare());
+    PdfExport exporter;
+    exporter.showDialog = false;
+    PreviewWindow preview(report.pages(), PreviewOptions{}, &exporter);
+    ASSERT_NE(preview.exportButton(), nullptr);
+
+    // A folder that does not exist, through the preview's button.
+    const QString missing = dir.filePath(QStringLiteral("fehlt/bericht.pdf"));
+    services->fileAnswers = {missing};
+    services->messageBoxAnswers = {0x400};
+    preview.exportButton()->click();
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_EQ(services->messageBoxes[0].icon, k4::sys::MessageIcon::Critical);
+    EXPECT_TRUE(services->messageBoxes[0].text.contains("bericht.pdf\" kann nicht geschrieben werden"))
+        << services->messageBoxes[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // A disk that refuses the writes: the older file stays as it was.
+    const QString older = dir.filePath(QStringLiteral("alt.pdf"));
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    services->fileAnswers = {older};
+    services->messageBoxAnswers = {0x400};
+    {
+        k4::test::FileWriteLimit refusingDisk;
+        EXPECT_FALSE(preview.exportPdf());
+    }
+    ASSERT_EQ(services->messageBoxes.size(), 2u);
+    EXPECT_TRUE(services->messageBoxes[1].text.contains("alt.pdf")) << services->messageBoxes[1].text.toStdString();
+    QFile file(older);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("alt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("alt")), QStringList({"alt.pdf"}));
 }
