@@ -25,13 +25,18 @@ QWidget* createControl(ui::FieldBinder& binder, const MaintenanceField& field, i
     switch (field.control) {
     case Control::Bound:
         control = binder.bind(field.data, number);
-        if (field.data.kind == ui::FieldKind::Number)
+        if (field.data.kind == ui::FieldKind::Number) {
             // Only the grid construction lets a field stay empty.
             static_cast<ui::SpinEdit*>(control)->setAllowEmpty(false);
+            control->setMinimumWidth(70);
+        }
+        if (field.data.kind == ui::FieldKind::Memo)
+            control->setMinimumHeight(60);
         if (field.data.kind == ui::FieldKind::Computed) {
             auto* edit = static_cast<QLineEdit*>(control);
             edit->setText(QStringLiteral("0"));
             edit->setFocusPolicy(Qt::NoFocus);
+            edit->setMaximumWidth(80);
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, checklistEntryColour());
             edit->setPalette(palette);
@@ -99,6 +104,7 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
                     title->setMinimumWidth(180);
                     row->addWidget(title);
                 }
+                row->addStretch(1);
                 sheet->addLayout(row);
                 lines.insert(key, row);
             }
@@ -109,11 +115,15 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
         } else {
             row = new QHBoxLayout;
             sheet->addLayout(row);
+            if (label)
+                label->setMinimumWidth(140);
         }
         if (row) {
+            // Side by side from the left; the stretch stays last.
+            const int end = line.isEmpty() ? row->count() : row->count() - 1;
             if (label)
-                row->addWidget(label);
-            row->addWidget(control);
+                row->insertWidget(end, label);
+            row->insertWidget(end + (label ? 1 : 0), control);
             if (line.isEmpty())
                 row->addStretch(1);
         }

@@ -87,17 +87,17 @@ const std::pair<const char*, const char*> kOtherChecksTabs[] = {
     {"KE", " Kontrolle/Einleitung "},
 };
 
-// The sheet that holds a grid, by the grid's family ("{n}": the grid's number).
+// The sheet that holds a grid, by the grid's family ("%1": the grid's number).
 const std::pair<TChecklistFamily, const char*> kGridSheets[] = {
-    {TChecklistFamily::Bio, "atsBio{n}"},         {TChecklistFamily::Filt, "atsWB{n}Filt"},
-    {TChecklistFamily::STeich, "atsWB{n}STeich"}, {TChecklistFamily::PEli, "atsWB{n}PEli"},
-    {TChecklistFamily::Hyg, "atsWB{n}Hyg"},       {TChecklistFamily::PS, "atsSonstPS"},
-    {TChecklistFamily::PB, "atsSonstPB"},         {TChecklistFamily::SK, "atsSonstSK"},
-    {TChecklistFamily::KE, "atsSonstKE"},         {TChecklistFamily::Proben, "atsProbennahmeSeite1"},
+    {TChecklistFamily::Bio, "atsBio%1"},         {TChecklistFamily::Filt, "atsWB%1Filt"},
+    {TChecklistFamily::STeich, "atsWB%1STeich"}, {TChecklistFamily::PEli, "atsWB%1PEli"},
+    {TChecklistFamily::Hyg, "atsWB%1Hyg"},       {TChecklistFamily::PS, "atsSonstPS"},
+    {TChecklistFamily::PB, "atsSonstPB"},        {TChecklistFamily::SK, "atsSonstSK"},
+    {TChecklistFamily::KE, "atsSonstKE"},        {TChecklistFamily::Proben, "atsProbennahmeSeite2"},
 };
 
 QString numbered(const char* pattern, int number) {
-    return QString::fromLatin1(pattern).replace(QLatin1String("{n}"), QString::number(number));
+    return ui::numberedName(QString::fromLatin1(pattern), number);
 }
 
 QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
@@ -302,7 +302,7 @@ void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
     apcBiologisch = addPageControl(page, QStringLiteral("apcBiologisch"));
     for (int number = 1; number <= 4; ++number) {
         QVBoxLayout* stage =
-            addSheet(apcBiologisch, numbered("atsBio{n}", number), numbered(" Biol. Reinigung {n} ", number));
+            addSheet(apcBiologisch, numbered("atsBio%1", number), numbered(" Biol. Reinigung %1 ", number));
         auto* keys = new QVBoxLayout;
         stage->addLayout(keys);
         addFields(stageKeyFields(), number, {keys});
@@ -315,10 +315,10 @@ void TfrmWartungen::buildTreatmentPage(QVBoxLayout* page) {
     apcWeitgb = addPageControl(page, QStringLiteral("apcWeitgb"));
     for (int number = 1; number <= 3; ++number) {
         QVBoxLayout* stage =
-            addSheet(apcWeitgb, numbered("atsWeitgb{n}", number), numbered(" Weiterg. Beh. {n} ", number));
-        ui::PageControl* kinds = addPageControl(stage, numbered("apcWB{n}", number));
+            addSheet(apcWeitgb, numbered("atsWeitgb%1", number), numbered(" Weiterg. Beh. %1 ", number));
+        ui::PageControl* kinds = addPageControl(stage, numbered("apcWB%1", number));
         for (const TreatmentKind& kind : kTreatmentKinds)
-            addSheet(kinds, numbered("atsWB{n}", number) + QString::fromLatin1(kind.family), s(kind.caption));
+            addSheet(kinds, numbered("atsWB%1", number) + QString::fromLatin1(kind.family), s(kind.caption));
         auto* keys = new QVBoxLayout;
         stage->addLayout(keys);
         addFields(treatmentKeyFields(), number, {keys});
@@ -355,7 +355,7 @@ void TfrmWartungen::buildSamplePage(QVBoxLayout* page) {
     std::vector<QVBoxLayout*> stageSheets;
     for (int number = 1; number <= 4; ++number)
         stageSheets.push_back(
-            addSheet(apcProbeBio, numbered("atsProbeBio{n}", number), numbered("BR {n} ", number)));
+            addSheet(apcProbeBio, numbered("atsProbeBio%1", number), numbered("BR %1 ", number)));
     addFields(sampleStageFields(), 1, stageSheets);
 }
 
@@ -417,15 +417,8 @@ int TfrmWartungen::ratingIndex() const {
 }
 
 void TfrmWartungen::setRatingIndex(int index) {
-    if (QAbstractButton* item = m_rating->button(index)) {
-        item->setChecked(true);
-        return;
-    }
-    if (QAbstractButton* item = m_rating->checkedButton()) {
-        m_rating->setExclusive(false);
-        item->setChecked(false);
-        m_rating->setExclusive(true);
-    }
+    const ui::BoundField rating{&ratingFields().front().data, 1, rgrSonstigesMaengel};
+    (void)ui::FieldBinder::fill(rating, index < 0 ? QVariant() : QVariant(index));
 }
 
 // ---- Hand-over ------------------------------------------------------------------
