@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::PlantRecord;
 using k4::store::PlantStore;

@@ -12,7 +12,7 @@
 #include <x86intrin.h>
 #endif
 
-namespace sysinfo {
+namespace k4::core::sysinfo {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::uint32_t MeasureClockTicks() {
 #endif
 }
 
-} // namespace sysinfo
+} // namespace k4::core::sysinfo

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace sysinfo {
+namespace k4::core::sysinfo {
 
 // Time-stamp counter ticks counted in 500 ms as "2400,1 MegaHertz": MHz with
 // at most one decimal (tenths rounded half to even), decimal comma.
@@ -34,4 +34,4 @@ std::uint64_t AvailableMemoryBytes();
 // low 32 bits of the difference. The process's priority is left alone.
 std::uint32_t MeasureClockTicks();
 
-} // namespace sysinfo
+} // namespace k4::core::sysinfo

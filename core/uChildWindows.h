@@ -10,6 +10,9 @@
 #include <functional>
 
 class QWidget;
+
+namespace k4::core {
+
 class TfrmMain;
 
 enum class ChildWindow {
@@ -64,3 +67,5 @@ public:
     // chambers, then the maintenance).
     virtual SaveResult WriteForm() = 0;
 };
+
+} // namespace k4::core

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+namespace k4::core {
+
 namespace {
 
 using Field = QString TConfiguration::*;
@@ -246,3 +248,5 @@ void TUpdateConfiguration::Load() {
 QString TUpdateConfiguration::value(const QString& section, const QString& key) const {
     return m_values.value(updateToolKey(section, key));
 }
+
+} // namespace k4::core

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 
+namespace k4::core {
+
 // The program file's version ("4.0.49.1") and the build date shown beside it.
 QString FileVersionText();
 QString FileVersionComment();
@@ -69,3 +71,5 @@ public:
 private:
     QMap<QString, QString> m_values; // "section/key" in lower case
 };
+
+} // namespace k4::core

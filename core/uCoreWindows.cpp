@@ -7,6 +7,8 @@
 #include "uMaintenance.h"
 #include "uPlantTypeEvaluation.h"
 
+namespace k4::core {
+
 void RegisterCoreWindows(TfrmMain& main) {
     main.RegisterChildWindow(ChildWindow::Einstellungen,
                              [](TfrmMain& owner) { return new TfrmEinstellungen(owner); });
@@ -18,3 +20,5 @@ void RegisterCoreWindows(TfrmMain& main) {
     main.RegisterCommand(QStringLiteral("VerfahrensspezifischeAuswertung1"), &ShowPlantTypeEvaluation);
     main.RegisterCommand(QStringLiteral("AufUpdatesprfen1"), [] { TMaintenance().CheckForUpdates(); });
 }
+
+} // namespace k4::core

@@ -23,6 +23,8 @@
 #include <array>
 #include <stdexcept>
 
+namespace k4::core {
+
 namespace {
 
 const QString kPlaceholder = QStringLiteral("XX");
@@ -242,3 +244,5 @@ void PrintSystemReport(SystemReportOrigin origin) {
         showPlatformError(error);
     }
 }
+
+} // namespace k4::core

@@ -10,6 +10,9 @@
 
 class QLabel;
 class QPushButton;
+
+namespace k4::core {
+
 class TfrmMain;
 class TReports;
 
@@ -58,3 +61,5 @@ int PrepareSystemReport(TReports& runner, SystemReportOrigin origin);
 // The command: prepares and shows the report; a failure of the address or
 // of the logo file shows the platform's message and no report.
 void PrintSystemReport(SystemReportOrigin origin);
+
+} // namespace k4::core

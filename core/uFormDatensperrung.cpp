@@ -18,6 +18,8 @@
 
 #include <array>
 
+namespace k4::core {
+
 namespace {
 
 const QString kFree = QStringLiteral("-");
@@ -329,3 +331,5 @@ void TfrmDatensperrung::showEvent(QShowEvent* event) {
         agbSchliessen->setFocus();
     }
 }
+
+} // namespace k4::core

@@ -11,12 +11,15 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
 
 namespace k4::ui {
 class PageControl;
 class StringGrid;
 } // namespace k4::ui
+
+namespace k4::core {
+
+class TfrmMain;
 
 class TfrmDatensperrung : public k4::ui::MdiChild {
 public:
@@ -68,3 +71,5 @@ private:
     bool m_focusSet = false;
     TfrmMain& m_main;
 };
+
+} // namespace k4::core

@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace k4::core {
+
 namespace {
 
 struct ButtonPlace {
@@ -79,3 +81,5 @@ int RunDialog(const k4::sys::DialogRequest& request) {
     // Closing by Esc or the window manager rejects the dialog.
     return result == QDialog::Rejected ? k4::sys::kDialogThird : result;
 }
+
+} // namespace k4::core

@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+namespace k4::core {
+
 // The program's own message dialog: a message on the left, up to three result
 // buttons on the right and a help button. The first button returns 1, the
 // second 7, the third 2; closing without a button returns 2.
@@ -30,3 +32,5 @@ private:
 // Shows the dialog modally and returns its result; the desktop services run
 // every ShowDialog through this.
 int RunDialog(const k4::sys::DialogRequest& request);
+
+} // namespace k4::core

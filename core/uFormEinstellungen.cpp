@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace k4::core {
+
 namespace {
 
 const QString kFree = QStringLiteral("-");
@@ -438,3 +440,5 @@ void TfrmEinstellungen::agbScreenshotLoeschenClick() {
         showOk(QStringLiteral("Screenshots nicht gelöscht"),
                QStringLiteral("Es sind keine Screenshots vorhanden."));
 }
+
+} // namespace k4::core

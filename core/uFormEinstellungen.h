@@ -16,12 +16,15 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
 
 namespace k4::ui {
 class PageControl;
 class SpinEdit;
 } // namespace k4::ui
+
+namespace k4::core {
+
+class TfrmMain;
 
 class TfrmEinstellungen : public k4::ui::MdiChild, public ISaveableChild {
 public:
@@ -103,3 +106,5 @@ private:
     bool m_shown = false;
     TfrmMain& m_main;
 };
+
+} // namespace k4::core

@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace k4::core {
+
 namespace {
 
 constexpr int kSplashMs = 2000;
@@ -139,3 +141,5 @@ void TfrmSplashScreen::closeEvent(QCloseEvent* event) {
 void TfrmSplashScreen::timSplashTimer() {
     close();
 }
+
+} // namespace k4::core

@@ -7,6 +7,8 @@ class QEventLoop;
 class QLabel;
 class QPushButton;
 
+namespace k4::core {
+
 // The splash window: product lines, version and build date, and the result of
 // a probe of the database server. It closes itself two seconds after it was
 // created.
@@ -38,3 +40,5 @@ private:
 
     QEventLoop* m_confirmation = nullptr;
 };
+
+} // namespace k4::core

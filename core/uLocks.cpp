@@ -8,6 +8,8 @@
 #include "platform/sys/SystemServices.h"
 #include "platform/sys/Workstation.h"
 
+namespace k4::core {
+
 using namespace k4;
 
 namespace {
@@ -208,3 +210,5 @@ QString SettingsLockHolder() {
     transaction.commit();
     return rows.isEmpty() ? QString() : rows.field(0, 0).asString();
 }
+
+} // namespace k4::core

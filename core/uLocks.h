@@ -25,6 +25,8 @@ namespace k4::db {
 class Transaction;
 }
 
+namespace k4::core {
+
 // Which window holds a customer lock: the plant window (LockAn) or the
 // maintenance window (LockWa).
 enum class LockKind { Plant, Maintenance };
@@ -86,3 +88,5 @@ void ReleaseSettingsLock(const QString& holder = OwnLockHolder());
 void ClearSettingsLock();
 // The holder of the settings lock as stored, empty without the row.
 QString SettingsLockHolder();
+
+} // namespace k4::core

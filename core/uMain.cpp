@@ -36,6 +36,8 @@
 
 #include <functional>
 
+namespace k4::core {
+
 using k4::sys::DialogButton;
 
 namespace {
@@ -497,11 +499,11 @@ void TfrmMain::showChildHint(QWidget* underMouse) {
 }
 
 void TfrmMain::TestCoordinates() {
-    ::TestCoordinates();
+    k4::core::TestCoordinates();
 }
 
 void TfrmMain::TestData() {
-    ::TestData();
+    k4::core::TestData();
 }
 
 void TfrmMain::applyViewSettings() {
@@ -1060,3 +1062,5 @@ int ProgramEntry(const WindowRegistration& registerWindows) {
         return 1;
     }
 }
+
+} // namespace k4::core

@@ -20,7 +20,11 @@ class QMdiSubWindow;
 class QPrinter;
 class QStatusBar;
 class QToolBar;
+class QKeyEvent;
 class QToolButton;
+
+namespace k4::core {
+
 class TConfiguration;
 class TInstanceGuard;
 
@@ -28,8 +32,6 @@ class TInstanceGuard;
 // background caption, the start-up checks, the commands, the child windows
 // registered with it and the hand-over fields through which the child windows
 // tell each other what to show.
-class QKeyEvent;
-
 class TfrmMain : public QMainWindow, public k4::ui::MdiChildHost {
 public:
     // FormCreate: program folder, configuration repair and view settings,
@@ -185,3 +187,5 @@ std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegist
 
 // The program: StartProgram, then the message loop. Returns the exit code.
 int ProgramEntry(const WindowRegistration& registerWindows = {});
+
+} // namespace k4::core

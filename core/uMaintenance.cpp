@@ -6,6 +6,8 @@
 #include "platform/text/Codec.h"
 #include "uWebLinks.h"
 
+namespace k4::core {
+
 namespace {
 
 const QString kProductCode = QStringLiteral("klarion");
@@ -42,3 +44,5 @@ void TMaintenance::CheckForUpdates() {
     configuration.Load();
     ShellOpen(UpdateCheckAddress(TWebLinks::Load().HelpServer, configuration.ProgramVersion));
 }
+
+} // namespace k4::core

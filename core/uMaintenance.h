@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace k4::core {
+
 // Percent-encoding of a text in the workstation's code page (WIN1252): letters,
 // digits, "-", "." and "_" stay, a blank becomes "+" or "%20", every other byte
 // "%" and two upper-case hexadecimal digits.
@@ -21,3 +23,5 @@ public:
     // running program's version; the shell's result is not looked at.
     void CheckForUpdates();
 };
+
+} // namespace k4::core

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace k4::core {
+
 // What the plant window needs of the maintenance window, which lives in a
 // later folder: the maintenance it shows, turning its pages to the first ones
 // and its reload for the maintenance in the main window's SelectedWrtID. The
@@ -20,3 +22,5 @@ public:
     // one shown before.
     virtual void ReBuildForm() = 0;
 };
+
+} // namespace k4::core

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace k4::core {
 
 using namespace k4;
 
@@ -379,3 +380,5 @@ bool DebugSwitchOn()
 {
     return qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
 }
+
+} // namespace k4::core

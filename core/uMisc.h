@@ -20,6 +20,8 @@ namespace k4::db {
 class Transaction;
 }
 
+namespace k4::core {
+
 // Which database account the program logs in with: the main program uses the
 // application account, the update tool the administrator.
 enum class DatabaseAccount { Application, Administrator };
@@ -129,3 +131,5 @@ QString DialogCaptionPrefix();
 // The windows' debug switch: on when the environment variable KLARION4_DEBUG
 // is "1" (the development workstation); windows then show their hidden keys.
 bool DebugSwitchOn();
+
+} // namespace k4::core

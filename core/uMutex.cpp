@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace k4::core {
+
 namespace {
 
 constexpr int kAnswerTimeoutMs = 1000;
@@ -73,3 +75,5 @@ void TInstanceGuard::askHolderToRaise() const {
     socket.waitForBytesWritten(kAnswerTimeoutMs);
     socket.disconnectFromServer();
 }
+
+} // namespace k4::core

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace k4::core {
+
 // The single-instance guard: the first process of a user holds a lock file and
 // listens on a local socket of the same name; a second process finds the lock
 // taken, asks the first through the socket to bring its main window to the
@@ -36,3 +38,5 @@ private:
     std::unique_ptr<QLocalServer> m_server;
     std::function<void()> m_raiseRequested;
 };
+
+} // namespace k4::core

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace k4::core {
+
 namespace {
 
 const QString kTypeQuery = QStringLiteral(
@@ -101,3 +103,5 @@ void ShowPlantTypeEvaluation() {
     if (PreparePlantTypeEvaluation(runner) == 1)
         runner.ShowReport();
 }
+
+} // namespace k4::core

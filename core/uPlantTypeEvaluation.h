@@ -13,6 +13,9 @@
 namespace k4::db {
 class Connection;
 }
+
+namespace k4::core {
+
 class TReports;
 
 struct Percentile {
@@ -48,3 +51,5 @@ QString CodValueAt(int typeId, int position);
 int PreparePlantTypeEvaluation(TReports& runner);
 // The menu command: prepares the report and shows it.
 void ShowPlantTypeEvaluation();
+
+} // namespace k4::core

@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace k4::core {
+
 using namespace k4::report;
 
 QString ReportPath;
@@ -272,3 +274,5 @@ std::optional<bool> ReportLogoRule() {
         return std::nullopt;
     }
 }
+
+} // namespace k4::core

@@ -23,6 +23,8 @@ namespace k4::db {
 class Connection;
 }
 
+namespace k4::core {
+
 // Folders of templates, style sheets and images: the program folder and a
 // fixed part, each with its trailing separator. Every construction of a
 // runner computes them again.
@@ -86,3 +88,5 @@ private:
 // logo file that cannot be opened ends the caller's command: the user is told
 // so and nothing is returned, and the caller shows no report.
 std::optional<bool> ReportLogoRule();
+
+} // namespace k4::core

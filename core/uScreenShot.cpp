@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace k4::core {
+
 namespace {
 
 // The title line stands this far from the edges of the printable area, in
@@ -51,3 +53,5 @@ bool PrintScreenShot(QPrinter& printer, const QString& title, const QImage& pict
     painter.drawImage(target, picture);
     return painter.end();
 }
+
+} // namespace k4::core

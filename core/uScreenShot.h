@@ -10,6 +10,8 @@
 
 class QPrinter;
 
+namespace k4::core {
+
 // The rectangle on the printable area (origin at its top left corner) into
 // which the picture is drawn: below `top`, at the size the window had on the
 // screen when that fits, otherwise shrunk to fit the printable area, always
@@ -21,3 +23,5 @@ QRect ScreenShotTarget(const QSize& picture, int pictureDpiX, int pictureDpiY, c
 // area, the picture below it. false when the print job cannot start.
 bool PrintScreenShot(QPrinter& printer, const QString& title, const QImage& picture, int pictureDpiX,
                      int pictureDpiY);
+
+} // namespace k4::core

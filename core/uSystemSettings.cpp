@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+namespace k4::core {
+
 namespace {
 
 const QString kSaveAlert = QStringLiteral("SaveAlert");
@@ -39,3 +41,5 @@ QString SystemIniValue(const QString& section, const QString& key) {
             "SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
         {section, key});
 }
+
+} // namespace k4::core

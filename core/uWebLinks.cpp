@@ -3,6 +3,8 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/InstallationSettings.h"
 
+namespace k4::core {
+
 namespace {
 
 const QString kSection = QStringLiteral("WebLinks");
@@ -43,3 +45,5 @@ TWebLinks TWebLinks::Load() {
 QString TWebLinks::LegalSourcesPage() const {
     return LegalSourcesHost + QStringLiteral("/magazin/artikel.php?artikel=79&type=&menuid=45&topmenu=3");
 }
+
+} // namespace k4::core

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace k4::core {
+
 // The web addresses of one installation: site settings, not secrets, kept with
 // the installation settings (section [WebLinks] of daten/Klarion4.credentials)
 // so that an installation can point them elsewhere. Each has a default.
@@ -16,3 +18,5 @@ struct TWebLinks {
     // The legal-sources page on LegalSourcesHost.
     QString LegalSourcesPage() const;
 };
+
+} // namespace k4::core

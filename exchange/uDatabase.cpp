@@ -4,6 +4,8 @@
 #include "platform/db/Query.h"
 #include "platform/sys/InstallationSettings.h"
 
+namespace k4::exchange {
+
 using namespace k4;
 
 TDatabase::TDatabase()
@@ -82,3 +84,5 @@ void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
         Transaction.start();
     DataSet = db::select(Transaction, select, params);
 }
+
+} // namespace k4::exchange

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace k4::exchange {
+
 // How TDatabase logs in: 1, 2 and 4 as the database administrator over the
 // network with WIN1252, 3 without user name and password on a legacy database
 // file with WIN1251. Other values keep the previous parameters.
@@ -45,3 +47,5 @@ public:
 private:
     k4::db::ConnectParams m_params;
 };
+
+} // namespace k4::exchange

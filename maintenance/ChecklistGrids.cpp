@@ -159,7 +159,7 @@ void clearEntryCells(const ChecklistGrid& built) {
 QString normalisedEntryText(const QString& text) {
     if (text.isEmpty())
         return text;
-    return GeneralNumberText(StrToFloatDef0(text));
+    return GeneralNumberText(core::StrToFloatDef0(text));
 }
 
 } // namespace k4::maintenance

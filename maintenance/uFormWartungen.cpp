@@ -33,6 +33,7 @@
 #include <stdexcept>
 
 using namespace k4;
+using namespace k4::core;
 using namespace k4::maintenance;
 
 int ActivePageKind = 0;

@@ -26,7 +26,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+
+namespace k4::core {
 class TfrmMain;
+}
 
 namespace k4::ui {
 class ColumnComboBox;
@@ -43,12 +46,12 @@ extern int ActivePageKind;
 extern int ActiveVKPageKind;
 extern bool ReadOnlyMode;
 
-class TfrmWartungen : public k4::ui::MdiChild, public IMaintenanceWindow {
+class TfrmWartungen : public k4::ui::MdiChild, public k4::core::IMaintenanceWindow {
 public:
     static const QString kCaption; // "Klarion 4.0  |  Wartungen"
 
     // FormCreate: builds the window and loads the maintenance in SelectedWrtID.
-    explicit TfrmWartungen(TfrmMain& main);
+    explicit TfrmWartungen(k4::core::TfrmMain& main);
     ~TfrmWartungen() override;
 
     // IMaintenanceWindow
@@ -136,7 +139,7 @@ private:
     // The plant and customer of the requested maintenance.
     void lookUpOwner();
 
-    TfrmMain& m_main;
+    k4::core::TfrmMain& m_main;
     bool m_invalidHandOver = false;
     std::vector<std::unique_ptr<k4::maintenance::ChamberTab>> m_chambers;
     k4::ui::FieldBinder m_binder;
@@ -153,5 +156,5 @@ TfrmWartungen* frmWartungen();
 
 namespace k4::maintenance {
 // Creates the maintenance window for the main window's factory of ChildWindow::Wartungen.
-QWidget* CreateMaintenanceWindow(TfrmMain& main);
+QWidget* CreateMaintenanceWindow(k4::core::TfrmMain& main);
 } // namespace k4::maintenance

@@ -17,6 +17,8 @@
 #include <optional>
 #include <span>
 
+using namespace k4::core;
+
 namespace k4::maintenance {
 
 using report::Band;

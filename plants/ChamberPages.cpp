@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::Association;
 using k4::store::ChamberOperator;

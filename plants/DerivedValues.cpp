@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using namespace k4::core;
+
 QString GeneralNumberText(double value) {
     QString text = QString::number(value, 'g', 15);
     text.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::CopyMaintenance;
 using k4::store::LatestMaintenanceDate;

@@ -11,7 +11,10 @@
 class QLineEdit;
 class QPushButton;
 class TfrmAnlagen;
+
+namespace k4::core {
 class IMaintenanceWindow;
+}
 
 namespace k4::ui {
 class StringGrid;

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace k4::core;
+
 using namespace k4;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::RowValues;
 

@@ -35,6 +35,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::CreatePlantRecord;
 using k4::store::DeletePlantRecord;

@@ -33,7 +33,7 @@ class ColumnComboBox;
 class PageControl;
 } // namespace k4::ui
 
-class TfrmAnlagen : public k4::ui::MdiChild, public ISaveableChild {
+class TfrmAnlagen : public k4::ui::MdiChild, public k4::core::ISaveableChild {
 public:
     static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
     static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
@@ -46,7 +46,7 @@ public:
     // The save gate: the permit number must be given and not belong to another plant.
     bool FormOkay() override;
     // Writes the plant and its chambers in one transaction and refreshes the chooser.
-    SaveResult WriteForm() override;
+    k4::core::SaveResult WriteForm() override;
     void ShowFirstPage() override;
 
     // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
@@ -154,7 +154,7 @@ private:
     void refillStateLists();
 
     // Saving.
-    SaveResult writeAll();
+    k4::core::SaveResult writeAll();
     void writePlant(k4::db::Transaction& transaction);
     k4::store::PlantRecord recordFromControls() const;
     bool saveOrKeep();
@@ -192,4 +192,4 @@ int CreatePlantRecordTellingFailure();
 
 // Hands the plant window (command "&Anlagen", Ctrl+A) and the creation of a
 // first plant to the main window.
-void RegisterPlantWindows(TfrmMain& main);
+void RegisterPlantWindows(k4::core::TfrmMain& main);

@@ -21,6 +21,8 @@
 
 #include <stdexcept>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::ChamberStore;
 

@@ -14,8 +14,8 @@ namespace {
 // operations and commands to the main window: each folder that has windows
 // adds its registration function here (plants, maintenance, exchange, and
 // the core's own settings, data-lock and about windows).
-void RegisterWindows(TfrmMain& main) {
-    RegisterCoreWindows(main);
+void RegisterWindows(k4::core::TfrmMain& main) {
+    k4::core::RegisterCoreWindows(main);
     RegisterPlantWindows(main);
 }
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     QObject::connect(&termination, &k4::ui::TerminationSignals::received, &termination,
                      &k4::ui::TerminationSignals::endProgram);
     QApplication::setApplicationName(QStringLiteral("Klarion4"));
-    k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&RunDialog));
+    k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&k4::core::RunDialog));
     k4::maintenance::InstallReportLayouts();
-    return ProgramEntry(&RegisterWindows);
+    return k4::core::ProgramEntry(&RegisterWindows);
 }

@@ -19,20 +19,20 @@ class CoreWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         database.activate();
-        main = std::make_unique<TfrmMain>();
-        RegisterCoreWindows(*main);
+        main = std::make_unique<k4::core::TfrmMain>();
+        k4::core::RegisterCoreWindows(*main);
         main->show();
-        dbMain().connect(DatabaseConnectParams());
+        k4::core::dbMain().connect(k4::core::DatabaseConnectParams());
     }
     void TearDown() override {
         main.reset();
         flushDeletes();
-        dbMain().disconnect();
+        k4::core::dbMain().disconnect();
     }
     // Frees the windows closed so far.
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     k4::test::TestDatabase database;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<k4::core::TfrmMain> main;
     k4::test::ScopedScriptedServices services;
 };

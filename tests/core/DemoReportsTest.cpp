@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 // The program's connections pointed at a demo database on the test server.

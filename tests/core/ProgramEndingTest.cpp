@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 // A main window whose closing work is seen from outside.

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 // The demo data set on the test server, with the program folder of a test database.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 using namespace sysinfo;
 
 TEST(SystemInformation, ClockTicksAsMegaHertzWithOneDecimalAtMost) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 // A program folder of its own for each test, with an optional ini text.

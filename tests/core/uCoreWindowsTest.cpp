@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 // The main window with the core's windows and commands registered.

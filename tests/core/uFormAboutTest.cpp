@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 class AboutWindow : public CoreWindowTest {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 constexpr int kFirstCustomer = 501;

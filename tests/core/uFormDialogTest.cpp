@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace k4::core;
+
 namespace {
 
 // Runs an action on the dialog as soon as it is shown modally.

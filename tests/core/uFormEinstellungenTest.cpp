@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 const QString kOwn = "192.0.2.10";

@@ -38,6 +38,8 @@
 
 #include <cmath>
 
+using namespace k4::core;
+
 using k4::test::ScopedScriptedServices;
 using k4::test::TestDatabase;
 

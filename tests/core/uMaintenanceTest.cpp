@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 TEST(UpdateCheck, UrlEncodingOfTheWorkstationsCodePage) {
     const std::tuple<QString, bool, QString> cases[] = {
         {"4.0.49.1", false, "4.0.49.1"},

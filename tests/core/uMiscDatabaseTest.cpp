@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 using k4::test::ScopedEnvironment;
 using k4::test::TestDatabase;
 

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace k4::core;
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& content) {

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+using namespace k4::core;
+
 TEST(PlantTypeEvaluation, PercentilePositionsForSmallAndLargeSamples) {
     const std::pair<int, std::array<int, 5>> cases[] = {
         {0, {0, 0, 0, 0, 0}},      {1, {0, 0, 0, 0, 0}},        {2, {0, 0, 1, 1, 1}},

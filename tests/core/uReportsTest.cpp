@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 namespace {
 
 // A program folder of its own with test templates and a style sheet.

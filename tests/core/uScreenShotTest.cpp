@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 using k4::test::ScopedScriptedServices;
 using k4::test::TestDatabase;
 

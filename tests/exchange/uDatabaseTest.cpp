@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::exchange;
 using k4::test::TestDatabase;
 
 namespace {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 using namespace k4;
 using namespace k4::maintenance;
 using namespace k4::store;

@@ -32,6 +32,7 @@
 #include <memory>
 
 using namespace k4;
+using namespace k4::core;
 using namespace k4::maintenance;
 
 namespace {

@@ -36,6 +36,8 @@
 #include <array>
 #include <functional>
 
+using namespace k4::core;
+
 using namespace k4;
 
 namespace {

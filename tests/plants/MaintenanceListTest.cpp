@@ -32,6 +32,8 @@
 #include <array>
 #include <utility>
 
+using namespace k4::core;
+
 using namespace k4;
 using k4::store::MaintenanceListEntry;
 using k4::store::MaintenanceStore;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
+using namespace k4::core;
+
 PlantWindowFixture::PlantWindowFixture(k4::test::TestDatabase::Content content)
     : database(content) {
 }

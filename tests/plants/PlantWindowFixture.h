@@ -31,6 +31,6 @@ protected:
     k4::test::TestDatabase database;
     std::unique_ptr<k4::db::Connection> admin = database.connectAdmin();
     k4::test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<k4::core::TfrmMain> main;
     QPointer<TfrmAnlagen> window;
 };

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::core;
+
 using namespace k4;
 
 namespace {
