@@ -110,9 +110,11 @@ std::vector<RowValues> ChamberStore::loadRemovals(db::Transaction& transaction, 
     const db::Dataset data =
         db::select(transaction,
                    QStringLiteral("SELECT * FROM \"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ? "
-                                  "ORDER BY CAST(\"SollTermin\" AS DATE) DESC"),
+                                  "ORDER BY \"AnlVKFaekalID\""),
                    {anlVkId});
-    return rowValuesOf(data);
+    std::vector<RowValues> rows = rowValuesOf(data);
+    sortNewestFirst(rows, QStringLiteral("SollTermin"));
+    return rows;
 }
 
 const QStringList& ChamberStore::removalWriteColumns() {

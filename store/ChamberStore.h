@@ -30,7 +30,8 @@ public:
     // The plant's total chamber volume (m³).
     static void saveTotalVolume(k4::db::Transaction& transaction, int anlId, double total);
 
-    // The removals of one chamber, the latest planned date first.
+    // The removals of one chamber, the latest planned date first; removals whose
+    // planned date is no date come last, with their text as stored.
     static std::vector<RowValues> loadRemovals(k4::db::Transaction& transaction, int anlVkId);
     // Writes the editable columns of a removal; a missing "Status" stays as stored.
     static void saveRemoval(k4::db::Transaction& transaction, const RowValues& values);

@@ -8,6 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/DateText.h"
 
 namespace k4::store {
 
@@ -125,6 +126,14 @@ void copyTable(db::Transaction& transaction, const CopiedTable& table, int sourc
 
 } // namespace
 
+MaintenanceCopyError::MaintenanceCopyError(const QString& text)
+    : MaintenanceDateError(text)
+    , m_message(QStringLiteral("Die Daten der letzten Wartung können nicht übernommen werden: Das "
+                               "Wartungsdatum \"%1\" einer Wartung dieser Anlage ist kein gültiges Datum. "
+                               "Bitte berichtigen Sie das Datum dieser Wartung.")
+                    .arg(text)) {
+}
+
 std::vector<CopiedTable> copiedTables() {
     return {
         {QStringLiteral("tblwrt"),
@@ -152,7 +161,10 @@ std::optional<int> LatestOtherMaintenance(db::Transaction& transaction, int anlI
     int bestId = newWrtId;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const int wrtId = rows.field(row, 0).asInt();
-        const QDate date = maintenanceDate(rows.field(row, 1).asString());
+        const QString text = rows.field(row, 1).asString();
+        const QDate date = text::readDate(text);
+        if (!date.isValid())
+            throw MaintenanceCopyError(text);
         if (wrtId == newWrtId)
             continue;
         if ((row == 0) || date > bestDate) {

@@ -5,6 +5,8 @@
 // further measured values, row by row of the same number. The new maintenance
 // keeps its date, stays unrated and keeps its operator and firm rows.
 
+#include "MaintenanceStore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,11 +31,23 @@ struct CopiedTable {
 // checklist columns come from the checklist catalogue.
 std::vector<CopiedTable> copiedTables();
 
+// A copy that cannot choose its source because a stored maintenance date is no
+// date. Thrown before anything is written, so the caller rolls back and tells
+// the user `message()`; `text()` is the stored date text.
+class MaintenanceCopyError : public MaintenanceDateError {
+public:
+    explicit MaintenanceCopyError(const QString& text);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 // The plant's latest-dated maintenance other than the new one; among several
 // of the same date the first in the order of WrtID; the first other
 // maintenance read wins over the start date 01.01.1960 whatever its date.
 // Nothing when the plant has no other maintenance. A stored date that is no
-// date throws MaintenanceDateError.
+// date throws MaintenanceCopyError.
 std::optional<int> LatestOtherMaintenance(k4::db::Transaction& transaction, int anlId, int newWrtId);
 
 // Writes the copied columns of the source maintenance over those of the target.

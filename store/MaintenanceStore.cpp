@@ -4,14 +4,15 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/DateText.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace k4::store {
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 // The numbered detail rows of a new maintenance: table, numbering column and
 // the column that takes the presence of the plant's part with that number.
@@ -41,7 +42,7 @@ MaintenanceDateError::MaintenanceDateError(const QString& text)
 }
 
 QDate maintenanceDate(const QString& text) {
-    const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+    const QDate date = text::readDate(text);
     if (!date.isValid())
         throw MaintenanceDateError(text);
     return date;
@@ -63,13 +64,16 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
                    QStringLiteral("SELECT w.\"Wartungstermin\", w.\"Wartungsbeauftragter\", s.\"Bewertung\", "
                                   "w.\"WrtID\" FROM \"tblwrt\" w "
                                   "JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\" "
-                                  "WHERE w.\"AnlID\" = ? "
-                                  "ORDER BY CAST(w.\"Wartungstermin\" AS DATE) DESC"),
+                                  "WHERE w.\"AnlID\" = ? ORDER BY w.\"WrtID\""),
                    {anlId});
     std::vector<MaintenanceListEntry> entries;
     for (int row = 0; row < rows.rowCount(); ++row)
         entries.push_back({rows.field(row, 0).asString(), rows.field(row, 1).asString(),
                            ratingText(rows.field(row, 2).value()), rows.field(row, 3).asInt()});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const MaintenanceListEntry& left, const MaintenanceListEntry& right) {
+                         return text::newerDateText(left.date, right.date);
+                     });
     return entries;
 }
 

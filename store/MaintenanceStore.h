@@ -22,7 +22,7 @@ namespace k4::store {
 
 // One line of the plant's list of maintenances.
 struct MaintenanceListEntry {
-    QString date;       // Wartungstermin as stored, dd.mm.yyyy
+    QString date;       // Wartungstermin as stored (dd.mm.yyyy or a shorter form, or no date)
     QString technician; // Wartungsbeauftragter
     QString rating;     // "ohne Mängel", "leichte Mängel", "schwere Mängel" or empty
     int wrtId = 0;
@@ -50,7 +50,7 @@ private:
     QString m_text;
 };
 
-// The date of a dd.mm.yyyy text; throws MaintenanceDateError when it is none.
+// The date of a stored date text (text::readDate); throws MaintenanceDateError when it is none.
 QDate maintenanceDate(const QString& text);
 
 class MaintenanceStore {
@@ -58,7 +58,8 @@ public:
     // The text of a stored rating: "0", "1", "2" give their texts, anything else none.
     static QString ratingText(const QVariant& bewertung);
 
-    // The plant's maintenances that have a tblwrt_sonst row, newest first.
+    // The plant's maintenances that have a tblwrt_sonst row, newest first; those
+    // whose date is no date come last with their date text as stored.
     static std::vector<MaintenanceListEntry> list(k4::db::Transaction& transaction, int anlId);
     // Wartungstermin of every maintenance of the plant.
     static QStringList dates(k4::db::Transaction& transaction, int anlId);

@@ -151,6 +151,35 @@ QVariant savedValue(const PlantRecord& record, const PlantTable& table, int numb
     return record.row(table.part, number).value(column);
 }
 
+// The key of a part row that the loaded record lacks: the row another
+// workstation created meanwhile, or else a new row with the plant's AnlID (and
+// its number) that the statements of the save then fill.
+QVariant partRowKey(db::Transaction& transaction, const PlantRecord& record, const PlantTable& table,
+                    int number) {
+    QString where = QStringLiteral("\"AnlID\" = ?");
+    db::Params params{record.anlId};
+    QString columns = QStringLiteral("\"AnlID\"");
+    QString values = QStringLiteral("?");
+    if (!table.number.isEmpty()) {
+        where += QStringLiteral(" AND %1 = ?").arg(db::quoteIdentifier(table.number));
+        params.add(number);
+        columns += QStringLiteral(", ") + db::quoteIdentifier(table.number);
+        values += QStringLiteral(", ?");
+    }
+    const QString name = db::quoteIdentifier(table.name);
+    const QString key = db::quoteIdentifier(table.key);
+    const db::Dataset existing = db::select(
+        transaction, QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3").arg(key, name, where), params);
+    if (!existing.isEmpty())
+        return existing.field(0, 0).value();
+    return db::select(
+               transaction,
+               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4").arg(name, columns, values, key),
+               params)
+        .field(0, 0)
+        .value();
+}
+
 } // namespace
 
 const std::vector<PlantTable>& plantTables() {
@@ -189,6 +218,12 @@ void PlantRecord::set(PlantPart part, const QString& column, const QVariant& val
     row(part, number).insert(column, value);
 }
 
+PlantGoneError::PlantGoneError()
+    : std::runtime_error("plant gone")
+    , m_message(QStringLiteral("Die Anlage ist nicht mehr vorhanden; sie wurde inzwischen an einem anderen "
+                               "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert.")) {
+}
+
 PlantLoadError::PlantLoadError(const QString& message)
     : std::runtime_error(message.toStdString())
     , m_message(message) {
@@ -205,10 +240,8 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
         const db::Dataset data = db::select(transaction, sql, {anlId});
         std::vector<RowValues>& rows = record.parts[table.part];
         rows.assign(static_cast<std::size_t>(table.rows), RowValues{});
-        bool complete = true;
         if (table.number.isEmpty()) {
-            complete = !data.isEmpty();
-            if (complete)
+            if (!data.isEmpty())
                 rows[0] = rowValuesOf(data, 0);
         } else {
             for (int row = 0; row < data.rowCount(); ++row) {
@@ -216,14 +249,9 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
                 if (number >= 1 && number <= table.rows)
                     rows[static_cast<std::size_t>(number - 1)] = rowValuesOf(data, row);
             }
-            for (const RowValues& row : rows)
-                complete = complete && row.contains(table.key);
         }
-        if (!complete && table.part == PlantPart::Plant)
+        if (table.part == PlantPart::Plant && data.isEmpty())
             throw PlantLoadError(QStringLiteral("Die Anlage ist nicht mehr vorhanden."));
-        if (!complete)
-            throw PlantLoadError(
-                QStringLiteral("Der Anlage fehlen Datensätze in der Tabelle \"%1\".").arg(table.name));
     }
     record.kundenId =
         static_cast<int>(record.value(PlantPart::Plant, QStringLiteral("KundenID")).toLongLong());
@@ -233,15 +261,16 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
         {record.kundenId});
     record.lockHolder = customer.isEmpty() ? QString() : customer.field(0, 0).asString();
 
-    const db::Dataset latest =
-        db::select(transaction,
-                   QStringLiteral("SELECT FIRST 1 \"WrtID\" FROM \"tblwrt\" WHERE \"AnlID\" = ? "
-                                  "ORDER BY CAST(\"Wartungstermin\" AS DATE) DESC"),
-                   {anlId});
-    if (!latest.isEmpty()) {
+    std::vector<RowValues> maintenances = rowValuesOf(db::select(
+        transaction,
+        QStringLiteral(
+            "SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
+        {anlId}));
+    sortNewestFirst(maintenances, QStringLiteral("Wartungstermin"));
+    if (!maintenances.empty()) {
         const db::Dataset operatorRow = db::select(
             transaction, QStringLiteral("SELECT * FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?"),
-            {latest.field(0, 0).asInteger()});
+            {maintenances.front().value(QStringLiteral("WrtID"))});
         record.latestOperator = operatorRow.isEmpty() ? RowValues{} : rowValuesOf(operatorRow, 0);
     }
     return record;
@@ -251,8 +280,8 @@ void PlantStore::save(db::Transaction& transaction, const PlantRecord& record) {
     for (const PlantTable& table : plantTables()) {
         for (int number = 1; number <= table.rows; ++number) {
             const RowValues& row = record.row(table.part, number);
-            if (!row.contains(table.key))
-                continue; // a row the database does not have
+            const QVariant key = row.contains(table.key) ? row.value(table.key)
+                                                         : partRowKey(transaction, record, table, number);
             if (!table.maintenanceCopy.isEmpty())
                 db::exec(
                     transaction,
@@ -267,18 +296,20 @@ void PlantStore::save(db::Transaction& transaction, const PlantRecord& record) {
                     params.add(savedValue(record, table, number, column));
                 }
                 QString where = db::quoteIdentifier(table.key) + QStringLiteral(" = ?");
-                params.add(row.value(table.key));
+                params.add(key);
                 if (!table.number.isEmpty()) {
                     where += QStringLiteral(" AND \"AnlID\" = ? AND %1 = ?")
                                  .arg(db::quoteIdentifier(table.number));
                     params.add(record.anlId);
                     params.add(number);
                 }
-                db::exec(
+                const qint64 updated = db::exec(
                     transaction,
                     QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                         .arg(db::quoteIdentifier(table.name), assignments.join(QStringLiteral(", ")), where),
                     params);
+                if (updated == 0 && table.part == PlantPart::Plant)
+                    throw PlantGoneError();
             }
         }
     }

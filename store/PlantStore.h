@@ -56,7 +56,7 @@ struct PlantRecord {
     int anlId = 0;
     int kundenId = -1;
     // Rows by part; a numbered table's row n is at index n - 1. A row that the
-    // database lacks stays empty (no key) and is not written.
+    // database lacks stays empty (no key); the save creates it.
     std::map<PlantPart, std::vector<RowValues>> parts;
     // The lock holder recorded in the customer row ("IPAdresse"); empty without a customer row.
     QString lockHolder;
@@ -69,7 +69,17 @@ struct PlantRecord {
     void set(PlantPart part, const QString& column, const QVariant& value, int number = 1);
 };
 
-// A plant that cannot be loaded completely: missing, or a part row missing.
+// A plant whose row is gone (deleted at another workstation) when it is saved.
+class PlantGoneError : public std::runtime_error {
+public:
+    PlantGoneError();
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A plant that cannot be loaded: its plant row is missing.
 class PlantLoadError : public std::runtime_error {
 public:
     explicit PlantLoadError(const QString& message);
@@ -82,12 +92,14 @@ private:
 class PlantStore {
 public:
     // Reads the plant with every part row, the lock holder and the latest
-    // maintenance's operator. Throws PlantLoadError when the plant or one of its
-    // part rows is missing, DbError on database failures.
+    // maintenance's operator. A missing part row loads empty. Throws
+    // PlantLoadError when the plant is missing, DbError on database failures.
     static PlantRecord load(k4::db::Transaction& transaction, int anlId);
     // Writes every column the plant window edits, statement by statement in the
     // order of plantTables(), and copies the stages' presence into the plant's
-    // maintenances. The caller commits or rolls back the transaction as a whole.
+    // maintenances. A part row the plant lacks is created with the plant's AnlID
+    // (and its number). Throws PlantGoneError when the plant row is gone. The
+    // caller commits or rolls back the transaction as a whole.
     static void save(k4::db::Transaction& transaction, const PlantRecord& record);
 };
 

@@ -1,6 +1,9 @@
 #include "RowValues.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/text/DateText.h"
+
+#include <algorithm>
 
 namespace k4::store {
 
@@ -43,6 +46,12 @@ std::vector<RowValues> rowValuesOf(const db::Dataset& data) {
     for (int row = 0; row < data.rowCount(); ++row)
         rows.push_back(rowValuesOf(data, row));
     return rows;
+}
+
+void sortNewestFirst(std::vector<RowValues>& rows, const QString& column) {
+    std::stable_sort(rows.begin(), rows.end(), [&column](const RowValues& left, const RowValues& right) {
+        return text::newerDateText(left.value(column).toString(), right.value(column).toString());
+    });
 }
 
 } // namespace k4::store

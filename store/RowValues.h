@@ -29,4 +29,9 @@ RowValues rowValuesOf(const k4::db::Dataset& data, int row);
 // Every row of a dataset as RowValues, in order.
 std::vector<RowValues> rowValuesOf(const k4::db::Dataset& data);
 
+// Sorts rows by the date text in `column`, newest first; rows whose text is no
+// date (or NULL) follow, keeping their order among themselves as rows of the
+// same date do. A stored text the database could not cast never stops a read.
+void sortNewestFirst(std::vector<RowValues>& rows, const QString& column);
+
 } // namespace k4::store

@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 
+#include "platform/text/DateText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -110,7 +112,7 @@ QDate Field::asDate() const {
         return {};
     if (m_column.kind == ColumnKind::Date || m_column.kind == ColumnKind::Timestamp)
         return m_value.toDate().isValid() ? m_value.toDate() : m_value.toDateTime().date();
-    return QDate::fromString(m_value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    return text::readDate(m_value.toString());
 }
 
 QDateTime Field::asDateTime() const {

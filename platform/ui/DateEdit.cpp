@@ -1,5 +1,7 @@
 #include "DateEdit.h"
 
+#include "platform/text/DateText.h"
+
 #include <QScopedValueRollback>
 
 namespace k4::ui {
@@ -7,11 +9,11 @@ namespace k4::ui {
 const QString DateEdit::noDateText = QStringLiteral("01.01.2000");
 
 QString dateToText(const QDate& date) {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return text::writeDate(date);
 }
 
 QDate textToDate(const QString& text) {
-    return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+    return text::readDate(text);
 }
 
 DateEdit::DateEdit(QWidget* parent)

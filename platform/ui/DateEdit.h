@@ -17,7 +17,7 @@ public:
     explicit DateEdit(QWidget* parent = nullptr);
 
     QString dateText() const;
-    // Takes "dd.mm.yyyy" (also "d.m.yyyy"). Text that is no date shows
+    // Takes every form text::readDate reads. Text that is no date shows
     // "01.01.2000" and gives false.
     bool setDateText(const QString& text);
     void setDateSilently(const QDate& date);
@@ -29,7 +29,8 @@ private:
     bool m_settingByCode = false;
 };
 
-// "dd.mm.yyyy" text of a date and back; an invalid QDate when the text is no date.
+// "dd.mm.yyyy" text of a date and back (text::writeDate, text::readDate); an
+// invalid QDate when the text is no date.
 QString dateToText(const QDate& date);
 QDate textToDate(const QString& text);
 

@@ -54,6 +54,28 @@ QString withPlaces(const QString& text, int decimals) {
     return number;
 }
 
+void selectEntry(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// A list filled with NULL remembers the entry it shows for it: while that entry
+// stays chosen and the user has not chosen, the list gives back NULL.
+const char* const kStoredNullEntry = "k4StoredNullEntry";
+
+void selectStoredNull(QComboBox* list, int index) {
+    selectEntry(list, index);
+    list->setProperty(kStoredNullEntry, list->currentIndex());
+}
+
+void forgetStoredNull(QComboBox* list) {
+    list->setProperty(kStoredNullEntry, QVariant());
+}
+
+bool showsStoredNull(const QComboBox* list) {
+    const QVariant entry = list->property(kStoredNullEntry);
+    return entry.isValid() && entry.toInt() == list->currentIndex();
+}
+
 QWidget* createControl(const Field& field) {
     switch (field.kind) {
     case FieldKind::Key:
@@ -90,6 +112,9 @@ QWidget* createControl(const Field& field) {
     case FieldKind::EditableList: {
         auto* list = new QComboBox;
         list->addItems(field.entries);
+        // The user's choice, even of the entry a NULL showed, is a value to write.
+        if (field.kind != FieldKind::EditableList)
+            QObject::connect(list, &QComboBox::activated, list, [list] { forgetStoredNull(list); });
         if (field.kind == FieldKind::EditableList) {
             list->setEditable(true);
             if (field.limit > 0)
@@ -135,10 +160,6 @@ void selectRadio(QButtonGroup* group, int id) {
         group->checkedButton()->setChecked(false);
         group->setExclusive(true);
     }
-}
-
-void selectEntry(QComboBox* list, int index) {
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
 } // namespace
@@ -190,11 +211,15 @@ bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
         static_cast<QCheckBox*>(bound.control)->setChecked(!value.isNull() && value.toLongLong() == 1);
         break;
     case FieldKind::List:
-        selectEntry(static_cast<QComboBox*>(bound.control), value.isNull() ? field.nullEntry : value.toInt());
+    case FieldKind::ListPlusOne: {
+        auto* list = static_cast<QComboBox*>(bound.control);
+        forgetStoredNull(list);
+        if (value.isNull())
+            selectStoredNull(list, field.kind == FieldKind::List ? field.nullEntry : 0);
+        else
+            selectEntry(list, value.toInt() - (field.kind == FieldKind::ListPlusOne ? 1 : 0));
         break;
-    case FieldKind::ListPlusOne:
-        selectEntry(static_cast<QComboBox*>(bound.control), value.isNull() ? -1 : value.toInt() - 1);
-        break;
+    }
     case FieldKind::EditableList: {
         auto* list = static_cast<QComboBox*>(bound.control);
         list->setCurrentIndex(list->findText(text));
@@ -242,9 +267,13 @@ std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
     case FieldKind::Flag:
         return qint64(static_cast<QCheckBox*>(bound.control)->isChecked() ? 1 : 0);
     case FieldKind::List:
-        return qint64(static_cast<QComboBox*>(bound.control)->currentIndex());
     case FieldKind::ListPlusOne: {
-        const int index = static_cast<QComboBox*>(bound.control)->currentIndex();
+        const auto* list = static_cast<QComboBox*>(bound.control);
+        if (showsStoredNull(list))
+            return QVariant();
+        const int index = list->currentIndex();
+        if (field.kind == FieldKind::List)
+            return qint64(index);
         return index < 0 ? std::nullopt : std::optional<QVariant>(qint64(index + 1));
     }
     case FieldKind::EditableList:
@@ -270,6 +299,9 @@ void FieldBinder::clear(const BoundField& bound) {
         break;
     case FieldKind::List:
     case FieldKind::ListPlusOne:
+        forgetStoredNull(static_cast<QComboBox*>(bound.control));
+        static_cast<QComboBox*>(bound.control)->setCurrentIndex(-1);
+        break;
     case FieldKind::IdList:
         static_cast<QComboBox*>(bound.control)->setCurrentIndex(-1);
         break;

@@ -30,8 +30,9 @@ enum class FieldKind {
     Computed,     // read-only number the window computes; shown with `decimals` places, empty reads 0
     Flag,         // check box, 0/1
     LoadedFlag,   // disabled check box; filled, never read back
-    List,         // fixed list, 0-based position; NULL shows `nullEntry`
-    ListPlusOne,  // fixed list stored as position + 1; no choice keeps the stored value
+    List,         // fixed list, 0-based position; NULL shows `nullEntry` and stays NULL until chosen
+    ListPlusOne,  // fixed list stored as position + 1; NULL shows the first entry and stays NULL
+                  // until chosen; no choice keeps the stored value
     EditableList, // list whose text is stored
     Date,         // date text dd.mm.yyyy
     Mask,         // masked text stored as shown (`mask`)
@@ -53,7 +54,7 @@ struct Field {
     double increment = 1;
     bool allowEmpty = true;      // Number: false makes the field always hold a number
     QStringList entries = {};    // List kinds and Radio: the items
-    int nullEntry = -1;          // List: the item a NULL selects
+    int nullEntry = 0;           // List: the item a NULL selects (-1: none)
     QString mask = {};           // Mask: the edit mask ("9999999;1;_")
     QString hint = {};           // the control's tool tip
     QList<int> listColumns = {}; // IdList: column widths

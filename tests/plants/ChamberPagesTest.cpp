@@ -434,7 +434,7 @@ TEST_F(ChamberPagesTest, AnInvalidRemovalDateIsRefusedAndNeverWritten) {
     EXPECT_EQ(form.AnlagenReadOnly, false);
 }
 
-TEST_F(ChamberPagesTest, ARemovalDateTheDatabaseCannotReadStopsTheLoadReadOnly) {
+TEST_F(ChamberPagesTest, ARemovalDateThatIsNoDateLoadsThePlantEditable) {
     const int plant = stored("SELECT FIRST 1 v.\"AnlID\" FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON "
                              "v.\"AnlVKID\" = f.\"AnlVKID\"",
                              {})
@@ -444,13 +444,10 @@ TEST_F(ChamberPagesTest, ARemovalDateTheDatabaseCannotReadStopsTheLoadReadOnly) 
         "FROM "
         "\"tblanl_vk\" WHERE \"AnlID\" = ?)",
         {plant});
-    const QMap<QString, QString> before = dumpPlant(*admin, plant);
     services->dialogAnswers = {1};
     TfrmAnlagen& form = open(plant);
-    EXPECT_EQ(captions(), QStringList({"Anlage nicht vollständig geladen"}));
-    EXPECT_TRUE(form.AnlagenReadOnly);
-    EXPECT_TRUE(form.SavePlant());
-    EXPECT_SAME_ROWS(before, dumpPlant(*admin, plant));
+    EXPECT_EQ(captions(), QStringList());
+    EXPECT_FALSE(form.AnlagenReadOnly);
 }
 
 TEST_F(ChamberPagesTest, AReadOnlyWindowRefusesToAddOrDeleteRemovalsAndWritesNoChamber) {

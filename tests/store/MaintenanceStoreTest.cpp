@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "store/ChamberStore.h"
 #include "store/ChecklistCatalogue.h"
 #include "store/MaintenanceCopy.h"
 #include "store/MaintenanceSchedule.h"
@@ -243,6 +244,45 @@ TEST_F(MaintenanceStoreTest, TheSourceIsTheLatestDatedOtherMaintenance) {
 
     run(*admin, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'kaputt' WHERE \"WrtID\" = ?", {first});
     EXPECT_THROW(source(later), MaintenanceDateError);
+    try {
+        source(later);
+    } catch (const MaintenanceCopyError& error) {
+        EXPECT_TRUE(
+            error.message().contains("\"kaputt\" einer Wartung dieser Anlage ist kein gültiges Datum"))
+            << error.what();
+    }
+}
+
+TEST_F(MaintenanceStoreTest, DatesAreOrderedInTheProgramWithTextsThatAreNoDateLast) {
+    const int older = create("15.11.2009");
+    const int imported = create("01.01.2011");
+    const int unreadable = create("01.01.2000");
+    const int newest = create("05.03.2012");
+    run(*admin, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = '1.7.2011' WHERE \"WrtID\" = ?", {imported});
+    run(*admin, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"WrtID\" = ?", {unreadable});
+    db::Transaction transaction(*admin);
+    std::vector<int> listed;
+    QStringList dates;
+    for (const MaintenanceListEntry& entry : MaintenanceStore::list(transaction, anlId)) {
+        listed.push_back(entry.wrtId);
+        dates << entry.date;
+    }
+    EXPECT_EQ(listed, std::vector<int>({newest, imported, older, unreadable}));
+    EXPECT_EQ(dates, QStringList({"05.03.2012", "1.7.2011", "15.11.2009", "bald"}));
+
+    const PlantRecord plant = PlantStore::load(transaction, anlId);
+    ASSERT_TRUE(plant.latestOperator.has_value());
+    EXPECT_EQ(plant.latestOperator->value("WrtID").toInt(), newest);
+
+    const std::vector<RowValues> chambers = ChamberStore::loadChambers(transaction, anlId);
+    ASSERT_FALSE(chambers.empty());
+    const int anlVkId = chambers.front().value("AnlVKID").toInt();
+    for (const char* planned : {"bald", "01.02.2010", "1.7.2011", "", "15.3.2010"})
+        ChamberStore::insertRemoval(transaction, anlVkId, QString::fromLatin1(planned), {1, 2, 3, 4}, 10);
+    QStringList removals;
+    for (const RowValues& removal : ChamberStore::loadRemovals(transaction, anlVkId))
+        removals << removal.value("SollTermin").toString();
+    EXPECT_EQ(removals, QStringList({"1.7.2011", "15.3.2010", "01.02.2010", "bald", ""}));
 }
 
 namespace {

@@ -40,7 +40,7 @@ Field number(int decimals, int writtenPlaces = -1) {
             .writtenPlaces = writtenPlaces};
 }
 
-Field list(FieldKind kind, int nullEntry = -1) {
+Field list(FieldKind kind, int nullEntry = 0) {
     return {.control = QStringLiteral("cmbArt"),
             .kind = kind,
             .entries = {QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")},
@@ -72,8 +72,9 @@ TEST(FieldBinder, EachKindGivesBackWhatItWasFilledWith) {
         {{.control = "chkDa", .kind = FieldKind::Flag}, qint64(1), "", "1"},
         {{.control = "chkDa", .kind = FieldKind::Flag}, QVariant(), "", "0"},
         {list(FieldKind::List), qint64(2), "", "2"},
-        {list(FieldKind::List), QVariant(), "", "-1"},
-        {list(FieldKind::List, 0), QVariant(), "", "0"},
+        {list(FieldKind::List), QVariant(), "", kNull},
+        {list(FieldKind::List, -1), QVariant(), "", kNull},
+        {list(FieldKind::ListPlusOne), QVariant(), "", kNull},
         {list(FieldKind::ListPlusOne), qint64(3), "", "3"},
         {list(FieldKind::ListPlusOne), qint64(7), "", kNone},
         {list(FieldKind::EditableList), "frei", "", "frei"},
@@ -122,4 +123,31 @@ TEST(FieldBinder, NamesControlsByRowAndClearsThem) {
     ASSERT_TRUE(FieldBinder::fill(dateBound, "01.02.2003"));
     FieldBinder::clear(dateBound);
     EXPECT_EQ(FieldBinder::value(dateBound)->toString(), DateEdit::noDateText);
+}
+
+TEST(FieldBinder, ANullListShowsItsFirstEntryAndStaysNullUntilAnotherValueIsChosen) {
+    for (const FieldKind kind : {FieldKind::List, FieldKind::ListPlusOne}) {
+        const Field field = list(kind);
+        const qint64 offset = kind == FieldKind::ListPlusOne ? 1 : 0;
+        FieldBinder binder;
+        std::unique_ptr<QWidget> control(binder.bind(field));
+        auto* box = static_cast<QComboBox*>(control.get());
+        const BoundField& bound = binder.fields().front();
+
+        ASSERT_TRUE(FieldBinder::fill(bound, QVariant()));
+        EXPECT_EQ(box->currentIndex(), 0);
+        // Set by code, another entry is written.
+        box->setCurrentIndex(2);
+        EXPECT_EQ(FieldBinder::value(bound), QVariant(2 + offset));
+        box->setCurrentIndex(0);
+        EXPECT_TRUE(FieldBinder::value(bound)->isNull());
+        // The user's choice of the shown entry is written as a value.
+        Q_EMIT box->activated(0);
+        EXPECT_EQ(FieldBinder::value(bound), QVariant(0 + offset));
+        // A stored value fills as before, and the next plant's NULL is NULL again.
+        ASSERT_TRUE(FieldBinder::fill(bound, qint64(1 + offset)));
+        EXPECT_EQ(FieldBinder::value(bound), QVariant(1 + offset));
+        ASSERT_TRUE(FieldBinder::fill(bound, QVariant()));
+        EXPECT_TRUE(FieldBinder::value(bound)->isNull());
+    }
 }
