@@ -29,6 +29,7 @@
 using namespace k4::core;
 
 using namespace k4;
+using k4::plants::TfrmAnlagen;
 using k4::store::PlantRecord;
 using k4::store::PlantStore;
 

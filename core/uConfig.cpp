@@ -1,6 +1,7 @@
 #include "uConfig.h"
 
 #include "ProgramVersion.h"
+#include "uFormDialog.h"
 #include "uMisc.h"
 
 #include "platform/sys/IniFile.h"
@@ -207,7 +208,7 @@ bool SaveConfiguration(const TConfiguration& configuration, const QString& notKe
                ConfigurationNotWrittenText() + QStringLiteral("\n\nNicht gespeichert: ") + notKept +
                    QStringLiteral(".\n\nBitte prüfen Sie die Schreibrechte des Ordners \"daten\" oder "
                                   "wenden Sie sich an Ihren Administrator."),
-               {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+               kOkButton);
     return false;
 }
 

@@ -1,10 +1,12 @@
 #include "uFormDatensperrung.h"
 
+#include "uFormDialog.h"
 #include "uLocks.h"
 #include "uMain.h"
 #include "uMisc.h"
 
 #include "platform/db/EventGuard.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StringGrid.h"
 
@@ -62,13 +64,6 @@ QString connectionText(const std::optional<QSet<QString>>& connected, const QStr
     return connected->contains(holder) ? QStringLiteral("besteht") : QStringLiteral("keine");
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(QString::fromLatin1(name));
-    result->setToolTip(hint);
-    return result;
-}
-
 QLabel* warning(QWidget* parent) {
     auto* text = new QLabel(QStringLiteral("<b>ACHTUNG:</b> ") + kWarning.toHtmlEscaped(), parent);
     text->setWordWrap(true);
@@ -88,24 +83,21 @@ TfrmDatensperrung::TfrmDatensperrung(TfrmMain& main)
     m_main.DatensperrungOpen = true;
 
     auto* layout = new QVBoxLayout(body());
-    auto* headline = new QLabel(QStringLiteral("Datensperrung"), body());
-    QFont bold = headline->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 4);
-    headline->setFont(bold);
-    layout->addWidget(headline);
+    layout->addWidget(ui::boldHeadline(QStringLiteral("Datensperrung"), body()));
     apcDatensperrung = new k4::ui::PageControl(body());
     apcDatensperrung->setObjectName(QStringLiteral("apcDatensperrung"));
     apcDatensperrung->addTab(buildPlantsPage(), QStringLiteral(" gesperrte Anlagen "));
     apcDatensperrung->addTab(buildOtherObjectsPage(), QStringLiteral(" andere gesperrte Objekte "));
     layout->addWidget(apcDatensperrung);
 
-    btnClear = button(body(), "btnClear", QStringLiteral("!! ClearForm !!"), QString());
+    btnClear =
+        ui::namedButton(QStringLiteral("btnClear"), QStringLiteral("!! ClearForm !!"), QString(), body());
     btnClear->setVisible(DebugSwitchOn());
-    agbEinlesen = button(body(), "agbEinlesen", QStringLiteral("&Einlesen"),
-                         QStringLiteral("Diese Daten aus den gespeicherten Firmendaten neu einlesen"));
-    agbSchliessen =
-        button(body(), "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
+    agbEinlesen =
+        ui::namedButton(QStringLiteral("agbEinlesen"), QStringLiteral("&Einlesen"),
+                        QStringLiteral("Diese Daten aus den gespeicherten Firmendaten neu einlesen"), body());
+    agbSchliessen = ui::namedButton(QStringLiteral("agbSchliessen"), QStringLiteral("&Schließen"),
+                                    QStringLiteral("Fenster schließen"), body());
     buttonBar()->insertWidget(0, btnClear);
     buttonBar()->addWidget(agbEinlesen);
     buttonBar()->addWidget(agbSchliessen);
@@ -123,7 +115,7 @@ TfrmDatensperrung::TfrmDatensperrung(TfrmMain& main)
                    "Bitte machen Sie hier nur im Notfall Änderungen, da die Entsperrung gesperrter Objekte "
                    "die Datenbank zerstören kann.\n\nWenden Sie sich bei Fragen bitte an Ihren "
                    "Administrator."),
-               {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+               kOkButton);
     apcDatensperrung->setCurrentIndex(1);
 }
 
@@ -145,10 +137,11 @@ QWidget* TfrmDatensperrung::buildPlantsPage() {
     asgAnlagen->setToolTip(QStringLiteral("gesperrte Anlagen"));
     layout->addWidget(asgAnlagen);
     auto* buttons = new QHBoxLayout;
-    agbAEntsperren = button(page, "agbAEntsperren", QStringLiteral("Sperrung aufheben"),
-                            QStringLiteral("Ausgewählte Anlage entsperren"));
-    agbAAlleKEntsperren = button(page, "agbAAlleKEntsperren", QStringLiteral("Alle Sperrungen aufheben"),
-                                 QStringLiteral("Alle obigen Anlagen entsperren"));
+    agbAEntsperren = ui::namedButton(QStringLiteral("agbAEntsperren"), QStringLiteral("Sperrung aufheben"),
+                                     QStringLiteral("Ausgewählte Anlage entsperren"), page);
+    agbAAlleKEntsperren =
+        ui::namedButton(QStringLiteral("agbAAlleKEntsperren"), QStringLiteral("Alle Sperrungen aufheben"),
+                        QStringLiteral("Alle obigen Anlagen entsperren"), page);
     buttons->addWidget(agbAEntsperren);
     buttons->addWidget(agbAAlleKEntsperren);
     buttons->addStretch();
@@ -182,8 +175,8 @@ QWidget* TfrmDatensperrung::buildOtherObjectsPage() {
     edtEinstellungen->setObjectName(QStringLiteral("edtEinstellungen"));
     edtEinstellungen->setReadOnly(true);
     holder->addWidget(edtEinstellungen);
-    agbEEntsperren = button(page, "agbEEntsperren", QStringLiteral("entsperren"),
-                            QStringLiteral("Einstellungen entsperren"));
+    agbEEntsperren = ui::namedButton(QStringLiteral("agbEEntsperren"), QStringLiteral("entsperren"),
+                                     QStringLiteral("Einstellungen entsperren"), page);
     holder->addWidget(agbEEntsperren);
     layout->addLayout(holder);
     lblEinstellungenVerbindung = new QLabel(page);
@@ -292,7 +285,7 @@ void TfrmDatensperrung::agbAEntsperrenClick() {
     if (row < 1 || !isPlant) {
         ShowDialog(QStringLiteral("Keine Anlage ausgewählt"),
                    QStringLiteral("Bitte wählen Sie in der Liste die Anlage aus, die entsperrt werden soll."),
-                   {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+                   kOkButton);
         return;
     }
     if (!confirmed(QStringLiteral("Anlage entsperren"),

@@ -29,6 +29,9 @@ private:
     void agbHilfeClick();
 };
 
+// The one button of a plain message: "&Ok" with the hint "Okay".
+inline const k4::sys::DialogButton kOkButton{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
+
 // Shows the dialog modally and returns its result; the desktop services run
 // every ShowDialog through this.
 int RunDialog(const k4::sys::DialogRequest& request);

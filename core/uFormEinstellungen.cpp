@@ -1,6 +1,7 @@
 #include "uFormEinstellungen.h"
 
 #include "uConfig.h"
+#include "uFormDialog.h"
 #include "uLocks.h"
 #include "uMain.h"
 #include "uMisc.h"
@@ -9,6 +10,7 @@
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -62,13 +64,6 @@ QString flag(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(name);
-    result->setToolTip(hint);
-    return result;
-}
-
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption) {
     auto* result = new QCheckBox(caption, parent);
     result->setObjectName(name);
@@ -76,7 +71,7 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
 }
 
 void showOk(const QString& title, const QString& text) {
-    ShowDialog(title, text, {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+    ShowDialog(title, text, kOkButton);
 }
 
 } // namespace
@@ -96,12 +91,7 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
     m_main.EinstellungenOpen = true;
 
     auto* layout = new QVBoxLayout(body());
-    auto* headline = new QLabel(QStringLiteral("Einstellungen"), body());
-    QFont bold = headline->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 4);
-    headline->setFont(bold);
-    layout->addWidget(headline);
+    layout->addWidget(ui::boldHeadline(QStringLiteral("Einstellungen"), body()));
 
     apcEinstellungen = new k4::ui::PageControl(body());
     apcEinstellungen->setObjectName(QStringLiteral("apcEinstellungen"));
@@ -133,12 +123,13 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
     lockCaption->setVisible(DebugSwitchOn());
     aedIPAdresse->setVisible(DebugSwitchOn());
 
-    agbSpeichern = button(body(), QStringLiteral("agbSpeichern"), QStringLiteral("S&peichern"),
-                          QStringLiteral("Formulardaten speichern"));
-    agbEinlesen = button(body(), QStringLiteral("agbEinlesen"), QStringLiteral("&Einlesen"),
-                         QStringLiteral("Diese Daten aus den gespeicherten Einstellungen neu einlesen"));
-    agbSchliessen = button(body(), QStringLiteral("agbSchliessen"), QStringLiteral("&Schließen"),
-                           QStringLiteral("Fenster schließen"));
+    agbSpeichern = ui::namedButton(QStringLiteral("agbSpeichern"), QStringLiteral("S&peichern"),
+                                   QStringLiteral("Formulardaten speichern"), body());
+    agbEinlesen = ui::namedButton(
+        QStringLiteral("agbEinlesen"), QStringLiteral("&Einlesen"),
+        QStringLiteral("Diese Daten aus den gespeicherten Einstellungen neu einlesen"), body());
+    agbSchliessen = ui::namedButton(QStringLiteral("agbSchliessen"), QStringLiteral("&Schließen"),
+                                    QStringLiteral("Fenster schließen"), body());
     agbSchliessen->setDefault(true);
     agbSpeichern->setEnabled(false); // until the lock is taken
     for (QPushButton* each : {agbSpeichern, agbEinlesen, agbSchliessen})
@@ -183,10 +174,10 @@ QWidget* TfrmEinstellungen::buildMainWindowPage() {
     asbMainY = m_mainSpins[1].field;
     asbWidth = m_mainSpins[2].field;
     asbHeight = m_mainSpins[3].field;
-    agbWerteUebernehmen = button(page, QStringLiteral("agbWerteUebernehmen"), QStringLiteral("Übernehmen"),
-                                 QStringLiteral("Aktuelle Koordinaten und Größen übernehmen"));
-    agbWerteAnwenden = button(page, QStringLiteral("agbWerteAnwenden"), QStringLiteral("Anwenden"),
-                              QStringLiteral("Koordinaten und Größen jetzt anwenden"));
+    agbWerteUebernehmen = ui::namedButton(QStringLiteral("agbWerteUebernehmen"), QStringLiteral("Übernehmen"),
+                                          QStringLiteral("Aktuelle Koordinaten und Größen übernehmen"), page);
+    agbWerteAnwenden = ui::namedButton(QStringLiteral("agbWerteAnwenden"), QStringLiteral("Anwenden"),
+                                       QStringLiteral("Koordinaten und Größen jetzt anwenden"), page);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(agbWerteUebernehmen);
     buttons->addWidget(agbWerteAnwenden);
@@ -202,9 +193,9 @@ QWidget* TfrmEinstellungen::buildChildWindowPage() {
     chkUnterfensterPosition =
         checkBox(page, QStringLiteral("chkUnterfensterPosition"),
                  QStringLiteral("Unterfenster 'merken' sich ihre Position innerhalb des Hauptfensters"));
-    agbUnterfensterZuruecksetzen =
-        button(page, QStringLiteral("agbUnterfensterZuruecksetzen"), QStringLiteral("Zurücksetzen"),
-               QStringLiteral("Alle Unterfenster erscheinen wieder in der linken oberen Ecke"));
+    agbUnterfensterZuruecksetzen = ui::namedButton(
+        QStringLiteral("agbUnterfensterZuruecksetzen"), QStringLiteral("Zurücksetzen"),
+        QStringLiteral("Alle Unterfenster erscheinen wieder in der linken oberen Ecke"), page);
     layout->addWidget(chkUnterfensterPosition);
     layout->addWidget(agbUnterfensterZuruecksetzen, 0, Qt::AlignLeft);
     layout->addStretch();
@@ -221,8 +212,9 @@ QLineEdit* TfrmEinstellungen::addFolderRow(QWidget* page, const QString& caption
     auto* field = new QLineEdit(page);
     field->setToolTip(hint);
     auto* browse =
-        button(page, QString(), QStringLiteral("Durchsuchen..."), QStringLiteral("Pfad auswählen"));
-    standardButton = button(page, QString(), QStringLiteral("Standard"), QStringLiteral("Standardpfad"));
+        ui::namedButton(QString(), QStringLiteral("Durchsuchen..."), QStringLiteral("Pfad auswählen"), page);
+    standardButton =
+        ui::namedButton(QString(), QStringLiteral("Standard"), QStringLiteral("Standardpfad"), page);
     row->addWidget(field);
     row->addWidget(browse);
     row->addWidget(standardButton);
@@ -263,8 +255,8 @@ QWidget* TfrmEinstellungen::buildScreenshotPage() {
                    page);
     text->setWordWrap(true);
     agbScreenshotLoeschen =
-        button(page, QStringLiteral("agbScreenshotLoeschen"), QStringLiteral("Screenshots löschen"),
-               QStringLiteral("Alle vorhandenen Screenshots löschen"));
+        ui::namedButton(QStringLiteral("agbScreenshotLoeschen"), QStringLiteral("Screenshots löschen"),
+                        QStringLiteral("Alle vorhandenen Screenshots löschen"), page);
     layout->addWidget(text);
     layout->addWidget(agbScreenshotLoeschen, 0, Qt::AlignLeft);
     layout->addStretch();
@@ -333,7 +325,7 @@ void TfrmEinstellungen::saveAndTellFailure() {
     if (result.outcome != SaveResult::Outcome::Failed)
         return;
     if (result.reason == LockLostText())
-        ShowDialog(LockLostTitle(), LockLostText(), {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+        ShowDialog(LockLostTitle(), LockLostText(), kOkButton);
     else
         tellIfNotWritten(result);
 }
@@ -369,7 +361,7 @@ void TfrmEinstellungen::takeLockOrOpenReadOnly() {
         QStringLiteral("Die Einstellungen werden zur Zeit von einem anderen Benutzer bearbeitet und sind "
                        "daher aus Sicherheitsgründen gesperrt.\n\n(Wenn Sie sicher sind, dass niemand diese "
                        "Daten bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
-        {true, QStringLiteral("&Ok"), QStringLiteral("Okay")});
+        kOkButton);
     openReadOnly();
 }
 

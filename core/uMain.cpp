@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "uConfig.h"
+#include "uFormDialog.h"
 #include "uFormSplashScreen.h"
 #include "uMisc.h"
 #include "uMutex.h"
@@ -13,6 +14,7 @@
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/HintTiming.h"
 #include "platform/ui/QtTranslations.h"
 
@@ -221,9 +223,7 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using text::s;
 
 bool switchedOn(const QString& value) {
     return value != QLatin1String("Disabled");
@@ -345,17 +345,17 @@ void TfrmMain::buildMenus() {
 
     QMenu* menu = nullptr;
     for (const MenuEntry& entry : kMenu) {
-        if (!menu || menu->title() != utf8(entry.menu))
-            menu = menuBar()->addMenu(utf8(entry.menu));
+        if (!menu || menu->title() != s(entry.menu))
+            menu = menuBar()->addMenu(s(entry.menu));
         if (!entry.name) {
             menu->addSeparator();
             continue;
         }
-        QAction* item = menu->addAction(utf8(entry.caption));
+        QAction* item = menu->addAction(s(entry.caption));
         const QString name = QString::fromLatin1(entry.name);
         item->setObjectName(name);
         item->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
-        const QString hint = utf8(entry.hint);
+        const QString hint = s(entry.hint);
         item->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
         item->setStatusTip(hint.section(QLatin1Char('|'), -1));
         // A command whose window or operation is not registered stays disabled.
@@ -384,9 +384,9 @@ void TfrmMain::buildToolBar() {
     for (const ToolButtonEntry& entry : kToolBar) {
         auto* button = new QToolButton(adpMain);
         button->setObjectName(QString::fromLatin1(entry.name));
-        button->setText(utf8(entry.caption));
-        button->setToolTip(utf8(entry.hint));
-        button->setStatusTip(utf8(entry.hint));
+        button->setText(s(entry.caption));
+        button->setToolTip(s(entry.hint));
+        button->setStatusTip(s(entry.hint));
         button->setToolTipDuration(kHintHideMs);
         button->setIcon(style()->standardIcon(entry.icon));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -406,7 +406,7 @@ void TfrmMain::buildStatusBar() {
     for (std::size_t i = 0; i < statusPanels.size(); ++i) {
         auto* panel = new QLabel(hsbMain);
         panel->setFixedWidth(kStatusPanels[i].width);
-        panel->setToolTip(utf8(kStatusPanels[i].hint));
+        panel->setToolTip(s(kStatusPanels[i].hint));
         // The first panel gives way to the hint of the control under the mouse.
         if (i == 0)
             hsbMain->addWidget(panel);
@@ -610,7 +610,7 @@ bool TfrmMain::databaseVersionAllowsStart() {
         ShowDialog(QStringLiteral("DB-Update nicht möglich"),
                    QStringLiteral("Das DB-Update konnte nicht durchgeführt werden, da \"") + kUpdateTool +
                        QStringLiteral("\" nicht gestartet werden konnte."),
-                   button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+                   kOkButton);
     }
     return false;
 }
@@ -626,7 +626,7 @@ void TfrmMain::checkServerVersion() {
                    StandardServerVersion + QStringLiteral("\".\n\n") +
                    QStringLiteral("Es wird der Firebird-Server 3.0 empfohlen, den die Installation "
                                   "einrichtet!"),
-               button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+               kOkButton);
 }
 
 void TfrmMain::checkBackupReminder() {
@@ -654,7 +654,7 @@ void TfrmMain::checkBackupReminder() {
                        QStringLiteral("Dieser Hinweis wird alle 4 Wochen wiederholt. Sie können ihn ") +
                        QStringLiteral("aber in den Einstellungen ausschalten (nicht empfohlen).\n\n") +
                        QStringLiteral("Der letzte Sicherungshinweis war am ") + lastSave + QLatin1Char('.'),
-                   button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+                   kOkButton);
     }
     // As every short write of the shared connection: a failure is logged, not shown.
     try {
@@ -818,7 +818,7 @@ bool TfrmMain::FormDetect(const QString& caption) const {
 
 QWidget* TfrmMain::FindChildWindow(ChildWindow kind) {
     const ChildEntry& entry = childEntry(kind);
-    const QString caption = ChildCaption(utf8(entry.captionName));
+    const QString caption = ChildCaption(s(entry.captionName));
     const bool exists = entry.flag ? this->*entry.flag : FormDetect(caption);
     if (!exists)
         return nullptr;
@@ -900,7 +900,7 @@ void TfrmMain::Anlagen1Click() {
     ShowDialog(QStringLiteral("Anlagenformular nicht geöffnet"),
                QStringLiteral("Keine Anlagen vorhanden. Bitte importieren Sie Wartungsdaten mit dem "
                               "Importformular."),
-               button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+               kOkButton);
     const int answer = ShowDialog(
         QStringLiteral("Anlage erstellen"), QStringLiteral("Möchten Sie eine Anlage selbst anlegen?"),
         button(QStringLiteral("&Ja"), QStringLiteral("Eine erste Anlage selbst erstellen")),
@@ -913,7 +913,7 @@ void TfrmMain::Anlagen1Click() {
 }
 
 void TfrmMain::showSaveMessage(const QString& title, const QString& text) {
-    ShowDialog(title, text, button(QStringLiteral("&Ok"), QStringLiteral("Okay")));
+    ShowDialog(title, text, kOkButton);
 }
 
 void TfrmMain::Speichern1Click() {

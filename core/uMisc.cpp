@@ -7,6 +7,7 @@
 #include "platform/sys/InstallationSettings.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
+#include "platform/text/NumberText.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -180,14 +181,7 @@ int BoolToInt(bool value)
 
 double StrToFloatDef0(const QString& text)
 {
-    QString german = text;
-    if (const qsizetype point = german.indexOf(QLatin1Char('.')); point >= 0)
-        german[point] = QLatin1Char(',');
-    QLocale locale(QLocale::German, QLocale::Germany);
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(german.trimmed(), &ok);
-    return ok ? value : 0.0;
+    return k4::text::numberOrZero(text);
 }
 
 int StrToIntDef0(const QString& text)
@@ -199,25 +193,12 @@ int StrToIntDef0(const QString& text)
 
 QString CommaToPoint(const QString& text)
 {
-    QString result = text;
-    if (const qsizetype comma = result.indexOf(QLatin1Char(',')); comma >= 0)
-        result[comma] = QLatin1Char('.');
-    return result;
+    return k4::text::commaToPoint(text);
 }
 
 QString FormatNumberText(const QString& pattern, const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    static const QRegularExpression fixed(QStringLiteral("%(?:\\.(\\d+))?f"));
-    const QRegularExpressionMatch match = fixed.match(pattern);
-    const double value = StrToFloatDef0(text);
-    if (!match.hasMatch())
-        return pattern;
-    const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
-    QString number = QString::number(value, 'f', decimals);
-    number.replace(QLatin1Char('.'), QLatin1Char(','));
-    return QString(pattern).replace(match.capturedStart(), match.capturedLength(), number);
+    return k4::text::formatNumberText(pattern, text);
 }
 
 QString WeekdayName(const QDate& date)

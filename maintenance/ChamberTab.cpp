@@ -1,5 +1,6 @@
 #include "ChamberTab.h"
 
+#include "platform/text/Utf8.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StringGrid.h"
@@ -10,9 +11,7 @@ namespace k4::maintenance {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using text::s;
 
 const QString kLaterDateHint =
     s("(Datum wird nicht in das Anlagenformular übertragen, sondern ist dort als Datum \"Abfuhr bestellt\" "

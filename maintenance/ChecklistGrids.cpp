@@ -1,8 +1,7 @@
 #include "ChecklistGrids.h"
 
-#include "core/uMisc.h"
-#include "plants/DerivedValues.h"
-
+#include "platform/text/NumberText.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/StringGrid.h"
 
 #include <QHeaderView>
@@ -17,7 +16,7 @@ namespace {
 using Family = TChecklistFamily;
 
 const QStringList kHeaderCaptions = {QString(), QStringLiteral("n.E. *"), QStringLiteral("i.O."),
-                                     QString::fromUtf8("Mängel / Daten")};
+                                     text::s("Mängel / Daten")};
 
 const std::vector<ChecklistGridLayout>& layouts() {
     static const std::vector<ChecklistGridLayout> table = {
@@ -159,7 +158,7 @@ void clearEntryCells(const ChecklistGrid& built) {
 QString normalisedEntryText(const QString& text) {
     if (text.isEmpty())
         return text;
-    return GeneralNumberText(core::StrToFloatDef0(text));
+    return text::generalNumberText(text::numberOrZero(text));
 }
 
 } // namespace k4::maintenance

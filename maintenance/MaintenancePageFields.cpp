@@ -1,5 +1,7 @@
 #include "MaintenancePageFields.h"
 
+#include "platform/text/Utf8.h"
+
 namespace k4::maintenance {
 
 namespace {
@@ -7,10 +9,7 @@ namespace {
 using K = ui::FieldKind;
 using C = MaintenanceControl;
 using R = MaintenanceReset;
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using text::s;
 
 const QString kRemarksHint = s("sonstige Mängelbeschreibungen und evtl. behobene Mängel");
 const QString kMaintenance = QStringLiteral("tblwrt");

@@ -2,6 +2,7 @@
 
 #include "MaintenancePageFields.h"
 
+#include "core/uFormDialog.h"
 #include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
@@ -12,8 +13,10 @@
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StringGrid.h"
@@ -32,9 +35,13 @@
 
 #include <stdexcept>
 
-using namespace k4;
-using namespace k4::core;
-using namespace k4::maintenance;
+namespace k4::maintenance {
+
+using core::dbMain;
+using core::kOkButton;
+using core::ShowDialog;
+using core::TfrmMain;
+using text::s;
 
 int ActivePageKind = 0;
 int ActiveVKPageKind = 0;
@@ -44,11 +51,6 @@ namespace {
 
 QPointer<TfrmWartungen> g_window;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
 const QString kRemarksCaption = s(" sonstige Mängelbeschreibungen und evtl. behobene Mängel ");
 
 // The nine main pages; the page kind is the index + 1.
@@ -102,10 +104,7 @@ QString numbered(const char* pattern, int number) {
 }
 
 QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
-    auto* pushButton = new QPushButton(caption, parent);
-    pushButton->setObjectName(QString::fromLatin1(name));
-    pushButton->setToolTip(hint);
-    return pushButton;
+    return ui::namedButton(QString::fromLatin1(name), caption, hint, parent);
 }
 
 ui::MdiChildOptions windowOptions() {
@@ -126,7 +125,7 @@ TfrmWartungen* frmWartungen() {
     return g_window.data();
 }
 
-QWidget* k4::maintenance::CreateMaintenanceWindow(TfrmMain& main) {
+QWidget* CreateMaintenanceWindow(TfrmMain& main) {
     return new TfrmWartungen(main);
 }
 
@@ -153,7 +152,7 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     placeGrids();
 
     m_main.WartungenOpen = true;
-    showDebugControls(DebugSwitchOn());
+    showDebugControls(core::DebugSwitchOn());
 
     if (m_main.SelectedWrtID == QLatin1String(" ")) {
         sys::MessageBoxRequest request;
@@ -187,7 +186,7 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     apnHeadline->setObjectName(QStringLiteral("apnHeadline"));
     apnHeadline->setToolTip(QStringLiteral("Wartungen"));
     // The design colour blue, running into its shade darkened by 128.
-    const QColor end = ShadeColor(QColor(Qt::blue), 2, 128);
+    const QColor end = core::ShadeColor(QColor(Qt::blue), 2, 128);
     apnHeadline->setStyleSheet(
         QStringLiteral("QLabel { color: white; font-weight: bold; padding: 4px; background: "
                        "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0000ff, stop:1 %1); }")
@@ -450,7 +449,7 @@ void TfrmWartungen::ReBuildForm() {
 // gives the single blank, as an empty look-up does.
 void TfrmWartungen::lookUpOwner() {
     const int wrtId = aedWartungenID->text().trimmed().toInt();
-    db::Transaction transaction(dbMain(), db::TransactionOptions{.readOnly = true});
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     const std::optional<store::MaintenanceOwner> owner =
         store::MaintenanceRecordStore::owner(transaction, wrtId);
     transaction.commit();
@@ -484,13 +483,13 @@ void TfrmWartungen::fillFederalStates() {
     ccbWFBundesland->setIdColumn(2);
     ccbWFBundesland->setEditColumn(0);
     ccbWFBundesland->clearEntries();
-    db::Transaction transaction(dbMain(), db::TransactionOptions{.readOnly = true});
-    const std::vector<store::State> states = store::LookupStore::states(transaction);
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    std::vector<QStringList> rows;
+    for (const store::State& state : store::LookupStore::states(transaction))
+        rows.push_back({state.name, QLatin1Char('[') + state.abbreviation + QLatin1Char(']'),
+                        QString::number(state.id)});
     transaction.commit();
-    for (const store::State& state : states)
-        ccbWFBundesland->addEntry({state.name, QLatin1Char('[') + state.abbreviation + QLatin1Char(']'),
-                                   QString::number(state.id)});
-    ccbWFBundesland->setCurrentIndex(states.empty() ? -1 : 0);
+    ccbWFBundesland->fillEntries(rows, ui::ColumnComboBox::WhenEmpty::NoEntry);
 }
 
 void TfrmWartungen::layOutSelector() {
@@ -521,7 +520,7 @@ bool TfrmWartungen::FormOkay() {
     if (ratingIndex() != -1)
         return true;
     ShowDialog(QStringLiteral("Wartung nicht gespeichert"),
-               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOk);
+               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOkButton);
     return false;
 }
 
@@ -538,7 +537,7 @@ void TfrmWartungen::FormClose() {
         bool isNumber = false;
         const int kundenId = aedKundenID->text().trimmed().toInt(&isNumber);
         if (isNumber)
-            db::guarded([kundenId] { ReleaseCustomerLock(kundenId, LockKind::Maintenance); });
+            db::guarded([kundenId] { core::ReleaseCustomerLock(kundenId, core::LockKind::Maintenance); });
     }
     m_main.WartungenOpen = false;
 }
@@ -547,3 +546,5 @@ void TfrmWartungen::showEvent(QShowEvent* event) {
     ui::MdiChild::showEvent(event);
     agbSchliessen->setFocus();
 }
+
+} // namespace k4::maintenance

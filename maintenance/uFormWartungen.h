@@ -39,6 +39,8 @@ class PageControl;
 class StringGrid;
 } // namespace k4::ui
 
+namespace k4::maintenance {
+
 // The window's unit variables: the kind of the main page shown (page index of
 // apcWartungen + 1), the chamber tab shown (tab index of apcVKs + 1), and
 // whether another workstation holds the customer, so that nothing is written.
@@ -70,7 +72,7 @@ public:
     bool FormOkay();
 
     // The 33 checklist grids in catalogue order.
-    const std::vector<k4::maintenance::ChecklistGrid>& checklistGrids() const { return m_grids; }
+    const std::vector<ChecklistGrid>& checklistGrids() const { return m_grids; }
     k4::ui::StringGrid* checklistGrid(const QString& name) const;
     // The rating of rgrSonstigesMaengel: 0 to 2, -1 for none.
     int ratingIndex() const;
@@ -128,7 +130,7 @@ private:
     // A tab with a vertical layout, kept by its object name.
     QVBoxLayout* addSheet(k4::ui::PageControl* pages, const QString& name, const QString& caption);
     k4::ui::PageControl* addPageControl(QVBoxLayout* layout, const QString& name);
-    void addFields(const std::vector<k4::maintenance::MaintenanceField>& table, int number,
+    void addFields(const std::vector<MaintenanceField>& table, int number,
                    const std::vector<QVBoxLayout*>& sheets);
     template <typename Visit> void forEachField(Visit visit) const;
     // A control of the field tables by name; a missing one is a fault of the tables.
@@ -141,11 +143,11 @@ private:
 
     k4::core::TfrmMain& m_main;
     bool m_invalidHandOver = false;
-    std::vector<std::unique_ptr<k4::maintenance::ChamberTab>> m_chambers;
+    std::vector<std::unique_ptr<ChamberTab>> m_chambers;
     k4::ui::FieldBinder m_binder;
     // The fields besides the chamber tabs', in table order.
-    std::vector<k4::maintenance::BoundMaintenanceField> m_fields;
-    std::vector<k4::maintenance::ChecklistGrid> m_grids;
+    std::vector<BoundMaintenanceField> m_fields;
+    std::vector<ChecklistGrid> m_grids;
     QHash<QString, QVBoxLayout*> m_sheets;
     std::vector<QWidget*> m_debugControls;
     QButtonGroup* m_rating = nullptr;
@@ -154,7 +156,6 @@ private:
 // The window while it exists.
 TfrmWartungen* frmWartungen();
 
-namespace k4::maintenance {
 // Creates the maintenance window for the main window's factory of ChildWindow::Wartungen.
 QWidget* CreateMaintenanceWindow(k4::core::TfrmMain& main);
 } // namespace k4::maintenance

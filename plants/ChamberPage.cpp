@@ -15,17 +15,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace k4;
-using k4::store::RowValues;
+#include "platform/text/Utf8.h"
+
+namespace k4::plants {
+
+using store::RowValues;
 
 namespace {
 
 using ui::Field;
 using K = ui::FieldKind;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using text::s;
 
 const QString kTable = QStringLiteral("tblanl_vk");
 const QString kGeneral = QStringLiteral("VK%1.0");
@@ -444,3 +445,5 @@ void ChamberPage::applyOperatorRule(const QString& plantCustomerId) {
 void ChamberPage::setDrainlessLabelVisible(bool visible) {
     m_drainless->setVisible(visible);
 }
+
+} // namespace k4::plants

@@ -19,13 +19,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RemovalGrid;
 
 namespace k4::ui {
 class ColumnComboBox;
 class NotesMemo;
 class SpinEdit;
 } // namespace k4::ui
+
+namespace k4::plants {
+
+class RemovalGrid;
 
 class ChamberPage : public QObject {
     Q_OBJECT
@@ -40,10 +43,10 @@ public:
     // Empties every field and the hidden keys.
     void clear();
     // Fills the controls from a chamber row, in the order of the field table.
-    void fill(const k4::store::RowValues& row);
+    void fill(const store::RowValues& row);
     // The values a save writes, with the key; a municipality or association list
     // without entries leaves its column out.
-    k4::store::RowValues values() const;
+    store::RowValues values() const;
 
     std::array<QString, 4> compartmentTexts() const;
     QString totalText() const;
@@ -59,11 +62,11 @@ public:
     void setDrainlessLabelVisible(bool visible);
 
     QCheckBox* active() const { return m_active; }
-    k4::ui::ColumnComboBox* municipalities() const { return m_municipalities; }
-    k4::ui::ColumnComboBox* associations() const { return m_associations; }
-    k4::ui::ColumnComboBox* operators() const { return m_operators; }
+    ui::ColumnComboBox* municipalities() const { return m_municipalities; }
+    ui::ColumnComboBox* associations() const { return m_associations; }
+    ui::ColumnComboBox* operators() const { return m_operators; }
     QComboBox* separators() const;
-    k4::ui::NotesMemo* notes() const { return m_notes; }
+    ui::NotesMemo* notes() const { return m_notes; }
     RemovalGrid* removals() const { return m_grid; }
     QPushButton* newRemovalButton() const { return m_newRemoval; }
     QPushButton* deleteRemovalButton() const { return m_deleteRemoval; }
@@ -81,18 +84,20 @@ private:
     void buildRemovalPage(QWidget* page);
 
     int m_number;
-    k4::ui::FieldBinder m_binder;
+    ui::FieldBinder m_binder;
     QHash<QString, QLabel*> m_labels;
     QLineEdit* m_key = nullptr;
     QLineEdit* m_operatorId = nullptr;
     QCheckBox* m_active = nullptr;
     QLabel* m_drainless = nullptr;
     QLabel* m_operatorLabel = nullptr;
-    k4::ui::ColumnComboBox* m_municipalities = nullptr;
-    k4::ui::ColumnComboBox* m_associations = nullptr;
-    k4::ui::ColumnComboBox* m_operators = nullptr;
-    k4::ui::NotesMemo* m_notes = nullptr;
+    ui::ColumnComboBox* m_municipalities = nullptr;
+    ui::ColumnComboBox* m_associations = nullptr;
+    ui::ColumnComboBox* m_operators = nullptr;
+    ui::NotesMemo* m_notes = nullptr;
     RemovalGrid* m_grid = nullptr;
     QPushButton* m_newRemoval = nullptr;
     QPushButton* m_deleteRemoval = nullptr;
 };
+
+} // namespace k4::plants

@@ -2,18 +2,14 @@
 
 #include "core/uMisc.h"
 
-#include "platform/ui/DecimalText.h"
+#include "platform/text/NumberText.h"
 
 #include <cmath>
 #include <stdexcept>
 
-using namespace k4::core;
+namespace k4::plants {
 
-QString GeneralNumberText(double value) {
-    QString text = QString::number(value, 'g', 15);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}
+using core::StrToFloatDef0;
 
 double RoundToFourPlaces(double value) {
     return std::nearbyint(value * 10000.0) / 10000.0;
@@ -23,14 +19,14 @@ QString ChamberTotalText(const std::array<QString, 4>& compartments) {
     double sum = 0;
     for (const QString& text : compartments)
         sum += StrToFloatDef0(text);
-    return k4::ui::formatFixedComma(sum, 3);
+    return text::formatFixedComma(sum, 3);
 }
 
 QString PlantTotalText(const std::array<QString, 12>& chamberTotals) {
     double sum = 0;
     for (const QString& text : chamberTotals)
         sum += StrToFloatDef0(text);
-    return GeneralNumberText(sum);
+    return text::generalNumberText(sum);
 }
 
 QString PumpRunTimeText(const QString& volume, const QString& capacity) {
@@ -38,7 +34,7 @@ QString PumpRunTimeText(const QString& volume, const QString& capacity) {
     if (!(perHour > 0))
         return QStringLiteral("0");
     const double minutes = StrToFloatDef0(volume) * 60.0 / perHour;
-    return GeneralNumberText(std::nearbyint(minutes / 0.1) * 0.1);
+    return text::generalNumberText(std::nearbyint(minutes / 0.1) * 0.1);
 }
 
 RemovalAmounts RemovalAmountsOf(const std::array<bool, 4>& ticked, const std::array<QString, 4>& volumes) {
@@ -46,7 +42,7 @@ RemovalAmounts RemovalAmountsOf(const std::array<bool, 4>& ticked, const std::ar
     for (std::size_t k = 0; k < 4; ++k) {
         if (!ticked[k] || volumes[k].isEmpty())
             continue;
-        const std::optional<double> volume = k4::ui::parseDecimalComma(volumes[k]);
+        const std::optional<double> volume = text::parseDecimalComma(volumes[k]);
         if (!volume)
             throw std::invalid_argument(
                 QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(volumes[k]).toStdString());
@@ -57,3 +53,5 @@ RemovalAmounts RemovalAmountsOf(const std::array<bool, 4>& ticked, const std::ar
     amounts.total = QString::number(amounts.total, 'g', 15).toDouble();
     return amounts;
 }
+
+} // namespace k4::plants

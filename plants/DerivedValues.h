@@ -8,9 +8,7 @@
 
 #include <array>
 
-// The general float-to-text conversion: the shortest text of the value with at
-// most 15 significant digits, decimal comma ("12", "3,75").
-QString GeneralNumberText(double value);
+namespace k4::plants {
 
 // Rounds to the nearest multiple of 0.0001, halves to the even neighbour.
 double RoundToFourPlaces(double value);
@@ -19,7 +17,7 @@ double RoundToFourPlaces(double value);
 // three decimals ("3,750").
 QString ChamberTotalText(const std::array<QString, 4>& compartments);
 
-// The plant's total of the twelve chamber total texts, as GeneralNumberText.
+// The plant's total of the twelve chamber total texts, as text::generalNumberText.
 QString PlantTotalText(const std::array<QString, 12>& chamberTotals);
 
 // Minutes to pump a sump of `volume` m³ empty at `capacity` m³/h, rounded to one
@@ -36,3 +34,5 @@ struct RemovalAmounts {
 // Throws std::invalid_argument with the conversion message
 // "'<text>' ist kein gültiger Gleitkommawert" for a ticked volume that is no number.
 RemovalAmounts RemovalAmountsOf(const std::array<bool, 4>& ticked, const std::array<QString, 4>& volumes);
+
+} // namespace k4::plants

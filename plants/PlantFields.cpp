@@ -1,11 +1,15 @@
 #include "PlantFields.h"
 
+#include "platform/text/Utf8.h"
+
 #include <stdexcept>
 
-using k4::store::PlantPart;
-using k4::store::PlantTable;
-using k4::store::plantTable;
-using k4::store::plantTables;
+namespace k4::plants {
+
+using store::PlantPart;
+using store::PlantTable;
+using store::plantTable;
+using store::plantTables;
 
 namespace {
 
@@ -83,9 +87,7 @@ private:
     QString m_page;
 };
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using text::s;
 
 // The kind-specific fields of a biological stage by the group of their process
 // type; the binder names their controls after the column.
@@ -590,12 +592,12 @@ std::vector<Field> buildFields() {
 
 } // namespace
 
-const std::vector<k4::ui::Field>& plantFields() {
+const std::vector<ui::Field>& plantFields() {
     static const std::vector<k4::ui::Field> fields = buildFields();
     return fields;
 }
 
-const PlantTable& plantTableOf(const k4::ui::Field& field) {
+const PlantTable& plantTableOf(const ui::Field& field) {
     for (const PlantTable& table : plantTables())
         if (table.name == field.table)
             return table;
@@ -621,3 +623,16 @@ const QStringList& dischargeKindPages() {
                                       s("Kanal/Gewässer"), s("Grundwasser")};
     return pages;
 }
+
+const std::vector<OperatorField>& operatorFields() {
+    static const std::vector<OperatorField> fields = {
+        {"edtBetrFirma", "Firma"},      {"edtBetrNachname", "Nachname"},
+        {"edtBetrVorname", "Vorname"},  {"edtBetrTitel", "Titel"},
+        {"edtBetrAnrede", "Anrede"},    {"edtBetrStrasse", "Strasse"},
+        {"edtBetrHausNr", "HausNr"},    {"edtBetrLaenderkennung", "Laenderkennung"},
+        {"edtBetrPLZ", "PLZ"},          {"edtBetrOrt", "Ort"},
+        {"edtBetrOrtsteil", "Ortsteil"}};
+    return fields;
+}
+
+} // namespace k4::plants

@@ -14,13 +14,25 @@
 
 #include <vector>
 
+namespace k4::plants {
+
 // Every field of the general pages, in the order the pages show them.
-const std::vector<k4::ui::Field>& plantFields();
+const std::vector<ui::Field>& plantFields();
 // The part table whose column a field of plantFields() shows.
-const k4::store::PlantTable& plantTableOf(const k4::ui::Field& field);
+const store::PlantTable& plantTableOf(const ui::Field& field);
 
 // The fifteen kind pages of a biological stage and the five of a further
 // treatment, in page order, and the five destinations of the discharge.
 const QStringList& stageKindPages();
 const QStringList& treatmentKindPages();
 const QStringList& dischargeKindPages();
+
+// The read-only fields of the sub-page " Betreiber ": the control and the
+// column of the operator recorded with the plant's latest maintenance.
+struct OperatorField {
+    const char* control;
+    const char* column;
+};
+const std::vector<OperatorField>& operatorFields();
+
+} // namespace k4::plants

@@ -1,16 +1,21 @@
 #include "RemovalGrid.h"
 
+#include "core/uFormDialog.h"
 #include "core/uMisc.h"
 
+#include "platform/text/NumberText.h"
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/DecimalText.h"
 
 #include <QHeaderView>
 
-using namespace k4::core;
+namespace k4::plants {
 
-using namespace k4;
-using k4::store::RowValues;
+using core::DebugSwitchOn;
+using core::FormatNumberText;
+using core::kOkButton;
+using core::ShowDialog;
+
+using store::RowValues;
 
 namespace {
 
@@ -48,12 +53,6 @@ bool neverWritten(int row) {
     return (row >= 1 && row <= 5) || row == RemovalGrid::kKeyRow;
 }
 
-bool debugSwitchOn() {
-    return qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
-}
-
-const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
-
 } // namespace
 
 RemovalGrid::RemovalGrid(QWidget* parent)
@@ -66,7 +65,7 @@ RemovalGrid::RemovalGrid(QWidget* parent)
             setRowEditor(row, ui::CellEditor::date());
     }
     setRowEditor(kStatusRow, ui::CellEditor::comboList(statusTexts()));
-    setGridRowHeight(kKeyRow, debugSwitchOn() ? kRowHeight : 0);
+    setGridRowHeight(kKeyRow, DebugSwitchOn() ? kRowHeight : 0);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     reset();
@@ -149,7 +148,7 @@ void RemovalGrid::cellChanged(QTableWidgetItem* item) {
                QStringLiteral("\"%1\" ist kein gültiges Datum. Bitte geben Sie ein Datum in der Form "
                               "TT.MM.JJJJ ein.")
                    .arg(text),
-               kOk);
+               kOkButton);
 }
 
 std::vector<RowValues> RemovalGrid::removalsToWrite() const {
@@ -164,7 +163,7 @@ std::vector<RowValues> RemovalGrid::removalsToWrite() const {
                 writable = writable && (text.isEmpty() ? row != 0 : ui::textToDate(text).isValid());
                 values.insert(column, text);
             } else if (row == kAbgefahrenRow) {
-                const std::optional<double> amount = ui::parseDecimalComma(text);
+                const std::optional<double> amount = text::parseDecimalComma(text);
                 writable = writable && (text.isEmpty() || amount);
                 values.insert(column, amount ? QVariant(*amount) : QVariant());
             } else if (row == kStatusRow && statusCode(text) >= 0) {
@@ -185,3 +184,5 @@ int RemovalGrid::selectedKey() const {
     const int column = currentColumn() >= 1 && currentColumn() <= m_count ? currentColumn() : 1;
     return cellText(kKeyRow, column).toInt();
 }
+
+} // namespace k4::plants

@@ -11,7 +11,9 @@
 
 #include <vector>
 
-class RemovalGrid : public k4::ui::StringGrid {
+namespace k4::plants {
+
+class RemovalGrid : public ui::StringGrid {
     Q_OBJECT
 public:
     static constexpr int kRows = 13;
@@ -29,12 +31,12 @@ public:
 
     // The caption column and one empty column of width 0 (no removal).
     void reset();
-    void fill(const std::vector<k4::store::RowValues>& removals);
+    void fill(const std::vector<store::RowValues>& removals);
     int removalCount() const { return m_count; }
     // The values each removal column writes back, left to right. A column whose
     // amount is no number or whose dates are no dates is left out: it keeps what
     // is stored.
-    std::vector<k4::store::RowValues> removalsToWrite() const;
+    std::vector<store::RowValues> removalsToWrite() const;
     // The key of the removal in the selected column (column 1 until the user
     // selects another one); 0 without removals.
     int selectedKey() const;
@@ -46,3 +48,5 @@ private:
     bool m_filling = false;
     QHash<QPair<int, int>, QString> m_accepted; // the last valid text of each date cell
 };
+
+} // namespace k4::plants

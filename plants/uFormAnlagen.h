@@ -5,6 +5,8 @@
 // the record lock of its customer row.
 
 #include "PlantFields.h"
+#include "PlantWindowContext.h"
+
 #include "store/PlantStore.h"
 
 #include "core/uChildWindows.h"
@@ -16,14 +18,12 @@
 #include <memory>
 #include <vector>
 
-class ChamberPages;
-class PageReactions;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMaintenanceList;
 
 namespace k4::db {
 class Transaction;
@@ -33,12 +33,18 @@ class ColumnComboBox;
 class PageControl;
 } // namespace k4::ui
 
-class TfrmAnlagen : public k4::ui::MdiChild, public k4::core::ISaveableChild {
+namespace k4::plants {
+
+class ChamberSection;
+class MaintenanceListSection;
+class PlantPageRules;
+
+class TfrmAnlagen : public ui::MdiChild, public core::ISaveableChild, public PlantWindowContext {
 public:
     static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
     static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
 
-    explicit TfrmAnlagen(k4::ui::MdiChildHost& host);
+    explicit TfrmAnlagen(ui::MdiChildHost& host);
     ~TfrmAnlagen() override;
 
     // The main window's save command.
@@ -46,7 +52,7 @@ public:
     // The save gate: the permit number must be given and not belong to another plant.
     bool FormOkay() override;
     // Writes the plant and its chambers in one transaction and refreshes the chooser.
-    k4::core::SaveResult WriteForm() override;
+    core::SaveResult WriteForm() override;
     void ShowFirstPage() override;
 
     // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
@@ -75,7 +81,16 @@ public:
     // window after it saved) and the computed month of the next maintenance.
     void FillGrids();
     void CalcWartungstermin();
-    TMaintenanceList& maintenances() { return *m_maintenances; }
+    MaintenanceListSection& maintenances() { return *m_maintenances; }
+
+    // What the sections ask of the window.
+    int shownPlantId() const override { return m_shownPlantId; }
+    int shownCustomerId() const override { return m_record.kundenId; }
+    bool isReadOnly() const override { return AnlagenReadOnly; }
+    bool isLoading() const override { return AnlagenLoading; }
+    void setLoading(bool loading) override { AnlagenLoading = loading; }
+    bool saveShownPlant() override;
+    void reloadShownPlant() override;
 
     // Window state.
     bool AnlagenReadOnly = false;
@@ -84,19 +99,19 @@ public:
     int LastBundeslandID = kNoState;
 
     // The record as last loaded or saved.
-    const k4::store::PlantRecord& record() const { return m_record; }
+    const store::PlantRecord& record() const { return m_record; }
     // A control of the plant pages by its name ("edtStrasse", "aseBio2K7Tiefe").
     QWidget* control(const QString& name) const { return m_binder.control(name); }
     // A leaf page by its key ("Gesamt1", "Bio2.5", "VK3.1"), for the pages built elsewhere.
     QWidget* page(const QString& key) const { return m_pages.value(key); }
 
-    k4::ui::ColumnComboBox* cmbAuswahl;
-    k4::ui::ColumnComboBox* ccbBundesland;
-    k4::ui::ColumnComboBox* ccbUWB;
+    ui::ColumnComboBox* cmbAuswahl;
+    ui::ColumnComboBox* ccbBundesland;
+    ui::ColumnComboBox* ccbUWB;
     QComboBox* cmbWartungshaeufigkeit;
-    std::array<k4::ui::ColumnComboBox*, 4> ccbBioVerfahren{};
+    std::array<ui::ColumnComboBox*, 4> ccbBioVerfahren{};
     QCheckBox* chkBio1ASG;
-    k4::ui::PageControl* apcAnlagen;
+    ui::PageControl* apcAnlagen;
     QLineEdit* aedAnlagenID;
     QLineEdit* aedKundenID;
     QLineEdit* aedIPAdresse;
@@ -121,15 +136,19 @@ protected:
     // Extension points of the chamber pages, the removal grids and the
     // maintenance list; they run where a load or a save of the whole plant runs.
     void FillVKFields();
-    void WriteVKForm(k4::db::Transaction& transaction);
+    void WriteVKForm(db::Transaction& transaction);
     void FillVKFGrids();
 
 private:
+    // The main window's hand-over field SelectedAnlID; " " asks for no plant.
+    static QString selectedAnlId();
+    static void setSelectedAnlId(const QString& id);
+
     void FormShow();
     void buildWindow();
     void buildPages();
-    QWidget* addLeafPage(k4::ui::PageControl* parent, const QString& key, const QString& caption);
-    k4::ui::PageControl* addPageControl(QWidget* page, const QString& name);
+    QWidget* addLeafPage(ui::PageControl* parent, const QString& key, const QString& caption);
+    ui::PageControl* addPageControl(QWidget* page, const QString& name);
     void buildFields();
     QLineEdit* addHiddenKey(const QString& name, const QString& pageKey);
     void buildButtons();
@@ -139,10 +158,10 @@ private:
     void showSelectedPlant();
     void fillPlantParts();
     void loadPlant(int anlId);
-    void FillForm(const k4::store::PlantRecord& record); // false dates throw PlantLoadError
-    void fillPermitLists(const k4::store::PlantRecord& record);
-    void fillStageKinds(const k4::store::PlantRecord& record);
-    void fillOperator(const k4::store::PlantRecord& record);
+    void FillForm(const store::PlantRecord& record); // false dates throw PlantLoadError
+    void fillPermitLists(const store::PlantRecord& record);
+    void fillStageKinds(const store::PlantRecord& record);
+    void fillOperator(const store::PlantRecord& record);
     void showKindPages();
     void applyFrequencyRule();
     void enableStateDates();
@@ -154,9 +173,9 @@ private:
     void refillStateLists();
 
     // Saving.
-    k4::core::SaveResult writeAll();
-    void writePlant(k4::db::Transaction& transaction);
-    k4::store::PlantRecord recordFromControls() const;
+    core::SaveResult writeAll();
+    void writePlant(db::Transaction& transaction);
+    store::PlantRecord recordFromControls() const;
     bool saveOrKeep();
     void releaseLock();
 
@@ -168,19 +187,20 @@ private:
     void ccbBundeslandChange();
     void selectShownPlant();
 
-    k4::store::PlantRecord m_record;
+    store::PlantRecord m_record;
     bool m_recordLoaded = false; // false also after a load that stopped part-way
     bool m_lockHeld = false;
     bool m_shown = false;
     QHash<QString, QWidget*> m_pages;
-    QHash<QString, k4::ui::PageControl*> m_pageControls;
-    QHash<QString, class QFormLayout*> m_forms;
-    k4::ui::FieldBinder m_binder;            // the fields of plantFields()
+    QHash<QString, ui::PageControl*> m_pageControls;
+    QHash<QString, QFormLayout*> m_forms;
+    ui::FieldBinder m_binder;                // the fields of plantFields()
     QHash<QString, QLineEdit*> m_hiddenKeys; // aedAnlagenPS1ID ...
     std::vector<QLineEdit*> m_operatorFields;
-    std::unique_ptr<TMaintenanceList> m_maintenances;
-    ChamberPages* m_chambers = nullptr;   // the chamber pages and removal grids
-    PageReactions* m_reactions = nullptr; // the reactions of the general pages
+    int m_shownPlantId = 0;
+    std::unique_ptr<MaintenanceListSection> m_maintenances;
+    ChamberSection* m_chambers = nullptr;  // the chamber pages and removal grids
+    PlantPageRules* m_pageRules = nullptr; // the rules of the general pages
 };
 
 // The single plant window while it exists.
@@ -192,4 +212,6 @@ int CreatePlantRecordTellingFailure();
 
 // Hands the plant window (command "&Anlagen", Ctrl+A) and the creation of a
 // first plant to the main window.
-void RegisterPlantWindows(k4::core::TfrmMain& main);
+void RegisterPlantWindows(core::TfrmMain& main);
+
+} // namespace k4::plants

@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/NamedWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,10 +22,11 @@
 
 #include <stdexcept>
 
-using namespace k4::core;
+namespace k4::plants {
 
-using namespace k4;
-using k4::store::ChamberStore;
+using core::dbMain;
+
+using store::ChamberStore;
 
 TfrmFKSDialog::TfrmFKSDialog(int anlVkId, const std::array<QString, 4>& volumes, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -33,12 +35,7 @@ TfrmFKSDialog::TfrmFKSDialog(int anlVkId, const std::array<QString, 4>& volumes,
     setObjectName(QStringLiteral("frmFKSDialog"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Neue Fäkalschlammabfuhr"));
-    QFont large = title->font();
-    large.setPointSize(large.pointSize() + 6);
-    large.setBold(true);
-    title->setFont(large);
-    layout->addWidget(title);
+    layout->addWidget(ui::boldHeadline(QStringLiteral("Neue Fäkalschlammabfuhr"), nullptr, 6));
 
     auto* date = new QHBoxLayout;
     date->addWidget(new QLabel(QStringLiteral("Solltermin")));
@@ -95,3 +92,5 @@ void TfrmFKSDialog::agbFKSNeuClick() {
     transaction.commit();
     accept();
 }
+
+} // namespace k4::plants

@@ -15,13 +15,15 @@ namespace k4::ui {
 class DateEdit;
 }
 
+namespace k4::plants {
+
 class TfrmFKSDialog : public QDialog {
     Q_OBJECT
 public:
     // anlVkId: the chamber's key; volumes: its four compartment fields' texts.
     TfrmFKSDialog(int anlVkId, const std::array<QString, 4>& volumes, QWidget* parent);
 
-    k4::ui::DateEdit* dtpSolltermin;
+    ui::DateEdit* dtpSolltermin;
     std::array<QCheckBox*, 4> chkKammer{};
     QPushButton* agbFKSNeu;
     QPushButton* agbAbbrechen;
@@ -35,3 +37,5 @@ private:
     int m_anlVkId;
     std::array<QString, 4> m_volumes;
 };
+
+} // namespace k4::plants

@@ -16,7 +16,7 @@ namespace {
 // the core's own settings, data-lock and about windows).
 void RegisterWindows(k4::core::TfrmMain& main) {
     k4::core::RegisterCoreWindows(main);
-    RegisterPlantWindows(main);
+    k4::plants::RegisterPlantWindows(main);
 }
 
 } // namespace

@@ -3,29 +3,11 @@
 #include "DbError.h"
 
 #include "platform/text/DateText.h"
+#include "platform/text/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace k4::db {
-
-namespace {
-
-template <typename T> QString shortestFixed(T value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
-} // namespace
-
-QString formatDecimalComma(double value) {
-    return shortestFixed(value);
-}
 
 QString Field::asString() const {
     if (isNull())
@@ -33,10 +15,10 @@ QString Field::asString() const {
     switch (m_column.kind) {
     case ColumnKind::Float:
         if (m_value.typeId() == QMetaType::Float)
-            return shortestFixed(m_value.value<float>());
-        return shortestFixed(m_value.toDouble());
+            return text::formatDecimalComma(m_value.value<float>());
+        return text::formatDecimalComma(m_value.toDouble());
     case ColumnKind::Decimal:
-        return shortestFixed(m_value.toDouble());
+        return text::formatDecimalComma(m_value.toDouble());
     case ColumnKind::Date:
         return m_value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case ColumnKind::Time:

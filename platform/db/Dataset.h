@@ -103,7 +103,4 @@ private:
     int m_cursor = 0;
 };
 
-// Shortest text of a number with a decimal comma ("12,5", "3", "-0,25").
-QString formatDecimalComma(double value);
-
 } // namespace k4::db

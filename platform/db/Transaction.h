@@ -15,6 +15,9 @@ struct TransactionOptions {
     Isolation isolation = Isolation::ReadCommitted; // with record versions
     bool readOnly = false;
     bool wait = false; // false: a lock conflict fails at once
+
+    // Read committed, read-only: for reading lists and values.
+    static TransactionOptions forReading() { return {.readOnly = true}; }
 };
 
 // A transaction on one connection. Started by the constructor (unless told

@@ -3,6 +3,7 @@
 #include "ReportError.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/text/NumberText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -444,7 +445,7 @@ QString displayText(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return db::formatDecimalComma(value.toDouble());
+        return text::formatDecimalComma(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:

@@ -10,9 +10,7 @@ namespace k4::report {
 void SqlDataset::open(const db::Params& params) {
     if (!m_connection)
         throw ReportError(QStringLiteral("Abfrage %1: keine Datenbankverbindung").arg(name()));
-    db::TransactionOptions options;
-    options.readOnly = true;
-    db::Transaction transaction(*m_connection, options);
+    db::Transaction transaction(*m_connection, db::TransactionOptions::forReading());
     m_rows = db::select(transaction, m_definition.sql, params);
     transaction.commit();
     m_rows.first();

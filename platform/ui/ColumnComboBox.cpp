@@ -101,6 +101,15 @@ void ColumnComboBox::refreshDisplayTexts() {
     }
 }
 
+void ColumnComboBox::fillEntries(const std::vector<QStringList>& rows, WhenEmpty whenEmpty) {
+    clearEntries();
+    for (const QStringList& texts : rows)
+        addEntry(texts);
+    if (rows.empty() && whenEmpty == WhenEmpty::OneEmptyEntry)
+        addEntry({});
+    setCurrentIndex(count() > 0 ? 0 : -1);
+}
+
 QString ColumnComboBox::entryText(int entry, int column) const {
     if (column < 0 || column >= columnCount())
         return {};

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QStringList>
 
+#include <vector>
+
 class QStandardItemModel;
 class QTableView;
 
@@ -35,6 +37,13 @@ public:
     void clearEntries();
     // One entry; missing texts are empty, surplus texts are dropped.
     void addEntry(const QStringList& texts);
+    // What a list filled from no rows holds.
+    enum class WhenEmpty {
+        NoEntry,       // nothing, and nothing selected
+        OneEmptyEntry, // one empty entry, selected
+    };
+    // Replaces the entries by one per row and selects the first.
+    void fillEntries(const std::vector<QStringList>& rows, WhenEmpty whenEmpty);
     int entryCount() const { return count(); }
     QString entryText(int entry, int column) const;
 

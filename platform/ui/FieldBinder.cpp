@@ -1,8 +1,9 @@
 #include "FieldBinder.h"
 
+#include "platform/text/NumberText.h"
+
 #include "ColumnComboBox.h"
 #include "DateEdit.h"
-#include "DecimalText.h"
 #include "MaskEdit.h"
 #include "NotesMemo.h"
 #include "SpinEdit.h"
@@ -40,7 +41,7 @@ QString pointDecimal(const QString& text) {
 // least `decimals` places ("1.5" → "1,500"); places beyond them are kept, so
 // nothing is rounded. Text that is no number stays as it is.
 QString withPlaces(const QString& text, int decimals) {
-    if (decimals <= 0 || !parseDecimalComma(text))
+    if (decimals <= 0 || !k4::text::parseDecimalComma(text))
         return text;
     QString number = pointDecimal(text.trimmed()).replace(QLatin1Char('.'), QLatin1Char(','));
     qsizetype comma = number.indexOf(QLatin1Char(','));
@@ -195,9 +196,9 @@ bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
         static_cast<QLineEdit*>(bound.control)->setText(text);
         break;
     case FieldKind::Computed: {
-        const auto number = parseDecimalComma(text);
+        const auto number = k4::text::parseDecimalComma(text);
         static_cast<QLineEdit*>(bound.control)
-            ->setText(number ? formatFixedComma(*number, field.decimals) : QString());
+            ->setText(number ? k4::text::formatFixedComma(*number, field.decimals) : QString());
         break;
     }
     case FieldKind::Memo:
@@ -251,7 +252,7 @@ std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
     case FieldKind::Text:
         return static_cast<QLineEdit*>(bound.control)->text();
     case FieldKind::Computed: {
-        const auto number = parseDecimalComma(static_cast<QLineEdit*>(bound.control)->text());
+        const auto number = k4::text::parseDecimalComma(static_cast<QLineEdit*>(bound.control)->text());
         return databaseNumber(number.value_or(0), field.writtenPlaces);
     }
     case FieldKind::Memo:
@@ -262,7 +263,7 @@ std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
             return QVariant();
         if (field.writtenPlaces < 0)
             return pointDecimal(text);
-        return databaseNumber(parseDecimalComma(text).value_or(0), field.writtenPlaces);
+        return databaseNumber(k4::text::parseDecimalComma(text).value_or(0), field.writtenPlaces);
     }
     case FieldKind::Flag:
         return qint64(static_cast<QCheckBox*>(bound.control)->isChecked() ? 1 : 0);

@@ -1,6 +1,6 @@
 #include "GridExport.h"
 
-#include "DecimalText.h"
+#include "platform/text/NumberText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -56,7 +56,8 @@ bool writeXlsx(const QString& path, const GridContents& contents) {
             const QString& text = texts.at(column);
             if (text.isEmpty())
                 continue;
-            const auto number = contents.numberColumns.value(column) ? parseDecimalComma(text) : std::nullopt;
+            const auto number =
+                contents.numberColumns.value(column) ? k4::text::parseDecimalComma(text) : std::nullopt;
             const lxw_error result =
                 number ? worksheet_write_number(sheet, static_cast<lxw_row_t>(row),
                                                 static_cast<lxw_col_t>(column), *number, nullptr)

@@ -1,6 +1,6 @@
 #include "SpinEdit.h"
 
-#include "DecimalText.h"
+#include "platform/text/NumberText.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -41,7 +41,7 @@ void SpinEdit::setAllowEmpty(bool allow) {
 }
 
 std::optional<double> SpinEdit::value() const {
-    return parseDecimalComma(valueText());
+    return k4::text::parseDecimalComma(valueText());
 }
 
 void SpinEdit::setValue(std::optional<double> value) {
@@ -55,7 +55,7 @@ QString SpinEdit::valueText() const {
 
 void SpinEdit::setValueText(const QString& text) {
     m_given.reset();
-    if (parseDecimalComma(text)) {
+    if (k4::text::parseDecimalComma(text)) {
         QString given = text.trimmed();
         given.replace(QLatin1Char('.'), QLatin1Char(','));
         m_given = given;
@@ -73,13 +73,13 @@ void SpinEdit::showText(const QString& text) {
 }
 
 QString SpinEdit::normalised(const QString& text) const {
-    if (const auto number = parseDecimalComma(text))
+    if (const auto number = k4::text::parseDecimalComma(text))
         return format(clamp(*number));
     return m_allowEmpty ? QString() : format(clamp(0));
 }
 
 QString SpinEdit::format(double value) const {
-    return formatFixedComma(value, m_decimals);
+    return k4::text::formatFixedComma(value, m_decimals);
 }
 
 double SpinEdit::clamp(double value) const {
@@ -95,7 +95,7 @@ QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const {
     const QRegularExpression shape(QStringLiteral("^%1\\d*%2$").arg(sign, fraction));
     if (!shape.match(input).hasMatch())
         return QValidator::Invalid;
-    const auto number = parseDecimalComma(input);
+    const auto number = k4::text::parseDecimalComma(input);
     if (!number)
         return QValidator::Intermediate; // "-" or "," on the way to a number
     return *number >= m_minimum && *number <= m_maximum ? QValidator::Acceptable : QValidator::Intermediate;

@@ -1,9 +1,10 @@
 #include "StringGrid.h"
 
+#include "platform/text/NumberText.h"
+
 #include <QScopedValueRollback>
 
 #include "DateEdit.h"
-#include "DecimalText.h"
 #include "SpinEdit.h"
 
 #include <QComboBox>
@@ -99,8 +100,8 @@ private:
 bool lessThan(SortKind kind, const QString& left, const QString& right) {
     switch (kind) {
     case SortKind::Number: {
-        const auto a = parseDecimalComma(left);
-        const auto b = parseDecimalComma(right);
+        const auto a = k4::text::parseDecimalComma(left);
+        const auto b = k4::text::parseDecimalComma(right);
         return b && (!a || *a < *b);
     }
     case SortKind::Date: {

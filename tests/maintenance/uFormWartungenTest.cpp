@@ -5,7 +5,7 @@
 #include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
-#include "plants/MaintenanceList.h"
+#include "plants/MaintenanceListSection.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/db/Connection.h"
@@ -34,6 +34,7 @@
 using namespace k4;
 using namespace k4::core;
 using namespace k4::maintenance;
+using k4::plants::TfrmAnlagen;
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
         database.activate();
         services->address = QStringLiteral("192.0.2.10");
         main = std::make_unique<TfrmMain>();
-        RegisterPlantWindows(*main);
+        plants::RegisterPlantWindows(*main);
         main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
         main->show();
         dbMain().connect(DatabaseConnectParams());
@@ -410,7 +411,7 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     main->SelectedAnlID = QString::number(anlId);
     plantWindow = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
     ASSERT_NE(plantWindow.data(), nullptr);
-    TMaintenanceList& list = plantWindow->maintenances();
+    plants::MaintenanceListSection& list = plantWindow->maintenances();
     ASSERT_TRUE(list.agbWartungOeffnen1->isEnabled());
 
     list.asgWartungen1->setCurrentCell(1, 0);

@@ -39,6 +39,7 @@
 using namespace k4::core;
 
 using namespace k4;
+using namespace k4::plants;
 
 namespace {
 
@@ -87,7 +88,6 @@ protected:
             titles << request.caption.section(QStringLiteral("|  "), -1);
         return titles;
     }
-
 };
 
 TEST_F(ChamberPagesTest, ChamberFieldsAreSavedWithTheirVolumesAndReloaded) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+using namespace k4::plants;
+
 namespace {
 
 TEST(DerivedValues, ChamberAndPlantTotals) {

@@ -1,7 +1,7 @@
 #include "PlantFixture.h"
 #include "PlantWindowFixture.h"
 
-#include "plants/MaintenanceList.h"
+#include "plants/MaintenanceListSection.h"
 #include "plants/uFormAnlagen.h"
 
 #include "core/uMain.h"
@@ -35,6 +35,7 @@
 using namespace k4::core;
 
 using namespace k4;
+using namespace k4::plants;
 using k4::store::MaintenanceListEntry;
 using k4::store::MaintenanceStore;
 
@@ -115,7 +116,7 @@ protected:
             return maintenanceWindow.data();
         });
     }
-    TMaintenanceList& list() { return window->maintenances(); }
+    MaintenanceListSection& list() { return window->maintenances(); }
     QStringList listed() {
         QStringList rows;
         for (int row = 1; row < list().asgWartungen1->rowCount(); ++row)

@@ -10,6 +10,7 @@
 #include <tuple>
 
 using namespace k4;
+using namespace k4::plants;
 using k4::store::PlantTable;
 using k4::store::plantTable;
 

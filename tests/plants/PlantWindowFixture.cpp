@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 using namespace k4::core;
+using k4::plants::TfrmAnlagen;
 
 PlantWindowFixture::PlantWindowFixture(k4::test::TestDatabase::Content content)
     : database(content) {
@@ -15,7 +16,7 @@ void PlantWindowFixture::SetUp() {
     database.activate();
     services->address = QStringLiteral("192.0.2.10");
     main = std::make_unique<TfrmMain>();
-    RegisterPlantWindows(*main);
+    k4::plants::RegisterPlantWindows(*main);
     main->show();
     dbMain().connect(DatabaseConnectParams());
 }

@@ -24,13 +24,13 @@ protected:
     void TearDown() override;
 
     // Opens the window as the main window's plant command does.
-    TfrmAnlagen& open();
+    k4::plants::TfrmAnlagen& open();
     // Opens the window on a plant, as another window does through the main window.
-    TfrmAnlagen& open(int anlId);
+    k4::plants::TfrmAnlagen& open(int anlId);
 
     k4::test::TestDatabase database;
     std::unique_ptr<k4::db::Connection> admin = database.connectAdmin();
     k4::test::ScopedScriptedServices services;
     std::unique_ptr<k4::core::TfrmMain> main;
-    QPointer<TfrmAnlagen> window;
+    QPointer<k4::plants::TfrmAnlagen> window;
 };

@@ -38,6 +38,7 @@
 using namespace k4::core;
 
 using namespace k4;
+using namespace k4::plants;
 
 namespace {
 

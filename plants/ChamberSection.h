@@ -5,14 +5,15 @@
 // the removal grids and the requests to add or delete a removal.
 
 #include "ChamberPage.h"
+#include "PlantWindowContext.h"
 
 #include <QObject>
 
 #include <array>
 #include <vector>
 
+class QCheckBox;
 class QLineEdit;
-class TfrmAnlagen;
 
 namespace k4::db {
 class Transaction;
@@ -22,9 +23,20 @@ class ColumnComboBox;
 class PageControl;
 } // namespace k4::ui
 
-class ChamberPages : public QObject {
+namespace k4::plants {
+
+// The widgets of the plant window the chamber section builds into.
+struct ChamberSectionWidgets {
+    QWidget* window = nullptr;       // parent of the section and of the removal dialog
+    ui::PageControl* tabs = nullptr; // the twelve chamber tabs
+    // The three sub-pages of each chamber, chamber 1 first.
+    std::array<std::array<QWidget*, 3>, 12> pages{};
+    QCheckBox* closedCesspit = nullptr; // stage 1 is a closed cesspit
+};
+
+class ChamberSection : public QObject {
 public:
-    explicit ChamberPages(TfrmAnlagen& window);
+    ChamberSection(PlantWindowContext& context, const ChamberSectionWidgets& widgets);
 
     ChamberPage& chamber(int number) const { return *m_pages[static_cast<std::size_t>(number - 1)]; }
 
@@ -38,9 +50,9 @@ public:
 
     // Loading and saving; database errors throw DbError.
     void FillVKFields(int anlId, const QVariant& storedTotal);
-    void WriteVKForm(k4::db::Transaction& transaction, int anlId);
+    void WriteVKForm(db::Transaction& transaction, int anlId);
     void FillVKFGrids();
-    void WriteVKFGrids(k4::db::Transaction& transaction);
+    void WriteVKFGrids(db::Transaction& transaction);
 
     void CalcVKGroessen();
     void SetBetreiberVisible();
@@ -55,13 +67,16 @@ private:
     // false when the user cancelled or the save was refused.
     bool askToSaveFirst(const QString& title, const QString& text);
     bool refusedWhileReadOnly();
-    void showShownPlantAgain();
     void setTabCaption(int number, const QString& name);
     void fillStateLists(const std::vector<QStringList>& rows,
-                        k4::ui::ColumnComboBox* (ChamberPage::*list)() const);
+                        ui::ColumnComboBox* (ChamberPage::*list)() const);
 
-    TfrmAnlagen& m_window;
+    PlantWindowContext& m_context;
+    QWidget* m_window;
+    QCheckBox* m_closedCesspit;
     std::array<ChamberPage*, 12> m_pages{};
-    k4::ui::PageControl* m_tabs = nullptr;
+    ui::PageControl* m_tabs;
     QLineEdit* m_total = nullptr;
 };
+
+} // namespace k4::plants

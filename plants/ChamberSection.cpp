@@ -1,11 +1,10 @@
-#include "ChamberPages.h"
+#include "ChamberSection.h"
 
 #include "DerivedValues.h"
 #include "RemovalGrid.h"
-#include "uFormAnlagen.h"
 #include "uFormFKSDialog.h"
 
-#include "core/uMain.h"
+#include "core/uFormDialog.h"
 #include "core/uMisc.h"
 
 #include "store/ChamberStore.h"
@@ -15,6 +14,7 @@
 #include "platform/db/EventGuard.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/PageControl.h"
 
@@ -26,60 +26,40 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace k4::core;
+namespace k4::plants {
 
-using namespace k4;
-using k4::store::Association;
-using k4::store::ChamberOperator;
-using k4::store::ChamberStore;
-using k4::store::LookupStore;
-using k4::store::MaintenanceStore;
-using k4::store::Municipality;
-using k4::store::RowValues;
+using core::dbMain;
+using core::DebugSwitchOn;
+using core::kOkButton;
+using core::ShowDialog;
+using core::StrToFloatDef0;
+
+using store::Association;
+using store::ChamberOperator;
+using store::ChamberStore;
+using store::LookupStore;
+using store::MaintenanceStore;
+using store::Municipality;
+using store::RowValues;
 
 namespace {
 
-const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
 const sys::DialogButton kYesSave{true, QStringLiteral("&Ja"),
                                  QStringLiteral("Anlagendaten vorher speichern")};
 const sys::DialogButton kNoSave{true, QStringLiteral("&Nein"),
                                 QStringLiteral("Anlagendaten nicht vorher speichern")};
 const sys::DialogButton kCancel{true, QStringLiteral("&Abbrechen"), QStringLiteral("Abrechen")};
 
-db::TransactionOptions readOptions() {
-    db::TransactionOptions options;
-    options.readOnly = true;
-    return options;
-}
-
-// Sets the window's loading flag for the lifetime of the object.
-class LoadingScope {
-public:
-    explicit LoadingScope(bool& flag)
-        : m_flag(flag)
-        , m_before(flag) {
-        m_flag = true;
-    }
-    ~LoadingScope() { m_flag = m_before; }
-    LoadingScope(const LoadingScope&) = delete;
-    LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_before;
-};
-
 } // namespace
 
-ChamberPages::ChamberPages(TfrmAnlagen& window)
-    : QObject(&window)
-    , m_window(window) {
-    m_tabs = window.findChild<ui::PageControl*>(QStringLiteral("apcVKs"));
+ChamberSection::ChamberSection(PlantWindowContext& context, const ChamberSectionWidgets& widgets)
+    : QObject(widgets.window)
+    , m_context(context)
+    , m_window(widgets.window)
+    , m_closedCesspit(widgets.closedCesspit)
+    , m_tabs(widgets.tabs) {
     for (int n = 1; n <= 12; ++n) {
-        std::array<QWidget*, 3> pages{};
-        for (int s = 0; s < 3; ++s)
-            pages[static_cast<std::size_t>(s)] = window.page(QStringLiteral("VK%1.%2").arg(n).arg(s));
-        auto* page = new ChamberPage(n, pages, this);
+        auto* page = new ChamberPage(n, widgets.pages[static_cast<std::size_t>(n - 1)], this);
         m_pages[static_cast<std::size_t>(n - 1)] = page;
         connect(page, &ChamberPage::compartmentsChanged, this, db::silently([this] { CalcVKGroessen(); }));
         connect(page, &ChamberPage::activeClicked, this, db::silently([this] { VKAlert(); }));
@@ -92,7 +72,7 @@ ChamberPages::ChamberPages(TfrmAnlagen& window)
         connect(page->deleteRemovalButton(), &QPushButton::clicked, this,
                 db::silently([this, n](bool) { agbFLoeschenClick(n); }));
     }
-    connect(window.chkBio1ASG, &QCheckBox::toggled, this, [this](bool ticked) {
+    connect(m_closedCesspit, &QCheckBox::toggled, this, [this](bool ticked) {
         for (ChamberPage* page : m_pages)
             page->setDrainlessLabelVisible(ticked);
     });
@@ -111,24 +91,25 @@ ChamberPages::ChamberPages(TfrmAnlagen& window)
     row->addStretch(1);
     if (auto* box = qobject_cast<QVBoxLayout*>(m_tabs->parentWidget()->layout()))
         box->insertLayout(0, row);
-    const bool debug = qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
+    const bool debug = DebugSwitchOn();
     for (int i = 0; i < row->count(); ++i)
         if (QWidget* widget = row->itemAt(i)->widget())
             widget->setVisible(debug);
 }
 
-void ChamberPages::BuildForm() {
-    db::Transaction transaction(dbMain(), readOptions());
-    const std::vector<ChamberOperator> operators = LookupStore::chamberOperators(transaction);
+void ChamberSection::BuildForm() {
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    std::vector<QStringList> rows;
+    for (const ChamberOperator& entry : LookupStore::chamberOperators(transaction))
+        rows.push_back({entry.surname});
     transaction.commit();
+    // Only chamber 1 offers the operators.
     for (ChamberPage* page : m_pages) {
         ui::ColumnComboBox* list = page->operators();
         list->setColumns({100, 80, 60, 0});
         list->setEditColumn(0);
-        if (page->number() == 1)
-            for (const ChamberOperator& entry : operators)
-                list->addEntry({entry.surname});
-        list->setCurrentIndex(list->count() > 0 ? 0 : -1);
+        list->fillEntries(page->number() == 1 ? rows : std::vector<QStringList>{},
+                          ui::ColumnComboBox::WhenEmpty::NoEntry);
     }
 }
 
@@ -140,8 +121,8 @@ std::optional<int> stateOf(const QString& stateId) {
 
 } // namespace
 
-void ChamberPages::fillMunicipalities(const QString& stateId) {
-    db::Transaction transaction(dbMain(), readOptions());
+void ChamberSection::fillMunicipalities(const QString& stateId) {
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     const std::vector<Municipality> municipalities =
         LookupStore::municipalities(transaction, stateOf(stateId));
     transaction.commit();
@@ -152,8 +133,8 @@ void ChamberPages::fillMunicipalities(const QString& stateId) {
     fillStateLists(rows, &ChamberPage::municipalities);
 }
 
-void ChamberPages::fillAssociations(const QString& stateId) {
-    db::Transaction transaction(dbMain(), readOptions());
+void ChamberSection::fillAssociations(const QString& stateId) {
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     const std::vector<Association> associations = LookupStore::associations(transaction, stateOf(stateId));
     transaction.commit();
     std::vector<QStringList> rows;
@@ -163,19 +144,15 @@ void ChamberPages::fillAssociations(const QString& stateId) {
 }
 
 // Refills one list of every chamber with the rows of a state; each selects its first entry.
-void ChamberPages::fillStateLists(const std::vector<QStringList>& rows,
-                                  ui::ColumnComboBox* (ChamberPage::*list)() const) {
+void ChamberSection::fillStateLists(const std::vector<QStringList>& rows,
+                                    ui::ColumnComboBox* (ChamberPage::*list)() const) {
     for (ChamberPage* page : m_pages) {
-        ui::ColumnComboBox* entries = (page->*list)();
-        entries->clearEntries();
-        for (const QStringList& texts : rows)
-            entries->addEntry(texts);
-        entries->setCurrentIndex(entries->count() > 0 ? 0 : -1);
+        ((page->*list)())->fillEntries(rows, ui::ColumnComboBox::WhenEmpty::NoEntry);
     }
 }
 
-void ChamberPages::clear() {
-    const LoadingScope loading(m_window.AnlagenLoading);
+void ChamberSection::clear() {
+    const LoadingScope loading(m_context);
     for (ChamberPage* page : m_pages) {
         page->clear();
         setTabCaption(page->number(), QString());
@@ -183,16 +160,16 @@ void ChamberPages::clear() {
     m_total->clear();
 }
 
-void ChamberPages::setTabCaption(int number, const QString& name) {
+void ChamberSection::setTabCaption(int number, const QString& name) {
     m_tabs->setTabText(number - 1, name.isEmpty() ? QStringLiteral(" %1. VK ").arg(number)
                                                   : QStringLiteral(" %1. VK [\"%2\"]").arg(number).arg(name));
 }
 
-void ChamberPages::FillVKFields(int anlId, const QVariant& storedTotal) {
-    const LoadingScope loading(m_window.AnlagenLoading);
+void ChamberSection::FillVKFields(int anlId, const QVariant& storedTotal) {
+    const LoadingScope loading(m_context);
     std::vector<RowValues> rows;
     {
-        db::Transaction transaction(dbMain(), readOptions());
+        db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
         rows = ChamberStore::loadChambers(transaction, anlId);
         transaction.commit();
     }
@@ -203,18 +180,18 @@ void ChamberPages::FillVKFields(int anlId, const QVariant& storedTotal) {
         setTabCaption(number, row.value(QStringLiteral("Bezeichnung")).toString());
         chamber(number).fill(row);
         if (number == 1)
-            m_window.chkBio1ASG->setChecked(row.value(QStringLiteral("AbflusslSammelgr")).toLongLong() == 1);
+            m_closedCesspit->setChecked(row.value(QStringLiteral("AbflusslSammelgr")).toLongLong() == 1);
     }
     m_total->setText(storedTotal.isNull() ? QString()
-                                          : GeneralNumberText(StrToFloatDef0(storedTotal.toString())));
+                                          : text::generalNumberText(StrToFloatDef0(storedTotal.toString())));
     cmbVK1AbscheiderChange();
     SetBetreiberVisible();
 }
 
-void ChamberPages::WriteVKForm(db::Transaction& transaction, int anlId) {
-    if (m_window.AnlagenReadOnly)
+void ChamberSection::WriteVKForm(db::Transaction& transaction, int anlId) {
+    if (m_context.isReadOnly())
         return;
-    const qint64 drainless = m_window.chkBio1ASG->isChecked() ? 1 : 0;
+    const qint64 drainless = m_closedCesspit->isChecked() ? 1 : 0;
     for (ChamberPage* page : m_pages) {
         if (page->key().isEmpty())
             continue; // no chamber row shown on this page
@@ -227,24 +204,24 @@ void ChamberPages::WriteVKForm(db::Transaction& transaction, int anlId) {
     WriteVKFGrids(transaction);
 }
 
-void ChamberPages::FillVKFGrids() {
-    const LoadingScope loading(m_window.AnlagenLoading);
+void ChamberSection::FillVKFGrids() {
+    const LoadingScope loading(m_context);
     for (ChamberPage* page : m_pages)
         page->removals()->reset();
-    db::Transaction transaction(dbMain(), readOptions());
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     for (ChamberPage* page : m_pages)
         if (!page->key().isEmpty())
             page->removals()->fill(ChamberStore::loadRemovals(transaction, page->key().toInt()));
     transaction.commit();
 }
 
-void ChamberPages::WriteVKFGrids(db::Transaction& transaction) {
+void ChamberSection::WriteVKFGrids(db::Transaction& transaction) {
     for (ChamberPage* page : m_pages)
         for (const RowValues& removal : page->removals()->removalsToWrite())
             ChamberStore::saveRemoval(transaction, removal);
 }
 
-void ChamberPages::CalcVKGroessen() {
+void ChamberSection::CalcVKGroessen() {
     std::array<QString, 12> totals;
     for (ChamberPage* page : m_pages) {
         page->setTotalText(ChamberTotalText(page->compartmentTexts()));
@@ -253,21 +230,21 @@ void ChamberPages::CalcVKGroessen() {
     m_total->setText(PlantTotalText(totals));
 }
 
-void ChamberPages::SetBetreiberVisible() {
+void ChamberSection::SetBetreiberVisible() {
     for (ChamberPage* page : m_pages)
-        page->applyOperatorRule(m_window.aedKundenID->text());
+        page->applyOperatorRule(QString::number(m_context.shownCustomerId()));
 }
 
-void ChamberPages::cmbVK1AbscheiderChange() {
+void ChamberSection::cmbVK1AbscheiderChange() {
     for (ChamberPage* page : m_pages)
         page->applySeparatorRule();
 }
 
-void ChamberPages::VKAlert() {
-    if (m_window.AnlagenLoading)
+void ChamberSection::VKAlert() {
+    if (m_context.isLoading())
         return;
-    db::Transaction transaction(dbMain(), readOptions());
-    const int count = MaintenanceStore::count(transaction, m_window.aedAnlagenID->text().toInt());
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    const int count = MaintenanceStore::count(transaction, m_context.shownPlantId());
     transaction.commit();
     if (count <= 0)
         return;
@@ -275,37 +252,29 @@ void ChamberPages::VKAlert() {
                QStringLiteral("Bitte beachten Sie, dass das (De-)Aktivieren von Vorklärungen automatisch das "
                               "(De-)Aktivieren aller entsprechenden Vorklärungen aller zu dieser Anlage "
                               "gehörenden Wartungen zur Folge hat."),
-               kOk);
+               kOkButton);
 }
 
 // ---- Adding and deleting removals ---------------------------------------------
 
-bool ChamberPages::refusedWhileReadOnly() {
-    if (!m_window.AnlagenReadOnly)
+bool ChamberSection::refusedWhileReadOnly() {
+    if (!m_context.isReadOnly())
         return false;
     ShowDialog(QStringLiteral("Anlage schreibgeschützt"),
                QStringLiteral("Die Anlage wird schreibgeschützt angezeigt. Fäkalschlammabfuhren können daher "
                               "weder erstellt noch gelöscht werden."),
-               kOk);
+               kOkButton);
     return true;
 }
 
-bool ChamberPages::askToSaveFirst(const QString& title, const QString& text) {
+bool ChamberSection::askToSaveFirst(const QString& title, const QString& text) {
     const int answer = ShowDialog(title, text, kYesSave, kNoSave, kCancel);
     if (answer == sys::kDialogFirst)
-        return m_window.FormOkay() && m_window.SavePlant();
+        return m_context.saveShownPlant();
     return answer == sys::kDialogSecond;
 }
 
-void ChamberPages::showShownPlantAgain() {
-    if (frmMain())
-        frmMain()->SelectedAnlID = m_window.aedAnlagenID->text();
-    m_window.ReBuildForm();
-    m_window.show();
-    m_window.update();
-}
-
-void ChamberPages::agbVK1FNeuClick() {
+void ChamberSection::agbVK1FNeuClick() {
     if (refusedWhileReadOnly())
         return;
     if (!askToSaveFirst(
@@ -317,24 +286,24 @@ void ChamberPages::agbVK1FNeuClick() {
     const ChamberPage& page = chamber(m_tabs->currentIndex() + 1);
     if (page.key().isEmpty())
         return;
-    TfrmFKSDialog dialog(page.key().toInt(), page.compartmentTexts(), &m_window);
+    TfrmFKSDialog dialog(page.key().toInt(), page.compartmentTexts(), m_window);
     if (dialog.exec() == QDialog::Accepted)
-        showShownPlantAgain();
+        m_context.reloadShownPlant();
 }
 
-void ChamberPages::agbFLoeschenClick(int number) {
+void ChamberSection::agbFLoeschenClick(int number) {
     if (refusedWhileReadOnly())
         return;
     const ChamberPage& page = chamber(number);
     int stored = 0;
     if (!page.key().isEmpty()) {
-        db::Transaction transaction(dbMain(), readOptions());
+        db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
         stored = ChamberStore::countRemovals(transaction, page.key().toInt());
         transaction.commit();
     }
     if (stored == 0) {
         ShowDialog(QStringLiteral("Keine Fäkalschlammabfuhr gelöscht"),
-                   QStringLiteral("Es sind keine Fäkalschlammabfuhren vorhanden."), kOk);
+                   QStringLiteral("Es sind keine Fäkalschlammabfuhren vorhanden."), kOkButton);
         return;
     }
     const QString title = QStringLiteral("Fäkalschlammabfuhr löschen");
@@ -354,5 +323,7 @@ void ChamberPages::agbFLoeschenClick(int number) {
         ChamberStore::deleteRemoval(transaction, key);
         transaction.commit();
     }
-    showShownPlantAgain();
+    m_context.reloadShownPlant();
 }
+
+} // namespace k4::plants

@@ -1,7 +1,6 @@
-#include "MaintenanceList.h"
+#include "MaintenanceListSection.h"
 
-#include "uFormAnlagen.h"
-
+#include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
@@ -19,6 +18,7 @@
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StringGrid.h"
 
@@ -31,23 +31,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace k4::core;
+#include <array>
 
-using namespace k4;
-using k4::store::CopyMaintenance;
-using k4::store::LatestMaintenanceDate;
-using k4::store::LatestOtherMaintenance;
-using k4::store::MaintenanceDateError;
-using k4::store::MaintenanceFrequencyCodes;
-using k4::store::MaintenanceListEntry;
-using k4::store::MaintenanceMonth;
-using k4::store::MaintenanceStore;
-using k4::store::NewMaintenance;
-using k4::store::NextMaintenanceMonth;
+namespace k4::plants {
+
+using core::ChildWindow;
+using core::dbMain;
+using core::frmMain;
+using core::IMaintenanceWindow;
+using core::kOkButton;
+using core::ShowDialog;
+using core::StrToIntDef0;
+
+using store::CopyMaintenance;
+using store::LatestMaintenanceDate;
+using store::LatestOtherMaintenance;
+using store::MaintenanceDateError;
+using store::MaintenanceFrequencyCodes;
+using store::MaintenanceListEntry;
+using store::MaintenanceMonth;
+using store::MaintenanceStore;
+using store::NewMaintenance;
+using store::NextMaintenanceMonth;
 
 namespace {
 
-const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
 const QString kNoMonth = QStringLiteral("--");
 const QString kNoMaintenanceId = QStringLiteral(" ");
 
@@ -59,41 +67,35 @@ const GridColumn kColumns[] = {
     {"Wartungstermin", 100}, {"Wartungsbeauftragte(r)", 200}, {"Bewertung", 187}, {"ID", 0}};
 constexpr int kIdColumn = 3;
 
-db::TransactionOptions readOptions() {
-    db::TransactionOptions options;
-    options.readOnly = true;
-    return options;
-}
-
-bool ticked(TfrmAnlagen& window, const QString& name) {
-    auto* box = qobject_cast<QCheckBox*>(window.control(name));
-    if (!box)
-        box = window.findChild<QCheckBox*>(name);
-    return box && box->isChecked();
-}
-
-// The boxes "<pattern with %1>" of parts 1 to N as they stand, saved or not.
-template <std::size_t N> std::array<bool, N> tickedParts(TfrmAnlagen& window, const char* pattern) {
-    std::array<bool, N> ticks{};
-    for (std::size_t i = 0; i < N; ++i)
-        ticks[i] = ticked(window, QString::fromLatin1(pattern).arg(i + 1));
-    return ticks;
-}
-
 void tellDateError(const MaintenanceDateError& error) {
     ShowDialog(QStringLiteral("Ungültiges Datum"),
-               QStringLiteral("'%1' ist kein gültiges Datum.").arg(error.text()), kOk);
+               QStringLiteral("'%1' ist kein gültiges Datum.").arg(error.text()), kOkButton);
 }
 
 } // namespace
 
-TMaintenanceList::TMaintenanceList(TfrmAnlagen& window)
-    : m_window(window) {
+MaintenanceListSection::MaintenanceListSection(PlantWindowContext& context,
+                                               const MaintenanceListWidgets& widgets)
+    : m_context(context)
+    , m_widgets(widgets) {
     build();
 }
 
-void TMaintenanceList::build() {
-    QWidget* page = m_window.page(QStringLiteral("Gesamt1"));
+bool MaintenanceListSection::ticked(const QString& name) const {
+    auto* box = m_widgets.window->findChild<QCheckBox*>(name);
+    return box && box->isChecked();
+}
+
+// The boxes "<pattern with %1>" of parts 1 to N as they stand, saved or not.
+template <std::size_t N> std::array<bool, N> MaintenanceListSection::tickedParts(const char* pattern) const {
+    std::array<bool, N> ticks{};
+    for (std::size_t i = 0; i < N; ++i)
+        ticks[i] = ticked(QString::fromLatin1(pattern).arg(i + 1));
+    return ticks;
+}
+
+void MaintenanceListSection::build() {
+    QWidget* page = m_widgets.page;
     auto* box = qobject_cast<QVBoxLayout*>(page->layout());
 
     auto* next = new QGroupBox(QStringLiteral("Datum der nächsten Wartung"), page);
@@ -145,9 +147,7 @@ void TMaintenanceList::build() {
     listRow->addWidget(asgWartungen1, 1);
     auto* buttons = new QVBoxLayout;
     auto button = [&](QPushButton*& target, const char* name, const QString& caption, const QString& hint) {
-        target = new QPushButton(caption, page);
-        target->setObjectName(QString::fromLatin1(name));
-        target->setToolTip(hint);
+        target = ui::namedButton(QString::fromLatin1(name), caption, hint, page);
         buttons->addWidget(target);
     };
     button(agbWartungOeffnen1, "agbWartungOeffnen1", QStringLiteral("Öffnen"),
@@ -163,30 +163,26 @@ void TMaintenanceList::build() {
     agbWartungLoeschen1->setEnabled(false);
     agbDatumUebernehmen->setEnabled(false);
 
-    QObject::connect(agbWartungOeffnen1, &QPushButton::clicked, &m_window,
+    QObject::connect(agbWartungOeffnen1, &QPushButton::clicked, page,
                      db::silently([this](bool) { agbWartungOeffnen1Click(); }));
-    QObject::connect(asgWartungen1, &QTableWidget::cellDoubleClicked, &m_window,
+    QObject::connect(asgWartungen1, &QTableWidget::cellDoubleClicked, page,
                      db::silently([this](int, int) { agbWartungOeffnen1Click(); }));
-    QObject::connect(agbWartungNeu1, &QPushButton::clicked, &m_window,
+    QObject::connect(agbWartungNeu1, &QPushButton::clicked, page,
                      db::silently([this](bool) { agbWartungNeu1Click(); }));
-    QObject::connect(agbWartungLoeschen1, &QPushButton::clicked, &m_window,
+    QObject::connect(agbWartungLoeschen1, &QPushButton::clicked, page,
                      db::silently([this](bool) { agbWartungLoeschen1Click(); }));
-    QObject::connect(agbDatumUebernehmen, &QPushButton::clicked, &m_window,
+    QObject::connect(agbDatumUebernehmen, &QPushButton::clicked, page,
                      db::silently([this](bool) { agbDatumUebernehmenClick(); }));
-    QObject::connect(m_window.cmbWartungshaeufigkeit, &QComboBox::activated, &m_window,
+    QObject::connect(m_widgets.frequency, &QComboBox::activated, page,
                      db::silently([this](int) { CalcWartungstermin(); }));
 }
 
-int TMaintenanceList::anlId() const {
-    return m_window.aedAnlagenID->text().toInt();
-}
-
-int TMaintenanceList::selectedWrtId() const {
+int MaintenanceListSection::selectedWrtId() const {
     const int row = std::max(asgWartungen1->currentRow(), 1);
     return asgWartungen1->cellText(row, kIdColumn).toInt();
 }
 
-void TMaintenanceList::showReadOnly(bool readOnly) {
+void MaintenanceListSection::showReadOnly(bool readOnly) {
     m_readOnly = readOnly;
     agbWartungNeu1->setEnabled(!readOnly);
     agbWartungLoeschen1->setEnabled(!readOnly && !asgWartungen1->cellText(1, kIdColumn).isEmpty());
@@ -194,11 +190,11 @@ void TMaintenanceList::showReadOnly(bool readOnly) {
 
 // ---- FillGrids ------------------------------------------------------------
 
-void TMaintenanceList::FillGrids() {
+void MaintenanceListSection::FillGrids() {
     std::vector<MaintenanceListEntry> entries;
     {
-        db::Transaction transaction(dbMain(), readOptions());
-        entries = MaintenanceStore::list(transaction, anlId());
+        db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+        entries = MaintenanceStore::list(transaction, m_context.shownPlantId());
         transaction.commit();
     }
     asgWartungen1->setRowCount(std::max<int>(static_cast<int>(entries.size()), 1) + 1);
@@ -221,21 +217,21 @@ void TMaintenanceList::FillGrids() {
 
 // ---- CalcWartungstermin, Übernehmen ------------------------------------------
 
-void TMaintenanceList::showNoMonth() {
+void MaintenanceListSection::showNoMonth() {
     edtDatumNaechsteWartungMonat->setText(kNoMonth);
     edtDatumNaechsteWartungJahr->setText(kNoMonth);
     aedLetzteWartung->setText(kNoMonth);
     agbDatumUebernehmen->setEnabled(false);
 }
 
-bool TMaintenanceList::CalcWartungstermin() {
+bool MaintenanceListSection::CalcWartungstermin() {
     QStringList dates;
     {
-        db::Transaction transaction(dbMain(), readOptions());
-        dates = MaintenanceStore::dates(transaction, anlId());
+        db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+        dates = MaintenanceStore::dates(transaction, m_context.shownPlantId());
         transaction.commit();
     }
-    const int entry = m_window.cmbWartungshaeufigkeit->currentIndex();
+    const int entry = m_widgets.frequency->currentIndex();
     const int code = entry < 0 ? 0 : MaintenanceFrequencyCodes().value(entry, 0);
     // Without a maintenance or a frequency there is nothing to compute, and no date is read.
     if (dates.isEmpty() || code <= 0) {
@@ -261,24 +257,24 @@ bool TMaintenanceList::CalcWartungstermin() {
     return true;
 }
 
-void TMaintenanceList::agbDatumUebernehmenClick() {
+void MaintenanceListSection::agbDatumUebernehmenClick() {
     const QDate first(StrToIntDef0(edtDatumNaechsteWartungJahr->text()),
                       StrToIntDef0(edtDatumNaechsteWartungMonat->text()), 1);
-    if (auto* date = qobject_cast<ui::DateEdit*>(m_window.control(QStringLiteral("dtpDatumNaechsteWartung"))))
+    if (auto* date = m_widgets.window->findChild<ui::DateEdit*>(QStringLiteral("dtpDatumNaechsteWartung")))
         date->setDateText(ui::dateToText(first));
 }
 
 // ---- The maintenance window --------------------------------------------------
 
-bool TMaintenanceList::maintenanceWindowRegistered() const {
+bool MaintenanceListSection::maintenanceWindowRegistered() const {
     return frmMain() && frmMain()->HasChildWindow(ChildWindow::Wartungen);
 }
 
-bool TMaintenanceList::maintenanceWindowExists() const {
+bool MaintenanceListSection::maintenanceWindowExists() const {
     return frmMain() && frmMain()->WartungenOpen;
 }
 
-void TMaintenanceList::showMaintenanceWindow(const QString& wrtId) {
+void MaintenanceListSection::showMaintenanceWindow(const QString& wrtId) {
     if (!maintenanceWindowRegistered())
         return;
     frmMain()->SelectedWrtID = wrtId;
@@ -293,34 +289,33 @@ void TMaintenanceList::showMaintenanceWindow(const QString& wrtId) {
     frmMain()->OpenChildWindow(ChildWindow::Wartungen);
 }
 
-void TMaintenanceList::agbWartungOeffnen1Click() {
+void MaintenanceListSection::agbWartungOeffnen1Click() {
     if (asgWartungen1->rowCount() == 2 && asgWartungen1->cellText(1, 0).isEmpty())
         return;
     showMaintenanceWindow(QString::number(selectedWrtId()));
 }
 
-bool TMaintenanceList::shownMaintenanceRated() const {
+bool MaintenanceListSection::shownMaintenanceRated() const {
     auto* maintenance = dynamic_cast<IMaintenanceWindow*>(frmMain()->FindChildWindow(ChildWindow::Wartungen));
     if (!maintenance)
         return true;
-    db::Transaction transaction(dbMain(), readOptions());
-    const bool rated =
-        MaintenanceStore::rating(transaction, maintenance->shownMaintenanceId()).has_value();
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    const bool rated = MaintenanceStore::rating(transaction, maintenance->shownMaintenanceId()).has_value();
     transaction.commit();
     return rated;
 }
 
 // ---- Neu ---------------------------------------------------------------------
 
-int TMaintenanceList::createMaintenance() {
+int MaintenanceListSection::createMaintenance() {
     NewMaintenance maintenance;
-    maintenance.anlId = anlId();
-    maintenance.kundenId = m_window.aedKundenID->text().toInt();
+    maintenance.anlId = m_context.shownPlantId();
+    maintenance.kundenId = m_context.shownCustomerId();
     maintenance.date = ui::dateToText(sys::services().today());
-    maintenance.stagesPresent = tickedParts<4>(m_window, "chkBio%1Vorhanden");
-    maintenance.treatmentsPresent = tickedParts<3>(m_window, "chkWB%1Vorhanden");
-    maintenance.chambersActive = tickedParts<12>(m_window, "chkVK%1IstAktiv");
-    const QString state = m_window.ccbBundesland->currentId();
+    maintenance.stagesPresent = tickedParts<4>("chkBio%1Vorhanden");
+    maintenance.treatmentsPresent = tickedParts<3>("chkWB%1Vorhanden");
+    maintenance.chambersActive = tickedParts<12>("chkVK%1IstAktiv");
+    const QString state = m_widgets.states->currentId();
     if (!state.isEmpty())
         maintenance.stateId = state.toInt();
 
@@ -330,19 +325,19 @@ int TMaintenanceList::createMaintenance() {
     return wrtId;
 }
 
-void TMaintenanceList::agbWartungNeu1Click() {
+void MaintenanceListSection::agbWartungNeu1Click() {
     const QString refused = QStringLiteral("Wartung nicht erstellt");
-    if (!ticked(m_window, QStringLiteral("chkIstAktiv"))) {
+    if (!ticked(QStringLiteral("chkIstAktiv"))) {
         ShowDialog(
             refused,
             QStringLiteral("Wartungen können nicht erstellt werden, wenn die zugehörige Anlage inaktiv ist."),
-            kOk);
+            kOkButton);
         return;
     }
     if (maintenanceWindowExists() && !shownMaintenanceRated()) {
         ShowDialog(refused,
                    QStringLiteral("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."),
-                   kOk);
+                   kOkButton);
         return;
     }
     int wrtId = 0;
@@ -357,14 +352,14 @@ void TMaintenanceList::agbWartungNeu1Click() {
                    QStringLiteral("Die Wartung konnte nicht erstellt werden; in der Datenbank wurde nichts "
                                   "geändert. Grund: ") +
                        error.message(),
-                   kOk);
+                   kOkButton);
         return;
     }
 
     int count = 0;
     {
-        db::Transaction transaction(dbMain(), readOptions());
-        count = MaintenanceStore::count(transaction, anlId());
+        db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+        count = MaintenanceStore::count(transaction, m_context.shownPlantId());
         transaction.commit();
     }
     if (count > 1 &&
@@ -386,17 +381,18 @@ void TMaintenanceList::agbWartungNeu1Click() {
 
 // ---- CopyWartung -----------------------------------------------------------------
 
-bool TMaintenanceList::CopyWartung(int newWrtId) {
+bool MaintenanceListSection::CopyWartung(int newWrtId) {
     try {
         db::Transaction transaction(dbMain());
-        const std::optional<int> source = LatestOtherMaintenance(transaction, anlId(), newWrtId);
+        const std::optional<int> source =
+            LatestOtherMaintenance(transaction, m_context.shownPlantId(), newWrtId);
         if (!source) {
             ShowDialog(
                 QStringLiteral("Wartungsdaten nicht übernommen"),
                 QStringLiteral("Die letzten Wartungsdaten konnten nicht übernommen werden, da ein Fehler bei "
                                "der Ermittlung der letzten Wartung aufgetreten ist.\r[\"WrtID_NEW = "
                                "WrtID_OLD\"]"),
-                kOk);
+                kOkButton);
             return true;
         }
         CopyMaintenance(transaction, *source, newWrtId);
@@ -411,14 +407,14 @@ bool TMaintenanceList::CopyWartung(int newWrtId) {
             QStringLiteral("Die letzten Wartungsdaten wurden nicht übernommen; die neue Wartung bleibt "
                            "leer. Grund: ") +
                 error.message(),
-            kOk);
+            kOkButton);
     }
     return false;
 }
 
 // ---- Löschen -------------------------------------------------------------------
 
-void TMaintenanceList::agbWartungLoeschen1Click() {
+void MaintenanceListSection::agbWartungLoeschen1Click() {
     if (m_readOnly)
         return;
     if (maintenanceWindowExists()) {
@@ -426,7 +422,7 @@ void TMaintenanceList::agbWartungLoeschen1Click() {
             QStringLiteral("Wartung nicht gelöscht"),
             QStringLiteral("Wartungen können nicht gelöscht werden, wenn das Wartungsformular geöffnet "
                            "ist.\r\rBitte schließen Sie erst das Wartungsformular."),
-            kOk);
+            kOkButton);
         return;
     }
     if (ShowDialog(
@@ -443,3 +439,5 @@ void TMaintenanceList::agbWartungLoeschen1Click() {
     FillGrids();
     CalcWartungstermin();
 }
+
+} // namespace k4::plants

@@ -1,13 +1,15 @@
-#include "PageReactions.h"
+#include "PlantPageRules.h"
 
 #include "DerivedValues.h"
-#include "uFormAnlagen.h"
 
+#include "core/uFormDialog.h"
 #include "core/uMisc.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/FieldBinder.h"
+#include "platform/ui/NamedWidgets.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -22,18 +24,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace k4::core;
+namespace k4::plants {
 
-using namespace k4;
+using core::kOkButton;
+using core::ShellOpen;
+using core::ShowDialog;
 
 namespace {
 
 QString numbered(const char* pattern, int number) {
-    const QString name = QString::fromLatin1(pattern);
-    return name.contains(QLatin1String("%1")) ? name.arg(number) : name;
+    return ui::numberedName(QString::fromLatin1(pattern), number);
 }
-
-const sys::DialogButton kOk{true, QStringLiteral("&Ok"), QStringLiteral("Okay")};
 
 // The undo buttons and their notes fields; "%1" runs from 1 to count.
 struct UndoButton {
@@ -94,50 +95,48 @@ void addRowBelow(QWidget* control, QHBoxLayout* buttons) {
         form->insertRow(row + 1, QString(), buttons);
 }
 
-QPushButton* button(const QString& name, const QString& caption, const QString& hint) {
-    auto* pushButton = new QPushButton(caption);
-    pushButton->setObjectName(name);
-    pushButton->setToolTip(hint);
-    return pushButton;
-}
-
 } // namespace
 
-PageReactions::PageReactions(TfrmAnlagen& window)
-    : QObject(&window)
-    , m_window(window) {
+PlantPageRules::PlantPageRules(const PlantPageWidgets& widgets)
+    : QObject(widgets.window)
+    , m_widgets(widgets) {
     buildUndoButtons();
     buildLinkButtons();
     for (int n = 1; n <= 3; ++n)
         for (const char* field : {"asePS%1Pumpenleistung", "asePS%1Pumpensumpfvolumen"})
-            connect(qobject_cast<ui::SpinEdit*>(window.control(QString::fromLatin1(field).arg(n))),
+            connect(qobject_cast<ui::SpinEdit*>(control(QString::fromLatin1(field).arg(n))),
                     &ui::SpinEdit::textChanged, this, [this](const QString&) { CalcPSLaufzeit(); });
     for (int n = 1; n <= 3; ++n)
         if (auto* runTime =
-                qobject_cast<ui::SpinEdit*>(window.control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n))))
+                qobject_cast<ui::SpinEdit*>(control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n))))
             runTime->setReadOnly(true);
 
-    connect(window.chkBio1ASG, &QCheckBox::toggled, this, [this](bool ticked) { chkBio1ASGClick(ticked); });
+    connect(m_widgets.closedCesspit, &QCheckBox::toggled, this,
+            [this](bool ticked) { chkBio1ASGClick(ticked); });
     // Another process type for stage 1 gives up the closed cesspit.
-    connect(window.ccbBioVerfahren[0], &QComboBox::activated, this, [this](int index) {
+    connect(m_widgets.stageOneTypes, &QComboBox::activated, this, [this](int index) {
         if (index != 0)
-            m_window.chkBio1ASG->setChecked(false);
+            m_widgets.closedCesspit->setChecked(false);
     });
-    if (QWidget* group = window.control(QStringLiteral("rgrEinleitungGrundwasser")))
+    if (QWidget* group = control(QStringLiteral("rgrEinleitungGrundwasser")))
         m_infiltration = group->findChild<QButtonGroup*>();
     if (m_infiltration)
         connect(m_infiltration, &QButtonGroup::idClicked, this,
                 [this](int) { ChangeEinleitungGrundwasser(); });
 }
 
-void PageReactions::buildUndoButtons() {
+QWidget* PlantPageRules::control(const QString& name) const {
+    return m_widgets.fields->control(name);
+}
+
+void PlantPageRules::buildUndoButtons() {
     for (const UndoButton& undo : kUndoButtons) {
         for (int n = 1; n <= undo.count; ++n) {
-            auto* notes = m_window.findChild<ui::NotesMemo*>(numbered(undo.notes, n));
+            auto* notes = m_widgets.window->findChild<ui::NotesMemo*>(numbered(undo.notes, n));
             if (!notes)
                 continue;
-            QPushButton* pushButton = button(numbered(undo.button, n), QStringLiteral("U N D O"),
-                                             QStringLiteral("Letzte Änderung rückgängig machen"));
+            QPushButton* pushButton = ui::namedButton(numbered(undo.button, n), QStringLiteral("U N D O"),
+                                                      QStringLiteral("Letzte Änderung rückgängig machen"));
             auto* row = new QHBoxLayout;
             row->addWidget(pushButton);
             row->addStretch(1);
@@ -147,18 +146,19 @@ void PageReactions::buildUndoButtons() {
     }
 }
 
-void PageReactions::buildLinkButtons() {
+void PlantPageRules::buildLinkButtons() {
     for (int link = 1; link <= 5; ++link) {
         QLineEdit* file = linkField("edtIntDatei%1", link);
         if (!file)
             continue;
         auto* row = new QHBoxLayout;
-        QPushButton* select = button(QStringLiteral("agbIntSelect%1").arg(link), QStringLiteral("Auswählen"),
-                                     QStringLiteral("Externe Datei aussuchen"));
-        QPushButton* open = button(QStringLiteral("agbIntOpen%1").arg(link), QStringLiteral("Öffnen"),
-                                   QStringLiteral("Datei extern öffnen"));
-        QPushButton* clear = button(QStringLiteral("agbIntDelete%1").arg(link), QStringLiteral("Löschen"),
-                                    QStringLiteral("Dateilink löschen"));
+        QPushButton* select =
+            ui::namedButton(QStringLiteral("agbIntSelect%1").arg(link), QStringLiteral("Auswählen"),
+                            QStringLiteral("Externe Datei aussuchen"));
+        QPushButton* open = ui::namedButton(QStringLiteral("agbIntOpen%1").arg(link),
+                                            QStringLiteral("Öffnen"), QStringLiteral("Datei extern öffnen"));
+        QPushButton* clear = ui::namedButton(QStringLiteral("agbIntDelete%1").arg(link),
+                                             QStringLiteral("Löschen"), QStringLiteral("Dateilink löschen"));
         for (QPushButton* pushButton : {select, open, clear})
             row->addWidget(pushButton);
         row->addStretch(1);
@@ -176,11 +176,11 @@ void PageReactions::buildLinkButtons() {
     }
 }
 
-QLineEdit* PageReactions::linkField(const char* pattern, int link) const {
-    return qobject_cast<QLineEdit*>(m_window.control(QString::fromLatin1(pattern).arg(link)));
+QLineEdit* PlantPageRules::linkField(const char* pattern, int link) const {
+    return qobject_cast<QLineEdit*>(control(QString::fromLatin1(pattern).arg(link)));
 }
 
-void PageReactions::agbIntSelectClick(int link) {
+void PlantPageRules::agbIntSelectClick(int link) {
     const QString chosen = sys::services().openFileName({});
     if (!chosen.isEmpty())
         linkField("edtIntDatei%1", link)->setText(chosen);
@@ -188,12 +188,12 @@ void PageReactions::agbIntSelectClick(int link) {
 
 // Opens the linked file with the desktop's default application: only an
 // existing regular file, and never a program.
-void PageReactions::agbIntOpenClick(int link) {
+void PlantPageRules::agbIntOpenClick(int link) {
     const QString path = linkField("edtIntDatei%1", link)->text().trimmed();
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists() || !file.isFile()) {
         ShowDialog(QStringLiteral("Datei nicht gefunden"),
-                   QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(path), kOk);
+                   QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(path), kOkButton);
         return;
     }
     if (isProgram(file)) {
@@ -201,25 +201,23 @@ void PageReactions::agbIntOpenClick(int link) {
                    QStringLiteral("Die Datei \"%1\" ist ein Programm. Programme werden aus einem Dateilink "
                                   "nicht gestartet.")
                        .arg(path),
-                   kOk);
+                   kOkButton);
         return;
     }
     ShellOpen(file.absoluteFilePath());
 }
 
-void PageReactions::agbIntDeleteClick(int link) {
+void PlantPageRules::agbIntDeleteClick(int link) {
     linkField("edtIntBezeichnung%1", link)->clear();
     linkField("edtIntDatei%1", link)->clear();
 }
 
-void PageReactions::CalcPSLaufzeit() {
+void PlantPageRules::CalcPSLaufzeit() {
     for (int n = 1; n <= 3; ++n) {
-        auto* capacity =
-            qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("asePS%1Pumpenleistung").arg(n)));
+        auto* capacity = qobject_cast<ui::SpinEdit*>(control(QStringLiteral("asePS%1Pumpenleistung").arg(n)));
         auto* volume =
-            qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("asePS%1Pumpensumpfvolumen").arg(n)));
-        auto* runTime =
-            qobject_cast<ui::SpinEdit*>(m_window.control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n)));
+            qobject_cast<ui::SpinEdit*>(control(QStringLiteral("asePS%1Pumpensumpfvolumen").arg(n)));
+        auto* runTime = qobject_cast<ui::SpinEdit*>(control(QStringLiteral("edtPS%1Pumpenlaufzeit").arg(n)));
         // The run time shows the computed text as it is ("15", "0"), not in the field's
         // one-decimal form, and a save writes it in place of the stored time.
         if (runTime && capacity && volume)
@@ -227,23 +225,23 @@ void PageReactions::CalcPSLaufzeit() {
     }
 }
 
-void PageReactions::chkBio1ASGClick(bool ticked) {
-    if (auto* stages = m_window.findChild<ui::PageControl*>(QStringLiteral("apcBiologisch")))
+void PlantPageRules::chkBio1ASGClick(bool ticked) {
+    if (auto* stages = m_widgets.window->findChild<ui::PageControl*>(QStringLiteral("apcBiologisch")))
         for (int stage = 1; stage < 4; ++stage)
             stages->setPageVisible(stage, !ticked);
     for (const char* name : kPagesWithoutCesspit)
-        if (auto* page = m_window.findChild<QWidget*>(QString::fromLatin1(name)))
-            m_window.apcAnlagen->setPageVisible(m_window.apcAnlagen->indexOf(page), !ticked);
+        if (auto* page = m_widgets.window->findChild<QWidget*>(QString::fromLatin1(name)))
+            m_widgets.pages->setPageVisible(m_widgets.pages->indexOf(page), !ticked);
 }
 
-void PageReactions::ChangeEinleitungGrundwasser() {
+void PlantPageRules::ChangeEinleitungGrundwasser() {
     if (!m_infiltration)
         return;
     const int selection = m_infiltration->checkedId();
     if (selection < 0 || selection > 2)
         return;
     for (const auto& [name, enabledBy] : kInfiltrationFields) {
-        QWidget* field = m_window.control(QString::fromLatin1(name));
+        QWidget* field = control(QString::fromLatin1(name));
         if (!field)
             continue;
         field->setEnabled(selection == enabledBy);
@@ -253,3 +251,5 @@ void PageReactions::ChangeEinleitungGrundwasser() {
                 label->setEnabled(selection == enabledBy);
     }
 }
+
+} // namespace k4::plants

@@ -6,25 +6,35 @@
 // sub-page; the plant window calls FillGrids and CalcWartungstermin where it
 // loads a plant.
 
+#include "PlantWindowContext.h"
+
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TfrmAnlagen;
-
-namespace k4::core {
-class IMaintenanceWindow;
-}
+class QWidget;
 
 namespace k4::ui {
+class ColumnComboBox;
 class StringGrid;
-}
+} // namespace k4::ui
 
-class TMaintenanceList {
+namespace k4::plants {
+
+// The widgets of the plant window the list works with.
+struct MaintenanceListWidgets {
+    QWidget* window = nullptr;                  // holds the plant's check boxes and the next-date picker
+    QWidget* page = nullptr;                    // the sub-page the list is built on
+    QComboBox* frequency = nullptr;             // maintenances per year
+    const ui::ColumnComboBox* states = nullptr; // the plant's state as chosen
+};
+
+class MaintenanceListSection {
 public:
-    explicit TMaintenanceList(TfrmAnlagen& window);
+    MaintenanceListSection(PlantWindowContext& context, const MaintenanceListWidgets& widgets);
 
-    // Fills the list of the plant in aedAnlagenID and enables its buttons.
+    // Fills the list of the plant shown and enables its buttons.
     void FillGrids();
     // Computes month and year of the next maintenance. false: a stored date is
     // no date; the user has been told and the fields keep their texts.
@@ -41,7 +51,7 @@ public:
     // copy stopped at a stored date that is no date or at a database error.
     bool CopyWartung(int newWrtId);
 
-    k4::ui::StringGrid* asgWartungen1;
+    ui::StringGrid* asgWartungen1;
     QPushButton* agbWartungOeffnen1;
     QPushButton* agbWartungNeu1;
     QPushButton* agbWartungLoeschen1;
@@ -52,7 +62,8 @@ public:
 
 private:
     void build();
-    int anlId() const;
+    bool ticked(const QString& name) const;
+    template <std::size_t N> std::array<bool, N> tickedParts(const char* pattern) const;
     int selectedWrtId() const;
     bool maintenanceWindowExists() const;
     bool maintenanceWindowRegistered() const;
@@ -61,6 +72,9 @@ private:
     void showMaintenanceWindow(const QString& wrtId);
     void showNoMonth();
 
-    TfrmAnlagen& m_window;
+    PlantWindowContext& m_context;
+    MaintenanceListWidgets m_widgets;
     bool m_readOnly = false;
 };
+
+} // namespace k4::plants

@@ -9,12 +9,29 @@
 #include <QObject>
 
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
-class TfrmAnlagen;
 
-class PageReactions : public QObject {
+namespace k4::ui {
+class FieldBinder;
+class PageControl;
+} // namespace k4::ui
+
+namespace k4::plants {
+
+// The widgets of the plant window the rules act on.
+struct PlantPageWidgets {
+    QWidget* window = nullptr;               // holds every page; parent of the rules
+    const ui::FieldBinder* fields = nullptr; // the controls of the general pages
+    ui::PageControl* pages = nullptr;        // the window's top-level pages
+    QCheckBox* closedCesspit = nullptr;      // stage 1 is a closed cesspit
+    QComboBox* stageOneTypes = nullptr;      // the process types of stage 1
+};
+
+class PlantPageRules : public QObject {
 public:
-    explicit PageReactions(TfrmAnlagen& window);
+    explicit PlantPageRules(const PlantPageWidgets& widgets);
 
     // File link n (1 to 5).
     void agbIntSelectClick(int link);
@@ -26,10 +43,13 @@ public:
     void ChangeEinleitungGrundwasser();
 
 private:
+    QWidget* control(const QString& name) const;
     void buildUndoButtons();
     void buildLinkButtons();
     QLineEdit* linkField(const char* pattern, int link) const;
 
-    TfrmAnlagen& m_window;
+    PlantPageWidgets m_widgets;
     QButtonGroup* m_infiltration = nullptr;
 };
+
+} // namespace k4::plants

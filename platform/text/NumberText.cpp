@@ -1,0 +1,93 @@
+#include "NumberText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <charconv>
+
+namespace k4::text {
+
+namespace {
+
+template <typename T> QString shortestFixed(T value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+} // namespace
+
+std::optional<double> parseDecimalComma(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    QString plain = trimmed;
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+double numberOrZero(const QString& text) {
+    QString german = text;
+    if (const qsizetype point = german.indexOf(QLatin1Char('.')); point >= 0)
+        german[point] = QLatin1Char(',');
+    QLocale locale(QLocale::German, QLocale::Germany);
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = locale.toDouble(german.trimmed(), &ok);
+    return ok ? value : 0.0;
+}
+
+QString formatFixedComma(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    static const QRegularExpression negativeZero(QStringLiteral("^-0(,0*)?$"));
+    if (negativeZero.match(text).hasMatch())
+        text.remove(0, 1);
+    return text;
+}
+
+QString formatDecimalComma(double value) {
+    return shortestFixed(value);
+}
+
+QString formatDecimalComma(float value) {
+    return shortestFixed(value);
+}
+
+QString generalNumberText(double value) {
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QString commaToPoint(const QString& text) {
+    QString result = text;
+    if (const qsizetype comma = result.indexOf(QLatin1Char(',')); comma >= 0)
+        result[comma] = QLatin1Char('.');
+    return result;
+}
+
+QString formatNumberText(const QString& pattern, const QString& text) {
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression fixed(QStringLiteral("%(?:\\.(\\d+))?f"));
+    const QRegularExpressionMatch match = fixed.match(pattern);
+    const double value = numberOrZero(text);
+    if (!match.hasMatch())
+        return pattern;
+    const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
+    QString number = QString::number(value, 'f', decimals);
+    number.replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString(pattern).replace(match.capturedStart(), match.capturedLength(), number);
+}
+
+} // namespace k4::text

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace k4::text {
+
+// Numbers as the programs show and take them: a decimal comma whatever the
+// process locale, no thousands separator. The one home of number/text
+// conversion; the windows, the database layer and the reports use these.
+
+// Reads "12,5", "-3", "0,25" (and a decimal point as typed on a numeric pad);
+// empty or unreadable text gives no value.
+std::optional<double> parseDecimalComma(const QString& text);
+
+// Text to number with a decimal comma, the first '.' counting as one; 0 for
+// empty text or text that is no number ("1.234,5" has two separators: 0).
+double numberOrZero(const QString& text);
+
+// Fixed notation with exactly `decimals` places and a decimal comma ("1,500");
+// never "-0".
+QString formatFixedComma(double value, int decimals);
+
+// The shortest text that reads back as the same value, in fixed notation with a
+// decimal comma ("12,5", "3", "-0,25").
+QString formatDecimalComma(double value);
+QString formatDecimalComma(float value);
+
+// The general float-to-text conversion: at most 15 significant digits, no
+// trailing zeros, decimal comma ("12", "3,75").
+QString generalNumberText(double value);
+
+// Replaces the first ',' by '.'.
+QString commaToPoint(const QString& text);
+
+// Formats the number in text with a printf-like pattern of one "%f" ("%.3f"),
+// with a decimal comma; empty text gives empty text, a pattern without "%f"
+// comes back as it is.
+QString formatNumberText(const QString& pattern, const QString& text);
+
+} // namespace k4::text
