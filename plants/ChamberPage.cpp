@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +246,11 @@ const std::vector<Field>& chamberFields() {
     return fields;
 }
 
+// The columns shown in the group "Abwasserherkunft": where the chamber's wastewater comes from.
+const QStringList kSourceColumns = {QStringLiteral("Haeuslich"),  QStringLiteral("HaeuslichTyp"),
+                                    QStringLiteral("Gewerblich"), QStringLiteral("GewerblichTyp"),
+                                    QStringLiteral("Plaetze"),    QStringLiteral("Mitarbeiter")};
+
 const std::array<const char*, 4> kCompartments = {"aseVK%1Kammer1", "aseVK%1Kammer2", "aseVK%1Kammer3",
                                                   "aseVK%1Kammer4"};
 
@@ -281,9 +287,19 @@ ChamberPage::ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObje
     m_drainless->hide();
     forms[0]->addRow(m_drainless);
 
+    QFormLayout* sources = nullptr;
     for (const ui::Field& field : chamberFields()) {
         QWidget* widget = m_binder.bind(field, m_number);
         QFormLayout* form = forms[subPage(field)];
+        if (kSourceColumns.contains(field.column)) {
+            if (!sources) {
+                auto* group = new QGroupBox(QStringLiteral("Abwasserherkunft"));
+                group->setObjectName(name("grbVK%1Abwasserherkunft"));
+                sources = new QFormLayout(group);
+                form->addRow(group);
+            }
+            form = sources;
+        }
         if (ui::FieldBinder::showsOwnCaption(field.kind) || field.kind == ui::FieldKind::Key) {
             form->addRow(widget);
         } else {
@@ -313,6 +329,10 @@ ChamberPage::ChamberPage(int number, const std::array<QWidget*, 3>& pages, QObje
     m_active = static_cast<QCheckBox*>(control("chkVK%1IstAktiv"));
     m_municipalities = static_cast<ui::ColumnComboBox*>(control("ccbVK%1Gemeinde"));
     m_associations = static_cast<ui::ColumnComboBox*>(control("ccbVK%1Verband"));
+    // The closed boxes show the chosen entry as the drop-down does: name, type
+    // and municipality key, or name and association number.
+    m_municipalities->setEditColumn(ui::ColumnComboBox::AllColumns);
+    m_associations->setEditColumn(ui::ColumnComboBox::AllColumns);
     m_notes = static_cast<ui::NotesMemo*>(control("memVK%1Anmerkungen"));
     const bool debug = qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
     m_key->setVisible(debug);

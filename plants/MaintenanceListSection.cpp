@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@ using core::StrToIntDef0;
 using store::CopyMaintenance;
 using store::LatestMaintenanceDate;
 using store::LatestOtherMaintenance;
+using store::MaintenanceCopyError;
 using store::MaintenanceDateError;
 using store::MaintenanceFrequencyCodes;
 using store::MaintenanceListEntry;
@@ -114,6 +116,29 @@ void MaintenanceListSection::build() {
     readOnlyField(edtDatumNaechsteWartungJahr, "edtDatumNaechsteWartungJahr", QStringLiteral("Jahr"));
     readOnlyField(aedLetzteWartung, "aedLetzteWartung", QStringLiteral("Letzte Wartung"));
     aedLetzteWartung->setVisible(false);
+    // The stored next date, a field of the plant, stands in the group beside
+    // the computed one.
+    if (auto* stored =
+            m_widgets.window->findChild<ui::DateEdit*>(QStringLiteral("dtpDatumNaechsteWartung"))) {
+        for (QFormLayout* form : page->findChildren<QFormLayout*>()) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(stored, &row, &role);
+            if (row < 0)
+                continue;
+            const QFormLayout::TakeRowResult taken = form->takeRow(row);
+            if (taken.labelItem) {
+                delete taken.labelItem->widget();
+                delete taken.labelItem;
+            }
+            delete taken.fieldItem;
+            break;
+        }
+        auto* caption = new QLabel(QStringLiteral("Nächstes Datum"), next);
+        caption->setObjectName(QStringLiteral("lblDatumNaechsteWartung"));
+        nextRow->insertWidget(0, stored);
+        nextRow->insertWidget(0, caption);
+    }
     agbDatumUebernehmen = new QPushButton(QStringLiteral("Übernehmen"), next);
     agbDatumUebernehmen->setObjectName(QStringLiteral("agbDatumUebernehmen"));
     agbDatumUebernehmen->setToolTip(QStringLiteral("Automatisch berechnetes Datum übernehmen"));
@@ -368,9 +393,14 @@ void MaintenanceListSection::agbWartungNeu1Click() {
                        "Möchten Sie die Daten der zuletzt eingegebenen Wartung dieser Anlage übernehmen?"),
                    {true, QStringLiteral("&Ja"), QStringLiteral("Letzte Wartungsdaten übernehmen")},
                    {true, QStringLiteral("&Nein"), QStringLiteral("Neue Wartungsdaten eingeben")}) ==
-            sys::kDialogFirst &&
-        !CopyWartung(wrtId))
-        return;
+            sys::kDialogFirst) {
+        if (const std::optional<QString> stopped = CopyWartung(wrtId)) {
+            // No empty maintenance stays behind in place of the copy the user asked for.
+            ShowDialog(QStringLiteral("Wartungsdaten nicht übernommen"),
+                       *stopped + QStringLiteral("\r\r") + removeUncopied(wrtId), kOkButton);
+            return;
+        }
+    }
 
     FillGrids();
     asgWartungen1->setCurrentCell(asgWartungen1->rowCount() - 1, 0);
@@ -381,7 +411,7 @@ void MaintenanceListSection::agbWartungNeu1Click() {
 
 // ---- CopyWartung -----------------------------------------------------------------
 
-bool MaintenanceListSection::CopyWartung(int newWrtId) {
+std::optional<QString> MaintenanceListSection::CopyWartung(int newWrtId) {
     try {
         db::Transaction transaction(dbMain());
         const std::optional<int> source =
@@ -393,23 +423,33 @@ bool MaintenanceListSection::CopyWartung(int newWrtId) {
                                "der Ermittlung der letzten Wartung aufgetreten ist.\r[\"WrtID_NEW = "
                                "WrtID_OLD\"]"),
                 kOkButton);
-            return true;
+            return std::nullopt;
         }
         CopyMaintenance(transaction, *source, newWrtId);
         transaction.commit();
-        return true;
-    } catch (const MaintenanceDateError& error) {
-        tellDateError(error);
+        return std::nullopt;
+    } catch (const MaintenanceCopyError& error) {
+        return error.message();
     } catch (const db::DbError& error) {
         db::logDbError(error);
-        ShowDialog(
-            QStringLiteral("Wartungsdaten nicht übernommen"),
-            QStringLiteral("Die letzten Wartungsdaten wurden nicht übernommen; die neue Wartung bleibt "
-                           "leer. Grund: ") +
-                error.message(),
-            kOkButton);
+        return QStringLiteral("Die letzten Wartungsdaten konnten nicht übernommen werden. Grund: ") +
+               error.message();
     }
-    return false;
+}
+
+QString MaintenanceListSection::removeUncopied(int newWrtId) {
+    try {
+        db::Transaction transaction(dbMain());
+        MaintenanceStore::remove(transaction, newWrtId);
+        transaction.commit();
+        return QStringLiteral("Die neue Wartung wurde nicht angelegt.");
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        FillGrids();
+        return QStringLiteral("Die neue Wartung wurde angelegt, ist aber leer und konnte nicht wieder "
+                              "gelöscht werden. Grund: ") +
+               error.message();
+    }
 }
 
 // ---- Löschen -------------------------------------------------------------------

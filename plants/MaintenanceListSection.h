@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -47,9 +49,10 @@ public:
     void agbWartungNeu1Click();
     void agbWartungLoeschen1Click();
     void agbDatumUebernehmenClick();
-    // Copies the plant's latest other maintenance into the new one. false: the
-    // copy stopped at a stored date that is no date or at a database error.
-    bool CopyWartung(int newWrtId);
+    // Copies the plant's latest other maintenance into the new one, all or
+    // nothing. The reason, when the copy stopped (a stored date that is no
+    // date, a database error) and nothing was copied.
+    std::optional<QString> CopyWartung(int newWrtId);
 
     ui::StringGrid* asgWartungen1;
     QPushButton* agbWartungOeffnen1;
@@ -69,6 +72,8 @@ private:
     bool maintenanceWindowRegistered() const;
     bool shownMaintenanceRated() const;
     int createMaintenance();
+    // Deletes the new maintenance a stopped copy left empty; what the user is told about it.
+    QString removeUncopied(int newWrtId);
     void showMaintenanceWindow(const QString& wrtId);
     void showNoMonth();
 

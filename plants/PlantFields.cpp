@@ -191,7 +191,11 @@ std::vector<Field> buildFields() {
     Fields f;
 
     f.on(PlantPart::Plant, QStringLiteral("Gesamt1"))
-        .flag("IstAktiv", QStringLiteral("chkIstAktiv"), s("Anlage aktiv"))
+        .add({.column = "IstAktiv",
+              .control = QStringLiteral("chkIstAktiv"),
+              .caption = s("Anlage aktiv"),
+              .kind = K::Flag,
+              .hint = s("Neue Wartungen können nur bei aktiven Anlagen angelegt werden")})
         .text("AnlagenNr", QStringLiteral("edtWartungsvertragsnr"), s("Wartungsvertragsnr. / Anlagennr."))
         .list("Wartungsvertrag", QStringLiteral("cmbWartungsvertrag"), s("Wartungsvertrag"),
               {s("Eigenwartung"), s("WV liegt vor"), s("WV liegt nicht vor")})
@@ -210,7 +214,11 @@ std::vector<Field> buildFields() {
               .limit = 512,
               .minimum = 1,
               .allowEmpty = false})
-        .date("DatumNaechsteWartung", QStringLiteral("dtpDatumNaechsteWartung"), s("Nächstes Datum"));
+        .add({.column = "DatumNaechsteWartung",
+              .control = QStringLiteral("dtpDatumNaechsteWartung"),
+              .caption = s("Nächstes Datum"),
+              .kind = K::Date,
+              .hint = s("Datum eingeben")});
     f.on(PlantPart::Plant, QStringLiteral("Gesamt2"))
         .text("Strasse", QStringLiteral("edtStrasse"), s("Strasse"))
         .add({.column = "HausNr",
@@ -247,7 +255,13 @@ std::vector<Field> buildFields() {
         .memo("AnmerkungenGesamt", QStringLiteral("memGesamtAnmerkungen"));
 
     f.on(PlantPart::Permit, QStringLiteral("Erl1"))
-        .text("ErlaubnisNr", QStringLiteral("edtErlaubnisnummer"), s("Erlaubnis-Nr."))
+        .add({.column = "ErlaubnisNr",
+              .control = QStringLiteral("edtErlaubnisnummer"),
+              .caption = s("Erlaubnis-Nr."),
+              .kind = K::Text,
+              .limit = 50,
+              .hint = s("Sollte keine eigenständige Erlaubnis-Nr. vorliegen, so ist das Aktenzeichen der "
+                        "UWB hier nochmals einzutragen")})
         .text("AZ_UWB", QStringLiteral("edtAZ_UWB"), s("AZ UWB"))
         .date("DatumEinlErlaubnis", QStringLiteral("dtpDatumErlaubnis"), s("Datum der Einleitungserlaubnis"))
         .date("ErlBefristungErlaubnis", QStringLiteral("dtpErlBefristung"),

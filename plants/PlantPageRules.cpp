@@ -6,6 +6,7 @@
 #include "core/uMisc.h"
 
 #include "platform/db/EventGuard.h"
+#include "platform/sys/FileKinds.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/FieldBinder.h"
@@ -68,14 +69,6 @@ const std::pair<const char*, int> kInfiltrationFields[] = {{"aseEinlGrundwGraben
                                                            {"aseEinlGrundwSchachtDurchm", 1},
                                                            {"aseEinlGrundwSchachtVersicker", 1},
                                                            {"aseEinlGrundwMuldeVersicker", 2}};
-
-// Links never start programs: executables and desktop launchers are refused.
-bool isProgram(const QFileInfo& file) {
-    static const QStringList launchers = {
-        QStringLiteral("desktop"), QStringLiteral("exe"), QStringLiteral("bat"),     QStringLiteral("cmd"),
-        QStringLiteral("com"),     QStringLiteral("sh"),  QStringLiteral("appimage")};
-    return file.isExecutable() || launchers.contains(file.suffix().toLower());
-}
 
 // The form row of a control and the form itself.
 QFormLayout* formOf(QWidget* control, int& row) {
@@ -187,7 +180,7 @@ void PlantPageRules::agbIntSelectClick(int link) {
 }
 
 // Opens the linked file with the desktop's default application: only an
-// existing regular file, and never a program.
+// existing regular file, and never a program, script or page that runs code.
 void PlantPageRules::agbIntOpenClick(int link) {
     const QString path = linkField("edtIntDatei%1", link)->text().trimmed();
     const QFileInfo file(path);
@@ -196,10 +189,10 @@ void PlantPageRules::agbIntOpenClick(int link) {
                    QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(path), kOkButton);
         return;
     }
-    if (isProgram(file)) {
+    if (!sys::mayOpenLinkedFile(file.absoluteFilePath())) {
         ShowDialog(QStringLiteral("Datei nicht geöffnet"),
-                   QStringLiteral("Die Datei \"%1\" ist ein Programm. Programme werden aus einem Dateilink "
-                                  "nicht gestartet.")
+                   QStringLiteral("Die Datei \"%1\" ist ein Programm oder eine Seite, die Programmcode "
+                                  "ausführen kann. Solche Dateien werden aus einem Dateilink nicht geöffnet.")
                        .arg(path),
                    kOkButton);
         return;

@@ -25,6 +25,11 @@ const QColor kLatest(Qt::blue);
 constexpr int kCaptionWidth = 168;
 constexpr int kRemovalWidth = 110;
 constexpr int kRowHeight = 19;
+constexpr int kAmountPlaces = 3;
+constexpr double kMostAmount = 99999999.999; // within the column's 14 whole digits
+// SQL code and engine code of the server's own "conversion error from string".
+constexpr long kConversionSqlCode = -413;
+constexpr long kConversionEngineCode = 335544334;
 
 // What each row shows, and which column it belongs to.
 struct RemovalRow {
@@ -64,6 +69,7 @@ RemovalGrid::RemovalGrid(QWidget* parent)
         if (isDateRow(row))
             setRowEditor(row, ui::CellEditor::date());
     }
+    setRowEditor(kAbgefahrenRow, ui::CellEditor::spin(kAmountPlaces, 0, kMostAmount));
     setRowEditor(kStatusRow, ui::CellEditor::comboList(statusTexts()));
     setGridRowHeight(kKeyRow, DebugSwitchOn() ? kRowHeight : 0);
     horizontalHeader()->hide();
@@ -151,20 +157,29 @@ void RemovalGrid::cellChanged(QTableWidgetItem* item) {
                kOkButton);
 }
 
-std::vector<RowValues> RemovalGrid::removalsToWrite() const {
+RemovalCellError::RemovalCellError(int chamber, int column, const QString& rowCaption)
+    : db::DbError(QStringLiteral("Vorklärung %1, Abfuhr in Spalte %2, Zeile \"%3\": der Wert ist keine "
+                                 "Zahl und kann nicht gespeichert werden.")
+                      .arg(chamber)
+                      .arg(column)
+                      .arg(rowCaption),
+                  kConversionSqlCode, kConversionEngineCode) {
+}
+
+std::vector<RowValues> RemovalGrid::removalsToWrite(int chamber) const {
     std::vector<RowValues> removals;
     for (int i = 1; i <= m_count; ++i) {
         RowValues values;
-        bool writable = true;
         for (int row = 0; row < kRows; ++row) {
             const QString column = QString::fromLatin1(kRowTable[row].column);
             const QString text = cellText(row, i);
             if (isDateRow(row)) {
-                writable = writable && (text.isEmpty() ? row != 0 : ui::textToDate(text).isValid());
+                // An edit is taken only as a date (cellChanged); what stands is stored or taken.
                 values.insert(column, text);
             } else if (row == kAbgefahrenRow) {
                 const std::optional<double> amount = text::parseDecimalComma(text);
-                writable = writable && (text.isEmpty() || amount);
+                if (!text.trimmed().isEmpty() && !amount)
+                    throw RemovalCellError(chamber, i, QString::fromUtf8(kRowTable[row].caption));
                 values.insert(column, amount ? QVariant(*amount) : QVariant());
             } else if (row == kStatusRow && statusCode(text) >= 0) {
                 values.insert(column, statusCode(text));
@@ -172,8 +187,7 @@ std::vector<RowValues> RemovalGrid::removalsToWrite() const {
                 values.insert(column, text.toInt());
             }
         }
-        if (writable)
-            removals.push_back(values);
+        removals.push_back(values);
     }
     return removals;
 }

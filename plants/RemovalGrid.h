@@ -3,15 +3,25 @@
 // The faecal-sludge removals of one chamber, one column per removal (the
 // latest planned date in column 1, in blue), 13 rows from the planned date to
 // the hidden key. Rows 0, 6 to 11 are written back; the compartment amounts
-// and the key are shown on sky blue and never written.
+// and the key are shown on sky blue and never written. The amount taken away
+// is edited as a number with a decimal comma.
 
 #include "store/RowValues.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/StringGrid.h"
 
 #include <vector>
 
 namespace k4::plants {
+
+// A removal cell whose text the database cannot take; found before anything of
+// the removal is written, so the save stops and nothing of it is stored.
+// message() names the cell, not its text.
+class RemovalCellError : public db::DbError {
+public:
+    RemovalCellError(int chamber, int column, const QString& rowCaption);
+};
 
 class RemovalGrid : public ui::StringGrid {
     Q_OBJECT
@@ -33,10 +43,11 @@ public:
     void reset();
     void fill(const std::vector<store::RowValues>& removals);
     int removalCount() const { return m_count; }
-    // The values each removal column writes back, left to right. A column whose
-    // amount is no number or whose dates are no dates is left out: it keeps what
-    // is stored.
-    std::vector<store::RowValues> removalsToWrite() const;
+    // The values each removal column writes back, left to right; a date cell
+    // gives its text as it stands (a stored text that is no date goes back
+    // unchanged). A cell that cannot be written (an amount that is no number)
+    // throws RemovalCellError naming the chamber `chamber`, the column and the row.
+    std::vector<store::RowValues> removalsToWrite(int chamber) const;
     // The key of the removal in the selected column (column 1 until the user
     // selects another one); 0 without removals.
     int selectedKey() const;

@@ -64,6 +64,12 @@ protected:
                       {})
             .toInt();
     }
+    int plantWithRemovalsInChamber1() {
+        return stored("SELECT FIRST 1 v.\"AnlID\" FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON "
+                      "v.\"AnlVKID\" = f.\"AnlVKID\" AND v.\"VKNummer\" = 1",
+                      {})
+            .toInt();
+    }
     RemovalGrid* grid(int number) const {
         return find<RemovalGrid>(QStringLiteral("asgVK%1Faekal").arg(number));
     }
@@ -332,6 +338,38 @@ TEST_F(ChamberPagesTest, FileLinksOpenOnlyExistingFilesAndNeverRunPrograms) {
     EXPECT_TRUE(QFile::exists(document));
 }
 
+TEST_F(ChamberPagesTest, FileLinksOpenByWhatTheFileIsNotByItsExecuteBit) {
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool opened;
+    } cases[] = {
+        {"bescheid.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n", true},
+        {"abfuhr.sh", "#!/bin/sh\necho abgefahren\n", false},
+        {"lageplan.html", "<!DOCTYPE html><html><body><script>x()</script></body></html>\n", false},
+    };
+    QTemporaryDir folder;
+    TfrmAnlagen& form = open(firstPlant(*admin));
+    auto* path = qobject_cast<QLineEdit*>(form.control("edtIntDatei1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.filePath(QString::fromLatin1(c.name));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(c.content);
+        written.close();
+        // Files on a network share often carry the execute bit whatever they hold.
+        written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        services->shellOpened.clear();
+        services->dialogAnswers = {1};
+        path->setText(file);
+        find<QPushButton>("agbIntOpen1")->click();
+        EXPECT_EQ(services->shellOpened, c.opened ? std::vector<QString>{file} : std::vector<QString>{});
+        EXPECT_EQ(services->dialogs.empty(), c.opened);
+        services->dialogs.clear();
+    }
+}
+
 TEST_F(ChamberPagesTest, ARemovalIsCreatedPassesItsFiveStatesAndIsDeleted) {
     const int plant = firstPlant(*admin);
     TfrmAnlagen& form = open(plant);
@@ -410,10 +448,7 @@ TEST_F(ChamberPagesTest, AChamberWithoutRemovalsDeletesNothingAndCancelStoresNot
 }
 
 TEST_F(ChamberPagesTest, AnInvalidRemovalDateIsRefusedAndNeverWritten) {
-    const int plant = stored("SELECT FIRST 1 v.\"AnlID\" FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON "
-                             "v.\"AnlVKID\" = f.\"AnlVKID\" AND v.\"VKNummer\" = 1",
-                             {})
-                          .toInt();
+    const int plant = plantWithRemovalsInChamber1();
     ASSERT_GT(plant, 0);
     TfrmAnlagen& form = open(plant);
     RemovalGrid* removals = grid(1);
@@ -448,6 +483,95 @@ TEST_F(ChamberPagesTest, ARemovalDateThatIsNoDateLoadsThePlantEditable) {
     TfrmAnlagen& form = open(plant);
     EXPECT_EQ(captions(), QStringList());
     EXPECT_FALSE(form.AnlagenReadOnly);
+}
+
+TEST_F(ChamberPagesTest, TheAmountTakenAwayIsEditedAsANumberAndACellThatCannotBeWrittenStopsTheSave) {
+    const int plant = plantWithRemovalsInChamber1();
+    ASSERT_GT(plant, 0);
+    TfrmAnlagen& form = open(plant);
+    RemovalGrid* removals = grid(1);
+    ASSERT_GT(removals->removalCount(), 0);
+    const int key = removals->cellText(RemovalGrid::kKeyRow, 1).toInt();
+    auto removalValue = [&](const char* column) {
+        return stored(QStringLiteral("SELECT CAST(\"%1\" AS VARCHAR(40)) FROM \"tblanl_vk_faekal\" WHERE "
+                                     "\"AnlVKFaekalID\" = ?")
+                          .arg(QLatin1String(column)),
+                      {key});
+    };
+
+    // The editor of the amount takes a number with a decimal comma and nothing else.
+    removals->setCurrentCell(RemovalGrid::kAbgefahrenRow, 1);
+    removals->editItem(removals->item(RemovalGrid::kAbgefahrenRow, 1));
+    auto* editor = removals->viewport()->findChild<ui::SpinEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "viel1,25");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits from the event loop
+    EXPECT_EQ(removals->cellText(RemovalGrid::kAbgefahrenRow, 1), "1,25");
+    form.agbSpeichern->click();
+    EXPECT_EQ(removalValue("Abgefahren"), "1.2500");
+
+    // An amount that reached the cell some other way stops the whole save and names the cell.
+    const QString status = removalValue("Status");
+    const QString maker = chamberValue(plant, 1, "Hersteller");
+    find<QLineEdit>("edtVK1Hersteller")->setText("Nicht gespeichert");
+    removals->setCellText(RemovalGrid::kStatusRow, 1, RemovalGrid::statusTexts()[status == "4" ? 3 : 4]);
+    removals->setCellText(RemovalGrid::kAbgefahrenRow, 1, "viel");
+    services->dialogAnswers = {1};
+    form.agbSpeichern->click();
+    ASSERT_EQ(captions(), QStringList({"Anlage nicht gespeichert"}));
+    const QString message = services->dialogs[0].text;
+    for (const char* named : {"Vorklärung 1", "Spalte 1", "\"abgefahrene Menge [m³]\""})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(named))) << message.toStdString();
+    EXPECT_EQ(removalValue("Status"), status);
+    EXPECT_EQ(chamberValue(plant, 1, "Hersteller"), maker);
+    EXPECT_EQ(find<QLineEdit>("edtVK1Hersteller")->text(), "Nicht gespeichert");
+}
+
+TEST_F(ChamberPagesTest, RemovalDatesAsTheImportWritesThemOrNoDateAtAllKeepTheColumnsOtherEdits) {
+    const int plant = plantWithRemovalsInChamber1();
+    ASSERT_GT(plant, 0);
+    for (const char* dateText : {"01.7.2011", "bald"}) {
+        SCOPED_TRACE(dateText);
+        run(*admin,
+            "UPDATE \"tblanl_vk_faekal\" SET \"AbfuhrBestellt\" = ?, \"Status\" = 0 WHERE \"AnlVKID\" IN "
+            "(SELECT \"AnlVKID\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 1)",
+            {QString::fromLatin1(dateText), plant});
+        services->dialogs.clear();
+        TfrmAnlagen& form = window ? *window : open(plant);
+        form.agbEinlesen->click();
+        RemovalGrid* removals = grid(1);
+        ASSERT_GT(removals->removalCount(), 0);
+        EXPECT_EQ(removals->cellText(8, 1), QString::fromLatin1(dateText));
+        const int key = removals->cellText(RemovalGrid::kKeyRow, 1).toInt();
+        removals->setCellText(RemovalGrid::kStatusRow, 1, RemovalGrid::statusTexts()[1]);
+        form.agbSpeichern->click();
+        EXPECT_EQ(captions(), QStringList());
+        EXPECT_EQ(stored("SELECT \"Status\" || '/' || \"AbfuhrBestellt\" FROM \"tblanl_vk_faekal\" WHERE "
+                         "\"AnlVKFaekalID\" = ?",
+                         {key}),
+                  QStringLiteral("1/") + QString::fromLatin1(dateText));
+    }
+}
+
+TEST_F(ChamberPagesTest, TheClosedMunicipalityAndAssociationListsShowEveryVisibleColumn) {
+    open(firstPlant(*admin));
+    for (int chamber : {1, 12}) {
+        SCOPED_TRACE(chamber);
+        auto* municipalities = find<ui::ColumnComboBox>(QStringLiteral("ccbVK%1Gemeinde").arg(chamber));
+        auto* associations = find<ui::ColumnComboBox>(QStringLiteral("ccbVK%1Verband").arg(chamber));
+        ASSERT_GE(municipalities->currentIndex(), 0);
+        ASSERT_GE(associations->currentIndex(), 0);
+        const int m = municipalities->currentIndex();
+        const int a = associations->currentIndex();
+        for (int column : {0, 1, 3})
+            EXPECT_TRUE(municipalities->currentText().contains(municipalities->entryText(m, column)));
+        for (int column : {0, 1})
+            EXPECT_TRUE(associations->currentText().contains(associations->entryText(a, column)));
+        EXPECT_FALSE(associations->entryText(a, 1).isEmpty());
+        EXPECT_FALSE(municipalities->entryText(m, 3).isEmpty());
+    }
 }
 
 TEST_F(ChamberPagesTest, AReadOnlyWindowRefusesToAddOrDeleteRemovalsAndWritesNoChamber) {

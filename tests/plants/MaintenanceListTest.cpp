@@ -380,20 +380,97 @@ TEST_F(MaintenanceListTest, WithoutAFrequencyTheNextMonthIsNotComputedBeforeAnyD
     EXPECT_EQ(list().edtDatumNaechsteWartungMonat->text(), "--");
 }
 
-TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStillCreatesIt) {
+TEST_F(MaintenanceListTest, DatesAsTheImportWritesThemAreReadAndADateThatIsNoDateIsListedAsItStands) {
+    const int anlId = plantWithMaintenances();
+    run(*admin, "UPDATE \"tblanl_erlaubnis\" SET \"Wartungshaeufigkeit\" = 2 WHERE \"AnlID\" = ?", {anlId});
+    const QStringList ids =
+        valueOf(*admin,
+                "SELECT LIST(\"WrtID\", ',') FROM (SELECT \"WrtID\" FROM \"tblwrt\" WHERE \"AnlID\" = ? "
+                "ORDER BY \"WrtID\")",
+                {anlId})
+            .split(',');
+    ASSERT_GE(ids.size(), 2);
+    const QStringList dates = {"1.7.2011", "05.3.2012"};
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        run(*admin, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = ? WHERE \"WrtID\" = ?",
+            {dates.value(i, "1.1.2001"), ids[i].toInt()});
+    open(anlId);
+    EXPECT_TRUE(services->dialogs.empty()) << dialogTitles().join(", ").toStdString();
+    EXPECT_EQ(list().asgWartungen1->cellText(1, 0), "05.3.2012");
+    EXPECT_EQ(list().asgWartungen1->cellText(2, 0), "1.7.2011");
+    EXPECT_EQ(list().edtDatumNaechsteWartungMonat->text(), "9"); // every six months from March 2012
+    EXPECT_EQ(list().edtDatumNaechsteWartungJahr->text(), "2012");
+    EXPECT_EQ(list().aedLetzteWartung->text(), "05.03.2012");
+
+    // A date that is no date: the row is listed last, as it stands.
+    run(*admin, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"WrtID\" = ?", {ids[0].toInt()});
+    window->FillGrids();
+    EXPECT_EQ(listed().size(), ids.size());
+    EXPECT_EQ(list().asgWartungen1->cellText(static_cast<int>(ids.size()), 0), "bald");
+    EXPECT_EQ(list().asgWartungen1->cellText(static_cast<int>(ids.size()), 3), ids[0]);
+}
+
+TEST_F(MaintenanceListTest, ACopyThatCannotChooseItsSourceLeavesNoNewMaintenanceBehind) {
+    const int anlId = plantWithMaintenances();
+    registerMaintenanceWindow();
+    run(*admin,
+        "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"WrtID\" = "
+        "(SELECT MIN(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?)",
+        {anlId});
+    const int before = maintenances(anlId);
+    const QString highest = valueOf(*admin, "SELECT MAX(\"WrtID\") FROM \"tblwrt\"");
+    services->dialogAnswers = {1, 1, 1}; // the date at loading; yes, copy; the copy's message
+    open(anlId);
+    const QStringList listedBefore = listed();
+    list().agbWartungNeu1->click();
+    EXPECT_EQ(dialogTitles(), QStringList({QString::fromUtf8("Ungültiges Datum"),
+                                           QString::fromUtf8("Wartungsdaten übernehmen"),
+                                           QString::fromUtf8("Wartungsdaten nicht übernommen")}));
+    ASSERT_EQ(services->dialogs.size(), 3u);
+    EXPECT_TRUE(services->dialogs[2].text.contains("bald")) << services->dialogs[2].text.toStdString();
+    EXPECT_TRUE(
+        services->dialogs[2].text.endsWith(QString::fromUtf8("Die neue Wartung wurde nicht angelegt.")))
+        << services->dialogs[2].text.toStdString();
+    EXPECT_EQ(maintenances(anlId), before);
+    for (const char* table : {"tblwrt_sonst", "tblwrt_probe", "tblwrt_bio", "tblwrt_weitgb", "tblwrt_vk",
+                              "tblwrt_anl_betreiber", "tblwrt_firmen"})
+        EXPECT_EQ(
+            valueOf(
+                *admin,
+                QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"WrtID\" > ?").arg(QLatin1String(table)),
+                {highest.toInt()}),
+            "0")
+            << table;
+    EXPECT_EQ(listed(), listedBefore);
+    EXPECT_EQ(maintenanceWindow.data(), nullptr);
+}
+
+// The user asked to save first: a refused save stops "Neu" with the edits kept.
+TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStopsAndKeepsTheEdits) {
     loadDemoData(database);
     const int shown = firstPlant(*admin);
     const QString permit =
         valueOf(*admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {shown});
+    const QString plants = valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\"");
     TfrmAnlagen& form = open(shown);
     qobject_cast<QLineEdit*>(form.control("edtErlaubnisnummer"))->clear();
+    qobject_cast<QLineEdit*>(form.control("edtStrasse"))->setText("Ungespeichert 1");
     services->dialogAnswers = {1, 1};
     form.agbAnlageNeu->click();
     EXPECT_EQ(dialogTitles(), (QStringList{"Neue Anlage erstellen", "Anlage nicht gespeichert"}));
     EXPECT_EQ(
         valueOf(*admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {shown}),
         permit);
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\""), plants);
+    EXPECT_EQ(form.aedAnlagenID->text().toInt(), shown);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form.control("edtStrasse"))->text(), "Ungespeichert 1");
+
+    // Without a save first, "Neu" goes on and the edits are dropped.
+    services->dialogAnswers = {7};
+    form.agbAnlageNeu->click();
     EXPECT_EQ(form.aedAnlagenID->text(), valueOf(*admin, "SELECT MAX(\"AnlID\") FROM \"tblanl\""));
+    EXPECT_NE(valueOf(*admin, "SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {shown}),
+              "Ungespeichert 1");
 }
 
 TEST_F(MaintenanceListTest, APlantLockedElsewhereOffersOpeningOnly) {

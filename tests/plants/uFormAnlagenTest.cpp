@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -329,6 +330,122 @@ TEST_F(PlantWindowTest, ThePermitNumberMustBeGivenAndNotBelongToAnotherPlant) {
     EXPECT_EQ(services->dialogs.size(), 1u);
     EXPECT_EQ(stored("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", first),
               "NEU-4711");
+}
+
+TEST_F(PlantWindowTest, AStoredNullListIndexShowsTheFirstEntryAndStaysNullWhileBrowsing) {
+    const int plant = firstPlant(*admin);
+    const struct {
+        const char* table;
+        const char* column;
+        const char* where;
+        const char* control;
+    } lists[] = {
+        {"tblanl", "Wartungsvertrag", "", "cmbWartungsvertrag"},
+        {"tblanl_erlaubnis", "ErlZusReinigungsklasse", "", "cmbErlZusReinigungsklasse"},
+        {"tblanl_weitgb", "Verfahren", " AND \"WeitgbNummer\" = 1", "cmbWB1Verfahren"},
+        {"tblanl_vk", "Art", " AND \"VKNummer\" = 1", "cmbVK1Art"},
+        {"tblanl_vk", "Abfuhrzyklus", " AND \"VKNummer\" = 2", "cmbVK2FAbfuhrz"},
+    };
+    auto storedValue = [&](const auto& list) {
+        return stored(
+            QStringLiteral("SELECT COALESCE(CAST(\"%1\" AS VARCHAR(10)), 'NULL') FROM \"%2\" "
+                           "WHERE \"AnlID\" = ?%3")
+                .arg(QLatin1String(list.column), QLatin1String(list.table), QLatin1String(list.where)),
+            plant);
+    };
+    for (const auto& list : lists)
+        run(*admin,
+            QStringLiteral("UPDATE \"%1\" SET \"%2\" = NULL WHERE \"AnlID\" = ?%3")
+                .arg(QLatin1String(list.table), QLatin1String(list.column), QLatin1String(list.where)),
+            {plant});
+    TfrmAnlagen& form = open(plant);
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.control);
+        auto* box = window->findChild<QComboBox*>(QString::fromLatin1(list.control));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentIndex(), 0);
+    }
+    // Saving and stepping to another plant and back write the untouched lists back as stored.
+    edit("edtStrasse")->setText("Am Klärwerk");
+    form.agbSpeichern->click();
+    form.cmbAuswahl->selectId(QString::number(plant));
+    form.agbNextAnlage->click();
+    EXPECT_NE(shownPlant(), plant);
+    main->SelectedAnlID = QString::number(plant);
+    form.ReBuildForm();
+    ASSERT_EQ(shownPlant(), plant);
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.control);
+        EXPECT_EQ(window->findChild<QComboBox*>(QString::fromLatin1(list.control))->currentIndex(), 0);
+        EXPECT_EQ(storedValue(list), "NULL");
+    }
+    EXPECT_EQ(stored("SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", plant), "Am Klärwerk");
+    EXPECT_EQ(dialogTitles(), QStringList());
+}
+
+TEST_F(PlantWindowTest, APlantLackingAPartRowIsEditableAndItsSaveCreatesTheRow) {
+    const struct {
+        const char* part; // the rows the database lacks
+        const char* where;
+        const char* control; // a field of that part the user fills
+        const char* column;
+        const char* dateColumn; // a date of the part, stored as "no date"; empty: none
+    } cases[] = {
+        {"tblanl_eigentuemer", "", "edtEigFirma", "Firma", ""},
+        {"tblanl_intern", "", "edtIntBezeichnung1", "IntBezeichnung1", ""},
+        {"tblanl_bio", " AND \"BioNummer\" = 3", "edtBio3Hersteller", "Hersteller", "BioGueltigBis"},
+    };
+    TfrmAnlagen& form = open(firstPlant(*admin));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const int plant = form.cmbAuswahl->entryText(static_cast<int>(&c - cases) + 1, 5).toInt();
+        const QString where = QStringLiteral(" FROM \"%1\" WHERE \"AnlID\" = ?%2")
+                                  .arg(QLatin1String(c.part), QLatin1String(c.where));
+        run(*admin, QStringLiteral("DELETE") + where, {plant});
+        services->dialogs.clear();
+        main->SelectedAnlID = QString::number(plant);
+        form.ReBuildForm();
+        ASSERT_EQ(shownPlant(), plant);
+        EXPECT_FALSE(form.AnlagenReadOnly);
+        EXPECT_EQ(edit(QString::fromLatin1(c.control))->text(), "");
+        edit(QString::fromLatin1(c.control))->setText("Neu angelegt");
+        form.agbSpeichern->click();
+        EXPECT_EQ(dialogTitles(), QStringList());
+        EXPECT_EQ(stored(QStringLiteral("SELECT \"%1\"").arg(QLatin1String(c.column)) + where, plant),
+                  "Neu angelegt");
+        if (*c.dateColumn) {
+            EXPECT_EQ(stored(QStringLiteral("SELECT \"%1\"").arg(QLatin1String(c.dateColumn)) + where, plant),
+                      "01.01.2000");
+        }
+    }
+}
+
+TEST_F(PlantWindowTest, FieldsCarryTheirHintsAndStandInTheirGroups) {
+    open(firstPlant(*admin));
+    const std::pair<const char*, const char*> hints[] = {
+        {"chkIstAktiv", "Neue Wartungen können nur bei aktiven Anlagen angelegt werden"},
+        {"edtErlaubnisnummer", "Sollte keine eigenständige Erlaubnis-Nr. vorliegen, so ist das Aktenzeichen "
+                               "der UWB hier nochmals einzutragen"},
+        {"dtpDatumNaechsteWartung", "Datum eingeben"},
+    };
+    for (const auto& [name, hint] : hints)
+        EXPECT_EQ(window->control(QString::fromLatin1(name))->toolTip(), QString::fromUtf8(hint)) << name;
+
+    auto groupOf = [this](const QString& name) {
+        QWidget* control = window->findChild<QWidget*>(name);
+        auto* group = control ? qobject_cast<QGroupBox*>(control->parentWidget()) : nullptr;
+        return group ? group->title() : QString();
+    };
+    EXPECT_EQ(groupOf("dtpDatumNaechsteWartung"), "Datum der nächsten Wartung");
+    EXPECT_EQ(groupOf("lblDatumNaechsteWartung"), "Datum der nächsten Wartung");
+    auto* nextDate = window->findChild<QLabel*>("lblDatumNaechsteWartung");
+    ASSERT_NE(nextDate, nullptr);
+    EXPECT_EQ(nextDate->text(), "Nächstes Datum");
+    for (const char* source : {"chkVK%1Haeuslich", "cmbVK%1Haeuslich", "chkVK%1Gewerblich",
+                               "cmbVK%1Gewerblich", "aseVK%1Plaetze", "aseVK%1Mitarbeiter"})
+        for (int chamber : {1, 12})
+            EXPECT_EQ(groupOf(QString::fromLatin1(source).arg(chamber)), "Abwasserherkunft") << source;
+    EXPECT_EQ(groupOf("aseVK1EW"), "");
 }
 
 TEST_F(PlantWindowTest, OpensThePlantTheMainWindowAsksForAndShowsAPartlyLoadablePlantReadOnly) {
