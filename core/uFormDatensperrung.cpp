@@ -237,9 +237,9 @@ void TfrmDatensperrung::FillForm() {
     const QString holder = SettingsLockHolder();
     edtEinstellungen->setText(holder);
     showLockState(holder != kFree);
-    lblEinstellungenVerbindung->setText(
-        holder == kFree ? QString()
-                        : QStringLiteral("Verbindung: ") + connectionText(ConnectedLockHolders(), holder));
+    lblEinstellungenVerbindung->setText(holder == kFree ? QString()
+                                                        : QStringLiteral("Verbindung: ") +
+                                                              connectionText(ConnectedLockHolders(), holder));
 }
 
 void TfrmDatensperrung::FillGrids() {

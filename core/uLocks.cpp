@@ -82,12 +82,12 @@ bool ConfirmCustomerLock(db::Transaction& transaction, int kundenId, LockKind ki
         return false;
     // Writing the row to itself keeps it from any other writer until the
     // transaction ends.
-    return db::exec(transaction,
-                    QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own "
-                                   "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own AND \"%1\" = 1")
-                        .arg(flagColumn(kind)),
-                    db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("KundenID"), kundenId}})) >
-           0;
+    return db::exec(
+               transaction,
+               QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own "
+                              "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own AND \"%1\" = 1")
+                   .arg(flagColumn(kind)),
+               db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("KundenID"), kundenId}})) > 0;
 }
 
 void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& own) {
@@ -102,6 +102,16 @@ void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& own) {
                      db::Params::named({{QStringLiteral("Free"), kFree},
                                         {QStringLiteral("KundenID"), kundenId},
                                         {QStringLiteral("Own"), own}}));
+}
+
+std::optional<int> PlantLockCustomer(int anlId) {
+    db::Transaction transaction(dbMain(), {.readOnly = true});
+    const db::Dataset rows = db::select(
+        transaction, QStringLiteral("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?"), {anlId});
+    transaction.commit();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.field(0, 0).asInt();
 }
 
 void ClearCustomerLock(int kundenId) {
@@ -124,11 +134,11 @@ bool TakeSettingsLock(const QString& own) {
 bool ConfirmSettingsLock(db::Transaction& transaction, const QString& own) {
     if (own.isEmpty())
         return false;
-    return db::exec(transaction,
-                    QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
-                                   "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" = :Own"),
-                    db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("Row"), kSettingsRow}})) >
-           0;
+    return db::exec(
+               transaction,
+               QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
+                              "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" = :Own"),
+               db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("Row"), kSettingsRow}})) > 0;
 }
 
 void ReleaseSettingsLock(const QString& own) {
@@ -184,8 +194,9 @@ std::optional<QSet<QString>> ConnectedLockHolders() {
     db::Dataset rows;
     try {
         db::Transaction transaction(dbMain(), {.readOnly = true});
-        rows = db::select(transaction, QStringLiteral("SELECT MON$REMOTE_ADDRESS, MON$REMOTE_OS_USER "
-                                                      "FROM MON$ATTACHMENTS WHERE MON$REMOTE_ADDRESS IS NOT NULL"));
+        rows = db::select(transaction,
+                          QStringLiteral("SELECT MON$REMOTE_ADDRESS, MON$REMOTE_OS_USER "
+                                         "FROM MON$ATTACHMENTS WHERE MON$REMOTE_ADDRESS IS NOT NULL"));
         transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);

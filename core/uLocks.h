@@ -9,9 +9,8 @@
 // A window that edits under a lock takes it before it loads, confirms it at
 // the start of every save inside the save's own transaction, and releases it
 // when it really closes, each time as the holder it took the lock as (the
-// holder argument; by default this session's OwnLockHolder). A lock cleared by the data-lock window and taken by
-// another workstation meanwhile is then never overwritten nor freed by the
-// window that held it first.
+// holder argument; by default this session's OwnLockHolder). A lock cleared by the data-lock window and taken
+// by another workstation meanwhile is then never overwritten nor freed by the window that held it first.
 
 #include "platform/db/Connection.h"
 
@@ -57,6 +56,10 @@ bool ConfirmCustomerLock(k4::db::Transaction& transaction, int kundenId, LockKin
 // this session: the row stays recorded for this session while another kind of
 // window still holds it. A row that names another holder is left unchanged.
 void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& holder = OwnLockHolder());
+// The customer row whose lock covers a plant, read before the plant is loaded
+// so that the lock is held when its rows are read. None when the plant is
+// gone. Database errors throw DbError.
+std::optional<int> PlantLockCustomer(int anlId);
 // The data-lock window's clear: frees the row whoever holds it.
 void ClearCustomerLock(int kundenId);
 // Clears the customer row of a plant, which frees every plant of that customer.

@@ -29,21 +29,18 @@ namespace {
 
 DatabaseAccount g_account = DatabaseAccount::Application;
 
-QString networkSetting(const sys::IniFile& ini, const QString& key, const QString& fallback)
-{
+QString networkSetting(const sys::IniFile& ini, const QString& key, const QString& fallback) {
     const QString value = ini.value(QStringLiteral("Network"), key).trimmed();
     return value.isEmpty() ? fallback : value;
 }
 
 } // namespace
 
-void SetDatabaseAccount(DatabaseAccount account)
-{
+void SetDatabaseAccount(DatabaseAccount account) {
     g_account = account;
 }
 
-QString DatabaseConnectString()
-{
+QString DatabaseConnectString() {
     sys::IniFile ini(sys::programPath(QStringLiteral("daten/Klarion4.ini")));
     ini.load();
     const QString server = networkSetting(ini, QStringLiteral("ServerIP"), QStringLiteral("localhost"));
@@ -53,29 +50,26 @@ QString DatabaseConnectString()
            (database.isEmpty() ? QStringLiteral("klarion4") : database);
 }
 
-QString DatabaseUser()
-{
-    return g_account == DatabaseAccount::Administrator ? QStringLiteral("SYSDBA") : QStringLiteral("APPLICATION");
+QString DatabaseUser() {
+    return g_account == DatabaseAccount::Administrator ? QStringLiteral("SYSDBA")
+                                                       : QStringLiteral("APPLICATION");
 }
 
-QString DatabasePassword()
-{
+QString DatabasePassword() {
     const auto settings = sys::InstallationSettings::load();
-    return g_account == DatabaseAccount::Administrator ? settings.adminPassword : settings.applicationPassword;
+    return g_account == DatabaseAccount::Administrator ? settings.adminPassword
+                                                       : settings.applicationPassword;
 }
 
-QString DatabaseCharset()
-{
+QString DatabaseCharset() {
     return QStringLiteral("WIN1252");
 }
 
-QString DatabaseClientLibrary()
-{
+QString DatabaseClientLibrary() {
     return db::clientLibraryName();
 }
 
-db::ConnectParams DatabaseConnectParams()
-{
+db::ConnectParams DatabaseConnectParams() {
     db::ConnectParams params;
     params.database = DatabaseConnectString();
     params.user = DatabaseUser();
@@ -85,8 +79,7 @@ db::ConnectParams DatabaseConnectParams()
     return params;
 }
 
-QString ServerVersionText()
-{
+QString ServerVersionText() {
     try {
         db::Connection connection;
         connection.connect(DatabaseConnectParams());
@@ -103,8 +96,7 @@ QString ServerVersionText()
     return QStringLiteral("Datenbankfehler: Keine Antwort des Servers!");
 }
 
-void OnOwnConnection(const std::function<void(db::Transaction&)>& work)
-{
+void OnOwnConnection(const std::function<void(db::Transaction&)>& work) {
     db::Connection connection;
     connection.connect(DatabaseConnectParams());
     {
@@ -115,8 +107,7 @@ void OnOwnConnection(const std::function<void(db::Transaction&)>& work)
     connection.disconnect();
 }
 
-QString QueryValue(const QString& select, const db::Params& params)
-{
+QString QueryValue(const QString& select, const db::Params& params) {
     QString value;
     OnOwnConnection([&](db::Transaction& transaction) {
         const db::Dataset result = db::select(transaction, select, params);
@@ -126,10 +117,9 @@ QString QueryValue(const QString& select, const db::Params& params)
     return value.isEmpty() ? QStringLiteral(" ") : value;
 }
 
-db::Connection& dbMain()
-{
+db::Connection& dbMain() {
     // After a server restart or a network drop the next use connects again.
-    static db::Connection& connection = [] () -> db::Connection& {
+    static db::Connection& connection = []() -> db::Connection& {
         static db::Connection shared;
         shared.setReconnecting(true);
         return shared;
@@ -137,28 +127,25 @@ db::Connection& dbMain()
     return connection;
 }
 
-std::optional<bool> ReadImportLock(db::Connection& connection)
-{
+std::optional<bool> ReadImportLock(db::Connection& connection) {
     db::Transaction transaction(connection);
-    const db::Dataset result =
-        db::select(transaction, QStringLiteral("SELECT \"Wert_Integer\" FROM \"tblsys_status\" "
-                                               "WHERE \"Beschreibung\" = ?"),
-                   {QStringLiteral("SynBlocking")});
+    const db::Dataset result = db::select(transaction,
+                                          QStringLiteral("SELECT \"Wert_Integer\" FROM \"tblsys_status\" "
+                                                         "WHERE \"Beschreibung\" = ?"),
+                                          {QStringLiteral("SynBlocking")});
     transaction.commit();
     if (result.isEmpty())
         return std::nullopt;
     return result.field(0, 0).asInteger() == 1;
 }
 
-bool ImportExportRunning(db::Connection& connection)
-{
+bool ImportExportRunning(db::Connection& connection) {
     return ReadImportLock(connection).value_or(false);
 }
 
 // ---- Conversions and texts ------------------------------------------------
 
-QColor ShadeColor(const QColor& colour, int mode, double factor)
-{
+QColor ShadeColor(const QColor& colour, int mode, double factor) {
     if (!colour.isValid())
         throw std::out_of_range("ShadeColor needs an explicit red-green-blue colour");
     const double sign = mode == 1 ? 1.0 : -1.0;
@@ -169,73 +156,69 @@ QColor ShadeColor(const QColor& colour, int mode, double factor)
     return QColor(shade(colour.red()), shade(colour.green()), shade(colour.blue()));
 }
 
-bool IntToBool(int value)
-{
+bool IntToBool(int value) {
     return value == 1;
 }
 
-int BoolToInt(bool value)
-{
+int BoolToInt(bool value) {
     return value ? 1 : 0;
 }
 
-double StrToFloatDef0(const QString& text)
-{
+double StrToFloatDef0(const QString& text) {
     return k4::text::numberOrZero(text);
 }
 
-int StrToIntDef0(const QString& text)
-{
+int StrToIntDef0(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     return ok ? value : 0;
 }
 
-QString CommaToPoint(const QString& text)
-{
+QString CommaToPoint(const QString& text) {
     return k4::text::commaToPoint(text);
 }
 
-QString FormatNumberText(const QString& pattern, const QString& text)
-{
+QString FormatNumberText(const QString& pattern, const QString& text) {
     return k4::text::formatNumberText(pattern, text);
 }
 
-QString WeekdayName(const QDate& date)
-{
-    static const QStringList names = {
-        QStringLiteral("Montag"),     QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
-        QStringLiteral("Donnerstag"), QStringLiteral("Freitag"),  QStringLiteral("Samstag"),
-        QStringLiteral("Sonntag")};
+QString WeekdayName(const QDate& date) {
+    static const QStringList names = {QStringLiteral("Montag"),   QStringLiteral("Dienstag"),
+                                      QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),
+                                      QStringLiteral("Freitag"),  QStringLiteral("Samstag"),
+                                      QStringLiteral("Sonntag")};
     return date.isValid() ? names.at(date.dayOfWeek() - 1) : QString();
 }
 
-QString WeekdayName()
-{
+QString WeekdayName() {
     return WeekdayName(sys::services().today());
 }
 
-QString ColorDepthText(int bitsPerPixel)
-{
+QString ColorDepthText(int bitsPerPixel) {
     switch (bitsPerPixel) {
-    case 4: return QStringLiteral("16 Farben (4 Bit)");
-    case 8: return QStringLiteral("256 Farben (8 Bit)");
-    case 15: return QStringLiteral("32768 Farben (15 Bit)");
-    case 16: return QStringLiteral("65536 Farben (16 Bit)");
-    case 24: return QStringLiteral("16,8 Mio. Farben (24 Bit)");
-    case 32: return QStringLiteral("16,8 Mio. Farben (32 Bit)");
-    default: return QStringLiteral("nicht ermittelbar");
+    case 4:
+        return QStringLiteral("16 Farben (4 Bit)");
+    case 8:
+        return QStringLiteral("256 Farben (8 Bit)");
+    case 15:
+        return QStringLiteral("32768 Farben (15 Bit)");
+    case 16:
+        return QStringLiteral("65536 Farben (16 Bit)");
+    case 24:
+        return QStringLiteral("16,8 Mio. Farben (24 Bit)");
+    case 32:
+        return QStringLiteral("16,8 Mio. Farben (32 Bit)");
+    default:
+        return QStringLiteral("nicht ermittelbar");
     }
 }
 
-QString ColorDepthText()
-{
+QString ColorDepthText() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return ColorDepthText(screen ? screen->depth() : 0);
 }
 
-QString ScreenSizeText()
-{
+QString ScreenSizeText() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize();
     return QString::number(size.width()) + QStringLiteral(" x ") + QString::number(size.height());
@@ -243,30 +226,27 @@ QString ScreenSizeText()
 
 // ---- Paths and files ------------------------------------------------------
 
-QString ZunkChecksBackslash(const QString& path)
-{
+QString ZunkChecksBackslash(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-QString ZunksAppPath()
-{
+QString ZunksAppPath() {
     const QString folder = sys::programFolder();
     if (folder.isEmpty())
         return QStringLiteral("FEHLER BEI ERMITTLUNG DES APPLIKATIONSPFADES! [uMisc.ZunksAppPath()]");
     return ZunkChecksBackslash(folder);
 }
 
-qint64 FileSizeOf(const QString& fileName)
-{
+qint64 FileSizeOf(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot open " + fileName.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot open " + fileName.toStdString() + ": " +
+                                 file.errorString().toStdString());
     const qint64 size = file.size();
     return size < 0 ? 0 : size;
 }
 
-bool CopyFileKeepDate(const QString& source, const QString& target)
-{
+bool CopyFileKeepDate(const QString& source, const QString& target) {
     if (source == target)
         return false;
     QFile in(source);
@@ -294,13 +274,11 @@ bool CopyFileKeepDate(const QString& source, const QString& target)
 
 // ---- Workstation ----------------------------------------------------------
 
-QString LocalComputerName()
-{
+QString LocalComputerName() {
     return sys::services().computerName().left(255);
 }
 
-QString HostIPAddress(const QString& hostName)
-{
+QString HostIPAddress(const QString& hostName) {
     const QHostInfo resolved = QHostInfo::fromName(hostName);
     for (const QHostAddress& address : resolved.addresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol)
@@ -309,8 +287,7 @@ QString HostIPAddress(const QString& hostName)
     throw std::runtime_error("Error reading the IP address. Last Error: " + std::to_string(resolved.error()));
 }
 
-bool TcpIpInstalled()
-{
+bool TcpIpInstalled() {
     // Present when a network interface other than loopback is up with an IPv4 address.
     for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();
@@ -326,39 +303,33 @@ bool TcpIpInstalled()
 
 // ---- Shell and the message dialog ------------------------------------------
 
-int ShellOpen(const QString& file)
-{
+int ShellOpen(const QString& file) {
     return sys::services().shellOpen(file);
 }
 
 namespace {
 
-QString& dialogCaptionPrefix()
-{
+QString& dialogCaptionPrefix() {
     static QString prefix = QStringLiteral("Klarion 4.0  |  ");
     return prefix;
 }
 
 } // namespace
 
-void SetDialogCaptionPrefix(const QString& prefix)
-{
+void SetDialogCaptionPrefix(const QString& prefix) {
     dialogCaptionPrefix() = prefix;
 }
 
-QString DialogCaptionPrefix()
-{
+QString DialogCaptionPrefix() {
     return dialogCaptionPrefix();
 }
 
 int ShowDialog(const QString& title, const QString& text, const sys::DialogButton& first,
-               const sys::DialogButton& second, const sys::DialogButton& third)
-{
+               const sys::DialogButton& second, const sys::DialogButton& third) {
     return sys::services().showDialog({dialogCaptionPrefix() + title, text, {first, second, third}});
 }
 
-bool DebugSwitchOn()
-{
+bool DebugSwitchOn() {
     return qEnvironmentVariable("KLARION4_DEBUG") == QLatin1String("1");
 }
 

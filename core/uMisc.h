@@ -57,12 +57,13 @@ k4::db::Connection& dbMain();
 // true while the import lock ('SynBlocking' of "tblsys_status") is 1; read on
 // the given connection (dbMain in the main program).
 bool ImportExportRunning(k4::db::Connection& connection);
-inline bool ImportExportRunning() { return ImportExportRunning(dbMain()); }
+inline bool ImportExportRunning() {
+    return ImportExportRunning(dbMain());
+}
 // The import lock as stored: nothing when its row is missing.
 std::optional<bool> ReadImportLock(k4::db::Connection& connection);
 
 // ---- Conversions and texts ------------------------------------------------
-
 
 // Lightens (mode 1) or darkens (any other mode) each channel by factor × c / 255,
 // clamped to 0..255 and rounded half to even. An invalid colour throws

@@ -25,9 +25,10 @@ bool BackupReminderOn() {
 
 bool SetBackupReminder(k4::db::Transaction& transaction, bool on) {
     try {
-        k4::db::exec(transaction,
-                     QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
-                     {on ? QStringLiteral("1") : QStringLiteral("0"), kSaveAlert});
+        k4::db::exec(
+            transaction,
+            QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
+            {on ? QStringLiteral("1") : QStringLiteral("0"), kSaveAlert});
         return true;
     } catch (const k4::db::DbError& error) {
         k4::db::logDbError(error);

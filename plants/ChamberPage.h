@@ -68,6 +68,7 @@ public:
     QComboBox* separators() const;
     ui::NotesMemo* notes() const { return m_notes; }
     RemovalGrid* removals() const { return m_grid; }
+    const ui::FieldBinder& fields() const { return m_binder; }
     QPushButton* newRemovalButton() const { return m_newRemoval; }
     QPushButton* deleteRemovalButton() const { return m_deleteRemoval; }
 

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -286,8 +287,16 @@ void ChamberSection::agbVK1FNeuClick() {
     const ChamberPage& page = chamber(m_tabs->currentIndex() + 1);
     if (page.key().isEmpty())
         return;
-    TfrmFKSDialog dialog(page.key().toInt(), page.compartmentTexts(), m_window);
-    if (dialog.exec() == QDialog::Accepted)
+    // The dialog belongs to the plant window: a window that goes while the
+    // dialog is open (the program ends) takes the dialog and this section with it.
+    const QPointer<ChamberSection> alive(this);
+    const QPointer<TfrmFKSDialog> dialog =
+        new TfrmFKSDialog(page.key().toInt(), page.compartmentTexts(), m_window);
+    const int result = dialog->exec();
+    if (!alive || !dialog)
+        return;
+    delete dialog.data();
+    if (result == QDialog::Accepted && m_window->isVisible())
         m_context.reloadShownPlant();
 }
 

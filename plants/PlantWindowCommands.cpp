@@ -57,8 +57,11 @@ void TfrmAnlagen::cmbAuswahlChange() {
     if (cmbAuswahl->isDroppedDown())
         return;
     const QString target = cmbAuswahl->currentId();
-    if (!saveShownPlant())
+    if (!saveShownPlant()) {
+        // The plant shown stays, and the chooser says so.
+        selectShownPlant();
         return;
+    }
     releaseLock();
     cmbAuswahl->selectId(target);
     loadAll();
@@ -128,9 +131,9 @@ void TfrmAnlagen::agbAnlageNeuClick() {
         {true, QStringLiteral("&Abbrechen"), QStringLiteral("Abrechen")});
     if (answer != sys::kDialogFirst && answer != sys::kDialogSecond)
         return;
-    // A refused check or a failed save has told the user; the new plant is created all the same.
-    if (answer == sys::kDialogFirst && FormOkay())
-        SavePlant();
+    // A refused check or a failed save has told the user; the edits stay, no plant is created.
+    if (answer == sys::kDialogFirst && !saveShownPlant())
+        return;
     const int anlId = CreatePlantRecordTellingFailure();
     setSelectedAnlId(QString::number(anlId));
     ReBuildForm();
@@ -183,7 +186,7 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
         return;
     }
     // The deleted plant's lock row is shared with other plants and stays as it is.
-    m_lockHeld = false;
+    m_lock.reset();
     int plants = 0;
     {
         db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());

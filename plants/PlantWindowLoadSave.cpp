@@ -17,18 +17,26 @@
 
 #include "platform/db/DbLog.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Codec.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/PageControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace k4::plants {
 
+using core::ConfirmCustomerLock;
 using core::dbMain;
 using core::kOkButton;
 using core::LockKind;
+using core::LockLostText;
+using core::LockLostTitle;
+using core::OwnLockHolder;
+using core::PlantLockCustomer;
 using core::ReleaseCustomerLock;
 using core::SaveResult;
 using core::ShowDialog;
@@ -36,6 +44,7 @@ using core::TakeCustomerLock;
 
 using store::LookupStore;
 using store::MaintenanceFrequencyCodes;
+using store::PlantGoneError;
 using store::PlantLoadError;
 using store::PlantPart;
 using store::PlantRecord;
@@ -44,6 +53,41 @@ using store::PlantStore;
 namespace {
 
 const QString kNoMaintenance = QStringLiteral("- keine Wartung vorhanden -");
+const QString kNotSaved = QStringLiteral("Anlage nicht gespeichert");
+
+PlantRecord readPlant(int anlId) {
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    PlantRecord record = PlantStore::load(transaction, anlId);
+    transaction.commit();
+    return record;
+}
+
+// A field whose text the database cannot hold, and the first such character.
+struct UnstorableText {
+    const ui::BoundField* bound;
+    text::UnrepresentableCharacter found;
+};
+
+std::optional<UnstorableText> firstUnstorableText(const ui::FieldBinder& binder) {
+    for (const ui::BoundField& bound : binder.fields()) {
+        const std::optional<QVariant> value = ui::FieldBinder::value(bound);
+        if (!value || value->typeId() != QMetaType::QString)
+            continue;
+        if (const auto found = text::firstUnrepresentable(value->toString(), dbMain().charset()))
+            return UnstorableText{&bound, *found};
+    }
+    return std::nullopt;
+}
+
+// Brings a control into view: every tab page it sits on becomes the current one.
+void showOnItsPages(QWidget* control) {
+    for (QWidget* child = control; child; child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(child);
+    }
+    control->setFocus();
+}
 
 } // namespace
 
@@ -70,19 +114,26 @@ void TfrmAnlagen::FillFields() {
     loadPlant(cmbAuswahl->currentId().toInt());
 }
 
+// The lock is taken before the plant is read: what the window shows is what
+// the lock's last holder saved. A lock held for the plant shown before is the
+// caller's to release.
 void TfrmAnlagen::loadPlant(int anlId) {
     ClearForm();
-    m_lockHeld = false;
+    m_lock.reset();
     const LoadingScope loading(*this);
     m_shownPlantId = anlId;
     aedAnlagenID->setText(QString::number(anlId));
     QString failure;
     try {
-        PlantRecord record;
-        {
-            db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
-            record = PlantStore::load(transaction, anlId);
-            transaction.commit();
+        const std::optional<int> customer = PlantLockCustomer(anlId);
+        if (customer)
+            takeLock(*customer);
+        PlantRecord record = readPlant(anlId);
+        if (record.kundenId != customer) {
+            // The plant changed its customer meanwhile: its lock is the other row's.
+            releaseLock();
+            if (takeLock(record.kundenId))
+                record = readPlant(anlId);
         }
         m_record = record;
         FillForm(record);
@@ -95,10 +146,21 @@ void TfrmAnlagen::loadPlant(int anlId) {
     }
     setStepButtons();
     if (!failure.isEmpty()) {
+        releaseLock();
         showLoadStopped(failure);
         return;
     }
-    takeLock();
+    if (m_lock) {
+        showReadOnly(false);
+        return;
+    }
+    ShowDialog(QStringLiteral("Anlagendaten nicht editierbar"),
+               QStringLiteral(
+                   "Die Anlagendaten werden zur Zeit von einem anderen Benutzer bearbeitet und sind daher "
+                   "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese Daten "
+                   "bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
+               kOkButton);
+    showReadOnly(true);
 }
 
 void TfrmAnlagen::showLoadStopped(const QString& failure) {
@@ -200,25 +262,38 @@ void TfrmAnlagen::fillOperator(const PlantRecord& record) {
                 : kNoMaintenance);
 }
 
-void TfrmAnlagen::takeLock() {
-    if (TakeCustomerLock(m_record.kundenId, LockKind::Plant)) {
-        m_lockHeld = true;
-        showReadOnly(false);
-        return;
-    }
-    ShowDialog(QStringLiteral("Anlagendaten nicht editierbar"),
-               QStringLiteral(
-                   "Die Anlagendaten werden zur Zeit von einem anderen Benutzer bearbeitet und sind daher "
-                   "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese Daten "
-                   "bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"),
-               kOkButton);
-    showReadOnly(true);
+bool TfrmAnlagen::takeLock(int kundenId) {
+    const QString holder = OwnLockHolder();
+    if (!TakeCustomerLock(kundenId, LockKind::Plant, holder))
+        return false;
+    m_lock = HeldLock{kundenId, holder};
+    return true;
 }
 
 void TfrmAnlagen::releaseLock() {
-    if (m_lockHeld)
-        ReleaseCustomerLock(m_record.kundenId, LockKind::Plant);
-    m_lockHeld = false;
+    if (const std::optional<HeldLock> held = std::exchange(m_lock, std::nullopt))
+        ReleaseCustomerLock(held->kundenId, LockKind::Plant, held->holder);
+}
+
+void TfrmAnlagen::noteFailure(const db::DbError& error) {
+    db::logDbError(error);
+    if (error.isConnectionLost())
+        m_unsaved = Unsaved::ConnectionLost;
+}
+
+bool TfrmAnlagen::textsStorable() {
+    const auto refuse = [](const UnstorableText& unstorable, const QString& caption) {
+        showOnItsPages(unstorable.bound->control);
+        ShowDialog(kNotSaved, text::unstorableCharacterMessage(caption, unstorable.found), kOkButton);
+        return false;
+    };
+    if (const auto found = firstUnstorableText(m_binder))
+        return refuse(*found, found->bound->field->caption);
+    for (int number = 1; number <= 12; ++number)
+        if (const auto found = firstUnstorableText(m_chambers->chamber(number).fields()))
+            return refuse(*found,
+                          QStringLiteral("%1 (%2. VK)").arg(found->bound->field->caption).arg(number));
+    return true;
 }
 
 bool TfrmAnlagen::FormOkay() {
@@ -226,18 +301,31 @@ bool TfrmAnlagen::FormOkay() {
         return true; // nothing will be written
     const QString typed = qobject_cast<QLineEdit*>(control(QStringLiteral("edtErlaubnisnummer")))->text();
     if (typed.isEmpty()) {
-        ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
-                   QStringLiteral("Bitte eine Erlaubnisnummer vergeben."), kOkButton);
+        ShowDialog(kNotSaved, QStringLiteral("Bitte eine Erlaubnisnummer vergeben."), kOkButton);
         return false;
     }
-    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
-    const QString stored = LookupStore::permitNumber(transaction, shownPlantId());
-    const bool taken = LookupStore::permitNumberTaken(transaction, typed);
-    transaction.commit();
+    if (!textsStorable())
+        return false;
+    QString stored;
+    bool taken = false;
+    try {
+        db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+        stored = LookupStore::permitNumber(transaction, shownPlantId());
+        taken = LookupStore::permitNumberTaken(transaction, typed);
+        transaction.commit();
+    } catch (const db::DbError& error) {
+        noteFailure(error);
+        ShowDialog(kNotSaved,
+                   QStringLiteral("Die Erlaubnisnummer konnte nicht geprüft werden; die Anlagendaten wurden "
+                                  "nicht gespeichert, die Eingaben sind im Fenster erhalten. Grund: ") +
+                       error.message(),
+                   kOkButton);
+        return false;
+    }
     if (!taken || typed == stored)
         return true;
-    ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
-               QStringLiteral("Die eingegebene Erlaubnisnummer ist bereits vorhanden."), kOkButton);
+    ShowDialog(kNotSaved, QStringLiteral("Die eingegebene Erlaubnisnummer ist bereits vorhanden."),
+               kOkButton);
     return false;
 }
 
@@ -280,33 +368,57 @@ void TfrmAnlagen::WriteVKForm(db::Transaction& transaction) {
     m_chambers->WriteVKForm(transaction, m_record.anlId);
 }
 
-// One transaction for the general pages and the chambers: all or nothing.
+// One transaction for the general pages and the chambers, all or nothing,
+// that first confirms this window still holds the plant's lock.
 SaveResult TfrmAnlagen::writeAll() {
     if (AnlagenReadOnly || !m_recordLoaded)
         return SaveResult::readOnly();
+    if (!m_lock)
+        return lockLost();
     const PlantRecord before = m_record;
     try {
         db::Transaction transaction(dbMain());
+        if (!ConfirmCustomerLock(transaction, m_lock->kundenId, LockKind::Plant, m_lock->holder))
+            return lockLost();
         writePlant(transaction);
         WriteVKForm(transaction);
         transaction.commit();
         return SaveResult::written();
-    } catch (const db::DbError& error) {
-        db::logDbError(error);
+    } catch (const PlantGoneError& error) {
         m_record = before;
-        return SaveResult::failed(
+        m_unsaved = Unsaved::PlantGone;
+        return saveFailed(kNotSaved, error.message());
+    } catch (const db::DbError& error) {
+        noteFailure(error);
+        m_record = before;
+        const QString reason =
             QStringLiteral(
                 "In der Datenbank wurde nichts geändert; die Eingaben sind im Fenster erhalten. Grund: ") +
-            error.message());
+            error.message();
+        return saveFailed(kNotSaved, reason,
+                          QStringLiteral("Die Anlagendaten wurden nicht gespeichert. ") + reason);
     }
+}
+
+// The lock was cleared and maybe taken by another workstation: this window
+// writes nothing more and frees nothing; its edits stay to be read.
+SaveResult TfrmAnlagen::lockLost() {
+    m_lock.reset();
+    showReadOnly(true);
+    return saveFailed(LockLostTitle(), LockLostText());
+}
+
+// reason: what the main window's save command says; shown: what the window's own message says.
+SaveResult TfrmAnlagen::saveFailed(const QString& title, const QString& reason, const QString& shown) {
+    m_failure = {title, shown.isEmpty() ? reason : shown};
+    return SaveResult::failed(reason);
 }
 
 bool TfrmAnlagen::SavePlant() {
     const SaveResult result = writeAll();
     if (result.outcome != SaveResult::Outcome::Failed)
         return true;
-    ShowDialog(QStringLiteral("Anlage nicht gespeichert"),
-               QStringLiteral("Die Anlagendaten wurden nicht gespeichert. ") + result.reason, kOkButton);
+    ShowDialog(m_failure.first, m_failure.second, kOkButton);
     return false;
 }
 

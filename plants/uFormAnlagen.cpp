@@ -4,6 +4,7 @@
 #include "MaintenanceListSection.h"
 #include "PlantPageRules.h"
 
+#include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 // The window's core: creation, showing, the hand-over from the main window,
 // closing and what the sections ask of it. The pages are built in
@@ -28,11 +30,14 @@ namespace k4::plants {
 using core::ChildWindow;
 using core::DebugSwitchOn;
 using core::frmMain;
+using core::ShowDialog;
 using core::TfrmMain;
 
 namespace {
 
 QPointer<TfrmAnlagen> g_window;
+// A plant window is being constructed; its constructor lets events through.
+bool g_building = false;
 
 const QString kNoPlant = QStringLiteral(" ");
 
@@ -72,9 +77,12 @@ void TfrmAnlagen::setSelectedAnlId(const QString& id) {
 
 TfrmAnlagen::TfrmAnlagen(ui::MdiChildHost& host)
     : ui::MdiChild(host, windowOptions()) {
-    QApplication::processEvents();
+    // The window counts as open before any event runs: a second request for
+    // it meanwhile finds this one.
+    const QScopedValueRollback building(g_building, true);
     g_window = this;
     setAnlagenOpen(true);
+    QApplication::processEvents();
     AnlagenLoading = false;
     AnlagenEmpty = false;
     setObjectName(QStringLiteral("frmAnlagen"));
@@ -95,6 +103,8 @@ TfrmAnlagen::TfrmAnlagen(ui::MdiChildHost& host)
 }
 
 TfrmAnlagen::~TfrmAnlagen() {
+    // A window destroyed without closing (the program ends) still frees its lock.
+    releaseLock();
     setAnlagenOpen(false);
 }
 
@@ -159,16 +169,32 @@ void TfrmAnlagen::ShowFirstPage() {
     apcAnlagen->setCurrentIndex(0);
 }
 
+// The lock stays until the window really closes: the main window may still
+// be kept open by another window after this one agreed.
 bool TfrmAnlagen::FormCloseQuery() {
     if (AnlagenEmpty)
         return true;
-    if (!saveShownPlant())
-        return false;
-    releaseLock();
-    return true;
+    if (saveShownPlant())
+        return true;
+    return m_unsaved != Unsaved::No && closeWithoutSaving();
+}
+
+bool TfrmAnlagen::closeWithoutSaving() {
+    const QString why = m_unsaved == Unsaved::PlantGone
+                            ? QStringLiteral("Die Anlage wurde an einem anderen Arbeitsplatz gelöscht; die "
+                                             "Anlagendaten können nicht gespeichert werden.")
+                            : QStringLiteral("Die Datenbank ist nicht erreichbar; die Anlagendaten konnten "
+                                             "nicht gespeichert werden.");
+    return ShowDialog(QStringLiteral("Ohne Speichern schließen?"),
+                      why + QStringLiteral(" Möchten Sie das Fenster trotzdem schließen? Ihre Änderungen an "
+                                           "dieser Anlage gehen dabei verloren."),
+                      {true, QStringLiteral("&Ja"), QStringLiteral("Ohne Speichern schließen")},
+                      {true, QStringLiteral("&Nein"), QStringLiteral("Fenster geöffnet lassen")}) ==
+           sys::kDialogFirst;
 }
 
 void TfrmAnlagen::FormClose() {
+    releaseLock();
     setAnlagenOpen(false);
 }
 
@@ -181,13 +207,18 @@ void TfrmAnlagen::keyPressEvent(QKeyEvent* event) {
 }
 
 void RegisterPlantWindows(TfrmMain& main) {
-    main.RegisterChildWindow(ChildWindow::Anlagen,
-                             [](TfrmMain& host) -> QWidget* { return new TfrmAnlagen(host); });
+    main.RegisterChildWindow(ChildWindow::Anlagen, [](TfrmMain& host) -> QWidget* {
+        // Asked again while the window is being built: that one comes to the front when ready.
+        if (g_building)
+            return nullptr;
+        return new TfrmAnlagen(host);
+    });
     main.RegisterCreatePlantRecord(&CreatePlantRecordTellingFailure);
 }
 
 // A read-only plant is neither checked nor written.
 bool TfrmAnlagen::saveShownPlant() {
+    m_unsaved = Unsaved::No;
     return FormOkay() && SavePlant();
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -26,8 +27,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace k4::db {
+class DbError;
 class Transaction;
-}
+} // namespace k4::db
 namespace k4::ui {
 class ColumnComboBox;
 class PageControl;
@@ -49,7 +51,9 @@ public:
 
     // The main window's save command.
     QString SavedDataName() const override { return QStringLiteral("Anlagendaten"); }
-    // The save gate: the permit number must be given and not belong to another plant.
+    // The save gate: the permit number must be given and not belong to another
+    // plant, and every text must be one the database can hold. false: the user
+    // has been told why; the edits stay.
     bool FormOkay() override;
     // Writes the plant and its chambers in one transaction and refreshes the chooser.
     core::SaveResult WriteForm() override;
@@ -64,7 +68,8 @@ public:
     void ClearForm();
     // Refills the chooser and selects its first entry.
     void FillCombo();
-    // Loads the plant selected in the chooser into the general pages and takes its lock.
+    // Takes the lock of the plant selected in the chooser and loads the plant
+    // into the general pages.
     void FillFields();
     void FillUWBsGemeinden();
     void FillVerbaende();
@@ -165,7 +170,8 @@ private:
     void showKindPages();
     void applyFrequencyRule();
     void enableStateDates();
-    void takeLock();
+    // The plant's record lock, taken as this session's holder text; false: held elsewhere.
+    bool takeLock(int kundenId);
     void showReadOnly(bool readOnly);
     // A load that stopped: the window turns read-only and says why.
     void showLoadStopped(const QString& failure);
@@ -176,8 +182,18 @@ private:
     core::SaveResult writeAll();
     void writePlant(db::Transaction& transaction);
     store::PlantRecord recordFromControls() const;
-    bool saveOrKeep();
+    // Frees the lock this window took, as the holder it took it as.
     void releaseLock();
+    // A save whose lock was taken away: nothing was written, the window turns read-only.
+    core::SaveResult lockLost();
+    core::SaveResult saveFailed(const QString& title, const QString& reason, const QString& shown = {});
+    // The failure of the last check or save of a plant.
+    void noteFailure(const db::DbError& error);
+    // Closing after a save that cannot succeed now: the user decides.
+    bool closeWithoutSaving();
+    // The first text of the plant's fields that the database cannot hold is
+    // named to the user and shown; false when there is one.
+    bool textsStorable();
 
     // Events.
     void cmbAuswahlChange();
@@ -190,7 +206,17 @@ private:
 
     store::PlantRecord m_record;
     bool m_recordLoaded = false; // false also after a load that stopped part-way
-    bool m_lockHeld = false;
+    // The lock this window holds: the customer row and the holder text it was taken as.
+    struct HeldLock {
+        int kundenId;
+        QString holder;
+    };
+    std::optional<HeldLock> m_lock;
+    // Why the last check or save failed where closing may drop the edits: the
+    // database could not be reached, or the plant was deleted elsewhere.
+    enum class Unsaved { No, ConnectionLost, PlantGone };
+    Unsaved m_unsaved = Unsaved::No;
+    std::pair<QString, QString> m_failure; // title and text of the last failed save
     bool m_shown = false;
     QHash<QString, QWidget*> m_pages;
     QHash<QString, ui::PageControl*> m_pageControls;

@@ -42,7 +42,8 @@ namespace {
 QString parameterForMessage(const QString& parameter) {
     bool positional = false;
     parameter.toInt(&positional);
-    return positional ? QStringLiteral("Parameter ") + parameter : QLatin1Char('"') + parameter + QLatin1Char('"');
+    return positional ? QStringLiteral("Parameter ") + parameter
+                      : QLatin1Char('"') + parameter + QLatin1Char('"');
 }
 
 } // namespace
@@ -54,16 +55,16 @@ TextParameterError::TextParameterError(Fault fault, QString message, long engine
     , m_parameter(std::move(parameter)) {
 }
 
-TextParameterError TextParameterError::unrepresentable(QString parameter, QString character, qsizetype position,
-                                                       QString statement) {
+TextParameterError TextParameterError::unrepresentable(QString parameter, QString character,
+                                                       qsizetype position, QString statement) {
     const QString message =
         QStringLiteral("Der Text für %1 enthält an Stelle %2 das Zeichen %3, das die Datenbank nicht "
                        "speichern kann.")
             .arg(parameterForMessage(parameter))
             .arg(position + 1)
             .arg(text::characterForMessage(character));
-    TextParameterError error(Fault::Unrepresentable, message, isc_transliteration_failed, std::move(parameter),
-                             std::move(statement));
+    TextParameterError error(Fault::Unrepresentable, message, isc_transliteration_failed,
+                             std::move(parameter), std::move(statement));
     error.m_character = std::move(character);
     error.m_position = position;
     return error;

@@ -46,7 +46,8 @@ public:
     // parameter: the name of a ':Name' parameter, else the 1-based position.
     static TextParameterError unrepresentable(QString parameter, QString character, qsizetype position,
                                               QString statement);
-    static TextParameterError tooLong(QString parameter, qsizetype length, qsizetype limit, QString statement);
+    static TextParameterError tooLong(QString parameter, qsizetype length, qsizetype limit,
+                                      QString statement);
 
     Fault fault() const { return m_fault; }
     const QString& parameter() const { return m_parameter; }

@@ -116,10 +116,12 @@ public:
                     length = sizeof(ISC_TIMESTAMP);
                 } else {
                     const bool octets = v.typeId() == QMetaType::QByteArray;
-                    bytes[i] = octets ? v.toByteArray() : encodeText(connection, v.toString(), parameter, sql);
-                    checkLength(bytes[i], declared == SQL_VARYING || declared == SQL_TEXT
-                                              ? described->getLength(&status, i)
-                                              : kLongestText,
+                    bytes[i] =
+                        octets ? v.toByteArray() : encodeText(connection, v.toString(), parameter, sql);
+                    checkLength(bytes[i],
+                                declared == SQL_VARYING || declared == SQL_TEXT
+                                    ? described->getLength(&status, i)
+                                    : kLongestText,
                                 parameter, sql);
                     charset = octets ? fb::kCharsetOctets : charsetId(connection.charset());
                     length = std::max<unsigned>(1, bytes[i].size());
@@ -205,7 +207,8 @@ private:
         qsizetype significant = bytes.size();
         while (significant > 0 && bytes[significant - 1] == ' ')
             --significant;
-        if (significant > static_cast<qsizetype>(limit) || bytes.size() > static_cast<qsizetype>(kLongestText))
+        if (significant > static_cast<qsizetype>(limit) ||
+            bytes.size() > static_cast<qsizetype>(kLongestText))
             throw TextParameterError::tooLong(parameter(), bytes.size(), limit, sql);
     }
 

@@ -23,8 +23,8 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
         qCCritical(lcEvents).noquote() << "exception in an event handler, event" << event->type()
                                        << "dropped:" << QString::fromLocal8Bit(error.what());
     } catch (...) {
-        qCCritical(lcEvents).noquote() << "unknown exception in an event handler, event" << event->type()
-                                       << "dropped";
+        qCCritical(lcEvents).noquote()
+            << "unknown exception in an event handler, event" << event->type() << "dropped";
     }
     return false;
 }

@@ -4,12 +4,12 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
 
-#include <utility>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace k4::ui {
 

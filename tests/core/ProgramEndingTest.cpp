@@ -62,7 +62,8 @@ TEST_P(ProgramEnding, TheSignalEndsTheProgramInOrderWhileTheStartUpDialogIsOpen)
     QTimer::singleShot(100, [this] { std::raise(signalNumber); });
     QElapsedTimer clock;
     clock.start();
-    k4::sys::DialogRequest request{QStringLiteral("Klarion4"), QStringLiteral("Der Datenbankserver ist veraltet."), {}};
+    k4::sys::DialogRequest request{
+        QStringLiteral("Klarion4"), QStringLiteral("Der Datenbankserver ist veraltet."), {}};
     request.buttons[0] = {true, QStringLiteral("&OK"), {}};
     EXPECT_EQ(RunDialog(request), k4::sys::kDialogThird);
 

@@ -1,7 +1,7 @@
 #include "core/uFormEinstellungen.h"
-#include "core/uLocks.h"
 #include "core/uConfig.h"
 #include "core/uCoreWindows.h"
+#include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
@@ -351,7 +351,8 @@ TEST_F(SettingsWindow, ALockTakenAwaySavesNothingAndSaysSo) {
 TEST_F(SettingsWindow, TheSharedSettingIsReadAgainOnceTheLockIsTaken) {
     QPointer<TfrmEinstellungen> window = new TfrmEinstellungen(*main);
     ASSERT_TRUE(window->chkDBSicherung->isChecked());
-    ASSERT_TRUE(admin->execute("UPDATE \"tblsys_ini\" SET \"SectionValue\" = '0' WHERE \"SectionKey\" = 'SaveAlert'"));
+    ASSERT_TRUE(admin->execute(
+        "UPDATE \"tblsys_ini\" SET \"SectionValue\" = '0' WHERE \"SectionKey\" = 'SaveAlert'"));
     main->mdiMain->addSubWindow(window);
     window->show();
     ASSERT_TRUE(window->holdsLock());

@@ -225,7 +225,8 @@ TEST_F(RecordLocks, ASaveConfirmsTheLockOnlyWhileTheRowNamesItsHolder) {
 TEST_F(RecordLocks, TheOwnAttachmentIsAConnectedHolder) {
     k4::db::Transaction transaction(*admin);
     const k4::db::Dataset own = k4::db::select(
-        transaction, "SELECT MON$REMOTE_OS_USER FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        transaction,
+        "SELECT MON$REMOTE_OS_USER FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     transaction.commit();
     EXPECT_EQ(own.field(0, 0).asString(), k4::sys::osUserName());
 

@@ -9,24 +9,23 @@
 #include "platform/sys/IniFile.h"
 #include "platform/sys/ProgramFolder.h"
 
-#include "support/ScopedEnvironment.h"
 #include "support/FileWriteLimit.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
-#include <QFile>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>

@@ -99,7 +99,8 @@ TEST_F(SharedHelpers, ALostSharedConnectionIsConnectedAgainAtTheNextUse) {
     const auto admin = database.connectAdmin();
     const auto kill = [&](k4::db::Connection& connection) {
         const QString id = k4::test::valueOf(connection, currentConnection);
-        EXPECT_TRUE(admin->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.toLongLong()}));
+        EXPECT_TRUE(
+            admin->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id.toLongLong()}));
         return id;
     };
     dbMain().connect(DatabaseConnectParams());
@@ -110,8 +111,8 @@ TEST_F(SharedHelpers, ALostSharedConnectionIsConnectedAgainAtTheNextUse) {
     EXPECT_NE(after, killed);
 
     kill(dbMain());
-    EXPECT_TRUE(dbMain().execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 0 WHERE \"Beschreibung\" = ?",
-                                 {"SynBlocking"}));
+    EXPECT_TRUE(dbMain().execute(
+        "UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 0 WHERE \"Beschreibung\" = ?", {"SynBlocking"}));
     EXPECT_FALSE(ImportExportRunning());
     dbMain().disconnect();
 

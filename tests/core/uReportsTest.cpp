@@ -300,8 +300,8 @@ TEST_F(ReportRunnerDatabase, ColumnListFunctionsListTheEmptyColumnsOfTheirTables
 }
 
 TEST_F(ReportRunnerDatabase, ColumnListQuotesColumnNamesAsIdentifiers) {
-    ASSERT_TRUE(
-        connection->execute(QStringLiteral("ALTER TABLE \"tblwrt_bio\" ADD \"B_Zulauf \"\"neu\"\"\" INTEGER")));
+    ASSERT_TRUE(connection->execute(
+        QStringLiteral("ALTER TABLE \"tblwrt_bio\" ADD \"B_Zulauf \"\"neu\"\"\" INTEGER")));
     TReports runner;
     ASSERT_TRUE(load(runner, QStringLiteral("proto_r10_qx4.fr3"), R"x(<report>
       <query name="FIBQueryWrtBio1" sql="SELECT 1 AS &quot;X&quot; FROM RDB$DATABASE"/>

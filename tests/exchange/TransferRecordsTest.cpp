@@ -1,8 +1,8 @@
 #include "exchange/TransferRecords.h"
 
-#include "store/ChecklistCatalogue.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "store/ChecklistCatalogue.h"
 #include "support/TestDatabase.h"
 
 #include <QSet>

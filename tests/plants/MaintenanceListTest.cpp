@@ -445,20 +445,32 @@ TEST_F(MaintenanceListTest, ACopyThatCannotChooseItsSourceLeavesNoNewMaintenance
     EXPECT_EQ(maintenanceWindow.data(), nullptr);
 }
 
-TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStillCreatesIt) {
+// The user asked to save first: a refused save stops "Neu" with the edits kept.
+TEST_F(MaintenanceListTest, ARefusedSaveBeforeANewPlantStopsAndKeepsTheEdits) {
     loadDemoData(database);
     const int shown = firstPlant(*admin);
     const QString permit =
         valueOf(*admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {shown});
+    const QString plants = valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\"");
     TfrmAnlagen& form = open(shown);
     qobject_cast<QLineEdit*>(form.control("edtErlaubnisnummer"))->clear();
+    qobject_cast<QLineEdit*>(form.control("edtStrasse"))->setText("Ungespeichert 1");
     services->dialogAnswers = {1, 1};
     form.agbAnlageNeu->click();
     EXPECT_EQ(dialogTitles(), (QStringList{"Neue Anlage erstellen", "Anlage nicht gespeichert"}));
     EXPECT_EQ(
         valueOf(*admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {shown}),
         permit);
+    EXPECT_EQ(valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl\""), plants);
+    EXPECT_EQ(form.aedAnlagenID->text().toInt(), shown);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form.control("edtStrasse"))->text(), "Ungespeichert 1");
+
+    // Without a save first, "Neu" goes on and the edits are dropped.
+    services->dialogAnswers = {7};
+    form.agbAnlageNeu->click();
     EXPECT_EQ(form.aedAnlagenID->text(), valueOf(*admin, "SELECT MAX(\"AnlID\") FROM \"tblanl\""));
+    EXPECT_NE(valueOf(*admin, "SELECT \"Strasse\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {shown}),
+              "Ungespeichert 1");
 }
 
 TEST_F(MaintenanceListTest, APlantLockedElsewhereOffersOpeningOnly) {

@@ -200,13 +200,16 @@ void collectDatabaseLog(QtMsgType, const QMessageLogContext& context, const QStr
 // log leaves them out unless the trace is switched on.
 TEST_F(DatabaseLayer, TheDebugLogCarriesNoFieldValuesUnlessTraced) {
     createTable("people", "\"Name\" VARCHAR(40) NOT NULL PRIMARY KEY, \"Alter\" INTEGER");
-    ASSERT_TRUE(connection.execute("INSERT INTO \"people\" VALUES (?, ?)", {QStringLiteral("Mueller-geheim"), 1}));
+    ASSERT_TRUE(
+        connection.execute("INSERT INTO \"people\" VALUES (?, ?)", {QStringLiteral("Mueller-geheim"), 1}));
     const auto failingWrites = [this] {
         g_logLines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collectDatabaseLog);
-        EXPECT_FALSE(connection.execute("INSERT INTO \"people\" VALUES (?, ?)", {QStringLiteral("Mueller-geheim"), 2}));
-        EXPECT_FALSE(connection.execute(
-            "INSERT INTO \"people\" VALUES ('x', CAST(CAST(? AS VARCHAR(40)) AS INTEGER))", {QStringLiteral("bald-geheim")}));
+        EXPECT_FALSE(connection.execute("INSERT INTO \"people\" VALUES (?, ?)",
+                                        {QStringLiteral("Mueller-geheim"), 2}));
+        EXPECT_FALSE(
+            connection.execute("INSERT INTO \"people\" VALUES ('x', CAST(CAST(? AS VARCHAR(40)) AS INTEGER))",
+                               {QStringLiteral("bald-geheim")}));
         qInstallMessageHandler(previous);
         return g_logLines.join('\n');
     };
@@ -271,10 +274,13 @@ TEST_F(DatabaseLayer, TextWithACharacterTheConnectionCannotHoldIsRefusedNotStore
 // column or the client's message takes is refused, never cut (the client's
 // length field has 16 bits: 65,600 characters arrived as 64 or as nothing).
 TEST_F(DatabaseLayer, LongTextRoundTripsThroughABlobAndIsRefusedWhereItWouldBeCut) {
-    createTable("remarks", "\"ID\" INTEGER, \"Kurz\" VARCHAR(100), \"Drei\" VARCHAR(3), \"Bemerkung\" BLOB SUB_TYPE TEXT");
+    createTable(
+        "remarks",
+        "\"ID\" INTEGER, \"Kurz\" VARCHAR(100), \"Drei\" VARCHAR(3), \"Bemerkung\" BLOB SUB_TYPE TEXT");
     QString remark;
     while (remark.size() < 70000)
-        remark += QStringLiteral("Zeile %1: Schlamm abgefahren, Größe 5 m³ – Prüfung OK.\r\n").arg(remark.size());
+        remark +=
+            QStringLiteral("Zeile %1: Schlamm abgefahren, Größe 5 m³ – Prüfung OK.\r\n").arg(remark.size());
     remark.truncate(70000);
     {
         Transaction transaction(connection);
@@ -283,7 +289,9 @@ TEST_F(DatabaseLayer, LongTextRoundTripsThroughABlobAndIsRefusedWhereItWouldBeCu
     }
     {
         Transaction transaction(connection);
-        EXPECT_EQ(select(transaction, "SELECT \"Bemerkung\" FROM \"remarks\" WHERE \"ID\" = 1").field(0, 0).asString(),
+        EXPECT_EQ(select(transaction, "SELECT \"Bemerkung\" FROM \"remarks\" WHERE \"ID\" = 1")
+                      .field(0, 0)
+                      .asString(),
                   remark);
     }
 
@@ -313,6 +321,8 @@ TEST_F(DatabaseLayer, LongTextRoundTripsThroughABlobAndIsRefusedWhereItWouldBeCu
     }
     // Blanks at the end beyond the length are dropped as SQL assigns text; the text itself is whole.
     exec(transaction, "INSERT INTO \"remarks\" (\"ID\", \"Drei\") VALUES (3, ?)", {QStringLiteral("abc   ")});
-    EXPECT_EQ(select(transaction, "SELECT COUNT(*) FROM \"remarks\" WHERE \"ID\" = 2").field(0, 0).asInteger(), 0);
-    EXPECT_EQ(select(transaction, "SELECT \"Drei\" FROM \"remarks\" WHERE \"ID\" = 3").field(0, 0).asString(), "abc");
+    EXPECT_EQ(
+        select(transaction, "SELECT COUNT(*) FROM \"remarks\" WHERE \"ID\" = 2").field(0, 0).asInteger(), 0);
+    EXPECT_EQ(select(transaction, "SELECT \"Drei\" FROM \"remarks\" WHERE \"ID\" = 3").field(0, 0).asString(),
+              "abc");
 }

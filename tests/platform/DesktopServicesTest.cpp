@@ -45,8 +45,9 @@ TEST(DesktopServices, ChildProcessesStartWithoutThePasswordVariables) {
     const StartCase cases[] = {
         {"started program",
          [](k4::ui::DesktopServices& services, const QTemporaryDir&, const QString& file) {
-             return services.startProcess(QStringLiteral("/bin/sh"),
-                                          {QStringLiteral("-c"), QStringLiteral("env > \"$0.part\" && mv \"$0.part\" \"$0\""), file});
+             return services.startProcess(
+                 QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("env > \"$0.part\" && mv \"$0.part\" \"$0\""), file});
          }},
         {"opened file",
          [](k4::ui::DesktopServices& services, const QTemporaryDir& folder, const QString& file) {
@@ -55,8 +56,8 @@ TEST(DesktopServices, ChildProcessesStartWithoutThePasswordVariables) {
              QFile script(opener);
              if (!script.open(QIODevice::WriteOnly))
                  return false;
-             script.write("#!/bin/sh\nenv > \"" + file.toUtf8() + ".part\" && mv \"" + file.toUtf8() + ".part\" \"" +
-                          file.toUtf8() + "\"\n");
+             script.write("#!/bin/sh\nenv > \"" + file.toUtf8() + ".part\" && mv \"" + file.toUtf8() +
+                          ".part\" \"" + file.toUtf8() + "\"\n");
              script.close();
              script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
              const ScopedEnvironment path("PATH", folder.path().toUtf8() + ':' + qgetenv("PATH"));

@@ -1,5 +1,5 @@
-#include "platform/db/Connection.h"
 #include "platform/ui/TerminationSignals.h"
+#include "platform/db/Connection.h"
 
 #include "support/TestDatabase.h"
 

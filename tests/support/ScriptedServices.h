@@ -23,12 +23,15 @@ public:
     // Runs on the printer of every print or page setup dialog, as the user's
     // choices would (for example: print into a PDF file at 150 dpi).
     std::function<void(QPrinter&)> printerSetup;
-    int shellResult = 42;              // > 32: the shell opened it
+    int shellResult = 42; // > 32: the shell opened it
     bool processResult = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
     QString computer = QStringLiteral("arbeitsplatz-1");
     QString address = QStringLiteral("192.0.2.10");
     QString user; // the session's user; none: the address alone names the holder
+    // Runs once, the next time the workstation's address is asked (another
+    // workstation acting at that moment).
+    std::function<void()> whenAddressAsked;
 
     // Record.
     std::vector<sys::DialogRequest> dialogs;
@@ -53,7 +56,11 @@ public:
     QDate today() override { return clock.date(); }
     QDateTime now() override { return clock; }
     QString computerName() override { return computer; }
-    QString workstationAddress() override { return address; }
+    QString workstationAddress() override {
+        if (const std::function<void()> act = std::exchange(whenAddressAsked, nullptr))
+            act();
+        return address;
+    }
     QString userName() override { return user; }
 
 private:

@@ -52,11 +52,12 @@ void shareWithServer(const QString& path) {
         return;
     const struct group* entry = ::getgrnam(group.constData());
     if (!entry || ::chown(QFile::encodeName(path).constData(), static_cast<uid_t>(-1), entry->gr_gid) != 0)
-        throw std::runtime_error("cannot give " + path.toStdString() + " to the server's group " + group.toStdString());
-    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-    QFile::setPermissions(path, QFileInfo(path).isDir() ? shared | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                                        : shared);
+        throw std::runtime_error("cannot give " + path.toStdString() + " to the server's group " +
+                                 group.toStdString());
+    const QFileDevice::Permissions shared =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    QFile::setPermissions(
+        path, QFileInfo(path).isDir() ? shared | QFileDevice::ExeOwner | QFileDevice::ExeGroup : shared);
 }
 
 TestDatabase::TestDatabase(Content content) {

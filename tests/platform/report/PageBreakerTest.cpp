@@ -117,11 +117,7 @@ TEST(PageBreaker, KeepsAHeadingOnThePageOfTheBandAfterIt) {
          {{70}, {10, 30}},
          {{0, 0}, {1, 20}, {1, 30}},
          2},
-        {"a lone kept band is placed like any band",
-         {100, 0, 0, true},
-         {{90}, {20}},
-         {{0, 0}, {1, 0}},
-         2},
+        {"a lone kept band is placed like any band", {100, 0, 0, true}, {{90}, {20}}, {{0, 0}, {1, 0}}, 2},
     };
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.what);

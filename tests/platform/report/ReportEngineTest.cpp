@@ -423,9 +423,11 @@ TEST_F(ReportEngine, AnExportThatCannotWriteItsFileSaysSoAndLeavesTheFileAsItWas
         EXPECT_FALSE(preview.exportPdf());
     }
     ASSERT_EQ(services->messageBoxes.size(), 2u);
-    EXPECT_TRUE(services->messageBoxes[1].text.contains("alt.pdf")) << services->messageBoxes[1].text.toStdString();
+    EXPECT_TRUE(services->messageBoxes[1].text.contains("alt.pdf"))
+        << services->messageBoxes[1].text.toStdString();
     QFile file(older);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("alt"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("alt")), QStringList({"alt.pdf"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("alt")),
+              QStringList({"alt.pdf"}));
 }

@@ -1,0 +1,118 @@
+#include "UpdateStore.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace k4::dbupdate {
+
+namespace {
+
+// The chambers whose association is none of the associations of their
+// permit's state; chambers of a plant without a permit are not read.
+const char* const kDefectiveAssociations =
+    "SELECT   anl_vk.\"AnlVKID\",   anl_erlaubnis.\"DefBundeslaenderID\",  anl_vk.\"DefVerbaendeID\" "
+    "FROM   \"tblanl_vk\" anl_vk JOIN   \"tblanl_erlaubnis\" anl_erlaubnis ON   anl_erlaubnis.\"AnlID\" = "
+    "anl_vk.\"AnlID\" WHERE   anl_vk.\"DefVerbaendeID\" NOT IN     (       SELECT         "
+    "\"DefVerbaendeID\"       FROM         \"tbldef_verbaende\" def_verbaende       WHERE         "
+    "def_verbaende.\"DefBundeslaenderID\" = anl_erlaubnis.\"DefBundeslaenderID\"     ) ";
+
+std::optional<int> optionalInt(const db::Field& field) {
+    if (field.isNull())
+        return std::nullopt;
+    return static_cast<int>(field.asInteger());
+}
+
+QString withoutClosingSemicolon(const QString& sql) {
+    QString statement = sql.trimmed();
+    if (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
+    return statement;
+}
+
+} // namespace
+
+StepError::StepError(QString message)
+    : std::runtime_error(message.toStdString())
+    , m_message(std::move(message)) {
+}
+
+QString DatabaseVersionQuery() {
+    return QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\"='General' AND "
+                          "\"SectionKey\"='DatabaseVersion';");
+}
+
+QString DatabaseDateQuery() {
+    return QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\"='General' AND "
+                          "\"SectionKey\"='DatabaseDate';");
+}
+
+bool ReleaseImportLock(db::Connection& connection) {
+    return connection.execute(
+        QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_Integer\"=0 WHERE \"Beschreibung\"=?"),
+        {QStringLiteral("SynBlocking")});
+}
+
+int OtherAttachmentCount(db::Connection& connection) {
+    db::Transaction transaction(connection, db::TransactionOptions::forReading());
+    const db::Dataset rows = db::select(
+        transaction, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                    "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+    return static_cast<int>(rows.field(0, 0).asInteger());
+}
+
+void RunStatement(db::Connection& connection, const QString& sql, const db::Params& params) {
+    const QString statement = withoutClosingSemicolon(sql);
+    try {
+        db::Transaction transaction(connection);
+        db::exec(transaction, statement, params);
+        transaction.commit();
+    } catch (const db::DbError& error) {
+        throw StepError(QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: ") + statement +
+                        QStringLiteral("\nFehler: ") + error.message().simplified());
+    }
+}
+
+bool IndexExists(db::Connection& connection, const QString& index) {
+    db::Transaction transaction(connection, db::TransactionOptions::forReading());
+    return !db::select(transaction, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                       {index})
+                .isEmpty();
+}
+
+bool ColumnExists(db::Connection& connection, const QString& table, const QString& column) {
+    db::Transaction transaction(connection, db::TransactionOptions::forReading());
+    return !db::select(transaction,
+                       QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND "
+                                      "RDB$FIELD_NAME = ?"),
+                       {table, column})
+                .isEmpty();
+}
+
+void WriteDatabaseVersion(db::Connection& connection, const QString& version, const QString& date) {
+    const QString update =
+        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?");
+    RunStatement(connection, update, {version, QStringLiteral("DatabaseVersion")});
+    RunStatement(connection, update, {date, QStringLiteral("DatabaseDate")});
+}
+
+std::vector<DefectiveChamber> DefectiveAssociations(db::Connection& connection) {
+    db::Transaction transaction(connection, db::TransactionOptions::forReading());
+    const db::Dataset rows = db::select(transaction, QString::fromLatin1(kDefectiveAssociations));
+    transaction.commit();
+    std::vector<DefectiveChamber> chambers;
+    chambers.reserve(static_cast<std::size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        chambers.push_back({rows.field(r, "AnlVKID").asInteger(),
+                            optionalInt(rows.field(r, "DefBundeslaenderID")),
+                            optionalInt(rows.field(r, "DefVerbaendeID"))});
+    return chambers;
+}
+
+bool SetChamberAssociation(db::Connection& connection, qint64 chamberId, int associationId) {
+    return connection.execute(
+        QStringLiteral("UPDATE \"tblanl_vk\" SET \"DefVerbaendeID\" = ? WHERE \"AnlVKID\" = ?"),
+        {associationId, chamberId});
+}
+
+} // namespace k4::dbupdate

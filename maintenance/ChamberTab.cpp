@@ -1,0 +1,280 @@
+#include "ChamberTab.h"
+
+#include "platform/text/Utf8.h"
+#include "platform/ui/NotesMemo.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StringGrid.h"
+
+#include <QVBoxLayout>
+
+namespace k4::maintenance {
+
+namespace {
+
+using text::s;
+
+const QString kLaterDateHint =
+    s("(Datum wird nicht in das Anlagenformular übertragen, sondern ist dort als Datum \"Abfuhr bestellt\" "
+      "einzupflegen)");
+
+} // namespace
+
+const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
+    using K = ui::FieldKind;
+    using C = MaintenanceControl;
+    using R = MaintenanceReset;
+    static const std::vector<MaintenanceField> fields = [] {
+        const QString vk = QStringLiteral("tblwrt_vk");
+        const QString plantVk = QStringLiteral("tblanl_vk");
+        const QString zero = QStringLiteral("0");
+        std::vector<MaintenanceField> table = {
+            // " Seite 1 ", below the checklist grid.
+            {.data = {.table = vk,
+                      .column = s("WrtVKID"),
+                      .control = s("aedVK%1ID"),
+                      .caption = s("WartungenVKID"),
+                      .kind = K::Key},
+             .debug = true},
+            {.data = {.table = plantVk,
+                      .column = s("AnlVKID"),
+                      .control = s("aedAnlagenVK%1ID"),
+                      .caption = s("AnlagenVKID"),
+                      .kind = K::Key},
+             .debug = true},
+        };
+        const auto add = [&](MaintenanceField field) {
+            field.sheet = 1;
+            table.push_back(std::move(field));
+        };
+        // " Seite 2 ": the sludge-level measurement, one line per chamber part.
+        const auto measured = [](int part) { return s("Schlammspiegelmessung %1. Kammer").arg(part); };
+        const auto partName = [](const char* pattern, int part) {
+            return s(pattern) + QString::number(part);
+        };
+        const auto column = [](const char* pattern, int part) { return s(pattern).arg(part); };
+        const auto depth = [&](const char* control, const char* stored, const char* hint, int part) {
+            return MaintenanceField{.data = {.table = vk,
+                                             .column = column(stored, part),
+                                             .control = partName(control, part),
+                                             .kind = K::Number,
+                                             .limit = 500,
+                                             .hint = s(hint)},
+                                    .line = measured(part),
+                                    .reset = R::Clear,
+                                    .emptyAllowed = true};
+        };
+        for (int part = 1; part <= 4; ++part) {
+            add({.data = {.table = vk,
+                          .column = column("SchlSpiegelMessgK%1_nE", part),
+                          .control = partName("chkVK%1Schlammspiegelmess", part) + s("nE"),
+                          .kind = K::Flag,
+                          .hint = s("Nicht erforderlich")},
+                 .line = measured(part),
+                 .reset = R::Clear});
+            add(depth("aseVK%1Wassertiefe", "SchlSpiegelMessgK%1_WT", "Wassertiefe in cm", part));
+            add(depth("aseVK%1Bodenschlamm", "SchlSpiegelMessgK%1_BodSchl", "Höhe des Bodenschlamms", part));
+            add(depth("aseVK%1Schwimmschlamm", "SchlSpiegelMessgK%1_SchwSchl", "Höhe des Schwimmschlamms",
+                      part));
+            add({.data = {.table = vk,
+                          .column = column("Schlammanteil%1", part),
+                          .control = partName("edtVK%1SchlammWasser", part),
+                          .kind = K::Computed,
+                          .decimals = 2,
+                          .hint = s("Schlammanteil dieser Kammer")},
+                 .line = measured(part),
+                 .reset = R::Clear});
+        }
+        add({.data = {.table = vk,
+                      .column = s("SchlammWasser"),
+                      .control = s("edtVK%1SchlammWasser"),
+                      .caption = s("Schlammanteil der gesamten Vorklärung:"),
+                      .kind = K::Computed,
+                      .decimals = 2,
+                      .hint = s("Gesamter Schlammanteil dieser Vorklärung")},
+             .reset = R::Clear});
+        add({.data = {.control = s("lblVK%1Fussnote"),
+                      .caption =
+                          s("* : im Wartungszyklus nicht erforderlich, bzw. Anlagenteil nicht vorhanden")},
+             .control = C::Label});
+        // The faecal-sludge removal request.
+        add({.data = {.control = s("lblVK%1FaekalErforderlich"),
+                      .caption = s("Fäkalschlammabfuhr erforderlich")},
+             .control = C::Label});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_sofort"),
+                      .control = s("chkVK%1FaekalSofort"),
+                      .caption = s("sofort"),
+                      .kind = K::Flag,
+                      .hint =
+                          s("Fäkalschlammabfuhr ist sofort erforderlich (Organisation der Abfuhr über das "
+                            "Anlagenformular)")},
+             .line = s("#sofort"),
+             .reset = R::Clear});
+        add({.data = {.control = s("shpVK%1sofort")},
+             .control = C::Marker,
+             .line = s("#sofort"),
+             .width = 57});
+        add({.data = {.control = s("agbVK%1FKSNeu"),
+                      .caption = s("Neue Abfuhr"),
+                      .hint = s("Erstellt eine neue Fäkalschlammabfuhr im Anlagenformular")},
+             .control = C::Button,
+             .line = s("#sofort")});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_Termin"),
+                      .control = s("chkVK%1FaekalTermin"),
+                      .caption = s("Termin (Quartal / Jahr):"),
+                      .kind = K::Flag,
+                      .hint = s(
+                          "Fäkalschlammabfuhr ist zu einem bestimmten Termin erforderlich (Organisation der "
+                          "Abfuhr über das Anlagenformular)")},
+             .line = s("#termin"),
+             .reset = R::Clear});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_TermQuartal"),
+                      .control = s("aseVK%1FaekalQuartal"),
+                      .kind = K::Number,
+                      .limit = 4,
+                      .minimum = 1,
+                      .hint = s("Quartal des erforderlichen Fäkalschlammabfuhrtermins")},
+             .line = s("#termin"),
+             .reset = R::Clear,
+             .emptyAllowed = true});
+        add({.data = {.control = s("lblVK%1FaekalTermin"), .caption = s("/")},
+             .control = C::Label,
+             .line = s("#termin")});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_TermJahr"),
+                      .control = s("aseVK%1FaekalJahr"),
+                      .kind = K::Number,
+                      .limit = 2199,
+                      .minimum = 2000,
+                      .hint = s("Jahr des erforderlichen Fäkalschlammabfuhrtermins")},
+             .line = s("#termin"),
+             .reset = R::Clear,
+             .emptyAllowed = true});
+        add({.data = {.control = s("shpVK%1Termin")},
+             .control = C::Marker,
+             .line = s("#termin"),
+             .width = 253});
+        add({.data = {.table = vk,
+                      .column = s("FaekalSchlAbfErf_nE"),
+                      .control = s("chkVK%1FaekalnE"),
+                      .caption = s("z.Zt. nicht erforderlich"),
+                      .kind = K::Flag,
+                      .hint = s("Fäkalschlammabfuhr ist vorerst nicht erforderlich")},
+             .reset = R::Clear});
+        for (int part = 1; part <= 4; ++part)
+            add({.data = {.table = plantVk,
+                          .column = column("Groesse_VK%1", part),
+                          .control = partName("edtVK%1vk", part),
+                          .kind = K::Key},
+                 .reset = R::Clear,
+                 .debug = true,
+                 .firstNumberOnly = true});
+        for (int part = 1; part <= 4; ++part)
+            add({.data = {.table = vk,
+                          .column = column("FaekalSchlAbfErf_K%1", part),
+                          .control = partName("chkVK%1Kammer", part),
+                          .caption = s("Kammer %1").arg(part),
+                          .kind = K::Flag},
+                 .line = s("#kammern"),
+                 .reset = R::Clear});
+        add({.data = {.control = s("shpVK%1Kammern")},
+             .control = C::Marker,
+             .line = s("#kammern"),
+             .width = 317});
+        // The last removal.
+        add({.data = {.control = s("lblVK%1LetzteFaekalTitel"),
+                      .caption = s("letzte Fäkalschlammabfuhr (Monat / Jahr)")},
+             .control = C::Label});
+        add({.data = {.table = vk,
+                      .column = s("LetzteFaekalSchlAbfNV"),
+                      .control = s("chkVK%1LetzteFaekalNV"),
+                      .caption = s("n.v."),
+                      .kind = K::Flag,
+                      .hint = kLaterDateHint},
+             .line = s("#letzte"),
+             .reset = R::Clear});
+        add({.data = {.table = vk,
+                      .column = s("LetzteFaekalSchlAbfMonat"),
+                      .control = s("aseVK%1LetzteFaekalMonat"),
+                      .kind = K::Number,
+                      .limit = 12,
+                      .minimum = 1,
+                      .hint = s("Monat des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
+             .line = s("#letzte"),
+             .reset = R::Fill,
+             .resetValue = zero,
+             .emptyAllowed = true});
+        add({.data = {.control = s("lblVK%1LetzteFaekal"), .caption = s("/")},
+             .control = C::Label,
+             .line = s("#letzte")});
+        add({.data = {.table = vk,
+                      .column = s("LetzteFaekalSchlAbfJahr"),
+                      .control = s("aseVK%1LetzteFaekalJahr"),
+                      .kind = K::Number,
+                      .limit = 2199,
+                      .minimum = 2000,
+                      .hint = s("Jahr des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
+             .line = s("#letzte"),
+             .reset = R::Fill,
+             .resetValue = zero,
+             .emptyAllowed = true});
+        add({.data = {.table = vk,
+                      .column = s("Selbstentsorger"),
+                      .control = s("chkVK%1Selbstentsorger"),
+                      .caption = s("Selbstentsorger"),
+                      .kind = K::Flag},
+             .reset = R::Clear});
+        add({.data = {.table = vk,
+                      .column = s("AnzahlAngschlEinw"),
+                      .control = s("aseVK%1Angeschlossen"),
+                      .caption = s("Angeschlossene Einwohner"),
+                      .kind = K::Number,
+                      .limit = 9999},
+             .reset = R::Fill,
+             .resetValue = zero});
+        // The remarks the pages share.
+        add({.data = {.table = s("tblwrt"),
+                      .column = s("BehobeneMaengel"),
+                      .control = s("memVK%1Sonstige"),
+                      .kind = K::Memo,
+                      .hint = s("sonstige Mängelbeschreibungen und evtl. behobene Mängel")},
+             .reset = R::Clear});
+        add({.data = {.control = s("agbVK%1Undo")}, .control = C::Undo, .memo = s("memVK%1Sonstige")});
+        return table;
+    }();
+    return fields;
+}
+
+ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& binder)
+    : m_number(number) {
+    const QString n = QString::number(number);
+    m_tab = new QWidget(&chambers);
+    m_tab->setObjectName(QStringLiteral("atsVK") + n);
+    chambers.addTab(m_tab, QStringLiteral("VK") + n);
+    auto* layout = new QVBoxLayout(m_tab);
+    m_sheets = new ui::PageControl(m_tab);
+    m_sheets->setObjectName(QStringLiteral("apcVK") + n);
+    layout->addWidget(m_sheets);
+
+    std::vector<QVBoxLayout*> sheetLayouts;
+    for (const char* caption : {" Seite 1 ", " Seite 2 "}) {
+        auto* sheet = new QWidget(m_sheets);
+        m_sheets->addTab(sheet, QString::fromLatin1(caption));
+        sheetLayouts.push_back(new QVBoxLayout(sheet));
+    }
+    const TChecklistFamilyRecord& family = ChecklistCatalogue::family(TChecklistFamily::VK);
+    m_grid = {&family, number, createChecklistGrid(family, number, sheetLayouts[0]->parentWidget())};
+    sheetLayouts[0]->addWidget(m_grid.grid, 1);
+
+    m_fields = buildMaintenanceFields(binder, fieldTable(), number, sheetLayouts);
+    for (const BoundMaintenanceField& bound : m_fields) {
+        connectMaintenanceUndo(bound, m_tab);
+        if (auto* memo = qobject_cast<ui::NotesMemo*>(bound.control))
+            m_remarks = memo;
+    }
+    sheetLayouts[1]->addStretch(0);
+}
+
+} // namespace k4::maintenance

@@ -1,0 +1,49 @@
+#pragma once
+
+// One chamber tab of the maintenance window (atsVK1 to atsVK12 on apcVKs):
+// the sheet " Seite 1 " with the chamber's checklist grid and its hidden keys,
+// the sheet " Seite 2 " with the sludge-level measurement, the faecal-sludge
+// removal request, the last removal and the remarks. Built twelve times from
+// one field table; the controls of chamber n carry the names of chamber 1 with
+// n after "VK" (chkVK7Kammer3).
+
+#include "ChecklistGrids.h"
+#include "MaintenanceFields.h"
+
+#include <vector>
+
+class QWidget;
+
+namespace k4::ui {
+class NotesMemo;
+class PageControl;
+class StringGrid;
+} // namespace k4::ui
+
+namespace k4::maintenance {
+
+class ChamberTab {
+public:
+    // Adds the tab of chamber `number` to the chamber page control.
+    ChamberTab(int number, k4::ui::PageControl& chambers, k4::ui::FieldBinder& binder);
+
+    int number() const { return m_number; }
+    QWidget* tab() const { return m_tab; }
+    k4::ui::PageControl* sheets() const { return m_sheets; }
+    ChecklistGrid grid() const { return m_grid; }
+    k4::ui::NotesMemo* remarks() const { return m_remarks; }
+    const std::vector<BoundMaintenanceField>& fields() const { return m_fields; }
+
+    // The chamber's field table; "%1" in a name stands for the chamber number.
+    static const std::vector<MaintenanceField>& fieldTable();
+
+private:
+    int m_number;
+    QWidget* m_tab = nullptr;
+    k4::ui::PageControl* m_sheets = nullptr;
+    ChecklistGrid m_grid;
+    k4::ui::NotesMemo* m_remarks = nullptr;
+    std::vector<BoundMaintenanceField> m_fields;
+};
+
+} // namespace k4::maintenance

@@ -1,0 +1,550 @@
+#include "uFormWartungen.h"
+
+#include "MaintenancePageFields.h"
+
+#include "core/uFormDialog.h"
+#include "core/uLocks.h"
+#include "core/uMain.h"
+#include "core/uMisc.h"
+
+#include "store/LookupStore.h"
+#include "store/MaintenanceRecordStore.h"
+
+#include "platform/db/EventGuard.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/SystemServices.h"
+#include "platform/text/Utf8.h"
+#include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/NamedWidgets.h"
+#include "platform/ui/NotesMemo.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StringGrid.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace k4::maintenance {
+
+using core::dbMain;
+using core::kOkButton;
+using core::ShowDialog;
+using core::TfrmMain;
+using text::s;
+
+int ActivePageKind = 0;
+int ActiveVKPageKind = 0;
+bool ReadOnlyMode = false;
+
+namespace {
+
+QPointer<TfrmWartungen> g_window;
+
+const QString kRemarksCaption = s(" sonstige Mängelbeschreibungen und evtl. behobene Mängel ");
+
+// The nine main pages; the page kind is the index + 1.
+struct MainPage {
+    const char* name;
+    const char* caption;
+};
+const MainPage kMainPages[] = {
+    {"atsVorklaerungen", " Vorklärungen "},
+    {"atsBiologisch", " Biologische Reinigungen "},
+    {"atsWB", " Weitergehende Behandlungen "},
+    {"atsSonstiges", " Sonstiges "},
+    {"atsProbennahme", " Probenahme "},
+    {"atsBewertung", " Bewertung "},
+    {"atsBetreiber", " Betreiber "},
+    {"atsWartungsfirma", " Wartungsfirma "},
+    {"atsInterneVermerke", " Interne Vermerke "},
+};
+
+// The kinds of further treatment, one tab each on a treatment's page control.
+struct TreatmentKind {
+    const char* family;
+    const char* caption;
+};
+const TreatmentKind kTreatmentKinds[] = {
+    {"Filt", " Filtration "},
+    {"STeich", " Schönungsteich "},
+    {"PEli", " P-Elimination "},
+    {"Hyg", " Hygienisierung "},
+};
+
+// The tabs of the page " Sonstiges ", one per family.
+const std::pair<const char*, const char*> kOtherChecksTabs[] = {
+    {"PS", " Pumpenschächte "},
+    {"PB", " Pufferbehälter"},
+    {"SK", " Schlamm-Kompostier-System "},
+    {"KE", " Kontrolle/Einleitung "},
+};
+
+// The sheet that holds a grid, by the grid's family ("%1": the grid's number).
+const std::pair<TChecklistFamily, const char*> kGridSheets[] = {
+    {TChecklistFamily::Bio, "atsBio%1"},         {TChecklistFamily::Filt, "atsWB%1Filt"},
+    {TChecklistFamily::STeich, "atsWB%1STeich"}, {TChecklistFamily::PEli, "atsWB%1PEli"},
+    {TChecklistFamily::Hyg, "atsWB%1Hyg"},       {TChecklistFamily::PS, "atsSonstPS"},
+    {TChecklistFamily::PB, "atsSonstPB"},        {TChecklistFamily::SK, "atsSonstSK"},
+    {TChecklistFamily::KE, "atsSonstKE"},        {TChecklistFamily::Proben, "atsProbennahmeSeite2"},
+};
+
+QString numbered(const char* pattern, int number) {
+    return ui::numberedName(QString::fromLatin1(pattern), number);
+}
+
+QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+    return ui::namedButton(QString::fromLatin1(name), caption, hint, parent);
+}
+
+ui::MdiChildOptions windowOptions() {
+    ui::MdiChildOptions options;
+    options.caption = TfrmWartungen::kCaption;
+    options.positionName = QStringLiteral("Wartungen");
+    options.helpPage = QStringLiteral("wartungen.html");
+    options.helpHint = QStringLiteral("Hilfe zu Wartungen");
+    options.fixedClientSize = QSize(729, 573);
+    return options;
+}
+
+} // namespace
+
+const QString TfrmWartungen::kCaption = QStringLiteral("Klarion 4.0  |  Wartungen");
+
+TfrmWartungen* frmWartungen() {
+    return g_window.data();
+}
+
+QWidget* CreateMaintenanceWindow(TfrmMain& main) {
+    return new TfrmWartungen(main);
+}
+
+// ---- FormCreate ---------------------------------------------------------------
+
+TfrmWartungen::TfrmWartungen(TfrmMain& main)
+    : ui::MdiChild(main, windowOptions())
+    , m_main(main) {
+    QApplication::processEvents();
+    g_window = this;
+    setObjectName(QStringLiteral("frmWartungen"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    body()->setAutoFillBackground(true);
+    QPalette palette = body()->palette();
+    palette.setColor(QPalette::Window, QColor(0xB4, 0xBB, 0xC5));
+    body()->setPalette(palette);
+
+    auto* outer = new QVBoxLayout(body());
+    outer->setContentsMargins(0, 0, 0, 0);
+    buildHeader(outer);
+    buildPages();
+    placeGrids();
+
+    m_main.WartungenOpen = true;
+    showDebugControls(core::DebugSwitchOn());
+
+    if (m_main.SelectedWrtID == QLatin1String(" ")) {
+        sys::MessageBoxRequest request;
+        request.title = QStringLiteral("Klarion 4.0");
+        request.text = s("Die übergebene Wartungsnummer ist ungültig!");
+        request.icon = sys::MessageIcon::Warning;
+        sys::services().messageBox(request);
+        // Nothing is loaded, so there is nothing to save: the window closes
+        // without the save gate.
+        m_invalidHandOver = true;
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    aedWartungenID->setText(m_main.SelectedWrtID);
+    db::guarded([this] {
+        lookUpOwner();
+        ActivePageKind = 1;
+        ActiveVKPageKind = 1;
+        BuildForm();
+    });
+}
+
+TfrmWartungen::~TfrmWartungen() {
+    m_main.WartungenOpen = false;
+}
+
+void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
+    QWidget* area = body();
+    auto* top = new QHBoxLayout;
+    apnHeadline = new QLabel(QStringLiteral("Wartungen"), area);
+    apnHeadline->setObjectName(QStringLiteral("apnHeadline"));
+    apnHeadline->setToolTip(QStringLiteral("Wartungen"));
+    // The design colour blue, running into its shade darkened by 128.
+    const QColor end = core::ShadeColor(QColor(Qt::blue), 2, 128);
+    apnHeadline->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-weight: bold; padding: 4px; background: "
+                       "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0000ff, stop:1 %1); }")
+            .arg(end.name()));
+    top->addWidget(apnHeadline, 1);
+    top->addWidget(new QLabel(QStringLiteral("Auswahl"), area));
+    cmbAuswahl = new ui::ColumnComboBox(area);
+    cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
+    cmbAuswahl->setToolTip(s("Wartung auswählen"));
+    cmbAuswahl->setMinimumWidth(100);
+    top->addWidget(cmbAuswahl);
+    agbFirstWartung = button("agbFirstWartung", QStringLiteral("|<"), QStringLiteral("Erste Wartung"), area);
+    agbPreviousWartung =
+        button("agbPreviousWartung", QStringLiteral("<"), QStringLiteral("Vorherige Wartung"), area);
+    agbNextWartung = button("agbNextWartung", QStringLiteral(">"), s("Nächste Wartung"), area);
+    agbLastWartung = button("agbLastWartung", QStringLiteral(">|"), QStringLiteral("Letzte Wartung"), area);
+    for (QPushButton* navigation : {agbFirstWartung, agbPreviousWartung, agbNextWartung, agbLastWartung}) {
+        navigation->setMaximumWidth(30);
+        top->addWidget(navigation);
+    }
+    outer->addLayout(top);
+
+    addFields(headerFields(), 1, {outer});
+    dtpWartungstermin = control<ui::DateEdit>("dtpWartungstermin");
+    acbBeauftragter = control<QComboBox>("acbBeauftragter");
+    edtBetreiber = control<QLineEdit>("edtBetreiber");
+    edtVerfahren = control<QLineEdit>("edtVerfahren");
+    aedWartungenID = control<QLineEdit>("aedWartungenID");
+    aedAnlagenID = control<QLineEdit>("aedAnlagenID");
+    aedKundenID = control<QLineEdit>("aedKundenID");
+    aedIPAdresse = control<QLineEdit>("aedIPAdresse");
+    lblManuell = control<QLabel>("lblManuell");
+    lblManuell->hide();
+
+    apcWartungen = new ui::PageControl(area);
+    apcWartungen->setObjectName(QStringLiteral("apcWartungen"));
+    outer->addWidget(apcWartungen, 1);
+
+    agbSpeichern =
+        button("agbSpeichern", QStringLiteral("S&peichern"), QStringLiteral("Formulardaten speichern"), area);
+    agbEinlesen =
+        button("agbEinlesen", QStringLiteral("&Einlesen"),
+               QStringLiteral("Diese Daten aus den gespeicherten Wartungsdaten neu einlesen"), area);
+    agbBerichtWartung =
+        button("agbBerichtWartung", QStringLiteral("&Bericht"), QStringLiteral("Bericht erstellen"), area);
+    btnClear = button("btnClear", QStringLiteral("!! ClearForm !!"), {}, area);
+    agbSchliessen = button("agbSchliessen", s("&Schließen"), s("Fenster schließen"), area);
+    for (QPushButton* command : {btnClear, agbBerichtWartung, agbEinlesen, agbSpeichern, agbSchliessen})
+        buttonBar()->insertWidget(0, command);
+    m_debugControls.push_back(btnClear);
+    connect(btnClear, &QPushButton::clicked, this, [this] { ClearForm(); });
+    connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
+}
+
+template <typename Control> Control* TfrmWartungen::control(const char* name) const {
+    const QString objectName = QString::fromLatin1(name);
+    auto* found = qobject_cast<Control*>(m_binder.control(objectName));
+    if (!found)
+        found = body()->findChild<Control*>(objectName);
+    if (!found)
+        throw std::logic_error(std::string("maintenance window without the control ") + name);
+    return found;
+}
+
+QVBoxLayout* TfrmWartungen::addSheet(ui::PageControl* pages, const QString& name, const QString& caption) {
+    auto* sheet = new QWidget(pages);
+    sheet->setObjectName(name);
+    pages->addTab(sheet, caption);
+    auto* layout = new QVBoxLayout(sheet);
+    m_sheets.insert(name, layout);
+    return layout;
+}
+
+ui::PageControl* TfrmWartungen::addPageControl(QVBoxLayout* layout, const QString& name) {
+    auto* pages = new ui::PageControl(layout->parentWidget());
+    pages->setObjectName(name);
+    layout->addWidget(pages, 1);
+    return pages;
+}
+
+void TfrmWartungen::addFields(const std::vector<MaintenanceField>& table, int number,
+                              const std::vector<QVBoxLayout*>& sheets) {
+    for (const BoundMaintenanceField& bound : buildMaintenanceFields(m_binder, table, number, sheets)) {
+        connectMaintenanceUndo(bound, body());
+        m_fields.push_back(bound);
+    }
+}
+
+void TfrmWartungen::buildPages() {
+    std::vector<QVBoxLayout*> pages;
+    for (const MainPage& page : kMainPages)
+        pages.push_back(addSheet(apcWartungen, QString::fromLatin1(page.name), s(page.caption)));
+    buildChamberPage(pages[0]);
+    buildStagePage(pages[1]);
+    buildTreatmentPage(pages[2]);
+    buildOtherChecksPage(pages[3]);
+    buildSamplePage(pages[4]);
+    buildRatingPage(pages[5]);
+    addFields(operatorFields(), 1, {pages[6]});
+    addFields(firmFields(), 1, {pages[7]});
+    pages[7]->addStretch(1);
+    ccbWFBundesland = control<ui::ColumnComboBox>("ccbWFBundesland");
+    addFields(internalNotesFields(), 1, {pages[8]});
+}
+
+void TfrmWartungen::buildChamberPage(QVBoxLayout* page) {
+    apcVKs = addPageControl(page, QStringLiteral("apcVKs"));
+    for (int number = 1; number <= 12; ++number)
+        m_chambers.push_back(std::make_unique<ChamberTab>(number, *apcVKs, m_binder));
+}
+
+void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
+    apcBiologisch = addPageControl(page, QStringLiteral("apcBiologisch"));
+    for (int number = 1; number <= 4; ++number) {
+        QVBoxLayout* stage =
+            addSheet(apcBiologisch, numbered("atsBio%1", number), numbered(" Biol. Reinigung %1 ", number));
+        auto* keys = new QVBoxLayout;
+        stage->addLayout(keys);
+        addFields(stageKeyFields(), number, {keys});
+    }
+    addFields(stageRemarksFields(), 1,
+              {addSheet(apcBiologisch, QStringLiteral("atsBiologischSeite2"), kRemarksCaption)});
+}
+
+void TfrmWartungen::buildTreatmentPage(QVBoxLayout* page) {
+    apcWeitgb = addPageControl(page, QStringLiteral("apcWeitgb"));
+    for (int number = 1; number <= 3; ++number) {
+        QVBoxLayout* stage =
+            addSheet(apcWeitgb, numbered("atsWeitgb%1", number), numbered(" Weiterg. Beh. %1 ", number));
+        ui::PageControl* kinds = addPageControl(stage, numbered("apcWB%1", number));
+        for (const TreatmentKind& kind : kTreatmentKinds)
+            addSheet(kinds, numbered("atsWB%1", number) + QString::fromLatin1(kind.family), s(kind.caption));
+        auto* keys = new QVBoxLayout;
+        stage->addLayout(keys);
+        addFields(treatmentKeyFields(), number, {keys});
+    }
+    addFields(treatmentRemarksFields(), 1,
+              {addSheet(apcWeitgb, QStringLiteral("atsWeitgbSonstige"), kRemarksCaption)});
+}
+
+void TfrmWartungen::buildOtherChecksPage(QVBoxLayout* page) {
+    apcSonstiges = addPageControl(page, QStringLiteral("apcSonstiges"));
+    for (const auto& [family, caption] : kOtherChecksTabs)
+        addSheet(apcSonstiges, QStringLiteral("atsSonst") + QString::fromLatin1(family), s(caption));
+    addFields(otherChecksRemarksFields(), 1,
+              {addSheet(apcSonstiges, QStringLiteral("atsSonstigesSeite2"), kRemarksCaption)});
+}
+
+void TfrmWartungen::buildSamplePage(QVBoxLayout* page) {
+    apcProbennahme = addPageControl(page, QStringLiteral("apcProbennahme"));
+    QVBoxLayout* first =
+        addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite1"), QStringLiteral(" Seite 1 "));
+    QVBoxLayout* second =
+        addSheet(apcProbennahme, QStringLiteral("atsProbennahmeSeite2"), QStringLiteral(" Seite 2 "));
+    auto* columns = new QHBoxLayout;
+    first->addLayout(columns);
+    auto* values = new QVBoxLayout;
+    columns->addLayout(values, 1);
+    addFields(sampleFields(), 1, {values, second});
+    auto* stages = new QVBoxLayout;
+    columns->addLayout(stages, 1);
+    apcProbeBio = new ui::PageControl(page->parentWidget());
+    apcProbeBio->setObjectName(QStringLiteral("apcProbeBio"));
+    stages->addWidget(apcProbeBio);
+    stages->addStretch(1);
+    std::vector<QVBoxLayout*> stageSheets;
+    for (int number = 1; number <= 4; ++number)
+        stageSheets.push_back(
+            addSheet(apcProbeBio, numbered("atsProbeBio%1", number), numbered("BR %1 ", number)));
+    addFields(sampleStageFields(), 1, stageSheets);
+}
+
+void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
+    addFields(ratingFields(), 1, {page});
+    page->addStretch(1);
+    rgrSonstigesMaengel = control<QGroupBox>("rgrSonstigesMaengel");
+    m_rating = rgrSonstigesMaengel->findChild<QButtonGroup*>();
+    agbSetBewertung = control<QPushButton>("agbSetBewertung");
+    agbSetBewertung->hide();
+}
+
+// The grids in catalogue order, each in its sheet; the chamber tabs hold theirs.
+void TfrmWartungen::placeGrids() {
+    for (const TChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
+        for (int number = 1; number <= family.GridNames.size(); ++number) {
+            if (family.Family == TChecklistFamily::VK) {
+                m_grids.push_back(m_chambers.at(static_cast<std::size_t>(number - 1))->grid());
+                continue;
+            }
+            const char* sheet = nullptr;
+            for (const auto& [gridFamily, pattern] : kGridSheets)
+                if (gridFamily == family.Family)
+                    sheet = pattern;
+            QVBoxLayout* layout = m_sheets.value(numbered(sheet, number));
+            ui::StringGrid* grid = createChecklistGrid(family, number, layout->parentWidget());
+            layout->insertWidget(0, grid, 1);
+            m_grids.push_back({&family, number, grid});
+            connect(grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
+        }
+    }
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        connect(chamber->grid().grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
+}
+
+template <typename Visit> void TfrmWartungen::forEachField(Visit visit) const {
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        for (const BoundMaintenanceField& bound : chamber->fields())
+            visit(bound);
+    for (const BoundMaintenanceField& bound : m_fields)
+        visit(bound);
+}
+
+void TfrmWartungen::showDebugControls(bool debug) {
+    for (QWidget* control : m_debugControls)
+        control->setVisible(debug);
+    forEachField([debug](const BoundMaintenanceField& bound) { showDebugMaintenanceField(bound, debug); });
+}
+
+ui::StringGrid* TfrmWartungen::checklistGrid(const QString& name) const {
+    for (const ChecklistGrid& grid : m_grids)
+        if (grid.grid->objectName() == name)
+            return grid.grid;
+    return nullptr;
+}
+
+int TfrmWartungen::ratingIndex() const {
+    return m_rating->checkedId();
+}
+
+void TfrmWartungen::setRatingIndex(int index) {
+    const ui::BoundField rating{&ratingFields().front().data, 1, rgrSonstigesMaengel};
+    (void)ui::FieldBinder::fill(rating, index < 0 ? QVariant() : QVariant(index));
+}
+
+// ---- Hand-over ------------------------------------------------------------------
+
+int TfrmWartungen::shownMaintenanceId() const {
+    return aedWartungenID->text().trimmed().toInt();
+}
+
+void TfrmWartungen::showFirstPages() {
+    const QList<ui::PageControl*> controls = body()->findChildren<ui::PageControl*>();
+    for (int page : {1, 0})
+        for (ui::PageControl* control : controls)
+            control->setCurrentIndex(page);
+}
+
+void TfrmWartungen::ReBuildForm() {
+    aedWartungenID->setText(m_main.SelectedWrtID);
+    ActivePageKind = 1;
+    ActiveVKPageKind = 1;
+    apcWartungen->setCurrentIndex(1);
+    apcVKs->setCurrentIndex(1);
+    lookUpOwner();
+    BuildForm();
+}
+
+// Until the selector and the load establish them, the plant and the customer
+// come straight from the maintenance row; a maintenance that does not exist
+// gives the single blank, as an empty look-up does.
+void TfrmWartungen::lookUpOwner() {
+    const int wrtId = aedWartungenID->text().trimmed().toInt();
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    const std::optional<store::MaintenanceOwner> owner =
+        store::MaintenanceRecordStore::owner(transaction, wrtId);
+    transaction.commit();
+    const auto blankWhenEmpty = [](const QString& text) {
+        return text.isEmpty() ? QStringLiteral(" ") : text;
+    };
+    aedAnlagenID->setText(blankWhenEmpty(owner ? owner->anlId : QString()));
+    aedKundenID->setText(blankWhenEmpty(owner ? owner->kundenId : QString()));
+}
+
+// ---- BuildForm ------------------------------------------------------------------
+
+void TfrmWartungen::BuildForm() {
+    DBuildGrids();
+    forEachField([](const BoundMaintenanceField& bound) { allowEmptyMaintenanceField(bound); });
+    for (const ChecklistGrid& grid : m_grids)
+        buildChecklistGrid(grid);
+    fillFederalStates();
+    layOutSelector();
+}
+
+void TfrmWartungen::DBuildGrids() {
+    for (const ChecklistGrid& grid : m_grids)
+        applyChecklistColumnWidths(grid);
+    for (const ChecklistGrid& grid : m_grids)
+        normaliseEntryCells(grid);
+}
+
+void TfrmWartungen::fillFederalStates() {
+    ccbWFBundesland->setColumns({150, 50, 0});
+    ccbWFBundesland->setIdColumn(2);
+    ccbWFBundesland->setEditColumn(0);
+    ccbWFBundesland->clearEntries();
+    db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
+    std::vector<QStringList> rows;
+    for (const store::State& state : store::LookupStore::states(transaction))
+        rows.push_back({state.name, QLatin1Char('[') + state.abbreviation + QLatin1Char(']'),
+                        QString::number(state.id)});
+    transaction.commit();
+    ccbWFBundesland->fillEntries(rows, ui::ColumnComboBox::WhenEmpty::NoEntry);
+}
+
+void TfrmWartungen::layOutSelector() {
+    cmbAuswahl->setColumns({1, 1, 80});
+    cmbAuswahl->setColumnBold(0, true);
+    cmbAuswahl->setColumnBold(2, true);
+    cmbAuswahl->setEditColumn(2);
+    cmbAuswahl->clearEntries();
+    QPalette palette = cmbAuswahl->palette();
+    palette.setColor(QPalette::Base, checklistEntryColour());
+    palette.setColor(QPalette::Button, checklistEntryColour());
+    cmbAuswahl->setPalette(palette);
+}
+
+// ---- ClearForm ------------------------------------------------------------------
+
+void TfrmWartungen::ClearForm() {
+    for (const ChecklistGrid& grid : m_grids) {
+        untickChecklistGrid(grid);
+        clearEntryCells(grid);
+    }
+    forEachField([](const BoundMaintenanceField& bound) { resetMaintenanceField(bound); });
+}
+
+// ---- Closing --------------------------------------------------------------------
+
+bool TfrmWartungen::FormOkay() {
+    if (ratingIndex() != -1)
+        return true;
+    ShowDialog(QStringLiteral("Wartung nicht gespeichert"),
+               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOkButton);
+    return false;
+}
+
+bool TfrmWartungen::FormCloseQuery() {
+    if (m_invalidHandOver)
+        return true;
+    return FormOkay();
+}
+
+void TfrmWartungen::FormClose() {
+    // The window's share of the customer lock goes once it really closes; the
+    // lock names this session, so a lock held by another one stays untouched.
+    if (!m_invalidHandOver && !ReadOnlyMode) {
+        bool isNumber = false;
+        const int kundenId = aedKundenID->text().trimmed().toInt(&isNumber);
+        if (isNumber)
+            db::guarded([kundenId] { core::ReleaseCustomerLock(kundenId, core::LockKind::Maintenance); });
+    }
+    m_main.WartungenOpen = false;
+}
+
+void TfrmWartungen::showEvent(QShowEvent* event) {
+    ui::MdiChild::showEvent(event);
+    agbSchliessen->setFocus();
+}
+
+} // namespace k4::maintenance

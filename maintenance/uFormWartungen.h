@@ -1,0 +1,161 @@
+#pragma once
+
+// The maintenance window: one maintenance record of one plant, with its
+// checklist grids, the chamber tabs, the biological stages, the further
+// treatments, the other checks, the sample, the rating, the operator and firm
+// as recorded with the maintenance and the internal notes. It exists at most
+// once (frmWartungen) and is opened by the plant window through the main
+// window (ChildWindow::Wartungen, SelectedWrtID, WartungenOpen).
+
+#include "ChamberTab.h"
+#include "ChecklistGrids.h"
+#include "MaintenanceFields.h"
+
+#include "core/uMaintenanceWindow.h"
+#include "platform/ui/MdiChild.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace k4::core {
+class TfrmMain;
+}
+
+namespace k4::ui {
+class ColumnComboBox;
+class DateEdit;
+class NotesMemo;
+class PageControl;
+class StringGrid;
+} // namespace k4::ui
+
+namespace k4::maintenance {
+
+// The window's unit variables: the kind of the main page shown (page index of
+// apcWartungen + 1), the chamber tab shown (tab index of apcVKs + 1), and
+// whether another workstation holds the customer, so that nothing is written.
+extern int ActivePageKind;
+extern int ActiveVKPageKind;
+extern bool ReadOnlyMode;
+
+class TfrmWartungen : public k4::ui::MdiChild, public k4::core::IMaintenanceWindow {
+public:
+    static const QString kCaption; // "Klarion 4.0  |  Wartungen"
+
+    // FormCreate: builds the window and loads the maintenance in SelectedWrtID.
+    explicit TfrmWartungen(k4::core::TfrmMain& main);
+    ~TfrmWartungen() override;
+
+    // IMaintenanceWindow
+    int shownMaintenanceId() const override;
+    void showFirstPages() override;
+    void ReBuildForm() override;
+
+    // Prepares the controls before a record is loaded: layout, empty-capable
+    // spin fields, the 33 grids, the federal states, the selector's columns.
+    void BuildForm();
+    // Column widths of all grids and the number format of every entry cell.
+    void DBuildGrids();
+    // Empties the window before another record is loaded into it.
+    void ClearForm();
+    // The save gate: true when a rating is chosen, else its message and false.
+    bool FormOkay();
+
+    // The 33 checklist grids in catalogue order.
+    const std::vector<ChecklistGrid>& checklistGrids() const { return m_grids; }
+    k4::ui::StringGrid* checklistGrid(const QString& name) const;
+    // The rating of rgrSonstigesMaengel: 0 to 2, -1 for none.
+    int ratingIndex() const;
+    void setRatingIndex(int index);
+
+    // Header.
+    QLabel* apnHeadline = nullptr;
+    k4::ui::ColumnComboBox* cmbAuswahl = nullptr;
+    QPushButton* agbFirstWartung = nullptr;
+    QPushButton* agbPreviousWartung = nullptr;
+    QPushButton* agbNextWartung = nullptr;
+    QPushButton* agbLastWartung = nullptr;
+    QLabel* lblManuell = nullptr;
+    k4::ui::DateEdit* dtpWartungstermin = nullptr;
+    QComboBox* acbBeauftragter = nullptr;
+    QLineEdit* edtBetreiber = nullptr;
+    QLineEdit* edtVerfahren = nullptr;
+    QLineEdit* aedWartungenID = nullptr;
+    QLineEdit* aedAnlagenID = nullptr;
+    QLineEdit* aedKundenID = nullptr;
+    QLineEdit* aedIPAdresse = nullptr;
+    // Buttons.
+    QPushButton* agbSpeichern = nullptr;
+    QPushButton* agbEinlesen = nullptr;
+    QPushButton* agbSchliessen = nullptr;
+    QPushButton* agbBerichtWartung = nullptr;
+    QPushButton* btnClear = nullptr;
+    QPushButton* agbSetBewertung = nullptr;
+    // Pages.
+    k4::ui::PageControl* apcWartungen = nullptr;
+    k4::ui::PageControl* apcVKs = nullptr;
+    k4::ui::PageControl* apcBiologisch = nullptr;
+    k4::ui::PageControl* apcWeitgb = nullptr;
+    k4::ui::PageControl* apcSonstiges = nullptr;
+    k4::ui::PageControl* apcProbennahme = nullptr;
+    k4::ui::PageControl* apcProbeBio = nullptr;
+    k4::ui::ColumnComboBox* ccbWFBundesland = nullptr;
+    QGroupBox* rgrSonstigesMaengel = nullptr;
+
+protected:
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildHeader(QVBoxLayout* outer);
+    void buildPages();
+    void buildChamberPage(QVBoxLayout* page);
+    void buildStagePage(QVBoxLayout* page);
+    void buildTreatmentPage(QVBoxLayout* page);
+    void buildOtherChecksPage(QVBoxLayout* page);
+    void buildSamplePage(QVBoxLayout* page);
+    void buildRatingPage(QVBoxLayout* page);
+    void placeGrids();
+    // A tab with a vertical layout, kept by its object name.
+    QVBoxLayout* addSheet(k4::ui::PageControl* pages, const QString& name, const QString& caption);
+    k4::ui::PageControl* addPageControl(QVBoxLayout* layout, const QString& name);
+    void addFields(const std::vector<MaintenanceField>& table, int number,
+                   const std::vector<QVBoxLayout*>& sheets);
+    template <typename Visit> void forEachField(Visit visit) const;
+    // A control of the field tables by name; a missing one is a fault of the tables.
+    template <typename Control> Control* control(const char* name) const;
+    void showDebugControls(bool debug);
+    void fillFederalStates();
+    void layOutSelector();
+    // The plant and customer of the requested maintenance.
+    void lookUpOwner();
+
+    k4::core::TfrmMain& m_main;
+    bool m_invalidHandOver = false;
+    std::vector<std::unique_ptr<ChamberTab>> m_chambers;
+    k4::ui::FieldBinder m_binder;
+    // The fields besides the chamber tabs', in table order.
+    std::vector<BoundMaintenanceField> m_fields;
+    std::vector<ChecklistGrid> m_grids;
+    QHash<QString, QVBoxLayout*> m_sheets;
+    std::vector<QWidget*> m_debugControls;
+    QButtonGroup* m_rating = nullptr;
+};
+
+// The window while it exists.
+TfrmWartungen* frmWartungen();
+
+// Creates the maintenance window for the main window's factory of ChildWindow::Wartungen.
+QWidget* CreateMaintenanceWindow(k4::core::TfrmMain& main);
+} // namespace k4::maintenance
