@@ -105,6 +105,10 @@ TEST_F(AboutWindow, SystemReportsOfBothOriginsPrintTheOneRecord) {
 }
 
 TEST_F(AboutWindow, SystemReportWithoutAddressShowsTheMessageAndNoReport) {
+    // Without a network interface the report leaves the address out and would
+    // show its preview instead.
+    if (!TcpIpInstalled())
+        GTEST_SKIP() << "no network interface on this machine";
     services->address = "";
     services->messageBoxAnswers.push_back(0x400);
     PrintSystemReport(SystemReportOrigin::MainMenu);
