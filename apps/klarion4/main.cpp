@@ -1,6 +1,7 @@
 #include "core/uCoreWindows.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
+#include "exchange/ExchangeModule.h"
 #include "maintenance/uReportR10.h"
 #include "plants/uFormAnlagen.h"
 
@@ -17,6 +18,7 @@ namespace {
 void RegisterWindows(TfrmMain& main) {
     RegisterCoreWindows(main);
     RegisterPlantWindows(main);
+    k4::exchange::RegisterExchangeModule(main);
 }
 
 } // namespace

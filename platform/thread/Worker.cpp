@@ -15,7 +15,8 @@ struct Worker::PendingCall {
 
 Worker::Worker(Work work, QObject* parent)
     : QObject(parent)
-    , m_work(std::move(work)) {}
+    , m_work(std::move(work)) {
+}
 
 Worker::~Worker() {
     {
@@ -126,7 +127,8 @@ bool Worker::synchronize(const std::function<void()>& call) {
             return false;
         m_pending.push_back(&pending);
         // The owner's event loop runs the call; wait() runs it too.
-        QMetaObject::invokeMethod(this, [this] { runPendingCalls(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { runPendingCalls(); }, Qt::QueuedConnection);
         m_ownerWake.notify_all();
         m_workerWake.wait(lock, [&] { return pending.done || m_abandoned; });
         if (!pending.done)

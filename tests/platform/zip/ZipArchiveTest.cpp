@@ -75,7 +75,8 @@ TEST_F(ZipArchiveTest, AFailedWriteLeavesTheTargetAsItWas) {
     QString error;
     EXPECT_FALSE(writeSingleEntryArchive(path("keep.zip"), "x.xml", path("missing.xml"), &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(writeSingleEntryArchive(path("no/such/folder/a.zip"), "x.xml", write("a.xml", content), &error));
+    EXPECT_FALSE(
+        writeSingleEntryArchive(path("no/such/folder/a.zip"), "x.xml", write("a.xml", content), &error));
     EXPECT_EQ(read("keep.zip"), "older file");
     EXPECT_EQ(files(), QStringList({"a.xml", "keep.zip"}));
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace k4::exchange {
+
+// The source with every occurrence of pattern replaced, scanning from left to
+// right: the letters A-Z and a-z match without regard to case, every other
+// character exactly; scanning goes on behind a match, so occurrences never
+// overlap and inserted text is never scanned again. An empty pattern changes
+// nothing.
+QString ReplaceTextNoCase(const QString& source, const QString& pattern, const QString& replacement);
+
+// The text of a character value inside a transfer file: "&", the double quote,
+// "'", "<", ">", the acute accent (read back as "'"), line feed and carriage
+// return become character references, "&" first so that no reference is
+// escaped twice. The file stays one line.
+QString EscapeXml(const QString& text);
+
+} // namespace k4::exchange
