@@ -4,6 +4,10 @@
 // state that the mapping engine consults, element values as statement text,
 // the statement escape, the work folders and files, schema validation.
 
+// The case-insensitive replace and the XML escape of the import are those of
+// the transfer-file writer: ReplaceTextNoCase and EscapeXml.
+#include "exchange/uTransvoys.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
