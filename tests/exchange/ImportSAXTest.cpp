@@ -1,5 +1,8 @@
+#include "exchange/TransferSchema.h"
 #include "exchange/uImportSAX.h"
 #include "exchange/uImportTools.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/thread/Worker.h"
 #include "platform/xml/XPathDocument.h"
 
@@ -11,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include "TransferListWriter.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +243,29 @@ TEST_F(ImportSAXTest, AThousandRecordsSplitWhileTheMainThreadHandlesEvents) {
     EXPECT_EQ(found.last().SplitFile, splitFolder + "/TransferSatz_Anlage_249.xml");
     EXPECT_EQ(splitFiles().size(), 1000);
     EXPECT_GT(ticks, 0);
+}
+
+TEST_F(ImportSAXTest, SplitFilesOfRecordsFromTheDatabasePassTheSchema) {
+    const k4::test::TestDatabase database(k4::test::TestDatabase::Content::Demo);
+    const auto connection = database.connectAdmin();
+    k4::test::TransferRecordWriter writer(*connection);
+    k4::db::Transaction transaction(*connection);
+    const k4::db::Dataset maintenances =
+        k4::db::select(transaction, "SELECT FIRST 3 \"WrtID\", \"AnlID\" FROM \"tblwrt\" ORDER BY 1");
+    ASSERT_EQ(maintenances.rowCount(), 3);
+    QList<QByteArray> records{writer.plantRecord(maintenances.field(0, 1).asInt())};
+    for (int row = 0; row < 3; ++row)
+        records << writer.maintenanceRecord(maintenances.field(row, 0).asInt());
+    records << writer.maintenanceRecord(maintenances.field(0, 0).asInt(),
+                                        k4::exchange::TransferVersion::V405);
+
+    split(list(records));
+    ASSERT_EQ(found.size(), 5);
+    const QString schema =
+        QDir(QStringLiteral(K4_PROGRAM_DIR)).filePath(k4::exchange::TransferSchemaRelativePath());
+    for (const TImportSetRecord& r : found) {
+        EXPECT_TRUE(ValidateXmlFile(r.SplitFile, schema)) << r.SplitFile.toStdString();
+        EXPECT_EQ(r.Accepted, r.Version == "4.06");
+    }
+    EXPECT_EQ(found.last().Version, "4.05");
 }
