@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -33,6 +33,15 @@ const QRegularExpression& placeholderPattern() {
     return pattern;
 }
 
+// The next or current id of the column's id kind; a column without one gets a
+// literal that no id column takes, so its statement fails.
+QString idValue(const QString& column, bool next) {
+    const auto field = exchange::IdHelperFieldOf(column);
+    if (!field)
+        return literal(QStringLiteral("VIOLATE_CONSTRAINT"));
+    return next ? IDHelperNext(*field) : IDHelperCurrent(*field);
+}
+
 } // namespace
 
 TImportSet::TImportSet() = default;
@@ -219,10 +228,8 @@ void TImportSet::CollectValues(std::size_t table, QIODevice& sqlFile, QIODevice&
             value = source;
             break;
         case '+':
-            value = IDHelperNext(*exchange::IdHelperFieldOf(column));
-            break;
         case '=':
-            value = IDHelperCurrent(*exchange::IdHelperFieldOf(column));
+            value = idValue(column, code == QLatin1Char('+'));
             break;
         case '?': {
             const QString text = XPathValue(document, path + QLatin1Char('/') + source.mid(1));
