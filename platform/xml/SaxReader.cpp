@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 
 #include <cstring>
+#include <exception>
 
 namespace k4::xml {
 
@@ -20,12 +21,27 @@ struct ParseState {
     xmlParserCtxtPtr context = nullptr;
     bool stopped = false;
     QStringList* messages = nullptr;
+    // An exception of the handler never crosses the library's C frames: it
+    // stops the parse and is thrown again once the library has returned.
+    std::exception_ptr error;
 
-    void answer(bool goOn) {
-        if (goOn || stopped)
+    void stop() {
+        if (stopped)
             return;
         stopped = true;
         xmlStopParser(context);
+    }
+
+    template <typename Call> void answer(Call call) {
+        if (stopped)
+            return;
+        try {
+            if (!call())
+                stop();
+        } catch (...) {
+            error = std::current_exception();
+            stop();
+        }
     }
 };
 
@@ -45,31 +61,26 @@ void onStartElement(void* userData, const xmlChar* localName, const xmlChar* pre
     ParseState& state = stateOf(userData);
     if (state.stopped)
         return;
-    if (namespaceCount > 0) {
-        state.answer(state.handler.refuse(SaxRefusal::NamespaceDeclaration));
-        if (state.stopped)
-            return;
-    }
-    state.answer(state.handler.startElement(qualifiedName(prefix, localName)));
+    if (namespaceCount > 0)
+        state.answer([&] { return state.handler.refuse(SaxRefusal::NamespaceDeclaration); });
+    state.answer([&] { return state.handler.startElement(qualifiedName(prefix, localName)); });
 }
 
 void onEndElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
     ParseState& state = stateOf(userData);
-    if (!state.stopped)
-        state.answer(state.handler.endElement(qualifiedName(prefix, localName)));
+    state.answer([&] { return state.handler.endElement(qualifiedName(prefix, localName)); });
 }
 
 void onCharacters(void* userData, const xmlChar* text, int length) {
     ParseState& state = stateOf(userData);
-    if (!state.stopped)
-        state.answer(
-            state.handler.characters(QString::fromUtf8(reinterpret_cast<const char*>(text), length)));
+    state.answer([&] {
+        return state.handler.characters(QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+    });
 }
 
 void refuse(void* userData, SaxRefusal what) {
     ParseState& state = stateOf(userData);
-    if (!state.stopped)
-        state.answer(state.handler.refuse(what));
+    state.answer([&] { return state.handler.refuse(what); });
 }
 
 void onProcessingInstruction(void* userData, const xmlChar*, const xmlChar*) {
@@ -84,15 +95,15 @@ void onIgnorableWhitespace(void* userData, const xmlChar*, int) {
 // every entity declaration unused.
 void onInternalSubset(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
     ParseState& state = stateOf(userData);
-    if (state.stopped)
-        return;
     // A handler cannot take a DTD: the declarations would be used unchecked.
-    state.handler.refuse(SaxRefusal::DocumentType);
-    state.answer(false);
+    state.answer([&] {
+        state.handler.refuse(SaxRefusal::DocumentType);
+        return false;
+    });
 }
 
 void onEntityDecl(void* userData, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-    stateOf(userData).answer(false);
+    stateOf(userData).stop();
 }
 
 void onReference(void* userData, const xmlChar*) {
@@ -144,8 +155,7 @@ SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
     }
     MessageCapture capture(outcome.messages);
     xmlSAXHandler sax = saxHandler();
-    ParseState state{handler};
-    state.messages = &outcome.messages;
+    ParseState state{handler, nullptr, false, &outcome.messages, {}};
 
     // The first bytes tell the parser the encoding family before the declaration names it.
     QByteArray block = file.read(4);
@@ -170,9 +180,13 @@ SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
         if (last)
             break;
     }
+    const bool wellFormed = parser->wellFormed != 0;
+    parser.reset();
+    if (state.error)
+        std::rethrow_exception(state.error);
     if (state.stopped)
         outcome.end = SaxOutcome::End::StoppedByHandler;
-    else if (failed || !parser->wellFormed || file.error() != QFileDevice::NoError)
+    else if (failed || !wellFormed || file.error() != QFileDevice::NoError)
         outcome.end = SaxOutcome::End::Failed;
     else
         outcome.end = SaxOutcome::End::Completed;

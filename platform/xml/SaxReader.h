@@ -43,7 +43,8 @@ struct SaxOutcome {
 // whatever its size. The reader never touches the network, loads no external
 // DTD and expands no entity: a DOCTYPE ends the parse before its declarations
 // could be used, so neither external entities nor nested entity expansion
-// ever reach the handler.
+// ever reach the handler. An exception of the handler stops the parse and
+// leaves parseFile after the library has let go of the file.
 SaxOutcome parseFile(const QString& path, SaxHandler& handler);
 
 } // namespace k4::xml

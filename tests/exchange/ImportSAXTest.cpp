@@ -219,7 +219,17 @@ TEST_F(ImportSAXTest, ListsWithForeignContentGiveNoRecords) {
     EXPECT_FALSE(server.waitForNewConnection(100));
 }
 
-TEST_F(ImportSAXTest, ASplitFileThatCannotBeWrittenEndsTheSplitWithAnError) {
+TEST_F(ImportSAXTest, FailuresEndTheSplitWithAnError) {
+    // A failing found callback stops the split after its record.
+    split(list({record("TransferSatz_Wartung", "4.06"), record("TransferSatz_Wartung", "4.06")}),
+          [](TImportSAX&) { throw std::runtime_error("list full"); });
+    EXPECT_EQ(found.size(), 1);
+    EXPECT_EQ(error, "list full");
+    EXPECT_EQ(splitFiles(), QStringList({"TransferSatz_Wartung_0.xml"}));
+
+    // A split file that cannot be written.
+    found.clear();
+    error.clear();
     ASSERT_TRUE(QDir(splitFolder).removeRecursively());
     split(list({record("TransferSatz_Wartung", "4.06")}));
     EXPECT_TRUE(found.isEmpty());

@@ -16,6 +16,8 @@ namespace {
 class Recorder : public SaxHandler {
 public:
     bool startElement(const QString& name) override {
+        if (name == throwAt)
+            throw std::runtime_error("handler failed");
         events << "<" + name;
         return name != stopAt;
     }
@@ -38,6 +40,7 @@ public:
     QStringList events;
     QList<SaxRefusal> refusals;
     QString stopAt;
+    QString throwAt;
 };
 
 class SaxReaderTest : public ::testing::Test {
@@ -79,6 +82,11 @@ TEST_F(SaxReaderTest, AHandlerStopsTheParseAtOnce) {
     const SaxOutcome outcome = k4::xml::parseFile(write("<L><A>1</A><B>2</B><C>3</C></L>"), recorder);
     EXPECT_EQ(outcome.end, SaxOutcome::End::StoppedByHandler);
     EXPECT_EQ(recorder.events, QStringList({"<L", "<A", "\"1\"", ">A", "<B"}));
+
+    Recorder failing;
+    failing.throwAt = "B";
+    EXPECT_THROW(k4::xml::parseFile(write("<L><A>1</A><B>2</B><C>3</C></L>"), failing), std::runtime_error);
+    EXPECT_EQ(failing.events, QStringList({"<L", "<A", "\"1\"", ">A"}));
 }
 
 TEST_F(SaxReaderTest, RefusesWhatNoHandlerOperationTakes) {
