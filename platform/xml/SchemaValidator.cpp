@@ -1,26 +1,18 @@
 #include "SchemaValidator.h"
 
+#include "LibXml.h"
+
 #include <QFile>
 
 #include <libxml/parser.h>
-#include <libxml/xmlIO.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 
-#include <mutex>
-
 namespace k4::xml {
 
-namespace {
+using namespace detail;
 
-void initLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        // Whatever a document or schema names, nothing is fetched over the network.
-        xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
-    });
-}
+namespace {
 
 const char* encodingName(text::Charset charset) {
     switch (charset) {
@@ -34,47 +26,6 @@ const char* encodingName(text::Charset charset) {
     return "ISO-8859-15";
 }
 
-void collectMessage(void* context, xmlErrorPtr error) {
-    if (!context || !error || !error->message)
-        return;
-    QString message = QString::fromUtf8(error->message).trimmed();
-    if (error->line > 0)
-        message = QStringLiteral("line %1: %2").arg(error->line).arg(message);
-    static_cast<QStringList*>(context)->append(message);
-}
-
-void ignoreGenericMessage(void*, const char*, ...) {
-}
-
-// Sends every message of the library on this thread into a list while it lives,
-// so nothing reaches the terminal, and restores the previous handlers after.
-class MessageCapture {
-public:
-    explicit MessageCapture(QStringList& messages)
-        : m_structured(xmlStructuredError)
-        , m_structuredContext(xmlStructuredErrorContext)
-        , m_generic(xmlGenericError)
-        , m_genericContext(xmlGenericErrorContext) {
-        xmlSetStructuredErrorFunc(&messages, collectMessage);
-        xmlSetGenericErrorFunc(nullptr, ignoreGenericMessage);
-    }
-    ~MessageCapture() {
-        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
-        xmlSetGenericErrorFunc(m_genericContext, m_generic);
-    }
-    MessageCapture(const MessageCapture&) = delete;
-    MessageCapture& operator=(const MessageCapture&) = delete;
-
-private:
-    xmlStructuredErrorFunc m_structured;
-    void* m_structuredContext;
-    xmlGenericErrorFunc m_generic;
-    void* m_genericContext;
-};
-
-struct DocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
 struct SchemaFree {
     void operator()(xmlSchema* schema) const { xmlSchemaFree(schema); }
 };
@@ -84,8 +35,6 @@ struct ParserContextFree {
 struct ValidContextFree {
     void operator()(xmlSchemaValidCtxt* context) const { xmlSchemaFreeValidCtxt(context); }
 };
-
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 // No network, no external DTD, no entity substitution: the defaults of the
 // parser apart from the network, which NONET switches off.

@@ -1,0 +1,197 @@
+#include "uImportTools.h"
+
+#include "platform/sys/ProgramFolder.h"
+#include "platform/text/Codec.h"
+#include "platform/xml/SchemaValidator.h"
+#include "platform/xml/XPathDocument.h"
+
+#include <QDir>
+#include <QFile>
+
+std::array<TIDHelper, 5> IDHelpers;
+TUpdHelper UpdHelper;
+
+namespace {
+
+const QString kViolateConstraint = QStringLiteral("VIOLATE_CONSTRAINT");
+const QString kNotSet = QStringLiteral("NOT_SET");
+
+struct IdKind {
+    TIDHelperField field;
+    const char* column;
+    const char* generator;
+    int nextStep; // 0: read the value plus one without moving the generator
+};
+
+// The first four generators belong to tables whose insert trigger assigns the
+// generator's next value, so "current + 1" names the id of the row the next
+// statement inserts. The invoice entry advances its generator instead.
+constexpr IdKind kIdKinds[] = {
+    {TIDHelperField::inKundenID, "KundenID", "Gen_tblkunden", 0},
+    {TIDHelperField::inAnlID, "AnlID", "Gen_tblanl", 0},
+    {TIDHelperField::inWrtID, "WrtID", "Gen_tblwrt", 0},
+    {TIDHelperField::inWrtVKID, "WrtVKID", "Gen_tblwrt_vk", 0},
+    {TIDHelperField::inKfmRechnungenID, "KfmRechnungenID", "Gen_tblkfm_rechnungen", 1},
+};
+
+QString quoted(const QString& value) {
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+QString helperText(TIDHelperField field, bool next) {
+    const TIDHelper& helper = IDHelpers[static_cast<std::size_t>(field)];
+    switch (helper.Mode) {
+    case 0:
+        return quoted(EscapeSql(helper.Value));
+    case 1:
+        return next ? helper.NextSql : helper.CurrentSql;
+    default:
+        return quoted(kViolateConstraint);
+    }
+}
+
+} // namespace
+
+void InitIDHelper() {
+    for (const IdKind& kind : kIdKinds) {
+        TIDHelper& helper = IDHelpers[static_cast<std::size_t>(kind.field)];
+        const QString generator = QString::fromLatin1(kind.generator);
+        helper.Mode = 1;
+        helper.Value = kViolateConstraint;
+        helper.CurrentSql = QStringLiteral("(SELECT GEN_ID(\"%1\",0) FROM RDB$DATABASE)").arg(generator);
+        helper.NextSql =
+            kind.nextStep == 0
+                ? QStringLiteral("(SELECT GEN_ID(\"%1\",0) + 1 FROM RDB$DATABASE)").arg(generator)
+                : QStringLiteral("(SELECT GEN_ID(\"%1\",%2) FROM RDB$DATABASE)")
+                      .arg(generator)
+                      .arg(kind.nextStep);
+    }
+}
+
+QString IDHelperCurrent(TIDHelperField field) {
+    return helperText(field, false);
+}
+
+QString IDHelperNext(TIDHelperField field) {
+    return helperText(field, true);
+}
+
+void ResetUpdHelper() {
+    UpdHelper.Tables.clear();
+    UpdHelper.KeyColumn = kNotSet;
+    UpdHelper.KeyValue = kNotSet;
+}
+
+QString XPathValue(const k4::xml::XPathDocument& document, const QString& expression) {
+    return EscapeSql(k4::exchange::ElementText(document, expression));
+}
+
+QString EscapeSql(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\'':
+            out += QLatin1String("''");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void DeleteFilesByMask(const QString& folder, const QString& mask) {
+    const QDir dir(folder);
+    const QFileInfoList files =
+        dir.entryInfoList({mask}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : files) {
+        const QString path = info.absoluteFilePath();
+        if (QFile::remove(path))
+            continue;
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(path);
+    }
+}
+
+bool ValidateXmlFile(const QString& xmlFile, const QString& schemaFile) {
+    return k4::xml::validateFile(xmlFile, schemaFile, k4::text::Charset::Iso8859_15).valid;
+}
+
+namespace k4::exchange {
+
+std::optional<TIDHelperField> IdHelperFieldOf(QStringView column) {
+    for (const IdKind& kind : kIdKinds)
+        if (column == QLatin1String(kind.column))
+            return kind.field;
+    return std::nullopt;
+}
+
+QString ElementText(const xml::XPathDocument& document, const QString& expression) {
+    const QString text = document.stringValue(expression);
+    return text::decode(text::Charset::Win1252, text::encode(text::Charset::Win1252, text));
+}
+
+QString UnescapeSql(QStringView line) {
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            const QChar next = line[i + 1];
+            if (next == QLatin1Char('\\') || next == QLatin1Char('n') || next == QLatin1Char('r')) {
+                out += next == QLatin1Char('n') ? QChar('\n') : next == QLatin1Char('r') ? QChar('\r') : next;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+WorkFileError::WorkFileError(const QString& file)
+    : std::runtime_error("cannot write the work file " + file.toStdString()) {
+}
+
+void WriteWorkLine(QIODevice& file, QByteArrayView line) {
+    QByteArray bytes;
+    bytes.reserve(line.size() + 2);
+    bytes.append(line.data(), line.size()).append("\r\n", 2);
+    if (file.write(bytes) != bytes.size()) {
+        const auto* named = qobject_cast<const QFileDevice*>(&file);
+        throw WorkFileError(named ? named->fileName() : file.errorString());
+    }
+}
+
+void WriteWorkLine(QIODevice& file, QStringView line) {
+    WriteWorkLine(file, QByteArrayView(text::encode(text::Charset::Win1252, line)));
+}
+
+QString ImportFolder() {
+    return sys::programPath(QStringLiteral("import"));
+}
+
+QString SplitFolder() {
+    return sys::programPath(QStringLiteral("import/split"));
+}
+
+bool CreateImportFolders() {
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& folder : {ImportFolder(), SplitFolder()}) {
+        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, kOwnerOnly))
+            return false;
+    }
+    return true;
+}
+
+} // namespace k4::exchange

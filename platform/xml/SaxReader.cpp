@@ -1,0 +1,196 @@
+#include "SaxReader.h"
+
+#include "LibXml.h"
+
+#include <QFile>
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+
+#include <cstring>
+#include <exception>
+
+namespace k4::xml {
+
+using namespace detail;
+
+namespace {
+
+struct ParseState {
+    SaxHandler& handler;
+    xmlParserCtxtPtr context = nullptr;
+    bool stopped = false;
+    QStringList* messages = nullptr;
+    // An exception of the handler never crosses the library's C frames: it
+    // stops the parse and is thrown again once the library has returned.
+    std::exception_ptr error;
+
+    void stop() {
+        if (stopped)
+            return;
+        stopped = true;
+        xmlStopParser(context);
+    }
+
+    template <typename Call> void answer(Call call) {
+        if (stopped)
+            return;
+        try {
+            if (!call())
+                stop();
+        } catch (...) {
+            error = std::current_exception();
+            stop();
+        }
+    }
+};
+
+ParseState& stateOf(void* userData) {
+    return *static_cast<ParseState*>(userData);
+}
+
+QString qualifiedName(const xmlChar* prefix, const xmlChar* localName) {
+    QString name = QString::fromUtf8(reinterpret_cast<const char*>(localName));
+    if (prefix)
+        name.prepend(QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + QLatin1Char(':'));
+    return name;
+}
+
+void onStartElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                    int namespaceCount, const xmlChar**, int, int, const xmlChar**) {
+    ParseState& state = stateOf(userData);
+    if (state.stopped)
+        return;
+    if (namespaceCount > 0)
+        state.answer([&] { return state.handler.refuse(SaxRefusal::NamespaceDeclaration); });
+    state.answer([&] { return state.handler.startElement(qualifiedName(prefix, localName)); });
+}
+
+void onEndElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
+    ParseState& state = stateOf(userData);
+    state.answer([&] { return state.handler.endElement(qualifiedName(prefix, localName)); });
+}
+
+void onCharacters(void* userData, const xmlChar* text, int length) {
+    ParseState& state = stateOf(userData);
+    state.answer([&] {
+        return state.handler.characters(QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+    });
+}
+
+void refuse(void* userData, SaxRefusal what) {
+    ParseState& state = stateOf(userData);
+    state.answer([&] { return state.handler.refuse(what); });
+}
+
+void onProcessingInstruction(void* userData, const xmlChar*, const xmlChar*) {
+    refuse(userData, SaxRefusal::ProcessingInstruction);
+}
+
+void onIgnorableWhitespace(void* userData, const xmlChar*, int) {
+    refuse(userData, SaxRefusal::IgnorableWhitespace);
+}
+
+// The DOCTYPE's name is read before its declarations: stopping here keeps
+// every entity declaration unused.
+void onInternalSubset(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
+    ParseState& state = stateOf(userData);
+    // A handler cannot take a DTD: the declarations would be used unchecked.
+    state.answer([&] {
+        state.handler.refuse(SaxRefusal::DocumentType);
+        return false;
+    });
+}
+
+void onEntityDecl(void* userData, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    stateOf(userData).stop();
+}
+
+void onReference(void* userData, const xmlChar*) {
+    refuse(userData, SaxRefusal::EntityReference);
+}
+
+xmlEntityPtr noEntity(void*, const xmlChar*) {
+    return nullptr;
+}
+
+void onError(void* userData, xmlErrorPtr error) {
+    collectMessage(stateOf(userData).messages, error);
+}
+
+xmlSAXHandler saxHandler() {
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = onStartElement;
+    sax.endElementNs = onEndElement;
+    sax.characters = onCharacters;
+    sax.cdataBlock = onCharacters;
+    sax.processingInstruction = onProcessingInstruction;
+    sax.ignorableWhitespace = onIgnorableWhitespace;
+    sax.internalSubset = onInternalSubset;
+    sax.entityDecl = onEntityDecl;
+    sax.reference = onReference;
+    sax.getEntity = noEntity;
+    sax.getParameterEntity = noEntity;
+    sax.serror = onError;
+    return sax;
+}
+
+struct ParserFree {
+    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+constexpr qint64 kBlockSize = 64 * 1024;
+
+} // namespace
+
+SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
+    initLibrary();
+    SaxOutcome outcome;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.messages << QStringLiteral("%1 cannot be read").arg(path);
+        return outcome;
+    }
+    MessageCapture capture(outcome.messages);
+    xmlSAXHandler sax = saxHandler();
+    ParseState state{handler, nullptr, false, &outcome.messages, {}};
+
+    // The first bytes tell the parser the encoding family before the declaration names it.
+    QByteArray block = file.read(4);
+    const QByteArray name = QFile::encodeName(path);
+    std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlCreatePushParserCtxt(
+        &sax, &state, block.constData(), static_cast<int>(block.size()), name.constData()));
+    if (!parser) {
+        outcome.messages << QStringLiteral("%1 cannot be parsed").arg(path);
+        return outcome;
+    }
+    state.context = parser.get();
+    // No network, no DTD loading, no entity substitution, the library's limits
+    // on sizes and expansion kept (no HUGE).
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
+
+    bool failed = false;
+    while (!state.stopped && !failed) {
+        block = file.read(kBlockSize);
+        const bool last = block.isEmpty();
+        if (xmlParseChunk(parser.get(), block.constData(), static_cast<int>(block.size()), last ? 1 : 0) != 0)
+            failed = true;
+        if (last)
+            break;
+    }
+    const bool wellFormed = parser->wellFormed != 0;
+    parser.reset();
+    if (state.error)
+        std::rethrow_exception(state.error);
+    if (state.stopped)
+        outcome.end = SaxOutcome::End::StoppedByHandler;
+    else if (failed || !wellFormed || file.error() != QFileDevice::NoError)
+        outcome.end = SaxOutcome::End::Failed;
+    else
+        outcome.end = SaxOutcome::End::Completed;
+    return outcome;
+}
+
+} // namespace k4::xml

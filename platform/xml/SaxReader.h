@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace k4::xml {
+
+// What a document may hold that a SaxHandler has no operation for.
+enum class SaxRefusal {
+    NamespaceDeclaration,
+    ProcessingInstruction,
+    IgnorableWhitespace,
+    DocumentType, // a DOCTYPE, with or without entity declarations
+    EntityReference,
+};
+
+// Receives the events of a SaxReader. Every operation answers whether the
+// parse goes on: false stops it at that point, and nothing follows.
+class SaxHandler {
+public:
+    virtual ~SaxHandler() = default;
+    // Element names are the qualified names ("prefix:local" or "local");
+    // attributes are not passed on.
+    virtual bool startElement(const QString& name) = 0;
+    virtual bool endElement(const QString& name) = 0;
+    // Character data (also of CDATA sections and character references), in
+    // pieces as the reader delivers it.
+    virtual bool characters(QStringView text) = 0;
+    // Anything else the document holds; refused unless a handler says otherwise.
+    virtual bool refuse(SaxRefusal) { return false; }
+};
+
+struct SaxOutcome {
+    enum class End { Completed, StoppedByHandler, Failed };
+    End end = End::Failed;
+    // The library's messages (not well-formed, unreadable file); never printed.
+    QStringList messages;
+};
+
+// Streams one file through a handler: the file is read in blocks and decoded
+// as its declaration says, so memory holds a block and the parser's state
+// whatever its size. The reader never touches the network, loads no external
+// DTD and expands no entity: a DOCTYPE ends the parse before its declarations
+// could be used, so neither external entities nor nested entity expansion
+// ever reach the handler. An exception of the handler stops the parse and
+// leaves parseFile after the library has let go of the file.
+SaxOutcome parseFile(const QString& path, SaxHandler& handler);
+
+} // namespace k4::xml

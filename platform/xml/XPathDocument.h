@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+namespace k4::xml {
+
+// An XPath expression the library cannot evaluate (a programming fault of the
+// caller: the expressions are the program's own).
+class XPathError : public std::runtime_error {
+public:
+    explicit XPathError(const QString& expression);
+};
+
+// One document read whole for XPath queries. It is decoded as its
+// declaration says, without network access, DTD loading or entity
+// substitution; a document with a DOCTYPE is not read at all, so no entity
+// can be expanded by a query. Elements are numbered once for fast
+// document-order queries.
+class XPathDocument {
+public:
+    explicit XPathDocument(const QString& file);
+    ~XPathDocument();
+    XPathDocument(const XPathDocument&) = delete;
+    XPathDocument& operator=(const XPathDocument&) = delete;
+
+    // False when the file could not be read or parsed, or carries a DOCTYPE.
+    bool isLoaded() const { return m_state != nullptr; }
+    const QStringList& messages() const { return m_messages; }
+
+    // Number of nodes the expression selects (0 for a result that is no node set).
+    int count(const QString& expression) const;
+    // The expression's XPath string value: for a node set the text of its first
+    // node in document order, empty for an empty set.
+    QString stringValue(const QString& expression) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    mutable QStringList m_messages;
+};
+
+} // namespace k4::xml
