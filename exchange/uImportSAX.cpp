@@ -17,6 +17,8 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+namespace k4::exchange {
+
 #endif
 
 using namespace k4;
@@ -246,3 +248,5 @@ void TImportSAX::Execute(thread::Worker& worker) {
     if (!handler.writeError().isEmpty())
         throw exchange::WorkFileError(handler.writeError());
 }
+
+} // namespace k4::exchange

@@ -13,6 +13,8 @@ namespace k4::thread {
 class Worker;
 }
 
+namespace k4::exchange {
+
 // A record kind the splitter writes into files of their own.
 struct TSAXSupportedTypesRecord {
     QString ElementName;       // root element of the record, e.g. TransferSatz_Wartung
@@ -71,3 +73,5 @@ private:
     TImportSetRecord m_currentRecord;
     std::unique_ptr<k4::thread::Worker> m_worker;
 };
+
+} // namespace k4::exchange

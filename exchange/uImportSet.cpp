@@ -13,6 +13,8 @@
 
 using namespace k4;
 
+namespace k4::exchange {
+
 namespace {
 
 QStringList commaList(const QString& text) {
@@ -289,3 +291,5 @@ void TImportSet::WriteStatement(const QString& table, QIODevice& sqlFile) {
 void TImportSet::WriteLine(QIODevice& file, const QString& text) {
     exchange::WriteWorkLine(file, QStringView(text));
 }
+
+} // namespace k4::exchange

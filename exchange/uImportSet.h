@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
-class TDatabase;
-
 namespace k4::xml {
 class XPathDocument;
 }
+
+namespace k4::exchange {
+
+class TDatabase;
 
 // One record found in a transfer list by the record splitter.
 struct TImportSetRecord {
@@ -133,3 +135,5 @@ private:
     void WriteStatement(const QString& table, QIODevice& sqlFile);
     void WriteLine(QIODevice& file, const QString& text);
 };
+
+} // namespace k4::exchange

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace k4::exchange {
+
 std::array<TIDHelper, 5> IDHelpers;
 TUpdHelper UpdHelper;
 
@@ -126,8 +128,6 @@ void DeleteFilesByMask(const QString& folder, const QString& mask) {
 bool ValidateXmlFile(const QString& xmlFile, const QString& schemaFile) {
     return k4::xml::validateFile(xmlFile, schemaFile, k4::text::Charset::Iso8859_15).valid;
 }
-
-namespace k4::exchange {
 
 std::optional<TIDHelperField> IdHelperFieldOf(QStringView column) {
     for (const IdKind& kind : kIdKinds)

@@ -23,6 +23,8 @@ namespace k4::xml {
 class XPathDocument;
 }
 
+namespace k4::exchange {
+
 // The id columns whose values a record's statements take from a generator or
 // from a key lookup. The entry of a column is "in" + the column's name.
 enum class TIDHelperField { inKundenID, inAnlID, inWrtID, inWrtVKID, inKfmRechnungenID };
@@ -79,8 +81,6 @@ void DeleteFilesByMask(const QString& folder, const QString& mask);
 // True only when the schema can be read and the file, read as ISO-8859-15,
 // is valid against it. The library's messages are not shown.
 bool ValidateXmlFile(const QString& xmlFile, const QString& schemaFile);
-
-namespace k4::exchange {
 
 // The entry of an id column ("AnlID" -> inAnlID); none for other columns.
 std::optional<TIDHelperField> IdHelperFieldOf(QStringView column);

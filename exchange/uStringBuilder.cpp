@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace k4::exchange {
+
 namespace {
 
 constexpr std::int32_t kSmallestCapacity = 1024;
@@ -40,3 +42,5 @@ QByteArray TStringBuilder::AsString() {
     Buffer[Length] = '\0';
     return QByteArray(Buffer.get()); // up to the first zero byte
 }
+
+} // namespace k4::exchange

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace k4::exchange {
+
 // A growable buffer of single-byte characters: statements and element texts
 // of the import are assembled in it without repeated concatenation. It grows
 // by doubling and keeps its capacity when cleared, so one builder is reused.
@@ -29,3 +31,5 @@ public:
 private:
     std::unique_ptr<char[]> Buffer;
 };
+
+} // namespace k4::exchange

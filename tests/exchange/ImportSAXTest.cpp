@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::exchange;
+
 namespace {
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";

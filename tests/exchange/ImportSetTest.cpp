@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::exchange;
+
 using k4::test::TestDatabase;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace k4::exchange;
+
 namespace {
 
 QString write(const QString& path, const QByteArray& bytes) {
