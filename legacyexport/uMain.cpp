@@ -272,7 +272,7 @@ void TfrmMain::FormCreate() {
     lblVersion->setText(QStringLiteral("Version 1.1.2.0 [klarion2]"));
     lblStep1_B->setText(
         QStringLiteral("Dieser Assistent hilft Ihnen dabei, Wartungsdaten aus Klarion 2.x in ein "
-                       "Klarion 4.x kompatibles Format zu exportieren.\r\r"
+                       "Klarion 4.x kompatibles Format zu exportieren.\n\n"
                        "Der Assistent erstellt anschließend eine Datei, die über die "
                        "Import-Funktion von Klarion 4.x eingelesen werden kann."));
     lblStep2_A->setText(QStringLiteral("Klarion 2.x Datenbank"));
@@ -432,7 +432,7 @@ bool TfrmMain::Step3_DBConnect() {
     if (FileFormatOf(path) == LegacyFileFormat::Older) {
         message(
             QStringLiteral("Die angegebene Datenbankdatei hat ein älteres Dateiformat, das dieses Programm "
-                           "nicht öffnen kann.\r\n\r\nBitte wandeln Sie die Datei zuerst mit den "
+                           "nicht öffnen kann.\n\nBitte wandeln Sie die Datei zuerst mit den "
                            "Sicherungswerkzeugen des Datenbankservers um (Sicherung und Rücksicherung mit "
                            "gbak)."),
             sys::MessageIcon::Critical);
@@ -449,17 +449,16 @@ bool TfrmMain::Step3_DBConnect() {
     } catch (const db::DbError& error) {
         db::logDbError(error);
         ExportDatabase.Disconnect();
-        message(QStringLiteral("Die Version der Datenbankdatei konnte nicht gelesen werden:\r\n%1")
+        message(QStringLiteral("Die Version der Datenbankdatei konnte nicht gelesen werden:\n%1")
                     .arg(error.message()),
                 sys::MessageIcon::Critical);
         return false;
     }
     if (version == QLatin1String(kExportableVersion))
         return true;
-    message(
-        QStringLiteral("Die angegebene Datenbankdatei stammt von einer veralteten\r\nProgrammversion!\r\n\r\n"
-                       "Bitte wählen Sie eine Datenbankdatei einer aktuelleren\r\nProgrammversion."),
-        sys::MessageIcon::Information);
+    message(QStringLiteral("Die angegebene Datenbankdatei stammt von einer veralteten\nProgrammversion!\n\n"
+                           "Bitte wählen Sie eine Datenbankdatei einer aktuelleren\nProgrammversion."),
+            sys::MessageIcon::Information);
     ExportDatabase.Disconnect();
     return false;
 }
@@ -489,10 +488,10 @@ void TfrmMain::Step3_DBExport() {
         db::logDbError(error);
         ExportThread.reset();
         lblStep3_F->setText(QStringLiteral("Exportierte Datensätze:"));
-        message(QStringLiteral(
-                    "Die Liste der Wartungen konnte nicht aus der Datenbankdatei gelesen werden:\r\n%1")
-                    .arg(error.message()),
-                sys::MessageIcon::Critical);
+        message(
+            QStringLiteral("Die Liste der Wartungen konnte nicht aus der Datenbankdatei gelesen werden:\n%1")
+                .arg(error.message()),
+            sys::MessageIcon::Critical);
         keepStep3Usable();
         return;
     }
@@ -542,7 +541,7 @@ void TfrmMain::OnExportDone() {
 }
 
 void TfrmMain::OnExportError(const QString& reason) {
-    message(QStringLiteral("Der Export wurde wegen eines Fehlers abgebrochen:\r\n%1").arg(reason),
+    message(QStringLiteral("Der Export wurde wegen eines Fehlers abgebrochen:\n%1").arg(reason),
             sys::MessageIcon::Critical);
     keepStep3Usable();
 }
@@ -574,9 +573,8 @@ bool TfrmMain::Step4_SaveXML() {
     }
     if (reason.isEmpty())
         return true;
-    message(
-        QStringLiteral("Die Importdatei konnte nicht gespeichert werden:\r\n%1\r\n%2").arg(target, reason),
-        sys::MessageIcon::Critical);
+    message(QStringLiteral("Die Importdatei konnte nicht gespeichert werden:\n%1\n%2").arg(target, reason),
+            sys::MessageIcon::Critical);
     return false;
 }
 
@@ -590,9 +588,8 @@ void TfrmMain::cmdExitClick() {
             return;
         }
         CancelQuestionOpen = true;
-        const bool cancel =
-            askYesNo(QStringLiteral("Sind Sie sicher, dass Sie den Exportvorgang abbrechen\r\n"
-                                    "und den Assistenten beenden möchten?"));
+        const bool cancel = askYesNo(QStringLiteral("Sind Sie sicher, dass Sie den Exportvorgang abbrechen\n"
+                                                    "und den Assistenten beenden möchten?"));
         CancelQuestionOpen = false;
         if (!cancel) {
             ExportThread->Resume();
@@ -605,7 +602,7 @@ void TfrmMain::cmdExitClick() {
         return;
     }
     case 4:
-        if (askYesNo(QStringLiteral("Sind Sie sicher, dass Sie den Assistenten abbrechen möchten?\r\n"
+        if (askYesNo(QStringLiteral("Sind Sie sicher, dass Sie den Assistenten abbrechen möchten?\n"
                                     "Die exportierten Daten sind noch nicht gespeichert!")))
             EndProgram();
         return;

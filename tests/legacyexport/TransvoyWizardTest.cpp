@@ -25,10 +25,9 @@ using k4::test::ScopedScriptedServices;
 
 namespace {
 
-const QString kOutdated =
-    "Die angegebene Datenbankdatei stammt von einer veralteten\r\nProgrammversion!\r\n\r\n"
-    "Bitte wählen Sie eine Datenbankdatei einer aktuelleren\r\nProgrammversion.";
-const QString kCancelExport = "Sind Sie sicher, dass Sie den Exportvorgang abbrechen\r\n"
+const QString kOutdated = "Die angegebene Datenbankdatei stammt von einer veralteten\nProgrammversion!\n\n"
+                          "Bitte wählen Sie eine Datenbankdatei einer aktuelleren\nProgrammversion.";
+const QString kCancelExport = "Sind Sie sicher, dass Sie den Exportvorgang abbrechen\n"
                               "und den Assistenten beenden möchten?";
 
 // Runs the event loop until the condition holds or the time is up.
@@ -337,9 +336,8 @@ TEST_F(TransvoyWizardTest, AFailedCopyKeepsStep4AndItsQuestionGuardsTheEnd) {
     wizard.cmdExit->click();
     EXPECT_FALSE(wizard.isVisible());
     ASSERT_EQ(services->messageBoxes.size(), 3u);
-    EXPECT_EQ(services->messageBoxes[1].text,
-              "Sind Sie sicher, dass Sie den Assistenten abbrechen möchten?\r\n"
-              "Die exportierten Daten sind noch nicht gespeichert!");
+    EXPECT_EQ(services->messageBoxes[1].text, "Sind Sie sicher, dass Sie den Assistenten abbrechen möchten?\n"
+                                              "Die exportierten Daten sind noch nicht gespeichert!");
     EXPECT_EQ(services->messageBoxes[1].defaultButton, QMessageBox::No);
 }
 
