@@ -10,8 +10,8 @@
 // bench/run-import creates both demo databases and sets the variables. The
 // program ends with status 1 when the import takes more than 1.5 times isql.
 
-#include "exchange/TransferListWriter.h"
 #include "exchange/ImportRun.h"
+#include "exchange/TransferListWriter.h"
 
 #include "exchange/uDatabase.h"
 #include "exchange/uImportTools.h"
@@ -78,8 +78,8 @@ double runIsql(const QString& database, const QString& script) {
     QElapsedTimer timer;
     timer.start();
     isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"), QStringLiteral("-i"), script,
-                database});
+               {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"), QStringLiteral("-i"),
+                script, database});
     if (!isql.waitForFinished(-1) || isql.exitCode() != 0) {
         std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardOutput().constData());
         return -1;

@@ -174,8 +174,9 @@ db::Query& ImportStatementRunner::Prepared(const QString& sql) {
     return *found->second;
 }
 
-ImportRecordResult ImportStatementRunner::ExecuteImportRecord(int recordIndex, unsigned char outcome,
-                                                              const std::vector<ImportStatement>& statements) {
+ImportRecordResult
+ImportStatementRunner::ExecuteImportRecord(int recordIndex, unsigned char outcome,
+                                           const std::vector<ImportStatement>& statements) {
     if (outcome == ImportOutcomeRefused)
         return ImportRecordResult::Refused;
     if (outcome != ImportOutcomeComplete)

@@ -60,8 +60,9 @@ QString perCompartment(const QString& pattern, const QString& separator) {
 
 // Every plant without a row in the table gets one holding only its id.
 QString missingPlantRows(const char* table) {
-    return QStringLiteral("INSERT INTO \"%1\" (\"AnlID\") SELECT a.\"AnlID\" FROM \"tblanl\" a WHERE NOT EXISTS "
-                          "(SELECT 1 FROM \"%1\" x WHERE x.\"AnlID\"=a.\"AnlID\");")
+    return QStringLiteral(
+               "INSERT INTO \"%1\" (\"AnlID\") SELECT a.\"AnlID\" FROM \"tblanl\" a WHERE NOT EXISTS "
+               "(SELECT 1 FROM \"%1\" x WHERE x.\"AnlID\"=a.\"AnlID\");")
         .arg(QLatin1String(table));
 }
 
@@ -124,7 +125,8 @@ std::vector<GroupMapping> maintenanceMapping() {
          "Groesse_VK,Groesse_VK1,Groesse_VK2,Groesse_VK3,Groesse_VK4",
          {},
          {{"Groesse_VK", ElementChange::Replace, {"Groesse_VK", "$-1"}}}},
-        {"Anlage_VorklaerungBetreiber", {kNextMaintenance, {"WrtVKID", "+"}, {"VKNummer", kOperatorPosition}}},
+        {"Anlage_VorklaerungBetreiber",
+         {kNextMaintenance, {"WrtVKID", "+"}, {"VKNummer", kOperatorPosition}}},
         {"Wartung_Vorklaerung",
          {kCustomer, kPlant, kNextMaintenance},
          {},
@@ -153,7 +155,8 @@ std::vector<GroupMapping> plantMapping() {
     return {
         {"Anlage_Allgemein", {kCustomer}, {kImported}},
         {"Anlage_Erlaubnis", {kPlant}, {}, nullptr, {"ErlaubnisNr"}},
-        {"Anlage_Vorklaerung", {kCustomer, kPlant, {"KundenIDVK", "$-1"}, {"WrtAnlVkBetreiberWrtVKID", "$-1"}}},
+        {"Anlage_Vorklaerung",
+         {kCustomer, kPlant, {"KundenIDVK", "$-1"}, {"WrtAnlVkBetreiberWrtVKID", "$-1"}}},
         {"Anlage_Pumpenschacht", {kCustomer, kPlant}},
         {"Anlage_Pufferbehaelter", {kPlant}},
         {"Anlage_BiologischesVerfahren", {kCustomer, kPlant}},
@@ -220,9 +223,10 @@ private:
         for (const Column& column : rule.leading)
             addColumn(node, column);
         for (const TransferElement* element : group.elements(TransferVersion::V406)) {
-            const auto change = std::find_if(rule.changes.begin(), rule.changes.end(), [&](const ElementChange& c) {
-                return element->Name == QLatin1String(c.element);
-            });
+            const auto change =
+                std::find_if(rule.changes.begin(), rule.changes.end(), [&](const ElementChange& c) {
+                    return element->Name == QLatin1String(c.element);
+                });
             if (change == rule.changes.end()) {
                 node.AddColumn(element->Name);
                 node.AddSource(elementSource(*element));
@@ -284,14 +288,17 @@ void addMaintenanceChecks(TImportSet& root) {
     };
     for (const auto& part : parts)
         for (int n = 1; n <= part.count; ++n)
-            root.AddPreCheck(QStringLiteral("%1/%2[%3]/%4").arg(record, QLatin1String(part.group)).arg(n).arg(
-                                 QLatin1String(part.column)),
-                             part.table, part.column, part.key,
-                             QStringLiteral("(SELECT MIN(\"%1\") FROM \"%2\" WHERE \"AnlID\"=%3 AND \"%4\"=%5)")
-                                 .arg(QLatin1String(part.key), QLatin1String(part.table), plant,
-                                      QLatin1String(part.number))
-                                 .arg(n),
-                             1);
+            root.AddPreCheck(
+                QStringLiteral("%1/%2[%3]/%4")
+                    .arg(record, QLatin1String(part.group))
+                    .arg(n)
+                    .arg(QLatin1String(part.column)),
+                part.table, part.column, part.key,
+                QStringLiteral("(SELECT MIN(\"%1\") FROM \"%2\" WHERE \"AnlID\"=%3 AND \"%4\"=%5)")
+                    .arg(QLatin1String(part.key), QLatin1String(part.table), plant,
+                         QLatin1String(part.number))
+                    .arg(n),
+                1);
     const struct {
         const char* path;
         const char* table;
@@ -308,6 +315,13 @@ void addMaintenanceChecks(TImportSet& root) {
 
 } // namespace
 
+TImportSet& TImportSet_Klarion4::plantNode() {
+    for (const auto& child : Children)
+        if (child->ElementName == QLatin1String("Anlage_Allgemein"))
+            return *child;
+    throw std::logic_error("the record table has no Anlage_Allgemein");
+}
+
 TImportSet_Klarion4::TImportSet_Klarion4(unsigned char kind) {
     if (kind > 1)
         throw std::invalid_argument("TImportSet_Klarion4: kind 0 or 1");
@@ -323,9 +337,9 @@ TImportSet_Klarion4::TImportSet_Klarion4(unsigned char kind) {
                     "ErlaubnisNr", QString(), QString(), 0);
     } else {
         addMaintenanceChecks(*this);
-        Children.front()->SetKeyLookup("tblanl_erlaubnis", "ErlaubnisNr",
-                                       "/TransferSatz_Wartung/Anlage_Erlaubnis/ErlaubnisNr",
-                                       builder.updatedTables(), "AnlID");
+        plantNode().SetKeyLookup("tblanl_erlaubnis", "ErlaubnisNr",
+                                 "/TransferSatz_Wartung/Anlage_Erlaubnis/ErlaubnisNr",
+                                 builder.updatedTables(), "AnlID");
         AddPostSQL(maintenanceContractRule());
         AddPostSQL(chamberSizeRule());
     }

@@ -17,6 +17,10 @@ namespace k4::exchange {
 class TImportSet_Klarion4 : public TImportSet {
 public:
     explicit TImportSet_Klarion4(unsigned char kind);
+
+private:
+    // The node of the plant row, which holds the key lookup.
+    TImportSet& plantNode();
 };
 
 } // namespace k4::exchange

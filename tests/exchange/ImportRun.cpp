@@ -82,7 +82,8 @@ ImportRunResult ImportRun::importRecords(const QList<QByteArray>& records, const
         if (record.Accepted) {
             record.Version = QStringLiteral("4.06");
             record.MustValidate = true;
-            record.SplitFile = m_workFolder + QStringLiteral("/split/%1_%2.xml").arg(record.ElementName).arg(i);
+            record.SplitFile =
+                m_workFolder + QStringLiteral("/split/%1_%2.xml").arg(record.ElementName).arg(i);
             writeTransferFile(record.SplitFile, recordFile(records[i]));
         }
         found.push_back(record);
@@ -101,7 +102,8 @@ ImportRunResult ImportRun::importList(const QString& listFile) {
     TImportSet_Klarion4 plants(0);
     TImportSet_Klarion4 maintenances(1);
     TImportSAX splitter;
-    for (const TImportSet* root : {static_cast<TImportSet*>(&plants), static_cast<TImportSet*>(&maintenances)})
+    for (const TImportSet* root :
+         {static_cast<TImportSet*>(&plants), static_cast<TImportSet*>(&maintenances)})
         splitter.AddSupportedType({root->ElementName, root->Version, root->MustValidate});
     splitter.ListFile = listFile;
     splitter.SplitFolder = m_workFolder + QStringLiteral("/split");
@@ -139,8 +141,8 @@ ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
         record.Index = builder.CurrentRecordIndex;
         record.Outcome = builder.Outcome;
         record.SqlLines = workLines(readFile(sqlFile));
-        record.Result =
-            runner.ExecuteImportRecord(builder.CurrentRecordIndex, builder.Outcome, builder.RecordStatements());
+        record.Result = runner.ExecuteImportRecord(builder.CurrentRecordIndex, builder.Outcome,
+                                                   builder.RecordStatements());
         result.Records.push_back(record);
     };
     builder.Thread().onError = [&](std::exception_ptr error) { result.Error = thread::describe(error); };

@@ -27,9 +27,9 @@ struct ImportedRecord {
 struct ImportRunResult {
     std::vector<exchange::TImportSetRecord> Found;
     std::vector<ImportedRecord> Records;
-    QStringList LogLines;      // log.txt after the run
-    QStringList SqlAfter;      // sql.txt after the run
-    QString Error;             // why the builder ended early; empty when it did not
+    QStringList LogLines;       // log.txt after the run
+    QStringList SqlAfter;       // sql.txt after the run
+    QString Error;              // why the builder ended early; empty when it did not
     bool OnWorkerThread = true; // the pre-checks ran off the owner thread, the statements on it
 };
 

@@ -124,7 +124,8 @@ protected:
         return withElement(maintenanceRecord(firstMaintenance()), "ErlaubnisNr", permit);
     }
     int plantOf(const QString& permit) {
-        return value("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit}).toInt();
+        return value("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit})
+            .toInt();
     }
     int maintenanceOf(int anlId) {
         return value("SELECT MAX(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId}).toInt();
@@ -140,8 +141,10 @@ protected:
 TEST_F(ImportTest, AMaintenanceOfAnUnknownPlantCreatesThePlantWithEveryColumnOfTheRecord) {
     const int source = firstMaintenance();
     // Operators recorded for chambers 1 and 2 of the source maintenance.
-    exec("INSERT INTO \"tblwrt_anl_vk_betreiber\" (\"WrtVKID\", \"WrtID\", \"VKNummer\", \"Strasse\", \"HausNr\", "
-         "\"Laenderkennung\", \"PLZ\", \"Ort\", \"Ortsteil\", \"Nachname\", \"TelefonNr\") SELECT \"WrtVKID\", "
+    exec("INSERT INTO \"tblwrt_anl_vk_betreiber\" (\"WrtVKID\", \"WrtID\", \"VKNummer\", \"Strasse\", "
+         "\"HausNr\", "
+         "\"Laenderkennung\", \"PLZ\", \"Ort\", \"Ortsteil\", \"Nachname\", \"TelefonNr\") SELECT "
+         "\"WrtVKID\", "
          "\"WrtID\", \"VKNummer\", 'Weg ' || \"VKNummer\", '1a', 'D-', '93326', 'Abensberg', 'Arnhofen', "
          "'Betreiber ' || \"VKNummer\", '0911-' || \"VKNummer\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? AND "
          "\"VKNummer\" <= 2",
@@ -163,13 +166,14 @@ TEST_F(ImportTest, AMaintenanceOfAnUnknownPlantCreatesThePlantWithEveryColumnOfT
     const struct {
         const char* table;
         int rows;
-    } parts[] = {{"tblanl_vk", 12},          {"tblanl_ps", 3},         {"tblanl_pufbehaelter", 1},
-                 {"tblanl_bio", 4},          {"tblanl_weitgb", 3},     {"tblanl_prbschacht", 1},
-                 {"tblanl_einleitung", 1},   {"tblanl_intern", 1},     {"tblanl_eigentuemer", 1}};
+    } parts[] = {{"tblanl_vk", 12},        {"tblanl_ps", 3},     {"tblanl_pufbehaelter", 1},
+                 {"tblanl_bio", 4},        {"tblanl_weitgb", 3}, {"tblanl_prbschacht", 1},
+                 {"tblanl_einleitung", 1}, {"tblanl_intern", 1}, {"tblanl_eigentuemer", 1}};
     for (const auto& part : parts)
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AnlID\" = ?").arg(part.table), {anl})
-                      .toInt(),
-                  part.rows)
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AnlID\" = ?").arg(part.table), {anl})
+                .toInt(),
+            part.rows)
             << part.table;
     for (const char* table : {"tblanl", "tblanl_vk", "tblanl_ps", "tblanl_bio", "tblwrt", "tblwrt_vk"})
         EXPECT_EQ(value(QStringLiteral("SELECT LIST(DISTINCT \"KundenID\") FROM \"%1\" WHERE \"AnlID\" = ?")
@@ -204,13 +208,15 @@ TEST_F(ImportTest, AKnownPlantTakesOnlyTheNextDateAndTheChamberSizes) {
     const QString frequency =
         value("SELECT \"Wartungshaeufigkeit\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {anl});
     const auto chamber2 = [&] {
-        return value("SELECT CAST(\"Groesse_VK\" AS VARCHAR(20)) || '/' || \"Groesse_VK1\" || '/' || "
-                     "\"Groesse_VK2\" || '/' || COALESCE(\"Groesse_VK3\", 'NULL') || '/' || "
-                     "COALESCE(\"Groesse_VK4\", 'NULL') FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 2",
-                     {anl});
+        return value(
+            "SELECT CAST(\"Groesse_VK\" AS VARCHAR(20)) || '/' || \"Groesse_VK1\" || '/' || "
+            "\"Groesse_VK2\" || '/' || COALESCE(\"Groesse_VK3\", 'NULL') || '/' || "
+            "COALESCE(\"Groesse_VK4\", 'NULL') FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 2",
+            {anl});
     };
     const QString sizesBefore = chamber2();
-    const QString nextBefore = value("SELECT \"DatumNaechsteWartung\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anl});
+    const QString nextBefore =
+        value("SELECT \"DatumNaechsteWartung\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anl});
     const QString storedVk3 =
         value("SELECT \"Groesse_VK3\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = 2", {anl});
 
@@ -233,9 +239,10 @@ TEST_F(ImportTest, AKnownPlantTakesOnlyTheNextDateAndTheChamberSizes) {
     EXPECT_TRUE(result.LogLines.contains(
         "[CHANGENOTIFY][/TransferSatz_Wartung/Anlage_Erlaubnis/Wartungshaeufigkeit]:true"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl\""), plantsBefore);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ? AND \"Wartungstermin\" = '01.02.2026'",
-                    {anl}),
-              "1");
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ? AND \"Wartungstermin\" = '01.02.2026'",
+              {anl}),
+        "1");
     EXPECT_EQ(value("SELECT \"DatumNaechsteWartung\" || '/' || COALESCE(\"LastImport\", 'NULL') FROM "
                     "\"tblanl\" WHERE \"AnlID\" = ?",
                     {anl}),
@@ -247,7 +254,8 @@ TEST_F(ImportTest, AKnownPlantTakesOnlyTheNextDateAndTheChamberSizes) {
     // Put back what the import may change: nothing else of the plant differs.
     exec("UPDATE \"tblanl\" SET \"DatumNaechsteWartung\" = ? WHERE \"AnlID\" = ?", {nextBefore, anl});
     const QStringList sizes = sizesBefore.split('/');
-    exec("UPDATE \"tblanl_vk\" SET \"Groesse_VK\" = ?, \"Groesse_VK1\" = ?, \"Groesse_VK2\" = ? WHERE \"AnlID\" = ? "
+    exec("UPDATE \"tblanl_vk\" SET \"Groesse_VK\" = ?, \"Groesse_VK1\" = ?, \"Groesse_VK2\" = ? WHERE "
+         "\"AnlID\" = ? "
          "AND \"VKNummer\" = 2",
          {sizes[0], sizes[1], sizes[2], anl});
     EXPECT_EQ(normalised(plantRecord(anl)).toStdString(), normalised(plantBefore).toStdString());
@@ -263,15 +271,18 @@ TEST_F(ImportTest, MarkersCountEveryFoundRecordAndTheSecondOfTwoEqualRecordsIsRe
     EXPECT_EQ(result.Records[0].SqlLines.first(), "[MARKER][BGN]:0");
     EXPECT_EQ(result.Records[0].SqlLines.last(), "[MARKER][END][OK]:0");
     EXPECT_GT(result.Records[0].SqlLines.size(), 60);
-    EXPECT_TRUE(result.Records[0].SqlLines[1].startsWith("INSERT INTO \"tblanl\" (\"KundenID\",\"IstAktiv\""));
+    EXPECT_TRUE(
+        result.Records[0].SqlLines[1].startsWith("INSERT INTO \"tblanl\" (\"KundenID\",\"IstAktiv\""));
     // The second copy's check saw the first copy's rows: no statement follows its begin marker.
     EXPECT_EQ(result.Records[1].Index, 2);
     EXPECT_EQ(result.Records[1].Result, Result::Refused);
-    EXPECT_EQ(result.Records[1].SqlLines, QStringList({"[MARKER][BGN]:2", "[MARKER][END][FAIL][PRECHECK]:2"}));
+    EXPECT_EQ(result.Records[1].SqlLines,
+              QStringList({"[MARKER][BGN]:2", "[MARKER][END][FAIL][PRECHECK]:2"}));
 
-    EXPECT_EQ(markers(result.LogLines), QStringList({"[MARKER][BGN]:0", "[MARKER][END][OK]:0", "[MARKER][BGN]:2",
-                                                     "[MARKER][END][FAIL][PRECHECK]:2"}));
-    EXPECT_TRUE(result.LogLines.contains("[VALUE][/TransferSatz_Wartung[1]/Anlage_Erlaubnis[1]/ErlaubnisNr]:NEU-2026-2"));
+    EXPECT_EQ(markers(result.LogLines), QStringList({"[MARKER][BGN]:0", "[MARKER][END][OK]:0",
+                                                     "[MARKER][BGN]:2", "[MARKER][END][FAIL][PRECHECK]:2"}));
+    EXPECT_TRUE(result.LogLines.contains(
+        "[VALUE][/TransferSatz_Wartung[1]/Anlage_Erlaubnis[1]/ErlaubnisNr]:NEU-2026-2"));
     EXPECT_TRUE(result.SqlAfter.isEmpty());
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {plantOf("NEU-2026-2")}), "1");
 }
@@ -294,8 +305,9 @@ TEST_F(ImportTest, TheMaintenanceContractFollowsTheRule) {
     const ImportRunResult result = run(records);
     EXPECT_EQ(resultsOf(result), std::vector<Result>(3, Result::Imported));
     for (const auto& c : cases)
-        EXPECT_EQ(value("SELECT \"Wartungsvertrag\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {plantOf(c.permit)}),
-                  c.expected)
+        EXPECT_EQ(
+            value("SELECT \"Wartungsvertrag\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {plantOf(c.permit)}),
+            c.expected)
             << c.permit.constData();
 }
 
@@ -304,8 +316,9 @@ TEST_F(ImportTest, RemovalRequestsComeFromTheChamberRowJustWritten) {
     // the third quarter of 2011 from compartments 1 and 2, no other chamber.
     QByteArray record = newPlantRecord("NEU-FAEKAL-1");
     for (int n = 1; n <= 12; ++n)
-        for (const QByteArray element : {"FaekalSchlAbfErf_sofort", "FaekalSchlAbfErf_Termin", "FaekalSchlAbfErf_K1",
-                                          "FaekalSchlAbfErf_K2", "FaekalSchlAbfErf_K3", "FaekalSchlAbfErf_K4"})
+        for (const QByteArray element :
+             {"FaekalSchlAbfErf_sofort", "FaekalSchlAbfErf_Termin", "FaekalSchlAbfErf_K1",
+              "FaekalSchlAbfErf_K2", "FaekalSchlAbfErf_K3", "FaekalSchlAbfErf_K4"})
             record = withElement(record, element, "0", "Wartung_Vorklaerung", n);
     record = withElement(record, "FaekalSchlAbfErf_sofort", "1", "Wartung_Vorklaerung", 1);
     record = withElement(record, "FaekalSchlAbfErf_K2", "1", "Wartung_Vorklaerung", 1);
@@ -331,24 +344,30 @@ TEST_F(ImportTest, RemovalRequestsComeFromTheChamberRowJustWritten) {
     for (const char* permit : {"NEU-FAEKAL-1", "NEU-FAEKAL-2"}) {
         const int anl = plantOf(permit);
         const auto size = [&](int chamber, int compartment) {
-            return value(QStringLiteral("SELECT COALESCE(\"Groesse_VK%1\", 0) FROM \"tblanl_vk\" WHERE \"AnlID\" = "
+            return value(QStringLiteral("SELECT CAST(COALESCE(\"Groesse_VK%1\", 0) AS VARCHAR(30)) FROM "
+                                        "\"tblanl_vk\" WHERE \"AnlID\" = "
                                         "? AND \"VKNummer\" = ?")
                              .arg(compartment),
                          {anl, chamber})
                 .toDouble();
         };
         const auto text = [](double v) { return QString::number(v, 'f', 4); };
-        const QString expected =
-            QStringLiteral("1:%1:0.0000/%2/0.0000/0.0000/%2/0/0/01.01.2000/ 2:01.7.2011:%3/%4/0.0000/0.0000/%5/0/0/01.01.2000/")
-                .arg(now, text(size(1, 2)), text(size(2, 1)), text(size(2, 2)), text(size(2, 1) + size(2, 2)));
-        EXPECT_EQ(value("SELECT LIST(r, ' ') FROM (SELECT a.\"VKNummer\" || ':' || f.\"SollTermin\" || ':' || "
-                        "f.\"Kammer1\" || '/' || f.\"Kammer2\" || '/' || f.\"Kammer3\" || '/' || f.\"Kammer4\" || '/' "
-                        "|| f.\"Gesamtmenge\" || '/' || CAST(f.\"Abgefahren\" AS INTEGER) || '/' || f.\"Status\" || "
-                        "'/' || f.\"AbfuhrErfolgt\" || '/' || f.\"Comment\" AS r FROM \"tblanl_vk_faekal\" f JOIN "
-                        "\"tblanl_vk\" a ON a.\"AnlVKID\" = f.\"AnlVKID\" WHERE a.\"AnlID\" = ? ORDER BY "
-                        "a.\"VKNummer\")",
-                        {anl}),
-                  expected)
+        const QString expected = QStringLiteral("1:%1:0.0000/%2/0.0000/0.0000/%2/0/0/01.01.2000/ "
+                                                "2:01.7.2011:%3/%4/0.0000/0.0000/%5/0/0/01.01.2000/")
+                                     .arg(now, text(size(1, 2)), text(size(2, 1)), text(size(2, 2)),
+                                          text(size(2, 1) + size(2, 2)));
+        EXPECT_EQ(
+            value(
+                "SELECT LIST(r, ' ') FROM (SELECT a.\"VKNummer\" || ':' || f.\"SollTermin\" || ':' || "
+                "f.\"Kammer1\" || '/' || f.\"Kammer2\" || '/' || f.\"Kammer3\" || '/' || f.\"Kammer4\" || "
+                "'/' "
+                "|| f.\"Gesamtmenge\" || '/' || CAST(f.\"Abgefahren\" AS INTEGER) || '/' || f.\"Status\" || "
+                "'/' || f.\"AbfuhrErfolgt\" || '/' || f.\"Comment\" AS r FROM \"tblanl_vk_faekal\" f JOIN "
+                "\"tblanl_vk\" a ON a.\"AnlVKID\" = f.\"AnlVKID\" WHERE a.\"AnlID\" = ? ORDER BY "
+                "a.\"VKNummer\")",
+                {anl})
+                .toStdString(),
+            expected.toStdString())
             << permit;
     }
 }
@@ -363,7 +382,8 @@ TEST_F(ImportTest, AFaultyRecordIsRolledBackAloneAndTextsArriveVerbatim) {
     texts = withElement(texts, "Ort", "Sankt Georgen \\ Nord", "Anlage_Allgemein");
 
     const ImportRunResult result = run({newPlantRecord("NEU-GUT"), faulty, texts});
-    EXPECT_EQ(resultsOf(result), std::vector<Result>({Result::Imported, Result::Discarded, Result::Imported}));
+    EXPECT_EQ(resultsOf(result),
+              std::vector<Result>({Result::Imported, Result::Discarded, Result::Imported}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl\""), QString::number(plants.toInt() + 2));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl_vk\""), QString::number(chambers.toInt() + 24));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\""), QString::number(maintenances.toInt() + 2));
@@ -387,8 +407,9 @@ TEST_F(ImportTest, APlantRecordCreatesAPlantAndASecondOneWithItsPermitIsRefused)
     const int anl = plantOf("NEU-ANLAGE");
     ASSERT_GT(anl, 0);
     EXPECT_EQ(normalised(plantRecord(anl)).toStdString(), normalised(record).toStdString());
-    EXPECT_EQ(value("SELECT \"KundenID\" || '/' || \"Wartungsvertrag\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anl}),
-              "-1/-1");
+    EXPECT_EQ(
+        value("SELECT \"KundenID\" || '/' || \"Wartungsvertrag\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anl}),
+        "-1/-1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl_intern\" WHERE \"AnlID\" = ?", {anl}), "1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anl}), "0");
 }
@@ -399,8 +420,8 @@ TEST(ImportExportTest, AnExportedPlantIsCreatedElsewhereAndRefusedAtHome) {
     QTemporaryDir dir;
     auto homeAdmin = home.connectAdmin();
     const int anl = k4::test::valueOf(*homeAdmin, "SELECT MAX(\"AnlID\") FROM \"tblanl\"").toInt();
-    const QString permit =
-        k4::test::valueOf(*homeAdmin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {anl});
+    const QString permit = k4::test::valueOf(
+        *homeAdmin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {anl});
 
     home.activate();
     TDatabase homeImport;
@@ -420,17 +441,18 @@ TEST(ImportExportTest, AnExportedPlantIsCreatedElsewhereAndRefusedAtHome) {
     ASSERT_EQ(created.Found.size(), 1u);
     EXPECT_EQ(resultsOf(created), std::vector<Result>{Result::Imported});
     auto elsewhereAdmin = elsewhere.connectAdmin();
-    const int copy = k4::test::valueOf(*elsewhereAdmin,
-                                       "SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit})
-                         .toInt();
+    const int copy =
+        k4::test::valueOf(*elsewhereAdmin,
+                          "SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit})
+            .toInt();
     ASSERT_GT(copy, 0);
     EXPECT_EQ(normalised(TransferRecordWriter(*elsewhereAdmin).plantRecord(copy)).toStdString(),
               normalised(TransferRecordWriter(*homeAdmin).plantRecord(anl)).toStdString());
     const QString owner = "SELECT \"Nachname\" FROM \"tblanl_eigentuemer\" WHERE \"AnlID\" = ?";
     EXPECT_EQ(k4::test::valueOf(*elsewhereAdmin, owner, {copy}), k4::test::valueOf(*homeAdmin, owner, {anl}));
-    EXPECT_EQ(k4::test::valueOf(*elsewhereAdmin,
-                                "SELECT \"KundenID\" || '/' || \"TelefonNr\" FROM \"tblanl\" WHERE \"AnlID\" = ?",
-                                {copy}),
+    EXPECT_EQ(k4::test::valueOf(
+                  *elsewhereAdmin,
+                  "SELECT \"KundenID\" || '/' || \"TelefonNr\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {copy}),
               "-1/");
 
     home.activate();
