@@ -161,27 +161,13 @@ unsigned char TImport::ProcessRecord(thread::Worker& worker, QIODevice& sqlLines
     return outcome;
 }
 
-ImportStatementRunner::ImportStatementRunner(TDatabase& database)
-    : m_database(database) {
-}
-
-ImportStatementRunner::~ImportStatementRunner() = default;
-
-db::Query& ImportStatementRunner::Prepared(const QString& sql) {
-    auto found = m_prepared.find(sql);
-    if (found == m_prepared.end())
-        found = m_prepared.emplace(sql, std::make_unique<db::Query>(m_database.Transaction, sql)).first;
-    return *found->second;
-}
-
-ImportRecordResult
-ImportStatementRunner::ExecuteImportRecord(int recordIndex, unsigned char outcome,
-                                           const std::vector<ImportStatement>& statements) {
+ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, unsigned char outcome,
+                                       const std::vector<ImportStatement>& statements) {
     if (outcome == ImportOutcomeRefused)
         return ImportRecordResult::Refused;
     if (outcome != ImportOutcomeComplete)
         return ImportRecordResult::Discarded;
-    db::Transaction& transaction = m_database.Transaction;
+    db::Transaction& transaction = database.Transaction;
     if (!transaction.isActive())
         transaction.start();
     const QString savepoint = QStringLiteral("sp_") + QString::number(recordIndex);
@@ -194,7 +180,7 @@ ImportStatementRunner::ExecuteImportRecord(int recordIndex, unsigned char outcom
         for (const QString& value : statement.Values)
             params.add(value);
         try {
-            Prepared(statement.Sql).run(params);
+            database.Prepared(statement.Sql).run(params);
         } catch (const db::DbError& error) {
             db::logDbError(error);
             failed = true;

@@ -7,12 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
-
-namespace k4::db {
-class Query;
-}
 
 namespace k4::thread {
 class Worker;
@@ -105,30 +100,16 @@ enum class ImportRecordResult {
     Discarded, // a statement failed and the record was rolled back, or it had none to run
 };
 
-// Runs the records' statements in the import transaction (Database.Transaction
-// of the builder), each record under a savepoint "sp_" + its index: at the
-// first statement that fails the record is rolled back to its savepoint and
-// its other statements are not run; every other record stays. Statements are
-// prepared once per text and reused for later records. Their values go to the
-// debug log only while the database trace is switched on.
-class ImportStatementRunner {
-public:
-    explicit ImportStatementRunner(TDatabase& database);
-    ~ImportStatementRunner();
-    ImportStatementRunner(const ImportStatementRunner&) = delete;
-    ImportStatementRunner& operator=(const ImportStatementRunner&) = delete;
-
-    // One record as the builder handed it over (its index, its outcome and its
-    // statements). Database errors other than those of the record's own
-    // statements (a savepoint that cannot be set) are thrown.
-    ImportRecordResult ExecuteImportRecord(int recordIndex, unsigned char outcome,
-                                           const std::vector<ImportStatement>& statements);
-
-private:
-    k4::db::Query& Prepared(const QString& sql);
-
-    TDatabase& m_database;
-    std::unordered_map<QString, std::unique_ptr<k4::db::Query>> m_prepared;
-};
+// Runs one record's statements as the builder handed it over (its index, its
+// outcome and its statements) in the import transaction (Transaction of the
+// builder's database), under the savepoint "sp_" + its index: at the first
+// statement that fails the record is rolled back to its savepoint and its
+// other statements are not run; every other record stays. Statements are
+// prepared once per text (TDatabase::Prepared) and reused for later records.
+// Statements and values go to the debug log only while the database trace is
+// switched on. Database errors other than those of the record's own
+// statements (a savepoint that cannot be set) are thrown.
+ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, unsigned char outcome,
+                                       const std::vector<ImportStatement>& statements);
 
 } // namespace k4::exchange

@@ -127,7 +127,6 @@ ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
     result.Found = records;
     TImportSet_Klarion4 plants(0);
     TImportSet_Klarion4 maintenances(1);
-    ImportStatementRunner runner(m_database);
     TImport builder;
     builder.AddSet(plants);
     builder.AddSet(maintenances);
@@ -141,8 +140,8 @@ ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
         record.Index = builder.CurrentRecordIndex;
         record.Outcome = builder.Outcome;
         record.SqlLines = workLines(readFile(sqlFile));
-        record.Result = runner.ExecuteImportRecord(builder.CurrentRecordIndex, builder.Outcome,
-                                                   builder.RecordStatements());
+        record.Result = ExecuteImportRecord(m_database, builder.CurrentRecordIndex, builder.Outcome,
+                                            builder.RecordStatements());
         result.Records.push_back(record);
     };
     builder.Thread().onError = [&](std::exception_ptr error) { result.Error = thread::describe(error); };
