@@ -135,7 +135,7 @@ ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
     builder.WorkFolder = m_workFolder;
     const QString sqlFile = m_workFolder + QStringLiteral("/sql.txt");
     builder.OnImportRecordDone = [&] {
-        result.OnWorkerThread = result.OnWorkerThread && QThread::currentThread() == qApp->thread();
+        result.OnOwnerThread = result.OnOwnerThread && QThread::currentThread() == qApp->thread();
         ImportedRecord record;
         record.Index = builder.CurrentRecordIndex;
         record.Outcome = builder.Outcome;
@@ -143,6 +143,8 @@ ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
         record.Result = ExecuteImportRecord(m_database, builder.CurrentRecordIndex, builder.Outcome,
                                             builder.RecordStatements());
         result.Records.push_back(record);
+        if (AfterRecord)
+            AfterRecord(builder);
     };
     builder.Thread().onError = [&](std::exception_ptr error) { result.Error = thread::describe(error); };
     runToEnd(builder.Thread(), [&] { builder.Start(); });

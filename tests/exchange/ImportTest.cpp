@@ -108,11 +108,13 @@ protected:
         transaction.commit();
     }
 
-    ImportRunResult run(const QList<QByteArray>& records, const QList<int>& unsupported = {}) {
+    ImportRunResult run(const QList<QByteArray>& records, const QList<int>& unsupported = {},
+                        std::function<void(TImport&)> afterRecord = {}) {
         ImportRun importRun(import, dir.filePath(QStringLiteral("import%1").arg(++runs)));
+        importRun.AfterRecord = std::move(afterRecord);
         ImportRunResult result = importRun.importRecords(records, unsupported);
         EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
-        EXPECT_TRUE(result.OnWorkerThread);
+        EXPECT_TRUE(result.OnOwnerThread);
         return result;
     }
 
@@ -285,6 +287,25 @@ TEST_F(ImportTest, MarkersCountEveryFoundRecordAndTheSecondOfTwoEqualRecordsIsRe
         "[VALUE][/TransferSatz_Wartung[1]/Anlage_Erlaubnis[1]/ErlaubnisNr]:NEU-2026-2"));
     EXPECT_TRUE(result.SqlAfter.isEmpty());
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {plantOf("NEU-2026-2")}), "1");
+}
+
+TEST_F(ImportTest, AnUnreadableOrCancelledRecordIsNeverReportedAsImported) {
+    // A split file that cannot be read after all: no statements, not imported.
+    const ImportRunResult unread =
+        run({"<TransferSatz_Wartung><Version>4.06</Version>", newPlantRecord("NEU-1")});
+    ASSERT_EQ(unread.Records.size(), 2u);
+    EXPECT_EQ(unread.Records[0].Outcome, ImportOutcomeUnread);
+    EXPECT_EQ(unread.Records[0].Result, Result::Discarded);
+    EXPECT_EQ(unread.Records[0].SqlLines, QStringList({"[MARKER][BGN]:0", "[MARKER][END][FAIL][READ]:0"}));
+    EXPECT_EQ(unread.Records[1].Result, Result::Imported);
+
+    // A cancel inside a hand-over: no further record, no further marker.
+    const ImportRunResult cancelled =
+        run({newPlantRecord("NEU-2"), newPlantRecord("NEU-3"), newPlantRecord("NEU-4")}, {},
+            [](TImport& builder) { builder.Cancel(); });
+    EXPECT_EQ(resultsOf(cancelled), std::vector<Result>{Result::Imported});
+    EXPECT_EQ(markers(cancelled.LogLines), QStringList({"[MARKER][BGN]:0", "[MARKER][END][OK]:0"}));
+    EXPECT_EQ(plantOf("NEU-3"), 0);
 }
 
 TEST_F(ImportTest, TheMaintenanceContractFollowsTheRule) {
