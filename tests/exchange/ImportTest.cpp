@@ -402,9 +402,13 @@ TEST_F(ImportTest, AFaultyRecordIsRolledBackAloneAndTextsArriveVerbatim) {
     texts = withElement(texts, "BehobeneMaengel", "Deckel &#39;lose&#39;&#13;&#10;\\r\\n; DROP TABLE x; --");
     texts = withElement(texts, "Ort", "Sankt Georgen \\ Nord", "Anlage_Allgemein");
 
-    const ImportRunResult result = run({newPlantRecord("NEU-GUT"), faulty, texts});
-    EXPECT_EQ(resultsOf(result),
-              std::vector<Result>({Result::Imported, Result::Discarded, Result::Imported}));
+    // A name longer than its column: no check or lookup can match it, the insert refuses it.
+    const QByteArray overlong =
+        withElement(newPlantRecord("NEU-LANG"), "Wartungsbeauftragter", QByteArray(150, 'x'));
+
+    const ImportRunResult result = run({newPlantRecord("NEU-GUT"), faulty, texts, overlong});
+    EXPECT_EQ(resultsOf(result), std::vector<Result>({Result::Imported, Result::Discarded, Result::Imported,
+                                                      Result::Discarded}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl\""), QString::number(plants.toInt() + 2));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl_vk\""), QString::number(chambers.toInt() + 24));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\""), QString::number(maintenances.toInt() + 2));
