@@ -132,13 +132,6 @@ TImportSet& TImportSet::AddChild(const QString& elementName) {
     return *Children.back();
 }
 
-int TImportSet::ImportNode(TDatabase& database, QIODevice& sqlFile, QIODevice& logFile,
-                           const xml::XPathDocument& document, const QString& parentPath) {
-    std::vector<ImportStatement> statements;
-    ImportOutput output{sqlFile, logFile, statements};
-    return ImportNode(database, output, document, parentPath);
-}
-
 int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
                            const QString& parentPath) {
     const QString path = parentPath + QLatin1Char('/') + ElementName;

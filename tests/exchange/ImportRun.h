@@ -32,6 +32,11 @@ struct ImportRunResult {
     QStringList SqlAfter;      // sql.txt after the run
     QString Error;             // why the builder ended early; empty when it did not
     bool OnOwnerThread = true; // every hand-over ran on the owner thread
+    // Milliseconds of the steps: unpacking and splitting, validating, building and executing.
+    double SplitMs = 0;
+    double ValidateMs = 0;
+    double BuildMs = 0;
+    double ExecuteMs = 0; // of BuildMs: the statements run in the hand-overs
 };
 
 // The import engine without its window, on a connected TDatabase: the
