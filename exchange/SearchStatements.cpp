@@ -21,8 +21,8 @@ QString dateOf(const QString& column) {
 // database delivers.
 QString latestMaintenance(const QString& plantColumn, bool from, bool to) {
     const QString date = dateOf(QStringLiteral("lw.\"Wartungstermin\""));
-    QString sql = QStringLiteral("(SELECT FIRST 1 lw.\"WrtID\" FROM \"tblwrt\" lw WHERE lw.\"AnlID\" = ") +
-                  plantColumn;
+    QString sql =
+        QStringLiteral("(SELECT FIRST 1 lw.\"WrtID\" FROM \"tblwrt\" lw WHERE lw.\"AnlID\" = ") + plantColumn;
     if (from)
         sql += QStringLiteral(" AND ") + date + QStringLiteral(" >= ?");
     if (to)
@@ -48,7 +48,8 @@ QString twoPlaces(const QString& column, const QString& name) {
 // The statement text grows in reading order, and so do its parameters.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(const QString& selectAndFrom) : m_sql(selectAndFrom) {}
+    explicit StatementBuilder(const QString& selectAndFrom)
+        : m_sql(selectAndFrom) {}
 
     StatementBuilder& from(const QString& text, std::initializer_list<QVariant> values = {}) {
         m_sql += QLatin1Char(' ') + text;
@@ -94,8 +95,8 @@ const QString kPlantColumns = QStringLiteral(
     "a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\"");
 
 // The removal's date column of each status 0 to 4.
-constexpr std::array<const char*, 5> kStatusDateColumns = {
-    "SollTermin", "AbfuhrBestellt", "AbfuhrErfolgt", "GebuehrenbVersendet", "GebuehrenbEingegangen"};
+constexpr std::array<const char*, 5> kStatusDateColumns = {"SollTermin", "AbfuhrBestellt", "AbfuhrErfolgt",
+                                                           "GebuehrenbVersendet", "GebuehrenbEingegangen"};
 
 } // namespace
 
@@ -134,10 +135,11 @@ QDate fiveYearsBefore(const QDate& today) {
 
 SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
     StatementBuilder statement(
-        QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Ortsteil\", "
-                       "a.\"Strasse\", a.\"HausNr\", t.\"Bezeichnung\" AS \"Verfahren\", w.\"Wartungstermin\", "
-                       "p.\"P_CSB\", p.\"P_BSB5\", "
-                       "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
+        QStringLiteral(
+            "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Ortsteil\", "
+            "a.\"Strasse\", a.\"HausNr\", t.\"Bezeichnung\" AS \"Verfahren\", w.\"Wartungstermin\", "
+            "p.\"P_CSB\", p.\"P_BSB5\", "
+            "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
         kRatingText +
         QStringLiteral(" FROM \"tblanl\" a"
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
@@ -192,9 +194,10 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
                    latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
                    QStringLiteral(" JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
                                   " JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt\" x WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
-                        dateOf(QStringLiteral("x.\"Wartungstermin\"")) + QStringLiteral(" >= ?)"),
-                    {c.PlanTermin});
+    statement.where(
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt\" x WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
+            dateOf(QStringLiteral("x.\"Wartungstermin\"")) + QStringLiteral(" >= ?)"),
+        {c.PlanTermin});
     return statement.finish();
 }
 
@@ -224,7 +227,8 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
         statement.where(target + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
     }
     if (c.UseLetzte)
-        statement.where(dateOf(QStringLiteral("f.\"AbfuhrBestellt\"")) + QStringLiteral(" < ?"), {c.LetzteVor});
+        statement.where(dateOf(QStringLiteral("f.\"AbfuhrBestellt\"")) + QStringLiteral(" < ?"),
+                        {c.LetzteVor});
     return statement.finish();
 }
 
@@ -236,19 +240,21 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
     }
     StatementBuilder statement(
         QStringLiteral("SELECT ") + kPlantColumns +
-        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") + shares +
-        twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
+        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
+        shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
         QStringLiteral(" FROM \"tblanl\" a JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-                   QStringLiteral(" JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
-                                  " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
-                                  " AND v.\"VKNummer\" = wv.\"VKNummer\""
-                                  " JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.from(
+        QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
+        latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
+        QStringLiteral(" JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
+                       " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
+                       " AND v.\"VKNummer\" = wv.\"VKNummer\""
+                       " JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     const std::array<int, 4> minimums = {c.MinKammer1, c.MinKammer2, c.MinKammer3, c.MinKammer4};
     for (int part = 1; part <= 4; ++part) {
-        statement.where(QStringLiteral("(wv.\"Schlammanteil%1\" >= ? OR wv.\"Schlammanteil%1\" IS NULL)").arg(part),
-                        {minimums[static_cast<size_t>(part - 1)]});
+        statement.where(
+            QStringLiteral("(wv.\"Schlammanteil%1\" >= ? OR wv.\"Schlammanteil%1\" IS NULL)").arg(part),
+            {minimums[static_cast<size_t>(part - 1)]});
     }
     statement.where(QStringLiteral("wv.\"SchlammWasser\" >= ?"), {c.MinGesamt});
     return statement.finish();
@@ -267,7 +273,8 @@ QString statusCondition(int status, bool usePeriod, const QDate& from, const QDa
     QString condition = QStringLiteral("f.\"Status\" = ?");
     if (usePeriod && status >= 0 && status < static_cast<int>(kStatusDateColumns.size())) {
         const QString column =
-            QStringLiteral("f.") + db::quoteIdentifier(QString::fromLatin1(kStatusDateColumns[static_cast<size_t>(status)]));
+            QStringLiteral("f.") +
+            db::quoteIdentifier(QString::fromLatin1(kStatusDateColumns[static_cast<size_t>(status)]));
         condition += QStringLiteral(" AND ") + dateOf(column) + QStringLiteral(" BETWEEN ? AND ?");
         values.append(from);
         values.append(to);
@@ -279,7 +286,8 @@ QString statusCondition(int status, bool usePeriod, const QDate& from, const QDa
 
 SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgung& c, const QDate& today) {
     StatementBuilder statement(QStringLiteral(
-        "SELECT v.\"AnlID\" AS \"TFID\", v.\"KennNrGemeinde\", f.\"SollTermin\", f.\"Abgefahren\", f.\"Status\", "
+        "SELECT v.\"AnlID\" AS \"TFID\", v.\"KennNrGemeinde\", f.\"SollTermin\", f.\"Abgefahren\", "
+        "f.\"Status\", "
         "f.\"AbfuhrBestellt\", f.\"AbfuhrErfolgt\", f.\"GebuehrenbVersendet\", f.\"GebuehrenbEingegangen\" "
         "FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""));
     QVariantList values;
@@ -297,11 +305,10 @@ SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgun
 }
 
 SearchStatement wartungsfirmenStatement(const TGetResultsSet_Wartungsfirmen& c) {
-    StatementBuilder statement(
-        QStringLiteral("SELECT ") + kPlantColumns +
-        QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
-        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\" FROM \"tblanl\" a"
-                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
+    StatementBuilder statement(QStringLiteral("SELECT ") + kPlantColumns +
+                               QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
+                               QStringLiteral(", o.\"Nachname\" AS \"Betreiber\" FROM \"tblanl\" a"
+                                              " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
     statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
                    latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
                    QStringLiteral(" LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""
@@ -332,8 +339,9 @@ SearchStatement schlammentsorgungDetailsStatement(int anlId) {
 
 std::vector<SearchChoice> searchStates(db::Transaction& transaction) {
     const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT \"DefBundeslaenderID\", \"Bezeichnung\" FROM \"tbldef_bundeslaender\" "
-                                    "ORDER BY \"DefBundeslaenderID\""));
+        transaction,
+        QStringLiteral("SELECT \"DefBundeslaenderID\", \"Bezeichnung\" FROM \"tbldef_bundeslaender\" "
+                       "ORDER BY \"DefBundeslaenderID\""));
     std::vector<SearchChoice> states;
     for (int row = 0; row < rows.rowCount(); ++row)
         states.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).asString()});
@@ -342,10 +350,11 @@ std::vector<SearchChoice> searchStates(db::Transaction& transaction) {
 
 QStringList searchFirms(db::Transaction& transaction) {
     // Grouped by the joined text, so firms that differ only in Firma2 stay apart.
-    const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT ") + firmText(QStringLiteral("f")) +
-                         QStringLiteral(" AS \"Firma\", MIN(f.\"Firma1\") FROM \"tblwrt_firmen\" f GROUP BY 1 "
-                                        "ORDER BY 2, 1"));
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT ") + firmText(QStringLiteral("f")) +
+                       QStringLiteral(" AS \"Firma\", MIN(f.\"Firma1\") FROM \"tblwrt_firmen\" f GROUP BY 1 "
+                                      "ORDER BY 2, 1"));
     QStringList firms;
     for (int row = 0; row < rows.rowCount(); ++row)
         firms.append(rows.field(row, 0).asString());

@@ -151,6 +151,7 @@ public:
 
 protected:
     void FormClose() override;
+    void showEvent(QShowEvent* event) override; // FormShow: the close button takes the focus
 
 private:
     QWidget* buildAnlagenPage();
