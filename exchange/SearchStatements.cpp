@@ -46,6 +46,12 @@ QString twoPlaces(const QString& column, const QString& name) {
 }
 
 // The statement text grows in reading order, and so do its parameters.
+//
+// Where a kind needs the latest maintenance and its rows to exist, the
+// statements still join them as outer joins and test their keys in the
+// conditions: the server then goes from the plant to its latest maintenance
+// and its rows by their keys, in this order, whatever its statistics say,
+// instead of reading every maintenance chamber first.
 class StatementBuilder {
 public:
     explicit StatementBuilder(const QString& selectAndFrom)
@@ -190,10 +196,11 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
         "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", f.\"Firma1\", "
         "w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM \"tblanl\" a"
         " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
+    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
                    latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-                   QStringLiteral(" JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
-                                  " JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
+                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
+                                  " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
     statement.where(
         QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt\" x WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
             dateOf(QStringLiteral("x.\"Wartungstermin\"")) + QStringLiteral(" >= ?)"),
@@ -214,10 +221,10 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
                        " JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""
                        " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
+    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
                    latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-                   QStringLiteral(" JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("f.\"Status\" = 0"));
+                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("f.\"Status\" = 0 AND o.\"WrtID\" IS NOT NULL"));
     const QString target = dateOf(QStringLiteral("f.\"SollTermin\""));
     if (c.UseSofort)
         statement.where(target + (c.SofortIndex == 1 ? QStringLiteral(" <= ?") : QStringLiteral(" > ?")),
@@ -244,12 +251,13 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
         shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
         QStringLiteral(" FROM \"tblanl\" a JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
     statement.from(
-        QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
+        QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
         latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-        QStringLiteral(" JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
-                       " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
+        QStringLiteral(" LEFT JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
+                       " LEFT JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
                        " AND v.\"VKNummer\" = wv.\"VKNummer\""
-                       " JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+                       " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("v.\"AnlVKID\" IS NOT NULL AND o.\"WrtID\" IS NOT NULL"));
     const std::array<int, 4> minimums = {c.MinKammer1, c.MinKammer2, c.MinKammer3, c.MinKammer4};
     for (int part = 1; part <= 4; ++part) {
         statement.where(
