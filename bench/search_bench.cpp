@@ -106,12 +106,16 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         {
+            // A database that holds the large data set already is timed as it is.
             db::Transaction transaction(connection.Database);
-            db::exec(transaction, QString::fromUtf8(kGenerate));
-            transaction.commit();
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM \"tblanl\"");
+            if (db::select(transaction, count).field(0, 0).asInt() < kPlants) {
+                db::exec(transaction, QString::fromUtf8(kGenerate));
+                transaction.commit();
+                std::printf("%d plants with %d maintenances written in %.1f s\n", kPlants,
+                            kPlants * kMaintenancesPerPlant, timer.elapsed() / 1000.0);
+            }
         }
-        std::printf("%d plants with %d maintenances written in %.1f s\n", kPlants,
-                    kPlants * kMaintenancesPerPlant, timer.elapsed() / 1000.0);
 
         TGetResultsSet_Anlagen plants;
         plants.UseWartungVon = plants.UseWartungBis = true;
@@ -177,6 +181,7 @@ int main(int argc, char** argv) {
             allUnderASecond = allUnderASecond && ms < 1000;
             std::printf("%-11s %6d rows   statement median %7.1f ms   with the grid %7.1f ms\n", name,
                         connection.DataSet.rowCount(), ms, median(whole));
+            std::fflush(stdout);
         }
         return allUnderASecond ? 0 : 1;
     } catch (const db::DbError& error) {

@@ -16,18 +16,26 @@ QString dateOf(const QString& column) {
     return QStringLiteral("CAST(%1 AS DATE)").arg(column);
 }
 
-// The key of a plant's latest maintenance (the greatest date), counting only
-// the maintenances inside the period when one is given. Ties: the first the
-// database delivers.
-QString latestMaintenance(const QString& plantColumn, bool from, bool to) {
-    const QString date = dateOf(QStringLiteral("lw.\"Wartungstermin\""));
-    QString sql =
-        QStringLiteral("(SELECT FIRST 1 lw.\"WrtID\" FROM \"tblwrt\" lw WHERE lw.\"AnlID\" = ") + plantColumn;
+// Joins the latest maintenance of the plant "a" as "w": the maintenance with
+// the greatest date, counting only those inside the period when one is given
+// (its dates are the statement's next parameters); of several on that date
+// the one entered last. Grouped per plant, so the server reads each plant's
+// maintenances once through their index, without a sort per plant.
+QString latestMaintenanceJoin(bool from, bool to) {
+    const QString date = dateOf(QStringLiteral("ly.\"Wartungstermin\""));
+    QStringList period;
     if (from)
-        sql += QStringLiteral(" AND ") + date + QStringLiteral(" >= ?");
+        period.append(date + QStringLiteral(" >= ?"));
     if (to)
-        sql += QStringLiteral(" AND ") + date + QStringLiteral(" <= ?");
-    return sql + QStringLiteral(" ORDER BY ") + date + QStringLiteral(" DESC)");
+        period.append(date + QStringLiteral(" <= ?"));
+    return QStringLiteral("LEFT JOIN (SELECT lx.\"AnlID\", MAX(lx.\"WrtID\") AS \"WrtID\" FROM \"tblwrt\" lx"
+                          " JOIN (SELECT ly.\"AnlID\", MAX(") +
+           date + QStringLiteral(") AS \"Datum\" FROM \"tblwrt\" ly") +
+           (period.isEmpty() ? QString() : QStringLiteral(" WHERE ") + period.join(QStringLiteral(" AND "))) +
+           QStringLiteral(" GROUP BY ly.\"AnlID\") ld ON ld.\"AnlID\" = lx.\"AnlID\" AND ") +
+           dateOf(QStringLiteral("lx.\"Wartungstermin\"")) +
+           QStringLiteral(" = ld.\"Datum\" GROUP BY lx.\"AnlID\") lm ON lm.\"AnlID\" = a.\"AnlID\""
+                          " LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = lm.\"WrtID\"");
 }
 
 // The rating of a maintenance as the results show it.
@@ -52,6 +60,10 @@ QString twoPlaces(const QString& column, const QString& name) {
 // conditions: the server then goes from the plant to its latest maintenance
 // and its rows by their keys, in this order, whatever its statistics say,
 // instead of reading every maintenance chamber first.
+//
+// A plant's chambers are found by the plant's index alone ("VKNummer" + 0):
+// the index of the chamber number holds every plant's chamber n and would
+// be read whole for every plant.
 class StatementBuilder {
 public:
     explicit StatementBuilder(const QString& selectAndFrom)
@@ -150,15 +162,14 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
         QStringLiteral(" FROM \"tblanl\" a"
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
                        " JOIN \"tblanl_bio\" b ON b.\"AnlID\" = a.\"AnlID\" AND b.\"BioNummer\" = 1"
-                       " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1"
+                       " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" + 0 = 1"
                        " LEFT JOIN \"tbldef_anl_typen\" t ON t.\"DefAnlTypenID\" = b.\"DefAnlTypenID\""));
     QVariantList period;
     if (c.UseWartungVon)
         period.append(c.WartungVon);
     if (c.UseWartungBis)
         period.append(c.WartungBis);
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), c.UseWartungVon, c.UseWartungBis));
+    statement.from(latestMaintenanceJoin(c.UseWartungVon, c.UseWartungBis));
     for (const QVariant& date : period)
         statement.param(date);
     statement.from(QStringLiteral("LEFT JOIN \"tblwrt_probe\" p ON p.\"WrtID\" = w.\"WrtID\""
@@ -196,8 +207,7 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
         "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", f.\"Firma1\", "
         "w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM \"tblanl\" a"
         " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
+    statement.from(latestMaintenanceJoin(false, false) +
                    QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
@@ -221,8 +231,7 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
                        " JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""
                        " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
+    statement.from(latestMaintenanceJoin(false, false) +
                    QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("f.\"Status\" = 0 AND o.\"WrtID\" IS NOT NULL"));
     const QString target = dateOf(QStringLiteral("f.\"SollTermin\""));
@@ -251,11 +260,10 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
         shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
         QStringLiteral(" FROM \"tblanl\" a JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
     statement.from(
-        QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-        latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
+        latestMaintenanceJoin(false, false) +
         QStringLiteral(" LEFT JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
                        " LEFT JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
-                       " AND v.\"VKNummer\" = wv.\"VKNummer\""
+                       " AND v.\"VKNummer\" + 0 = wv.\"VKNummer\""
                        " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("v.\"AnlVKID\" IS NOT NULL AND o.\"WrtID\" IS NOT NULL"));
     const std::array<int, 4> minimums = {c.MinKammer1, c.MinKammer2, c.MinKammer3, c.MinKammer4};
@@ -317,8 +325,7 @@ SearchStatement wartungsfirmenStatement(const TGetResultsSet_Wartungsfirmen& c) 
                                QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
                                QStringLiteral(", o.\"Nachname\" AS \"Betreiber\" FROM \"tblanl\" a"
                                               " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
+    statement.from(latestMaintenanceJoin(false, false) +
                    QStringLiteral(" LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("EXISTS (SELECT 1 FROM \"tblwrt\" x JOIN \"tblwrt_firmen\" xf"
