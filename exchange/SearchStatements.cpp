@@ -345,10 +345,11 @@ SearchStatement schlammentsorgungDetailsStatement(int anlId) {
         QStringLiteral("SELECT e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\", "
                        "v.\"Bezeichnung\", ") +
         amounts + twoPlaces(QStringLiteral("f.\"Gesamtmenge\""), QStringLiteral("Gesamtmenge")) +
-        QStringLiteral(" FROM \"tblanl_vk\" v JOIN \"tblanl_vk_faekal\" f ON f.\"AnlVKID\" = v.\"AnlVKID\""
-                       " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
-                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.where(QStringLiteral("v.\"AnlID\" = ?"), {anlId});
+        QStringLiteral(" FROM \"tblanl_vk\" v JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
+                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
+                       " LEFT JOIN \"tblanl_vk_faekal\" f ON f.\"AnlVKID\" = v.\"AnlVKID\""));
+    // From the plant's chambers to their removals, not through every removal.
+    statement.where(QStringLiteral("v.\"AnlID\" = ? AND f.\"AnlVKID\" IS NOT NULL"), {anlId});
     return statement.finish();
 }
 
