@@ -48,6 +48,7 @@ struct FileDialogRequest {
     QString folder;
     QString filter;
     QString defaultSuffix;
+    QString selectedFilter; // the entry of filter chosen when the dialog opens; empty: the first
 };
 
 // Every contact of the program with the person at the screen and with the rest
