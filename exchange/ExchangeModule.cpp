@@ -1,13 +1,17 @@
 #include "ExchangeModule.h"
 
+#include "uFormImport.h"
 #include "uTransvoys_Klarion4.h"
 
+#include "core/uChildWindows.h"
+#include "core/uMain.h"
 #include "core/uPlantExport.h"
 
 namespace k4::exchange {
 
-void RegisterExchangeModule(core::TfrmMain&) {
+void RegisterExchangeModule(core::TfrmMain& main) {
     core::RegisterPlantExport([](const core::PlantExportIds& plants) { QuickExport(0, plants); });
+    main.RegisterChildWindow(core::ChildWindow::Import, [](core::TfrmMain& owner) { return new TfrmImport(owner); });
 }
 
 } // namespace k4::exchange
