@@ -11,7 +11,8 @@ namespace k4::exchange {
 
 void RegisterExchangeModule(core::TfrmMain& main) {
     core::RegisterPlantExport([](const core::PlantExportIds& plants) { QuickExport(0, plants); });
-    main.RegisterChildWindow(core::ChildWindow::Import, [](core::TfrmMain& owner) { return new TfrmImport(owner); });
+    main.RegisterChildWindow(core::ChildWindow::Import,
+                             [](core::TfrmMain& owner) { return new TfrmImport(owner); });
 }
 
 } // namespace k4::exchange

@@ -22,12 +22,14 @@ const std::vector<ChangeCode>& changeCodes() {
     static const std::vector<ChangeCode> codes = [] {
         std::vector<ChangeCode> list;
         for (int n = 1; n <= 4; ++n)
-            list.push_back({kChangeNote.arg(QStringLiteral("Anlage_BiologischesVerfahren[%1]/DefAnlTypenID").arg(n)),
-                            QStringLiteral("B%1 ").arg(n)});
+            list.push_back(
+                {kChangeNote.arg(QStringLiteral("Anlage_BiologischesVerfahren[%1]/DefAnlTypenID").arg(n)),
+                 QStringLiteral("B%1 ").arg(n)});
         for (int n = 1; n <= 12; ++n)
             list.push_back({kChangeNote.arg(QStringLiteral("Anlage_Vorklaerung[%1]/Groesse_VK").arg(n)),
                             QStringLiteral("K%1 ").arg(n, 2, 10, QLatin1Char('0'))});
-        list.push_back({kChangeNote.arg(QStringLiteral("Anlage_Erlaubnis/Wartungshaeufigkeit")), QStringLiteral("WH ")});
+        list.push_back(
+            {kChangeNote.arg(QStringLiteral("Anlage_Erlaubnis/Wartungshaeufigkeit")), QStringLiteral("WH ")});
         list.push_back({kChangeNote.arg(QStringLiteral("Anlage_Betreiber/Nachname")), QStringLiteral("BN ")});
         list.push_back({kChangeNote.arg(QStringLiteral("Wartung_Firma/Firma1")), QStringLiteral("F1 ")});
         list.push_back({kChangeNote.arg(QStringLiteral("Wartung_Firma/Firma2")), QStringLiteral("F2 ")});
@@ -89,7 +91,8 @@ int PrepareImportReport(core::TReports& runner, const QString& importFile,
     runner.AuxDataSet->addField(QStringLiteral("Importdatei"));
     runner.AuxDataSet->createDataSet();
     runner.AuxDataSet->appendRecord({importFile});
-    for (const char* field : {"Satznummer", "Erlaubnisnummer", "Wartungstermin", "Aenderungen", "Schlammabfuhr"})
+    for (const char* field :
+         {"Satznummer", "Erlaubnisnummer", "Wartungstermin", "Aenderungen", "Schlammabfuhr"})
         runner.MainDataSet->addField(QString::fromLatin1(field));
     runner.MainDataSet->createDataSet();
     for (const ImportReportRow& row : rows)

@@ -31,8 +31,8 @@ struct InfoPanel {
     InfoKind kind = InfoKind::Question;
     QColor textColour;
     InfoButtons buttons;
-    bool stored = false;         // 0 to 6: remembered as the window's state
-    bool progressToEnd = false;  // the progress bar to its maximum
+    bool stored = false;        // 0 to 6: remembered as the window's state
+    bool progressToEnd = false; // the progress bar to its maximum
 };
 
 // The states 0 to 7, 9 and 10; state 8 shows the stored state anew.

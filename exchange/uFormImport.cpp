@@ -75,6 +75,15 @@ QString colourName(const QColor& colour) {
     return colour.name(QColor::HexRgb);
 }
 
+// The end handlers of the workers: what goes wrong there is logged, and the worker ends all the same.
+template <typename Body> void logged(Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        qCWarning(db::lcDatabase).noquote() << "import:" << thread::describe(std::current_exception());
+    }
+}
+
 void message(const QString& title, const QString& text, MessageIcon icon) {
     sys::services().messageBox({title, text, icon, QMessageBox::Ok});
 }
@@ -104,8 +113,8 @@ TfrmImport::~TfrmImport() {
 
 void TfrmImport::buildForm() {
     setWindowTitle(QStringLiteral("Klarion 4.0 | Import"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ui::boldHeadline(QStringLiteral("Import"), this));
 
@@ -137,8 +146,8 @@ void TfrmImport::buildForm() {
     lsvFoundSets->setUniformRowHeights(true);
     lsvFoundSets->setSortingEnabled(false);
     lsvFoundSets->header()->setSectionsClickable(false);
-    lsvFoundSets->setStyleSheet(
-        QStringLiteral("QTreeView::item { border-right: 1px solid #d4d0c8; border-bottom: 1px solid #d4d0c8; }"));
+    lsvFoundSets->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid #d4d0c8; border-bottom: 1px solid #d4d0c8; }"));
     const int widths[] = {40, 170, 60, 130};
     for (int column = 0; column < 4; ++column)
         lsvFoundSets->setColumnWidth(column, widths[column]);
@@ -177,9 +186,11 @@ void TfrmImport::buildForm() {
                                 QStringLiteral("Importvorgang fortsetzen"), this);
     agbSchliessen = ui::namedButton(QStringLiteral("agbSchliessen"), QStringLiteral("&Schließen"),
                                     QStringLiteral("Fenster schließen"), this);
-    agbHilfe = ui::namedButton(QStringLiteral("agbHilfe"), QString(), QStringLiteral("Hilfe zu Import"), this);
+    agbHilfe =
+        ui::namedButton(QStringLiteral("agbHilfe"), QString(), QStringLiteral("Hilfe zu Import"), this);
     agbHilfe->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    agbDrucken = ui::namedButton(QStringLiteral("agbDrucken"), QString(), QStringLiteral("Formular drucken"), this);
+    agbDrucken =
+        ui::namedButton(QStringLiteral("agbDrucken"), QString(), QStringLiteral("Formular drucken"), this);
     agbDrucken->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     buttons->addWidget(agbHilfe);
     buttons->addWidget(agbDrucken);
@@ -197,7 +208,8 @@ void TfrmImport::buildForm() {
     connect(tmrIcon, &QTimer::timeout, this, [this] { tmrIconTimer(); });
 
     const auto on = [this](QPushButton* button, void (TfrmImport::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { db::guarded([&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { db::guarded([&] { (this->*handler)(); }); });
     };
     on(cmdImportFile, &TfrmImport::cmdImportFileClick);
     on(agbStart, &TfrmImport::agbStartClick);
@@ -229,19 +241,21 @@ void TfrmImport::showEvent(QShowEvent* event) {
 
 void TfrmImport::FormShow() {
     if (!ImportDatabase.Connected) {
-        core::ShowDialog(QStringLiteral("Keine Verbindung zur Datenbank"),
-                         QStringLiteral("Die Verbindung zur Datenbank für den Import konnte nicht hergestellt "
-                                        "werden.\n\nDer Import wird geschlossen."),
-                         core::kOkButton);
+        core::ShowDialog(
+            QStringLiteral("Keine Verbindung zur Datenbank"),
+            QStringLiteral("Die Verbindung zur Datenbank für den Import konnte nicht hergestellt "
+                           "werden.\n\nDer Import wird geschlossen."),
+            core::kOkButton);
         close();
         return;
     }
     if (LockDB(true) == -1) {
-        core::ShowDialog(QStringLiteral("Kein exklusiver Datenbankzugriff"),
-                         QStringLiteral("Zur Zeit sind weitere Benutzer mit\nder Ravek 4.0-Datenbank verbunden.\n\n"
-                                        "Ein Import ist nur möglich, wenn die Datenbank \nexklusiv zur Verfügung "
-                                        "steht."),
-                         sys::DialogButton{true, QStringLiteral("&Ok"), QStringLiteral("Import schliessen")});
+        core::ShowDialog(
+            QStringLiteral("Kein exklusiver Datenbankzugriff"),
+            QStringLiteral("Zur Zeit sind weitere Benutzer mit\nder Ravek 4.0-Datenbank verbunden.\n\n"
+                           "Ein Import ist nur möglich, wenn die Datenbank \nexklusiv zur Verfügung "
+                           "steht."),
+            sys::DialogButton{true, QStringLiteral("&Ok"), QStringLiteral("Import schliessen")});
         close();
     }
 }
@@ -330,11 +344,12 @@ void TfrmImport::AnalyseAndSplit(const QString& file) {
     const QString listFile = ImportFolder() + QLatin1Char('/') + kEntryName;
     if (!zip::extractEntry(file, kEntryName, listFile, &why)) {
         qCWarning(db::lcDatabase).noquote() << "import file not unpacked:" << why;
-        message(QStringLiteral("Import-Datei nicht lesbar"),
-                QStringLiteral("Die Datei \"%1\" ist kein lesbares Zip-Archiv oder enthält keine Transferliste "
-                               "\"%2\".")
-                    .arg(QFileInfo(file).fileName(), kEntryName),
-                MessageIcon::Warning);
+        message(
+            QStringLiteral("Import-Datei nicht lesbar"),
+            QStringLiteral("Die Datei \"%1\" ist kein lesbares Zip-Archiv oder enthält keine Transferliste "
+                           "\"%2\".")
+                .arg(QFileInfo(file).fileName(), kEntryName),
+            MessageIcon::Warning);
         SetInfo(3);
         return;
     }
@@ -349,7 +364,7 @@ void TfrmImport::AnalyseAndSplit(const QString& file) {
     Splitter->Thread().onError = [](std::exception_ptr error) {
         qCWarning(db::lcDatabase).noquote() << "split ended:" << thread::describe(error);
     };
-    Splitter->Thread().onFinished = [this] { OnImportThreadTerminateSAX(); };
+    Splitter->Thread().onFinished = [this] { logged([this] { OnImportThreadTerminateSAX(); }); };
     Splitter->SplitFolder = SplitFolder();
     Splitter->ListFile = listFile;
     Splitter->Start();
@@ -427,7 +442,8 @@ void TfrmImport::Validate() {
             setStatus(row, status::kValidating);
             lsvFoundSets->repaint();
             const bool valid =
-                schema.isUsable() && schema.validateFile(FoundRecords[static_cast<std::size_t>(row)].SplitFile).valid;
+                schema.isUsable() &&
+                schema.validateFile(FoundRecords[static_cast<std::size_t>(row)].SplitFile).valid;
             if (valid) {
                 setStatus(row, status::kWaitImport);
             } else {
@@ -459,7 +475,7 @@ void TfrmImport::BuildSQL() {
     Builder->Thread().onError = [](std::exception_ptr error) {
         qCWarning(db::lcDatabase).noquote() << "statement building ended:" << thread::describe(error);
     };
-    Builder->Thread().onFinished = [this] { OnImportThreadTerminateSQL(); };
+    Builder->Thread().onFinished = [this] { logged([this] { OnImportThreadTerminateSQL(); }); };
     m_importedCount = m_discardedCount = 0;
     m_kept.clear();
     ImportDatabase.Transaction.start();
@@ -546,8 +562,9 @@ void TfrmImport::OnImportThreadTerminateSQL() {
                            "an der Datenbank übernehmen oder den Importvorgang rückgängig\n"
                            "machen. Die Datenbank wird dann auf ihren ürsprünglichen Stand\n"
                            "zurückgesetzt.\n\nMöchten sie die Änderungen übernehmen?");
-        const int answer = sys::services().messageBox({QStringLiteral("Änderungen Übernehmen"), summary,
-                                                       MessageIcon::Question, QMessageBox::Yes | QMessageBox::No});
+        const int answer =
+            sys::services().messageBox({QStringLiteral("Änderungen Übernehmen"), summary,
+                                        MessageIcon::Question, QMessageBox::Yes | QMessageBox::No});
         if (answer == QMessageBox::Yes)
             KeepChanges();
         else
@@ -572,7 +589,8 @@ void TfrmImport::KeepChanges() {
     core::TConfiguration configuration;
     configuration.Load();
     const int move = sys::services().messageBox(
-        {kMoveTitle, QStringLiteral("Import-Datei nach \"%1\" verschieben?").arg(configuration.ImportStoragePath),
+        {kMoveTitle,
+         QStringLiteral("Import-Datei nach \"%1\" verschieben?").arg(configuration.ImportStoragePath),
          MessageIcon::Question, QMessageBox::Yes | QMessageBox::No});
     if (move == QMessageBox::Yes)
         MoveToArchive();
@@ -585,7 +603,8 @@ void TfrmImport::MoveToArchive() {
     const QString storage = configuration.ImportStoragePath;
     const auto failed = [](const QString& because) {
         message(kMoveTitle,
-                QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad ist fehlgeschlagen,\n") + because,
+                QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad ist fehlgeschlagen,\n") +
+                    because,
                 MessageIcon::Warning);
     };
     if (storage.isEmpty() || !QFileInfo(storage).isDir()) {
@@ -609,7 +628,8 @@ void TfrmImport::MoveToArchive() {
         failed(QStringLiteral("da die Import-Datei nicht aus dem Quellpfad gelöscht werden konnte."));
         return;
     }
-    message(kMoveTitle, QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad war erfolgreich."),
+    message(kMoveTitle,
+            QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad war erfolgreich."),
             MessageIcon::Information);
 }
 
@@ -696,7 +716,8 @@ void TfrmImport::SetInfo(int state) {
     }
     const InfoPanel& info = ImportInfoState(state);
     redInfo->clear();
-    redInfo->setPlainText(info.headline + QStringLiteral("\n\n") + info.line1 + QLatin1Char('\n') + info.line2);
+    redInfo->setPlainText(info.headline + QStringLiteral("\n\n") + info.line1 + QLatin1Char('\n') +
+                          info.line2);
     FormatInfo(kindIndex(info.kind), info.textColour);
     const auto apply = [](QWidget* widget, const std::optional<bool>& value, void (QWidget::*set)(bool)) {
         if (value)

@@ -9,19 +9,19 @@ namespace {
 
 const QString kApplicationUser = QStringLiteral("APPLICATION");
 
-const QString kCountConnections = QStringLiteral(
-    "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$USER = ? AND MON$SYSTEM_FLAG = 0");
+const QString kCountConnections =
+    QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$USER = ? AND MON$SYSTEM_FLAG = 0");
 
 const QString kSetLock =
     QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?");
 
-const QString kReplaceCode = QStringLiteral(
-    "UPDATE \"tblanl_vk\" anl_vk SET anl_vk.\"DefVerbaendeID\" = ? "
-    "WHERE anl_vk.\"DefVerbaendeID\" = ? AND anl_vk.\"DefVerbaendeID\" NOT IN ("
-    "SELECT def_verbaende.\"DefVerbaendeID\" FROM \"tbldef_verbaende\" def_verbaende "
-    "JOIN \"tblanl_erlaubnis\" anl_erlaubnis "
-    "ON anl_erlaubnis.\"DefBundeslaenderID\" = def_verbaende.\"DefBundeslaenderID\" "
-    "WHERE anl_erlaubnis.\"AnlID\" = anl_vk.\"AnlID\")");
+const QString kReplaceCode =
+    QStringLiteral("UPDATE \"tblanl_vk\" anl_vk SET anl_vk.\"DefVerbaendeID\" = ? "
+                   "WHERE anl_vk.\"DefVerbaendeID\" = ? AND anl_vk.\"DefVerbaendeID\" NOT IN ("
+                   "SELECT def_verbaende.\"DefVerbaendeID\" FROM \"tbldef_verbaende\" def_verbaende "
+                   "JOIN \"tblanl_erlaubnis\" anl_erlaubnis "
+                   "ON anl_erlaubnis.\"DefBundeslaenderID\" = def_verbaende.\"DefBundeslaenderID\" "
+                   "WHERE anl_erlaubnis.\"AnlID\" = anl_vk.\"AnlID\")");
 
 } // namespace
 

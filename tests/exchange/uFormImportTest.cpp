@@ -1,6 +1,6 @@
+#include "exchange/uFormImport.h"
 #include "exchange/ImportReport.h"
 #include "exchange/ImportStatusDisplay.h"
-#include "exchange/uFormImport.h"
 
 #include "core/uConfig.h"
 #include "core/uMain.h"
@@ -16,6 +16,7 @@
 
 #include "ImportRun.h"
 #include "TransferListWriter.h"
+#include "support/ReportItems.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -25,8 +26,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -81,7 +82,8 @@ QString expectedCodes(const QByteArray& record) {
     for (int n = 1; n <= 4; ++n)
         checks.push_back({"Anlage_BiologischesVerfahren", n, "DefAnlTypenID", QStringLiteral("B%1").arg(n)});
     for (int n = 1; n <= 12; ++n)
-        checks.push_back({"Anlage_Vorklaerung", n, "Groesse_VK", QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0'))});
+        checks.push_back(
+            {"Anlage_Vorklaerung", n, "Groesse_VK", QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0'))});
     checks.push_back({"Anlage_Betreiber", 1, "Nachname", "BN"});
     checks.push_back({"Wartung_Firma", 1, "Firma1", "F1"});
     checks.push_back({"Wartung_Firma", 1, "Firma2", "F2"});
@@ -108,7 +110,8 @@ protected:
         database.activate();
         const QString xsd = QDir(database.programFolder()).filePath(QStringLiteral("import/xsd"));
         QDir().mkpath(xsd);
-        QFile::copy(k4::test::transferSchemaFile(), xsd + QStringLiteral("/Klarion4_TransferListe_V4.06.xsd"));
+        QFile::copy(k4::test::transferSchemaFile(),
+                    xsd + QStringLiteral("/Klarion4_TransferListe_V4.06.xsd"));
         main = std::make_unique<k4::core::TfrmMain>();
         RegisterExchangeModule(*main);
         k4::core::dbMain().connect(k4::core::DatabaseConnectParams());
@@ -144,7 +147,10 @@ protected:
             result << value(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
         return result;
     }
-    int lockRow() { return value("SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'").toInt(); }
+    int lockRow() {
+        return value("SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'")
+            .toInt();
+    }
 
     int firstMaintenance() { return value("SELECT MIN(\"WrtID\") FROM \"tblwrt\"").toInt(); }
     QByteArray maintenanceRecord(int wrtId, TransferVersion version = TransferVersion::V406) {
@@ -160,7 +166,8 @@ protected:
     }
 
     // A transfer file as the maintenance firms send it: the list zipped under its fixed name.
-    QString transferFile(const QString& name, const QList<QByteArray>& records, const QString& entry = kEntry) {
+    QString transferFile(const QString& name, const QList<QByteArray>& records,
+                         const QString& entry = kEntry) {
         const QString list = files.filePath(name + QStringLiteral(".list"));
         k4::test::writeTransferFile(list, k4::test::transferList(records));
         const QString zip = files.filePath(name + QStringLiteral(".xml.zip"));
@@ -170,15 +177,19 @@ protected:
 
     void open() {
         window = new TfrmImport(*main);
+        // What the prepared report prints.
         window->ReportViewer = [this](k4::core::TReports& runner) {
             report.shown = true;
-            runner.AuxDataSet->first();
-            report.importFile = runner.AuxDataSet->value("Importdatei").toString();
-            for (runner.MainDataSet->first(); !runner.MainDataSet->eof(); runner.MainDataSet->next()) {
-                const auto field = [&](const char* name) { return runner.MainDataSet->value(name).toString(); };
-                report.rows.push_back({field("Satznummer"), field("Erlaubnisnummer"), field("Wartungstermin"),
-                                       field("Aenderungen"), field("Schlammabfuhr")});
-            }
+            const auto texts = [&](const char* name) { return k4::test::itemTexts(*runner.Report, name); };
+            report.importFile = texts("memImportdatei").join('|');
+            const QStringList numbers = texts("memSatznummer");
+            const QStringList permits = texts("memErlaubnisnummer");
+            const QStringList dates = texts("memWartungstermin");
+            const QStringList changes = texts("memAenderungen");
+            const QStringList sludge = texts("memSchlammabfuhr");
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                report.rows.push_back({numbers.value(i), permits.value(i), dates.value(i),
+                                       changes.value(i).trimmed(), sludge.value(i)});
         };
         window->show();
         settle();
@@ -234,7 +245,8 @@ TEST_F(ImportWindowTest, ImportsAndCommitsAndReportsTheChangesOfEveryKeptRecord)
          {source});
     const QByteArray maintenance = newPlantMaintenance("NEU-WARTUNG-1");
     const QString codes = expectedCodes(maintenance);
-    ASSERT_TRUE(codes.startsWith("WH B1 ") && codes.contains("K01 ") && codes.contains("BN ")) << codes.toStdString();
+    ASSERT_TRUE(codes.startsWith("WH B1 ") && codes.contains("K01 ") && codes.contains("BN "))
+        << codes.toStdString();
     const QString file = transferFile("Wartung", {newPlantRecord("NEU-ANLAGE-1"), maintenance});
     const QString plants = value("SELECT COUNT(*) FROM \"tblanl\"");
 
@@ -265,7 +277,7 @@ TEST_F(ImportWindowTest, ImportsAndCommitsAndReportsTheChangesOfEveryKeptRecord)
     EXPECT_EQ(report.rows[1].Satznummer, "2");
     EXPECT_EQ(report.rows[1].Erlaubnisnummer, "NEU-WARTUNG-1");
     EXPECT_FALSE(report.rows[1].Wartungstermin.isEmpty());
-    EXPECT_EQ(report.rows[1].Aenderungen, codes);
+    EXPECT_EQ(report.rows[1].Aenderungen, codes.trimmed());
     EXPECT_EQ(report.rows[1].Schlammabfuhr, "4");
     EXPECT_TRUE(QFile::exists(file)) << "the file stays where it was when not moved";
 }
@@ -286,8 +298,13 @@ TEST_F(ImportWindowTest, DecliningTheChangesLeavesTheDatabaseAsItWas) {
 
 TEST_F(ImportWindowTest, AFailingStatementDiscardsItsRecordAloneAndARefusedOneIsCounted) {
     const QByteArray good = newPlantMaintenance("NEU-GUT");
-    // An empty number for a number column: one of the record's statements fails on execution.
-    const QByteArray faulty = withElement(newPlantMaintenance("NEU-FEHLER"), "Wartungshaeufigkeit", "");
+    // The maintenance row comes after the plant's rows: its insert fails on execution, and
+    // the plant rows written before it go with the record's savepoint.
+    exec("ALTER TABLE \"tblwrt\" ADD CONSTRAINT \"CHK_TEST_FEHLER\" CHECK (\"Wartungsbeauftragter\" IS NULL "
+         "OR "
+         "\"Wartungsbeauftragter\" <> 'FEHLER')");
+    const QByteArray faulty =
+        withElement(newPlantMaintenance("NEU-FEHLER"), "Wartungsbeauftragter", "FEHLER");
     const QString file = transferFile("Wartung", {good, faulty, good, newPlantMaintenance("NEU-LETZT")});
     const QString plants = value("SELECT COUNT(*) FROM \"tblanl\"");
     open();
@@ -347,9 +364,13 @@ TEST_F(ImportWindowTest, HostileFilesChangeNothingAndSayWhy) {
         QStringList rows;
     } cases[] = {
         {"not a zip", notZip, "Import-Datei nicht lesbar", {}},
-        {"wrong entry", transferFile("Eintrag", {newPlantMaintenance("NEU-E")}, "Liste.xml"),
-         "Import-Datei nicht lesbar", {}},
-        {"4.05 record", transferFile("Alt", {maintenanceRecord(firstMaintenance(), TransferVersion::V405)}), {},
+        {"wrong entry",
+         transferFile("Eintrag", {newPlantMaintenance("NEU-E")}, "Liste.xml"),
+         "Import-Datei nicht lesbar",
+         {}},
+        {"4.05 record",
+         transferFile("Alt", {maintenanceRecord(firstMaintenance(), TransferVersion::V405)}),
+         {},
          {"nicht unterstützt!"}},
     };
     open();
@@ -449,15 +470,17 @@ TEST_F(ImportWindowTest, TheArchiveMoveTellsWhatBecameOfTheFile) {
     int n = 0;
     for (const auto& c : cases) {
         setStoragePath(c.storage);
-        const QString file = transferFile(QStringLiteral("Ablage%1").arg(++n),
-                                          {newPlantRecord(QByteArray("NEU-ABLAGE-") + QByteArray::number(n))});
+        const QString file =
+            transferFile(QStringLiteral("Ablage%1").arg(++n),
+                         {newPlantRecord(QByteArray("NEU-ABLAGE-") + QByteArray::number(n))});
         services->messageBoxes.clear();
         report = {};
         choose(file);
         services->messageBoxAnswers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok};
         start();
         ASSERT_EQ(services->messageBoxes.size(), 3u) << c.name;
-        EXPECT_EQ(services->messageBoxes[1].text, QStringLiteral("Import-Datei nach \"%1\" verschieben?").arg(c.storage))
+        EXPECT_EQ(services->messageBoxes[1].text,
+                  QStringLiteral("Import-Datei nach \"%1\" verschieben?").arg(c.storage))
             << c.name;
         EXPECT_TRUE(services->messageBoxes[2].text.contains(c.says)) << c.name;
         EXPECT_EQ(QFile::exists(file), !c.moved) << c.name;
@@ -484,10 +507,11 @@ TEST_F(ImportWindowTest, TheRepairReplacesOldCodesOutsideThePlantsStateOnly) {
     open();
     window->FixDB();
     for (const auto& c : cases)
-        EXPECT_EQ(value("SELECT \"DefVerbaendeID\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = ?",
-                        {anl, c.chamber})
-                      .toInt(),
-                  c.after)
+        EXPECT_EQ(
+            value("SELECT \"DefVerbaendeID\" FROM \"tblanl_vk\" WHERE \"AnlID\" = ? AND \"VKNummer\" = ?",
+                  {anl, c.chamber})
+                .toInt(),
+            c.after)
             << c.chamber;
 }
 
@@ -514,7 +538,8 @@ TEST(ImportReportRows, ReadTheKeptRecordsOfTheLog) {
         "[MARKER][END][OK]:4",
     };
     EXPECT_EQ(ReadImportReportRows(log, {0, 3}),
-              (std::vector<ImportReportRow>{{"1", "A-1", "17.12.2026", "WH K10 F2 ", "2"}, {"4", "B-2", "", "", "0"}}));
+              (std::vector<ImportReportRow>{{"1", "A-1", "17.12.2026", "WH K10 F2 ", "2"},
+                                            {"4", "B-2", "", "", "0"}}));
     EXPECT_THROW(ReadImportReportRows({"[MARKER][BGN]:0", "[VALUE][/x/FaekalSchlAbfErf_K1]:ja"}, {0}),
                  std::invalid_argument);
 }
