@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
     test::writeTransferFile(scriptFile, script);
     std::printf("records %zu, imported %d%s\n", result.Found.size(), imported,
                 result.Error.isEmpty() ? "" : qPrintable(" (ended early: " + result.Error + ")"));
+    std::printf(
+        "split %.0f ms, validation %.0f ms, statements built and executed %.0f ms (executed %.0f ms)\n",
+        result.SplitMs, result.ValidateMs, result.BuildMs, result.ExecuteMs);
 
     const double isqlMs = runIsql(qEnvironmentVariable("KLARION4_BENCH_ISQL_DATABASE"), scriptFile);
     if (isqlMs < 0)

@@ -8,9 +8,12 @@
 #include "platform/xml/XPathDocument.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 using namespace k4;
 
@@ -32,11 +35,23 @@ QString endMarker(unsigned char outcome) {
     }
 }
 
-// Writes the file beside and puts it in place only when every byte was written.
+// Writes the file beside and puts it in place only when every byte was
+// written; the rename replaces the older file in one step. The trace is
+// rewritten for every record, so it is not forced to the disk each time.
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const QString beside = path + QStringLiteral(".part");
+    QFile file(beside);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(QFile::encodeName(beside).toStdString(),
+                                QFile::encodeName(path).toStdString(), error);
+    if (!written || error) {
+        QFile::remove(beside);
         throw WorkFileError(path);
+    }
 }
 
 class MemoryLines : public QBuffer {

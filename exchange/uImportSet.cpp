@@ -4,6 +4,7 @@
 #include "exchange/uImportSetTools_Klarion4.h"
 #include "exchange/uImportTools.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/text/Codec.h"
 #include "platform/xml/XPathDocument.h"
 
@@ -41,6 +42,20 @@ QString executedText(const QString& statement) {
     if (text.endsWith(QLatin1Char(';')))
         text.chop(1);
     return text;
+}
+
+// Runs a check or lookup: false when no row came back. A value longer than its
+// column matches no stored row, so it finds nothing instead of ending the import.
+bool selectsRow(TDatabase& database, const QString& select, const db::Params& params) {
+    try {
+        database.OpenQuery(select, params);
+    } catch (const db::TextParameterError& error) {
+        if (error.fault() != db::TextParameterError::Fault::TooLong)
+            throw;
+        database.DataSet = {};
+        return false;
+    }
+    return !database.DataSet.eof();
 }
 
 } // namespace
@@ -117,13 +132,6 @@ TImportSet& TImportSet::AddChild(const QString& elementName) {
     return *Children.back();
 }
 
-int TImportSet::ImportNode(TDatabase& database, QIODevice& sqlFile, QIODevice& logFile,
-                           const xml::XPathDocument& document, const QString& parentPath) {
-    std::vector<ImportStatement> statements;
-    ImportOutput output{sqlFile, logFile, statements};
-    return ImportNode(database, output, document, parentPath);
-}
-
 int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
                            const QString& parentPath) {
     const QString path = parentPath + QLatin1Char('/') + ElementName;
@@ -179,8 +187,7 @@ int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml:
             expression += check.KeyExpression.mid(done);
             select += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
         }
-        database.OpenQuery(select, params);
-        const bool found = !database.DataSet.eof() && database.DataSet.fields(0).asInteger() > 0;
+        const bool found = selectsRow(database, select, params) && database.DataSet.fields(0).asInteger() > 0;
         if (check.Kind == 0) {
             if (found)
                 return 2;
@@ -199,11 +206,10 @@ void TImportSet::RunKeyLookup(TDatabase& database, const xml::XPathDocument& doc
     // Where several rows carry the key, the oldest one is taken, as the
     // mappings' key expressions do.
     const QString id = db::quoteIdentifier(KeyLookup.IdColumn);
-    database.OpenQuery(
+    const QString lookup =
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
-            .arg(id, db::quoteIdentifier(KeyLookup.Table), db::quoteIdentifier(KeyLookup.KeyColumn)),
-        {key});
-    if (database.DataSet.eof())
+            .arg(id, db::quoteIdentifier(KeyLookup.Table), db::quoteIdentifier(KeyLookup.KeyColumn));
+    if (!selectsRow(database, lookup, {key}))
         return;
     const QString found = database.DataSet.fields(0).asString();
     if (found.isEmpty())

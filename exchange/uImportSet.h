@@ -118,20 +118,17 @@ public:
     TImportSet& AddChild(const QString& elementName);
 
     // Walks every occurrence of ElementName below parentPath: checks, key
-    // lookup, one statement line per target table into sqlFile, notes into
-    // logFile, the children, the post statements. 0 when an occurrence was
-    // processed, 1 when the element does not occur, 2 when a refusing check
-    // matched (nothing of that occurrence is written). Database errors and
-    // work-file errors are thrown.
+    // lookup, one statement per target table, notes into output.LogFile, the
+    // children, the post statements. 0 when an occurrence was processed, 1 when
+    // the element does not occur, 2 when a refusing check matched (nothing of
+    // that occurrence is written). Database errors and work-file errors are
+    // thrown.
     //
-    // Each statement line of sqlFile is the statement as text, its values as
-    // escaped literals (EscapeSql); the statement itself goes to
-    // output.Statements with its values as parameters.
+    // Each statement goes to output.Statements with its values as parameters,
+    // and as a trace line to output.SqlFile with its values as escaped
+    // literals (EscapeSql).
     int ImportNode(TDatabase& database, ImportOutput& output, const k4::xml::XPathDocument& document,
                    const QString& parentPath);
-    // The same, for a caller that only wants the files.
-    int ImportNode(TDatabase& database, QIODevice& sqlFile, QIODevice& logFile,
-                   const k4::xml::XPathDocument& document, const QString& parentPath);
 
     QString ElementName;
     QString Version;

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
@@ -40,6 +41,10 @@ void runToEnd(thread::Worker& worker, const std::function<void()>& start) {
     if (!finished)
         loop.exec();
     EXPECT_TRUE(worker.wait(60000));
+}
+
+double elapsedMs(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 QString rootNameOf(const QByteArray& record) {
@@ -99,6 +104,8 @@ ImportRunResult ImportRun::importArchive(const QString& zipFile) {
 }
 
 ImportRunResult ImportRun::importList(const QString& listFile) {
+    QElapsedTimer timer;
+    timer.start();
     TImportSet_Klarion4 plants(0);
     TImportSet_Klarion4 maintenances(1);
     TImportSAX splitter;
@@ -110,6 +117,7 @@ ImportRunResult ImportRun::importList(const QString& listFile) {
     std::vector<TImportSetRecord> found;
     splitter.SetFoundCallback([&] { found.push_back(splitter.CurrentRecord()); });
     runToEnd(splitter.Thread(), [&] { splitter.Start(); });
+    const double splitMs = elapsedMs(timer);
 
     const xml::SchemaValidator schema(transferSchemaFile(), text::Charset::Iso8859_15);
     EXPECT_TRUE(schema.isUsable());
@@ -119,10 +127,16 @@ ImportRunResult ImportRun::importList(const QString& listFile) {
             EXPECT_TRUE(result.valid) << result.messages.join('\n').toStdString();
             record.Accepted = result.valid;
         }
-    return build(std::move(found));
+    const double validateMs = elapsedMs(timer) - splitMs;
+    ImportRunResult result = build(std::move(found));
+    result.SplitMs = splitMs;
+    result.ValidateMs = validateMs;
+    return result;
 }
 
 ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
+    QElapsedTimer timer;
+    timer.start();
     ImportRunResult result;
     result.Found = records;
     TImportSet_Klarion4 plants(0);
@@ -135,19 +149,25 @@ ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
     builder.WorkFolder = m_workFolder;
     const QString sqlFile = m_workFolder + QStringLiteral("/sql.txt");
     builder.OnImportRecordDone = [&] {
-        result.OnWorkerThread = result.OnWorkerThread && QThread::currentThread() == qApp->thread();
+        result.OnOwnerThread = result.OnOwnerThread && QThread::currentThread() == qApp->thread();
         ImportedRecord record;
         record.Index = builder.CurrentRecordIndex;
         record.Outcome = builder.Outcome;
         record.SqlLines = workLines(readFile(sqlFile));
+        QElapsedTimer execution;
+        execution.start();
         record.Result = ExecuteImportRecord(m_database, builder.CurrentRecordIndex, builder.Outcome,
                                             builder.RecordStatements());
+        result.ExecuteMs += elapsedMs(execution);
         result.Records.push_back(record);
+        if (AfterRecord)
+            AfterRecord(builder);
     };
     builder.Thread().onError = [&](std::exception_ptr error) { result.Error = thread::describe(error); };
     runToEnd(builder.Thread(), [&] { builder.Start(); });
     if (m_database.Transaction.isActive())
         m_database.Transaction.commit();
+    result.BuildMs = elapsedMs(timer);
     result.LogLines = workLines(readFile(m_workFolder + QStringLiteral("/log.txt")));
     result.SqlAfter = workLines(readFile(sqlFile));
     return result;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace k4::exchange {
@@ -27,10 +28,15 @@ struct ImportedRecord {
 struct ImportRunResult {
     std::vector<exchange::TImportSetRecord> Found;
     std::vector<ImportedRecord> Records;
-    QStringList LogLines;       // log.txt after the run
-    QStringList SqlAfter;       // sql.txt after the run
-    QString Error;              // why the builder ended early; empty when it did not
-    bool OnWorkerThread = true; // the pre-checks ran off the owner thread, the statements on it
+    QStringList LogLines;      // log.txt after the run
+    QStringList SqlAfter;      // sql.txt after the run
+    QString Error;             // why the builder ended early; empty when it did not
+    bool OnOwnerThread = true; // every hand-over ran on the owner thread
+    // Milliseconds of the steps: unpacking and splitting, validating, building and executing.
+    double SplitMs = 0;
+    double ValidateMs = 0;
+    double BuildMs = 0;
+    double ExecuteMs = 0; // of BuildMs: the statements run in the hand-overs
 };
 
 // The import engine without its window, on a connected TDatabase: the
@@ -47,6 +53,9 @@ public:
     // A zipped transfer file: its list entry is unpacked, split, validated and built.
     ImportRunResult importArchive(const QString& zipFile);
     ImportRunResult importList(const QString& listFile);
+
+    // Called inside each hand-over after the record's statements ran.
+    std::function<void(exchange::TImport&)> AfterRecord;
 
 private:
     ImportRunResult build(std::vector<exchange::TImportSetRecord> records);

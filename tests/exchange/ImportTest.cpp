@@ -108,11 +108,13 @@ protected:
         transaction.commit();
     }
 
-    ImportRunResult run(const QList<QByteArray>& records, const QList<int>& unsupported = {}) {
+    ImportRunResult run(const QList<QByteArray>& records, const QList<int>& unsupported = {},
+                        std::function<void(TImport&)> afterRecord = {}) {
         ImportRun importRun(import, dir.filePath(QStringLiteral("import%1").arg(++runs)));
+        importRun.AfterRecord = std::move(afterRecord);
         ImportRunResult result = importRun.importRecords(records, unsupported);
         EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
-        EXPECT_TRUE(result.OnWorkerThread);
+        EXPECT_TRUE(result.OnOwnerThread);
         return result;
     }
 
@@ -287,6 +289,25 @@ TEST_F(ImportTest, MarkersCountEveryFoundRecordAndTheSecondOfTwoEqualRecordsIsRe
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {plantOf("NEU-2026-2")}), "1");
 }
 
+TEST_F(ImportTest, AnUnreadableOrCancelledRecordIsNeverReportedAsImported) {
+    // A split file that cannot be read after all: no statements, not imported.
+    const ImportRunResult unread =
+        run({"<TransferSatz_Wartung><Version>4.06</Version>", newPlantRecord("NEU-1")});
+    ASSERT_EQ(unread.Records.size(), 2u);
+    EXPECT_EQ(unread.Records[0].Outcome, ImportOutcomeUnread);
+    EXPECT_EQ(unread.Records[0].Result, Result::Discarded);
+    EXPECT_EQ(unread.Records[0].SqlLines, QStringList({"[MARKER][BGN]:0", "[MARKER][END][FAIL][READ]:0"}));
+    EXPECT_EQ(unread.Records[1].Result, Result::Imported);
+
+    // A cancel inside a hand-over: no further record, no further marker.
+    const ImportRunResult cancelled =
+        run({newPlantRecord("NEU-2"), newPlantRecord("NEU-3"), newPlantRecord("NEU-4")}, {},
+            [](TImport& builder) { builder.Cancel(); });
+    EXPECT_EQ(resultsOf(cancelled), std::vector<Result>{Result::Imported});
+    EXPECT_EQ(markers(cancelled.LogLines), QStringList({"[MARKER][BGN]:0", "[MARKER][END][OK]:0"}));
+    EXPECT_EQ(plantOf("NEU-3"), 0);
+}
+
 TEST_F(ImportTest, TheMaintenanceContractFollowsTheRule) {
     const struct {
         QByteArray permit;
@@ -381,9 +402,13 @@ TEST_F(ImportTest, AFaultyRecordIsRolledBackAloneAndTextsArriveVerbatim) {
     texts = withElement(texts, "BehobeneMaengel", "Deckel &#39;lose&#39;&#13;&#10;\\r\\n; DROP TABLE x; --");
     texts = withElement(texts, "Ort", "Sankt Georgen \\ Nord", "Anlage_Allgemein");
 
-    const ImportRunResult result = run({newPlantRecord("NEU-GUT"), faulty, texts});
-    EXPECT_EQ(resultsOf(result),
-              std::vector<Result>({Result::Imported, Result::Discarded, Result::Imported}));
+    // A name longer than its column: no check or lookup can match it, the insert refuses it.
+    const QByteArray overlong =
+        withElement(newPlantRecord("NEU-LANG"), "Wartungsbeauftragter", QByteArray(150, 'x'));
+
+    const ImportRunResult result = run({newPlantRecord("NEU-GUT"), faulty, texts, overlong});
+    EXPECT_EQ(resultsOf(result), std::vector<Result>({Result::Imported, Result::Discarded, Result::Imported,
+                                                      Result::Discarded}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl\""), QString::number(plants.toInt() + 2));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl_vk\""), QString::number(chambers.toInt() + 24));
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\""), QString::number(maintenances.toInt() + 2));
