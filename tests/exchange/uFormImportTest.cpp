@@ -338,6 +338,7 @@ TEST_F(ImportWindowTest, AnotherMainProgramConnectedMakesTheWindowRefuse) {
 }
 
 TEST_F(ImportWindowTest, TheLockRowIsSetWhileTheWindowIsOpen) {
+    EXPECT_TRUE(main->menuItem("Datenimportieren1")->isEnabled());
     open();
     EXPECT_TRUE(services->dialogs.empty());
     EXPECT_TRUE(main->ImportOpen);
