@@ -7,8 +7,9 @@ class TfrmMain;
 namespace k4::exchange {
 
 // Hands the data exchange's operations to the earlier folders at start-up:
-// the plant export behind the plant window's "E&xport" and the search window
-// (command "&Suche...").
+// the plant export behind the plant window's "E&xport", the search window
+// (command "&Suche...") and the import window behind the main window's import
+// command.
 void RegisterExchangeModule(core::TfrmMain& main);
 
 } // namespace k4::exchange

@@ -1,0 +1,46 @@
+#include "ImportStore.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace k4::store {
+
+namespace {
+
+const QString kApplicationUser = QStringLiteral("APPLICATION");
+
+const QString kCountConnections =
+    QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$USER = ? AND MON$SYSTEM_FLAG = 0");
+
+const QString kSetLock =
+    QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?");
+
+const QString kReplaceCode =
+    QStringLiteral("UPDATE \"tblanl_vk\" anl_vk SET anl_vk.\"DefVerbaendeID\" = ? "
+                   "WHERE anl_vk.\"DefVerbaendeID\" = ? AND anl_vk.\"DefVerbaendeID\" NOT IN ("
+                   "SELECT def_verbaende.\"DefVerbaendeID\" FROM \"tbldef_verbaende\" def_verbaende "
+                   "JOIN \"tblanl_erlaubnis\" anl_erlaubnis "
+                   "ON anl_erlaubnis.\"DefBundeslaenderID\" = def_verbaende.\"DefBundeslaenderID\" "
+                   "WHERE anl_erlaubnis.\"AnlID\" = anl_vk.\"AnlID\")");
+
+} // namespace
+
+int CountApplicationConnections(db::Transaction& transaction) {
+    return db::select(transaction, kCountConnections, {kApplicationUser}).field(0, 0).asInt();
+}
+
+void SetImportLock(db::Transaction& transaction, bool locked) {
+    db::exec(transaction, kSetLock, {locked ? 1 : 0, QStringLiteral("SynBlocking")});
+}
+
+int ReplaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap) {
+    db::Query replace(transaction, kReplaceCode);
+    int changed = 0;
+    for (const auto& [code, id] : codeMap) {
+        replace.run({id, code});
+        changed += static_cast<int>(replace.rowsAffected());
+    }
+    return changed;
+}
+
+} // namespace k4::store
