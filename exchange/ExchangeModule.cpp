@@ -1,5 +1,6 @@
 #include "ExchangeModule.h"
 
+#include "uFormAuswertung.h"
 #include "uFormSuche.h"
 #include "uTransvoys_Klarion4.h"
 
@@ -10,6 +11,7 @@ namespace k4::exchange {
 void RegisterExchangeModule(core::TfrmMain& main) {
     core::RegisterPlantExport([](const core::PlantExportIds& plants) { QuickExport(0, plants); });
     RegisterSearchWindow(main);
+    RegisterEvaluationWindow(main);
 }
 
 } // namespace k4::exchange

@@ -8,7 +8,8 @@ namespace k4::exchange {
 
 // Hands the data exchange's operations to the earlier folders at start-up:
 // the plant export behind the plant window's "E&xport" and the search window
-// (command "&Suche...").
+// (command "&Suche...") and the evaluation chart (command "&Anlagenspezifische
+// Entwicklung").
 void RegisterExchangeModule(core::TfrmMain& main);
 
 } // namespace k4::exchange

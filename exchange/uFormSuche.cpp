@@ -481,6 +481,8 @@ void TfrmSuche::buildButtons() {
     connect(agbAuswahlOeffnen, &QPushButton::clicked, this,
             db::silently([this](bool) { agbAuswahlOeffnenClick(); }));
     connect(agbExportXML, &QPushButton::clicked, this, db::silently([this](bool) { agbExportXMLClick(); }));
+    connect(agbReportResults, &QPushButton::clicked, this, db::silently([this](bool) { agbReportResultsClick(); }));
+    connect(agbReportDetails, &QPushButton::clicked, this, db::silently([this](bool) { agbReportDetailsClick(); }));
     connect(agbExportExcel, &QPushButton::clicked, this, db::silently([this](bool) { agbExportExcelClick(); }));
     connect(agbExportCSV, &QPushButton::clicked, this, db::silently([this](bool) { agbExportCSVClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
@@ -730,9 +732,8 @@ void TfrmSuche::setResultButtons(bool hasResults, int kind) {
     agbExportExcel->setEnabled(hasResults);
     agbExportCSV->setEnabled(hasResults);
     agbExportXML->setEnabled(hasResults && kind == 0);
-    // The reports of the results come with their templates; until then they stay off.
-    agbReportResults->setEnabled(false);
-    agbReportDetails->setEnabled(false);
+    agbReportResults->setEnabled(hasResults);
+    agbReportDetails->setEnabled(hasResults);
 }
 
 void TfrmSuche::apcSucheChange() {
