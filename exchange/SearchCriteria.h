@@ -35,8 +35,8 @@ struct TGetResultsSet_Anlagen {
     QString VerfahrenText;
     QDate WartungVon;
     QDate WartungBis;
-    int CSBWert = 0;  // mg/l
-    int BSB5Wert = 0; // mg/l
+    int CSBWert = 0;           // mg/l
+    int BSB5Wert = 0;          // mg/l
     int EigenwartungIndex = 0; // 0 "Nein", 1 "Ja"
     QString EigenwartungText;
     int BewertungIndex = 0; // 0 without visible defects, 1 slight, 2 serious

@@ -16,18 +16,26 @@ QString dateOf(const QString& column) {
     return QStringLiteral("CAST(%1 AS DATE)").arg(column);
 }
 
-// The key of a plant's latest maintenance (the greatest date), counting only
-// the maintenances inside the period when one is given. Ties: the first the
-// database delivers.
-QString latestMaintenance(const QString& plantColumn, bool from, bool to) {
-    const QString date = dateOf(QStringLiteral("lw.\"Wartungstermin\""));
-    QString sql = QStringLiteral("(SELECT FIRST 1 lw.\"WrtID\" FROM \"tblwrt\" lw WHERE lw.\"AnlID\" = ") +
-                  plantColumn;
+// Joins the latest maintenance of the plant "a" as "w": the maintenance with
+// the greatest date, counting only those inside the period when one is given
+// (its dates are the statement's next parameters); of several on that date
+// the one entered last. Grouped per plant, so the server reads each plant's
+// maintenances once through their index, without a sort per plant.
+QString latestMaintenanceJoin(bool from, bool to) {
+    const QString date = dateOf(QStringLiteral("ly.\"Wartungstermin\""));
+    QStringList period;
     if (from)
-        sql += QStringLiteral(" AND ") + date + QStringLiteral(" >= ?");
+        period.append(date + QStringLiteral(" >= ?"));
     if (to)
-        sql += QStringLiteral(" AND ") + date + QStringLiteral(" <= ?");
-    return sql + QStringLiteral(" ORDER BY ") + date + QStringLiteral(" DESC)");
+        period.append(date + QStringLiteral(" <= ?"));
+    return QStringLiteral("LEFT JOIN (SELECT lx.\"AnlID\", MAX(lx.\"WrtID\") AS \"WrtID\" FROM \"tblwrt\" lx"
+                          " JOIN (SELECT ly.\"AnlID\", MAX(") +
+           date + QStringLiteral(") AS \"Datum\" FROM \"tblwrt\" ly") +
+           (period.isEmpty() ? QString() : QStringLiteral(" WHERE ") + period.join(QStringLiteral(" AND "))) +
+           QStringLiteral(" GROUP BY ly.\"AnlID\") ld ON ld.\"AnlID\" = lx.\"AnlID\" AND ") +
+           dateOf(QStringLiteral("lx.\"Wartungstermin\"")) +
+           QStringLiteral(" = ld.\"Datum\" GROUP BY lx.\"AnlID\") lm ON lm.\"AnlID\" = a.\"AnlID\""
+                          " LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = lm.\"WrtID\"");
 }
 
 // The rating of a maintenance as the results show it.
@@ -46,9 +54,20 @@ QString twoPlaces(const QString& column, const QString& name) {
 }
 
 // The statement text grows in reading order, and so do its parameters.
+//
+// Where a kind needs the latest maintenance and its rows to exist, the
+// statements still join them as outer joins and test their keys in the
+// conditions: the server then goes from the plant to its latest maintenance
+// and its rows by their keys, in this order, whatever its statistics say,
+// instead of reading every maintenance chamber first.
+//
+// A plant's chambers are found by the plant's index alone ("VKNummer" + 0):
+// the index of the chamber number holds every plant's chamber n and would
+// be read whole for every plant.
 class StatementBuilder {
 public:
-    explicit StatementBuilder(const QString& selectAndFrom) : m_sql(selectAndFrom) {}
+    explicit StatementBuilder(const QString& selectAndFrom)
+        : m_sql(selectAndFrom) {}
 
     StatementBuilder& from(const QString& text, std::initializer_list<QVariant> values = {}) {
         m_sql += QLatin1Char(' ') + text;
@@ -94,8 +113,8 @@ const QString kPlantColumns = QStringLiteral(
     "a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\"");
 
 // The removal's date column of each status 0 to 4.
-constexpr std::array<const char*, 5> kStatusDateColumns = {
-    "SollTermin", "AbfuhrBestellt", "AbfuhrErfolgt", "GebuehrenbVersendet", "GebuehrenbEingegangen"};
+constexpr std::array<const char*, 5> kStatusDateColumns = {"SollTermin", "AbfuhrBestellt", "AbfuhrErfolgt",
+                                                           "GebuehrenbVersendet", "GebuehrenbEingegangen"};
 
 } // namespace
 
@@ -134,23 +153,23 @@ QDate fiveYearsBefore(const QDate& today) {
 
 SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
     StatementBuilder statement(
-        QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Ortsteil\", "
-                       "a.\"Strasse\", a.\"HausNr\", t.\"Bezeichnung\" AS \"Verfahren\", w.\"Wartungstermin\", "
-                       "p.\"P_CSB\", p.\"P_BSB5\", "
-                       "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
+        QStringLiteral(
+            "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Ortsteil\", "
+            "a.\"Strasse\", a.\"HausNr\", t.\"Bezeichnung\" AS \"Verfahren\", w.\"Wartungstermin\", "
+            "p.\"P_CSB\", p.\"P_BSB5\", "
+            "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
         kRatingText +
         QStringLiteral(" FROM \"tblanl\" a"
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
                        " JOIN \"tblanl_bio\" b ON b.\"AnlID\" = a.\"AnlID\" AND b.\"BioNummer\" = 1"
-                       " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1"
+                       " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" + 0 = 1"
                        " LEFT JOIN \"tbldef_anl_typen\" t ON t.\"DefAnlTypenID\" = b.\"DefAnlTypenID\""));
     QVariantList period;
     if (c.UseWartungVon)
         period.append(c.WartungVon);
     if (c.UseWartungBis)
         period.append(c.WartungBis);
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), c.UseWartungVon, c.UseWartungBis));
+    statement.from(latestMaintenanceJoin(c.UseWartungVon, c.UseWartungBis));
     for (const QVariant& date : period)
         statement.param(date);
     statement.from(QStringLiteral("LEFT JOIN \"tblwrt_probe\" p ON p.\"WrtID\" = w.\"WrtID\""
@@ -188,13 +207,14 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
         "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", f.\"Firma1\", "
         "w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM \"tblanl\" a"
         " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-                   QStringLiteral(" JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
-                                  " JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt\" x WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
-                        dateOf(QStringLiteral("x.\"Wartungstermin\"")) + QStringLiteral(" >= ?)"),
-                    {c.PlanTermin});
+    statement.from(latestMaintenanceJoin(false, false) +
+                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
+                                  " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
+    statement.where(
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt\" x WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
+            dateOf(QStringLiteral("x.\"Wartungstermin\"")) + QStringLiteral(" >= ?)"),
+        {c.PlanTermin});
     return statement.finish();
 }
 
@@ -211,10 +231,9 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
                        " JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""
                        " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-                   QStringLiteral(" JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("f.\"Status\" = 0"));
+    statement.from(latestMaintenanceJoin(false, false) +
+                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("f.\"Status\" = 0 AND o.\"WrtID\" IS NOT NULL"));
     const QString target = dateOf(QStringLiteral("f.\"SollTermin\""));
     if (c.UseSofort)
         statement.where(target + (c.SofortIndex == 1 ? QStringLiteral(" <= ?") : QStringLiteral(" > ?")),
@@ -224,7 +243,8 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
         statement.where(target + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
     }
     if (c.UseLetzte)
-        statement.where(dateOf(QStringLiteral("f.\"AbfuhrBestellt\"")) + QStringLiteral(" < ?"), {c.LetzteVor});
+        statement.where(dateOf(QStringLiteral("f.\"AbfuhrBestellt\"")) + QStringLiteral(" < ?"),
+                        {c.LetzteVor});
     return statement.finish();
 }
 
@@ -236,19 +256,21 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
     }
     StatementBuilder statement(
         QStringLiteral("SELECT ") + kPlantColumns +
-        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") + shares +
-        twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
+        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
+        shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
         QStringLiteral(" FROM \"tblanl\" a JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
-                   QStringLiteral(" JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
-                                  " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
-                                  " AND v.\"VKNummer\" = wv.\"VKNummer\""
-                                  " JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.from(
+        latestMaintenanceJoin(false, false) +
+        QStringLiteral(" LEFT JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
+                       " LEFT JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
+                       " AND v.\"VKNummer\" + 0 = wv.\"VKNummer\""
+                       " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("v.\"AnlVKID\" IS NOT NULL AND o.\"WrtID\" IS NOT NULL"));
     const std::array<int, 4> minimums = {c.MinKammer1, c.MinKammer2, c.MinKammer3, c.MinKammer4};
     for (int part = 1; part <= 4; ++part) {
-        statement.where(QStringLiteral("(wv.\"Schlammanteil%1\" >= ? OR wv.\"Schlammanteil%1\" IS NULL)").arg(part),
-                        {minimums[static_cast<size_t>(part - 1)]});
+        statement.where(
+            QStringLiteral("(wv.\"Schlammanteil%1\" >= ? OR wv.\"Schlammanteil%1\" IS NULL)").arg(part),
+            {minimums[static_cast<size_t>(part - 1)]});
     }
     statement.where(QStringLiteral("wv.\"SchlammWasser\" >= ?"), {c.MinGesamt});
     return statement.finish();
@@ -267,7 +289,8 @@ QString statusCondition(int status, bool usePeriod, const QDate& from, const QDa
     QString condition = QStringLiteral("f.\"Status\" = ?");
     if (usePeriod && status >= 0 && status < static_cast<int>(kStatusDateColumns.size())) {
         const QString column =
-            QStringLiteral("f.") + db::quoteIdentifier(QString::fromLatin1(kStatusDateColumns[static_cast<size_t>(status)]));
+            QStringLiteral("f.") +
+            db::quoteIdentifier(QString::fromLatin1(kStatusDateColumns[static_cast<size_t>(status)]));
         condition += QStringLiteral(" AND ") + dateOf(column) + QStringLiteral(" BETWEEN ? AND ?");
         values.append(from);
         values.append(to);
@@ -279,7 +302,8 @@ QString statusCondition(int status, bool usePeriod, const QDate& from, const QDa
 
 SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgung& c, const QDate& today) {
     StatementBuilder statement(QStringLiteral(
-        "SELECT v.\"AnlID\" AS \"TFID\", v.\"KennNrGemeinde\", f.\"SollTermin\", f.\"Abgefahren\", f.\"Status\", "
+        "SELECT v.\"AnlID\" AS \"TFID\", v.\"KennNrGemeinde\", f.\"SollTermin\", f.\"Abgefahren\", "
+        "f.\"Status\", "
         "f.\"AbfuhrBestellt\", f.\"AbfuhrErfolgt\", f.\"GebuehrenbVersendet\", f.\"GebuehrenbEingegangen\" "
         "FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""));
     QVariantList values;
@@ -297,13 +321,11 @@ SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgun
 }
 
 SearchStatement wartungsfirmenStatement(const TGetResultsSet_Wartungsfirmen& c) {
-    StatementBuilder statement(
-        QStringLiteral("SELECT ") + kPlantColumns +
-        QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
-        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\" FROM \"tblanl\" a"
-                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-                   latestMaintenance(QStringLiteral("a.\"AnlID\""), false, false) +
+    StatementBuilder statement(QStringLiteral("SELECT ") + kPlantColumns +
+                               QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
+                               QStringLiteral(", o.\"Nachname\" AS \"Betreiber\" FROM \"tblanl\" a"
+                                              " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
+    statement.from(latestMaintenanceJoin(false, false) +
                    QStringLiteral(" LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("EXISTS (SELECT 1 FROM \"tblwrt\" x JOIN \"tblwrt_firmen\" xf"
@@ -323,17 +345,19 @@ SearchStatement schlammentsorgungDetailsStatement(int anlId) {
         QStringLiteral("SELECT e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\", "
                        "v.\"Bezeichnung\", ") +
         amounts + twoPlaces(QStringLiteral("f.\"Gesamtmenge\""), QStringLiteral("Gesamtmenge")) +
-        QStringLiteral(" FROM \"tblanl_vk\" v JOIN \"tblanl_vk_faekal\" f ON f.\"AnlVKID\" = v.\"AnlVKID\""
-                       " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
-                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.where(QStringLiteral("v.\"AnlID\" = ?"), {anlId});
+        QStringLiteral(" FROM \"tblanl_vk\" v JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
+                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
+                       " LEFT JOIN \"tblanl_vk_faekal\" f ON f.\"AnlVKID\" = v.\"AnlVKID\""));
+    // From the plant's chambers to their removals, not through every removal.
+    statement.where(QStringLiteral("v.\"AnlID\" = ? AND f.\"AnlVKID\" IS NOT NULL"), {anlId});
     return statement.finish();
 }
 
 std::vector<SearchChoice> searchStates(db::Transaction& transaction) {
     const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT \"DefBundeslaenderID\", \"Bezeichnung\" FROM \"tbldef_bundeslaender\" "
-                                    "ORDER BY \"DefBundeslaenderID\""));
+        transaction,
+        QStringLiteral("SELECT \"DefBundeslaenderID\", \"Bezeichnung\" FROM \"tbldef_bundeslaender\" "
+                       "ORDER BY \"DefBundeslaenderID\""));
     std::vector<SearchChoice> states;
     for (int row = 0; row < rows.rowCount(); ++row)
         states.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).asString()});
@@ -342,10 +366,11 @@ std::vector<SearchChoice> searchStates(db::Transaction& transaction) {
 
 QStringList searchFirms(db::Transaction& transaction) {
     // Grouped by the joined text, so firms that differ only in Firma2 stay apart.
-    const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT ") + firmText(QStringLiteral("f")) +
-                         QStringLiteral(" AS \"Firma\", MIN(f.\"Firma1\") FROM \"tblwrt_firmen\" f GROUP BY 1 "
-                                        "ORDER BY 2, 1"));
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT ") + firmText(QStringLiteral("f")) +
+                       QStringLiteral(" AS \"Firma\", MIN(f.\"Firma1\") FROM \"tblwrt_firmen\" f GROUP BY 1 "
+                                      "ORDER BY 2, 1"));
     QStringList firms;
     for (int row = 0; row < rows.rowCount(); ++row)
         firms.append(rows.field(row, 0).asString());

@@ -21,8 +21,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -210,8 +210,9 @@ TfrmSuche::TfrmSuche(TfrmMain& main)
     apcSuche->addTab(buildSchlammanteilePage(), QStringLiteral(" Schlammanteile "));
     apcSuche->addTab(buildSchlammentsorgungPage(), QStringLiteral(" Schlammentsorgung "));
     apcSuche->addTab(buildWartungsfirmenPage(), QStringLiteral(" Wartungsfirmen "));
-    const QStringList pageNames = {QStringLiteral("atsAnl"),  QStringLiteral("atsProt"), QStringLiteral("atsSAbf"),
-                                   QStringLiteral("atsSAnt"), QStringLiteral("atsSEnt"), QStringLiteral("atsWFr")};
+    const QStringList pageNames = {QStringLiteral("atsAnl"),  QStringLiteral("atsProt"),
+                                   QStringLiteral("atsSAbf"), QStringLiteral("atsSAnt"),
+                                   QStringLiteral("atsSEnt"), QStringLiteral("atsWFr")};
     for (int page = 0; page < apcSuche->count(); ++page)
         apcSuche->widget(page)->setObjectName(pageNames[page]);
     buildResults(panel);
@@ -234,13 +235,19 @@ void TfrmSuche::FormClose() {
     m_main.SucheOpen = false;
 }
 
+void TfrmSuche::showEvent(QShowEvent* event) {
+    ui::MdiChild::showEvent(event);
+    agbSchliessen->setFocus();
+}
+
 // ---- Building ---------------------------------------------------------------
 
 QWidget* TfrmSuche::buildAnlagenPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     grid->setVerticalSpacing(2);
-    chkAnlErlaubnisnummer = filterBox(QStringLiteral("chkAnlErlaubnisnummer"), QStringLiteral("Erlaubnisnummer"), page);
+    chkAnlErlaubnisnummer =
+        filterBox(QStringLiteral("chkAnlErlaubnisnummer"), QStringLiteral("Erlaubnisnummer"), page);
     aedAnlErlaubnisnummer = textField(QStringLiteral("aedAnlErlaubnisnummer"), page);
     chkAnlOrtsteil = filterBox(QStringLiteral("chkAnlOrtsteil"), QStringLiteral("Ort / Ortsteil"), page);
     aedAnlOrt = textField(QStringLiteral("aedAnlOrt"), page);
@@ -263,7 +270,8 @@ QWidget* TfrmSuche::buildAnlagenPage() {
     chkAnlBSB5 = filterBox(QStringLiteral("chkAnlBSB5"), QStringLiteral("Ablaufwert BSB5 größer als"), page);
     aseAnlBSB5 = numberField(QStringLiteral("aseAnlBSB5"), 1000, 40, page);
     lblAnlBSB5 = label(QStringLiteral("lblAnlBSB5"), QStringLiteral("mg/l"), page);
-    chkAnlEigenwartung = filterBox(QStringLiteral("chkAnlEigenwartung"), QStringLiteral("Mit Eigenwartung"), page);
+    chkAnlEigenwartung =
+        filterBox(QStringLiteral("chkAnlEigenwartung"), QStringLiteral("Mit Eigenwartung"), page);
     cmbAnlEigenwartung =
         listField(QStringLiteral("cmbAnlEigenwartung"), {QStringLiteral("Nein"), QStringLiteral("Ja")}, page);
     cmbAnlEigenwartung->setCurrentIndex(1);
@@ -312,23 +320,24 @@ QWidget* TfrmSuche::buildProtokollePage() {
 QWidget* TfrmSuche::buildSchlammabfuhrPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    chkSAbfAbfuhrSofort =
-        filterBox(QStringLiteral("chkSAbfAbfuhrSofort"), QStringLiteral("Schlammabfuhr sofort erforderlich"), page);
-    cmbSAbfAbfuhrSofort =
-        listField(QStringLiteral("cmbSAbfAbfuhrSofort"), {QStringLiteral("Nein"), QStringLiteral("Ja")}, page);
+    chkSAbfAbfuhrSofort = filterBox(QStringLiteral("chkSAbfAbfuhrSofort"),
+                                    QStringLiteral("Schlammabfuhr sofort erforderlich"), page);
+    cmbSAbfAbfuhrSofort = listField(QStringLiteral("cmbSAbfAbfuhrSofort"),
+                                    {QStringLiteral("Nein"), QStringLiteral("Ja")}, page);
     cmbSAbfAbfuhrSofort->setCurrentIndex(1);
     chkSAbfQuartalJahr = filterBox(QStringLiteral("chkSAbfQuartalJahr"),
                                    QStringLiteral("Schlammabfuhr erforderlich in Quartal und Jahr"), page);
-    cmbSAbfQuartal = listField(QStringLiteral("cmbSAbfQuartal"),
-                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")},
-                               page);
+    cmbSAbfQuartal =
+        listField(QStringLiteral("cmbSAbfQuartal"),
+                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, page);
     QStringList years;
     const int lastYear = sys::services().today().year() + 1;
     for (int year = kFirstYear; year <= lastYear; ++year)
         years.append(QString::number(year));
     cmbSAbfJahr = listField(QStringLiteral("cmbSAbfJahr"), years, page);
     lblSAbfQuartalJahr = label(QStringLiteral("lblSAbfQuartalJahr"), QStringLiteral(" / "), page);
-    chkSAbfLetzte = filterBox(QStringLiteral("chkSAbfLetzte"), QStringLiteral("Letzte Schlammabfuhr vor"), page);
+    chkSAbfLetzte =
+        filterBox(QStringLiteral("chkSAbfLetzte"), QStringLiteral("Letzte Schlammabfuhr vor"), page);
     dtpSAbfLetzte = dateField(QStringLiteral("dtpSAbfLetzte"), page);
     grid->addWidget(chkSAbfAbfuhrSofort, 0, 0);
     grid->addWidget(cmbSAbfAbfuhrSofort, 0, 1);
@@ -365,8 +374,10 @@ QWidget* TfrmSuche::buildSchlammentsorgungPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     int line = 0;
-    for (auto [row, letter] : {std::pair{&SEntA, QStringLiteral("A")}, std::pair{&SEntB, QStringLiteral("B")}}) {
-        row->chkStatus = filterBox(QStringLiteral("chkSEntStatus") + letter, QStringLiteral("Status (Zeitraum)"), page);
+    for (auto [row, letter] :
+         {std::pair{&SEntA, QStringLiteral("A")}, std::pair{&SEntB, QStringLiteral("B")}}) {
+        row->chkStatus =
+            filterBox(QStringLiteral("chkSEntStatus") + letter, QStringLiteral("Status (Zeitraum)"), page);
         row->cmbStatus = listField(QStringLiteral("cmbSEntStatus") + letter, kStatusTexts, page);
         row->dtpVon = dateField(QStringLiteral("dtpSEntZeitraum%1Von").arg(letter), page);
         row->lblZeitraum = label(QStringLiteral("lblSEntZeitraum") + letter, QStringLiteral("-"), page);
@@ -459,11 +470,15 @@ void TfrmSuche::buildButtons() {
     const ButtonSpec buttons[] = {
         {&TfrmSuche::agbSucheStarten, "agbSucheStarten", "Suche starten",
          "Suche nach Daten, die den obigen Angaben entsprechen"},
-        {&TfrmSuche::agbAuswahlOeffnen, "agbAuswahlOeffnen", "Auswahl öffnen", "Ausgewählten Datensatz öffnen"},
-        {&TfrmSuche::agbReportResults, "agbReportResults", "Bericht Ergebn.", "Die Ergebnisse als Bericht anzeigen"},
-        {&TfrmSuche::agbReportDetails, "agbReportDetails", "Bericht Details", "Die Details als Bericht anzeigen"},
+        {&TfrmSuche::agbAuswahlOeffnen, "agbAuswahlOeffnen", "Auswahl öffnen",
+         "Ausgewählten Datensatz öffnen"},
+        {&TfrmSuche::agbReportResults, "agbReportResults", "Bericht Ergebn.",
+         "Die Ergebnisse als Bericht anzeigen"},
+        {&TfrmSuche::agbReportDetails, "agbReportDetails", "Bericht Details",
+         "Die Details als Bericht anzeigen"},
         {&TfrmSuche::agbExportXML, "agbExportXML", "Export XML", "Suchergebnis nach XML exportieren"},
-        {&TfrmSuche::agbExportExcel, "agbExportExcel", "Export XLS", "Suchergebnis nach Excel (.XLS) exportieren"},
+        {&TfrmSuche::agbExportExcel, "agbExportExcel", "Export XLS",
+         "Suchergebnis nach Excel (.XLS) exportieren"},
         {&TfrmSuche::agbExportCSV, "agbExportCSV", "Export CSV",
          "Suchergebnis nach Comma Seperated Value (.CSV) exportieren"},
         {&TfrmSuche::agbSchliessen, "agbSchliessen", "&Schließen", "Fenster schließen"},
@@ -477,17 +492,22 @@ void TfrmSuche::buildButtons() {
     }
     setResultButtons(false, 0);
 
-    connect(agbSucheStarten, &QPushButton::clicked, this, db::silently([this](bool) { agbSucheStartenClick(); }));
+    connect(agbSucheStarten, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbSucheStartenClick(); }));
     connect(agbAuswahlOeffnen, &QPushButton::clicked, this,
             db::silently([this](bool) { agbAuswahlOeffnenClick(); }));
     connect(agbExportXML, &QPushButton::clicked, this, db::silently([this](bool) { agbExportXMLClick(); }));
-    connect(agbReportResults, &QPushButton::clicked, this, db::silently([this](bool) { agbReportResultsClick(); }));
-    connect(agbReportDetails, &QPushButton::clicked, this, db::silently([this](bool) { agbReportDetailsClick(); }));
-    connect(agbExportExcel, &QPushButton::clicked, this, db::silently([this](bool) { agbExportExcelClick(); }));
+    connect(agbReportResults, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbReportResultsClick(); }));
+    connect(agbReportDetails, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbReportDetailsClick(); }));
+    connect(agbExportExcel, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbExportExcelClick(); }));
     connect(agbExportCSV, &QPushButton::clicked, this, db::silently([this](bool) { agbExportCSVClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
     connect(agbExpandCollapse, &QPushButton::clicked, this, [this] { agbExpandCollapseClick(); });
-    connect(apcSuche, &ui::PageControl::pageChangedByUser, this, db::silently([this](int) { apcSucheChange(); }));
+    connect(apcSuche, &ui::PageControl::pageChangedByUser, this,
+            db::silently([this](int) { apcSucheChange(); }));
     // After the click's own handling, so that a double click still finds the grid as it left it.
     connect(asgResults, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
         QMetaObject::invokeMethod(this, db::silently([this] { asgResultsClick(); }), Qt::QueuedConnection);
@@ -502,7 +522,8 @@ void TfrmSuche::connectCriteria() {
     enables(chkAnlBundesland, {cmbAnlBundesland});
     enables(chkAnlVerband, {cmbAnlVerband});
     enables(chkAnlVerfahren, {cmbAnlVerfahren});
-    enables(chkAnlWartungszeitraum, {dtpAnlWartungszeitraumVon, dtpAnlWartungszeitraumBis, lblAnlWartungszeitraum});
+    enables(chkAnlWartungszeitraum,
+            {dtpAnlWartungszeitraumVon, dtpAnlWartungszeitraumBis, lblAnlWartungszeitraum});
     enables(chkAnlCSB, {aseAnlCSB, lblAnlCSB});
     enables(chkAnlBSB5, {aseAnlBSB5, lblAnlBSB5});
     enables(chkAnlEigenwartung, {cmbAnlEigenwartung});
@@ -516,7 +537,8 @@ void TfrmSuche::connectCriteria() {
         connect(row->chkStatus, &QCheckBox::toggled, this, [this, row](bool) { statusRowChange(*row); });
         connect(row->cmbStatus, &QComboBox::activated, this, [this, row](int) { statusRowChange(*row); });
     }
-    connect(cmbAnlBundesland, &QComboBox::activated, this, db::silently([this](int) { cmbAnlBundeslandChange(); }));
+    connect(cmbAnlBundesland, &QComboBox::activated, this,
+            db::silently([this](int) { cmbAnlBundeslandChange(); }));
 }
 
 bool TfrmSuche::periodOn(const StatusRow& row) {
@@ -540,10 +562,10 @@ void TfrmSuche::cmbSEntStatusBChange() {
 void TfrmSuche::setPage2Hints() {
     const QString now = removalHint(QStringLiteral("Solltermin der Abfuhr"),
                                     QStringLiteral("wenn dieses kleiner oder gleich dem Heutigen ist."));
-    const QString quarter =
-        removalHint(QStringLiteral("Solltermin der Abfuhr"), QStringLiteral("wenn dieses im jeweiligen Quartal liegt."));
-    const QString ordered =
-        removalHint(QStringLiteral("Abfuhr bestellt"), QStringLiteral("wenn dieses kleiner dem eingegebenen Datum ist."));
+    const QString quarter = removalHint(QStringLiteral("Solltermin der Abfuhr"),
+                                        QStringLiteral("wenn dieses im jeweiligen Quartal liegt."));
+    const QString ordered = removalHint(QStringLiteral("Abfuhr bestellt"),
+                                        QStringLiteral("wenn dieses kleiner dem eingegebenen Datum ist."));
     for (QWidget* control : std::initializer_list<QWidget*>{cmbSAbfAbfuhrSofort, chkSAbfAbfuhrSofort})
         control->setToolTip(now);
     for (QWidget* control : std::initializer_list<QWidget*>{cmbSAbfQuartal, cmbSAbfJahr, chkSAbfQuartalJahr})
@@ -570,7 +592,8 @@ void TfrmSuche::BuildForm() {
         std::vector<QStringList> processes;
         for (const store::ProcessType& process : store::LookupStore::processTypes(dbSuche.Transaction))
             processes.push_back({process.name, QString::number(process.id)});
-        processes.push_back({QStringLiteral("Abflusslose Sammelgrube"), QString::number(kVerfahrenSammelgrube)});
+        processes.push_back(
+            {QStringLiteral("Abflusslose Sammelgrube"), QString::number(kVerfahrenSammelgrube)});
         cmbAnlVerfahren->fillEntries(processes, ui::ColumnComboBox::WhenEmpty::NoEntry);
 
         FillAnlVerbaende();
@@ -599,7 +622,8 @@ void TfrmSuche::FillAnlVerbaende() {
     std::vector<QStringList> associations;
     const QString state = cmbAnlBundesland->currentId();
     if (!state.isEmpty()) {
-        for (const store::Association& association : store::LookupStore::associations(transaction(), state.toInt()))
+        for (const store::Association& association :
+             store::LookupStore::associations(transaction(), state.toInt()))
             associations.push_back({association.name, QString::number(association.id)});
     }
     cmbAnlVerband->fillEntries(associations, ui::ColumnComboBox::WhenEmpty::NoEntry);
@@ -667,7 +691,8 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
     }
     case 3: {
         TGetResultsSet_Schlammanteile& c = GetResultsSet_Schlammanteile;
-        std::array<int*, 5> minimums = {&c.MinKammer1, &c.MinKammer2, &c.MinKammer3, &c.MinKammer4, &c.MinGesamt};
+        std::array<int*, 5> minimums = {&c.MinKammer1, &c.MinKammer2, &c.MinKammer3, &c.MinKammer4,
+                                        &c.MinGesamt};
         for (size_t field = 0; field < minimums.size(); ++field)
             *minimums[field] = static_cast<int>(aseSSAnt[field]->value().value_or(0));
         return c;
@@ -800,7 +825,8 @@ void TfrmSuche::exportGrid(const QString& title, const QString& filter, bool exc
     const bool written = excel ? asgResults->saveToXlsx(file) : asgResults->saveToCsv(file);
     if (!written) {
         core::ShowDialog(QStringLiteral("Export fehlgeschlagen"),
-                         QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."),
+                         QStringLiteral("Die Datei \"") + file +
+                             QStringLiteral("\" konnte nicht geschrieben werden."),
                          core::kOkButton);
     }
 }
@@ -816,7 +842,8 @@ void TfrmSuche::agbExportCSVClick() {
 }
 
 void RegisterSearchWindow(TfrmMain& main) {
-    main.RegisterChildWindow(ChildWindow::Suche, [](TfrmMain& host) -> QWidget* { return new TfrmSuche(host); });
+    main.RegisterChildWindow(ChildWindow::Suche,
+                             [](TfrmMain& host) -> QWidget* { return new TfrmSuche(host); });
 }
 
 } // namespace k4::exchange

@@ -169,6 +169,7 @@ public:
 
 protected:
     void FormClose() override;
+    void showEvent(QShowEvent* event) override; // FormShow: the close button takes the focus
 
 private:
     QWidget* buildAnlagenPage();

@@ -119,7 +119,9 @@ SearchStatement statementOf(const SearchCriteria& criteria, const QDate& today) 
     struct Build {
         const QDate& today;
         SearchStatement operator()(const TGetResultsSet_Anlagen& c) const { return anlagenStatement(c); }
-        SearchStatement operator()(const TGetResultsSet_Protokolle& c) const { return protokolleStatement(c); }
+        SearchStatement operator()(const TGetResultsSet_Protokolle& c) const {
+            return protokolleStatement(c);
+        }
         SearchStatement operator()(const TGetResultsSet_Schlammabfuhr& c) const {
             return schlammabfuhrStatement(c, today);
         }

@@ -29,15 +29,15 @@ enum class TSortStyle { ssNumeric, ssDate, ssAlphaNoCase };
 struct TGridSetup {
     QStringList Captions; // column 0 first; also the column count
     std::vector<TSortStyle> SortStyles;
-    QStringList FieldNames;   // the result field of each column
-    bool DetailQuery = false; // true: the details come from a query of their own
+    QStringList FieldNames;       // the result field of each column
+    bool DetailQuery = false;     // true: the details come from a query of their own
     unsigned char OpenTarget = 1; // 1: a double click opens the plant window
 };
 
 // The criteria record of a kind; its index is the kind.
-using SearchCriteria = std::variant<TGetResultsSet_Anlagen, TGetResultsSet_Protokolle, TGetResultsSet_Schlammabfuhr,
-                                    TGetResultsSet_Schlammanteile, TGetResultsSet_Schlammentsorgung,
-                                    TGetResultsSet_Wartungsfirmen>;
+using SearchCriteria = std::variant<TGetResultsSet_Anlagen, TGetResultsSet_Protokolle,
+                                    TGetResultsSet_Schlammabfuhr, TGetResultsSet_Schlammanteile,
+                                    TGetResultsSet_Schlammentsorgung, TGetResultsSet_Wartungsfirmen>;
 
 inline constexpr int kSearchKinds = 6;
 

@@ -40,6 +40,7 @@ struct MessageBoxRequest {
     QString text;
     MessageIcon icon = MessageIcon::Information;
     int buttons = 0x00000400; // QMessageBox::Ok
+    int defaultButton = 0;    // one of buttons; 0: the platform's choice
 };
 
 struct FileDialogRequest {

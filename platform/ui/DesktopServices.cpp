@@ -51,6 +51,8 @@ int DesktopServices::showDialog(const sys::DialogRequest& request) {
 int DesktopServices::messageBox(const sys::MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, request.text,
                     QMessageBox::StandardButtons(request.buttons));
+    if (request.defaultButton != 0)
+        box.setDefaultButton(QMessageBox::StandardButton(request.defaultButton));
     return box.exec();
 }
 

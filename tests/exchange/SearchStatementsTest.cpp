@@ -44,8 +44,8 @@ protected:
         transaction.commit();
     }
     int plantOf(const QString& permit) {
-        return k4::test::valueOf(*admin, "SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?",
-                                 {permit})
+        return k4::test::valueOf(
+                   *admin, "SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit})
             .toInt();
     }
     std::multiset<int> allPlants() {
@@ -81,11 +81,9 @@ TEST(SearchTextCriterion, StarIsTheOnlyWildcardAndBothSidesAreUpperCased) {
         QString value;
     };
     const Case cases[] = {
-        {"müller*", true, "MÜLLER%"},
-        {"Abensberg", false, "ABENSBERG"},
-        {"*", true, "%"},
-        {"50%_x\\*", true, "50\\%\\_X\\\\%"},
-        {"Großbach", false, "GROßBACH"}, // letter by letter, as the database's UPPER
+        {"müller*", true, "MÜLLER%"},         {"Abensberg", false, "ABENSBERG"}, {"*", true, "%"},
+        {"50%_x\\*", true, "50\\%\\_X\\\\%"}, {"Großbach", false, "GROßBACH"}, // letter by letter, as the
+                                                                               // database's UPPER
     };
     for (const Case& c : cases) {
         const TextComparison comparison = textComparison(c.text);
@@ -135,14 +133,16 @@ TEST_F(SearchStatementsTest, ThePeriodChoosesTheMaintenanceShown) {
     EXPECT_EQ(rowValue(rows, plantOf("LRO-2005-117"), "Bewertung"), "");
     // Both ends belong to the period.
     criteria.WartungVon = criteria.WartungBis = QDate(2010, 5, 3);
-    EXPECT_EQ(rowValue(run(anlagenStatement(criteria)), plantOf("LRO-2005-117"), "Wartungstermin"), "03.05.2010");
+    EXPECT_EQ(rowValue(run(anlagenStatement(criteria)), plantOf("LRO-2005-117"), "Wartungstermin"),
+              "03.05.2010");
 }
 
 TEST_F(SearchStatementsTest, SampleAndRatingCriteriaDropPlantsWithoutThoseRows) {
     const int bare = newPlant("OHNE-WARTUNG-2");
     const int keh = plantOf("KEH-2006-014");
     const QString latest = k4::test::valueOf(
-        *admin, "SELECT \"WrtID\" FROM \"tblwrt\" WHERE \"AnlID\" = ? AND \"Wartungstermin\" = '18.03.2010'", {keh});
+        *admin, "SELECT \"WrtID\" FROM \"tblwrt\" WHERE \"AnlID\" = ? AND \"Wartungstermin\" = '18.03.2010'",
+        {keh});
     exec("DELETE FROM \"tblwrt_probe\" WHERE \"WrtID\" = ?", {latest.toInt()});
     exec("DELETE FROM \"tblwrt_sonst\" WHERE \"WrtID\" = ?", {latest.toInt()});
 
@@ -175,7 +175,8 @@ TEST_F(SearchStatementsTest, SampleAndRatingCriteriaDropPlantsWithoutThoseRows) 
 TEST_F(SearchStatementsTest, ProcessCriterionAndCesspitWithoutOutflow) {
     const int la = plantOf("LA-2007-233");
     const QString type = k4::test::valueOf(
-        *admin, "SELECT \"DefAnlTypenID\" FROM \"tblanl_bio\" WHERE \"AnlID\" = ? AND \"BioNummer\" = 1", {la});
+        *admin, "SELECT \"DefAnlTypenID\" FROM \"tblanl_bio\" WHERE \"AnlID\" = ? AND \"BioNummer\" = 1",
+        {la});
     TGetResultsSet_Anlagen criteria;
     criteria.UseVerfahren = true;
     criteria.VerfahrenID = type.toInt();
@@ -257,7 +258,8 @@ TEST_F(SearchStatementsTest, OverdueProtocolsCompareDatesAndNeedAMaintenance) {
     // Latest maintenances: 18.03.2010, 08.03.2010, 29.06.2010, 03.05.2010, 20.04.2010, 09.02.2010.
     criteria.PlanTermin = QDate(2010, 4, 20);
     const auto rows = run(protokolleStatement(criteria));
-    const std::multiset<int> expected = {plantOf("KEH-2006-014"), plantOf("LA-2007-233"), plantOf("MZG-2004-078")};
+    const std::multiset<int> expected = {plantOf("KEH-2006-014"), plantOf("LA-2007-233"),
+                                         plantOf("MZG-2004-078")};
     EXPECT_EQ(ids(protokolleStatement(criteria)), expected);
     EXPECT_EQ(rowValue(rows, plantOf("KEH-2006-014"), "Wartungstermin"), "18.03.2010");
     EXPECT_EQ(rowValue(rows, plantOf("KEH-2006-014"), "Firma1"), "Kläranlagenservice Niederbayern");
@@ -307,11 +309,13 @@ TEST_F(SearchStatementsTest, RemovalsToOrderByQuarterDueDateAndOrderDate) {
 }
 
 TEST_F(SearchStatementsTest, SludgeSharesOfTheLatestMaintenancesActiveChambers) {
-    const auto expected = k4::test::valueOf(
-        *admin,
-        "SELECT COUNT(*) FROM \"tblwrt_vk\" wv WHERE wv.\"IstAktiv\" = 1 AND wv.\"SchlammWasser\" IS NOT NULL "
-        "AND wv.\"WrtID\" IN (SELECT w.\"WrtID\" FROM \"tblwrt\" w WHERE CAST(w.\"Wartungstermin\" AS DATE) = "
-        "(SELECT MAX(CAST(x.\"Wartungstermin\" AS DATE)) FROM \"tblwrt\" x WHERE x.\"AnlID\" = w.\"AnlID\"))");
+    const auto expected =
+        k4::test::valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_vk\" wv WHERE wv.\"IstAktiv\" = 1 AND "
+                                  "wv.\"SchlammWasser\" IS NOT NULL "
+                                  "AND wv.\"WrtID\" IN (SELECT w.\"WrtID\" FROM \"tblwrt\" w WHERE "
+                                  "CAST(w.\"Wartungstermin\" AS DATE) = "
+                                  "(SELECT MAX(CAST(x.\"Wartungstermin\" AS DATE)) FROM \"tblwrt\" x WHERE "
+                                  "x.\"AnlID\" = w.\"AnlID\"))");
     const auto rows = run(schlammanteileStatement({}));
     EXPECT_EQ(rows.rowCount(), expected.toInt());
     EXPECT_GT(rows.rowCount(), 0);
@@ -359,7 +363,8 @@ TEST_F(SearchStatementsTest, RemovalsByStatusRowsAndTheFiveYearsRule) {
     rows = run(schlammentsorgungStatement(both, today));
     QStringList statuses;
     for (int row = 0; row < rows.rowCount(); ++row)
-        statuses.append(rows.field(row, "Status").asString() + " " + rows.field(row, "SollTermin").asString());
+        statuses.append(rows.field(row, "Status").asString() + " " +
+                        rows.field(row, "SollTermin").asString());
     statuses.sort();
     EXPECT_EQ(statuses, (QStringList{"0 01.07.2010", "0 01.10.2010", "2 15.09.2009"}));
     exec("DELETE FROM \"tblanl_vk_faekal\" WHERE \"SollTermin\" = '01.01.2021'");

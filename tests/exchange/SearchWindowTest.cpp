@@ -63,7 +63,8 @@ protected:
         return k4::test::valueOf(*admin, sql, params);
     }
     int plantOf(const QString& permit) {
-        return stored("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit}).toInt();
+        return stored("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = ?", {permit})
+            .toInt();
     }
     int rowOf(int anlId) {
         for (int row = 1; row < search->asgResults->rowCount(); ++row) {
@@ -81,7 +82,8 @@ protected:
         QApplication::processEvents();
     }
     std::vector<QPushButton*> resultButtons() const {
-        return {search->agbAuswahlOeffnen, search->agbExportXML, search->agbExportExcel, search->agbExportCSV};
+        return {search->agbAuswahlOeffnen, search->agbExportXML, search->agbExportExcel,
+                search->agbExportCSV};
     }
 
     QPointer<TfrmSuche> search;
@@ -114,7 +116,8 @@ TEST_F(SearchWindowTest, TheCommandOpensOneWindowThatOpensEnlargedOnTheFirstPage
     // The lists: states by id, associations of the chosen state, processes and the cesspit.
     EXPECT_GT(window.cmbAnlBundesland->count(), 1);
     EXPECT_EQ(window.cmbAnlVerfahren->currentColumnText(0).isEmpty(), false);
-    EXPECT_EQ(window.cmbAnlVerfahren->entryText(window.cmbAnlVerfahren->count() - 1, 0), "Abflusslose Sammelgrube");
+    EXPECT_EQ(window.cmbAnlVerfahren->entryText(window.cmbAnlVerfahren->count() - 1, 0),
+              "Abflusslose Sammelgrube");
     EXPECT_EQ(window.cmbSAbfJahr->currentText(), "2026"); // the scripted clock: 17.12.2026
     EXPECT_EQ(window.cmbSAbfQuartal->currentText(), "4");
     EXPECT_EQ(window.cmblWFrWartungsfirma->currentText(), "Kläranlagenservice Niederbayern GmbH & Co. KG");
@@ -245,8 +248,9 @@ TEST_F(SearchWindowTest, ExportsWriteEveryRowAndColumnAndXmlOnlyPlants) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_TRUE(lines[0].endsWith("TFID,Erlaubnisnummer,PLZ,Ort,Ortsteil,Straße,HNr.,Verfahren,Letzte Wartung,CSB,"
-                                  "BSB5,Eigenwartung,Bewertung"))
+    EXPECT_TRUE(
+        lines[0].endsWith("TFID,Erlaubnisnummer,PLZ,Ort,Ortsteil,Straße,HNr.,Verfahren,Letzte Wartung,CSB,"
+                          "BSB5,Eigenwartung,Bewertung"))
         << lines[0].toStdString();
     EXPECT_TRUE(lines.join('\n').contains("KEH-2006-014"));
 
