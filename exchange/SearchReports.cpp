@@ -57,8 +57,8 @@ std::vector<CrossValue> table(std::vector<FilterEntry> entries) {
 } // namespace
 
 QString SearchReportTitle(int kind, SearchReportKind report) {
-    static const std::array<const char*, 6> kSubjects = {"Anlagen",       "Protokolle",       "Schlammabfuhr",
-                                                         "Schlammanteile", "Schlammentsorgung", "Wartungsfirmen"};
+    static const std::array<const char*, 6> kSubjects = {
+        "Anlagen", "Protokolle", "Schlammabfuhr", "Schlammanteile", "Schlammentsorgung", "Wartungsfirmen"};
     const QString subject = QString::fromLatin1(kSubjects[std::clamp(kind, 0, 5)]);
     if (report == SearchReportKind::Results)
         return QStringLiteral("Suchbericht: ") + subject + QStringLiteral(" [Ergebnisse]");
@@ -70,11 +70,13 @@ QString SearchReportTitle(int kind, SearchReportKind report) {
 std::vector<CrossValue> FilterTable(const TGetResultsSet_Anlagen& c) {
     return table({
         {0, 0, "Erlaubnisnummer:", when(c.UseErlaubnisNr, c.ErlaubnisNrText)},
-        {1, 0, "Ort / Ortsteil:", when(c.UseOrt && c.UseOrtsteil, c.OrtText + QStringLiteral(" / ") + c.OrtsteilText)},
+        {1, 0, "Ort / Ortsteil:",
+         when(c.UseOrt && c.UseOrtsteil, c.OrtText + QStringLiteral(" / ") + c.OrtsteilText)},
         {2, 0, "Bundesland:", when(c.UseBundesland, c.BundeslandText)},
         {3, 0, "Verband:", when(c.UseVerband, c.VerbandText)},
         {4, 0, "Verfahren:", when(c.UseVerfahren, c.VerfahrenText)},
-        {0, 1, "Wartunszeitraum:", when(c.UseWartungVon && c.UseWartungBis, period(c.WartungVon, c.WartungBis))},
+        {0, 1,
+         "Wartunszeitraum:", when(c.UseWartungVon && c.UseWartungBis, period(c.WartungVon, c.WartungBis))},
         {1, 1, "Ablaufwert CSB >", when(c.UseCSB, c.CSBWert)},
         {2, 1, "Ablaufwert BSB5 >", when(c.UseBSB5, c.BSB5Wert)},
         {3, 1, "Mit Eigenwartung", when(c.UseEigenwartung, c.EigenwartungText)},
@@ -90,7 +92,8 @@ std::vector<CrossValue> FilterTable(const TGetResultsSet_Schlammabfuhr& c) {
     return table({
         {0, 0, "Sofort erforderlich:", when(c.UseSofort, c.SofortText)},
         {1, 0, "Erforderlich in Quartal und Jahr:",
-         when(c.UseQuartal && c.UseJahr, QString::number(c.Quartal) + QStringLiteral(" / ") + QString::number(c.Jahr))},
+         when(c.UseQuartal && c.UseJahr,
+              QString::number(c.Quartal) + QStringLiteral(" / ") + QString::number(c.Jahr))},
         {2, 0, "Letzte Schlammabfuhr vor:", when(c.UseLetzte, text::writeDate(c.LetzteVor))},
     });
 }
@@ -191,7 +194,8 @@ int TfrmSuche::PrepareSearchReport(core::TReports& runner, SearchReportKind repo
     });
     runner.LoadReport(details ? kDetailsTemplate : kResultsTemplate);
     return runner.PrepareReport(true, 0, true, true, false, QStringLiteral("logo.jpeg"),
-                                QStringLiteral("Erstellt mit Klarion Version ") + configuration.ProgramVersion,
+                                QStringLiteral("Erstellt mit Klarion Version ") +
+                                    configuration.ProgramVersion,
                                 QStringLiteral("normal.fs3"));
 }
 
@@ -207,11 +211,12 @@ void TfrmSuche::showSearchReport(SearchReportKind report) {
     }
     if (!told) {
         const QString file = report == SearchReportKind::Details ? kDetailsTemplate : kResultsTemplate;
-        core::ShowDialog(QStringLiteral("Bericht nicht erstellt"),
-                         QStringLiteral("Der Bericht \"") + file +
-                             QStringLiteral("\" konnte nicht erstellt werden: die Vorlage oder ihr Stil fehlt "
-                                            "oder ist fehlerhaft."),
-                         core::kOkButton);
+        core::ShowDialog(
+            QStringLiteral("Bericht nicht erstellt"),
+            QStringLiteral("Der Bericht \"") + file +
+                QStringLiteral("\" konnte nicht erstellt werden: die Vorlage oder ihr Stil fehlt "
+                               "oder ist fehlerhaft."),
+            core::kOkButton);
     }
 }
 

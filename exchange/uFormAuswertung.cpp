@@ -61,7 +61,8 @@ TfrmAuswertung::TfrmAuswertung(TfrmMain& main)
     auto* caption = new QLabel(QStringLiteral("Auswahl"), body());
     choice->addWidget(caption);
     auto* list = new QVBoxLayout;
-    list->addWidget(new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), body()));
+    list->addWidget(
+        new QLabel(QStringLiteral("Erlaubnis-Nr., Kenn-Nr. Gemeinde, Ort, Straße, Hausnr."), body()));
     cmbAuswahl = new ui::ColumnComboBox(body());
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
     cmbAuswahl->setToolTip(QStringLiteral("Anlage auswählen"));
@@ -132,7 +133,8 @@ void TfrmAuswertung::buildButtons() {
                                     QStringLiteral("Fenster schließen"), this);
     buttonBar()->insertWidget(0, agbAnlagenDrucken);
     buttonBar()->insertWidget(1, agbSchliessen);
-    connect(agbAnlagenDrucken, &QPushButton::clicked, this, db::silently([this](bool) { agbAnlagenDruckenClick(); }));
+    connect(agbAnlagenDrucken, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbAnlagenDruckenClick(); }));
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -146,7 +148,8 @@ void TfrmAuswertung::FormClose() {
 }
 
 void TfrmAuswertung::BuildForm() {
-    chtAuswertung->setToolTip(QStringLiteral("Rechte Maustaste: Bereich verschieben\rLinke Maustaste: Bereich zoomen"));
+    chtAuswertung->setToolTip(
+        QStringLiteral("Rechte Maustaste: Bereich verschieben\rLinke Maustaste: Bereich zoomen"));
     cmbAuswahl->setEditColumn(0);
     cmbAuswahl->setColumns({kColumnWidth, kColumnWidth, kColumnWidth, kColumnWidth, kColumnWidth, 0});
     cmbAuswahl->setIdColumn(kIdColumn);

@@ -7,11 +7,12 @@ namespace k4::store {
 std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction) {
     const db::Dataset rows = db::select(
         transaction,
-        QStringLiteral("SELECT e.\"ErlaubnisNr\", v.\"KennNrGemeinde\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\", "
-                       "a.\"AnlID\" FROM \"tblanl\" a "
-                       "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
-                       "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
-                       "ORDER BY e.\"ErlaubnisNr\""));
+        QStringLiteral(
+            "SELECT e.\"ErlaubnisNr\", v.\"KennNrGemeinde\", a.\"Ort\", a.\"Strasse\", a.\"HausNr\", "
+            "a.\"AnlID\" FROM \"tblanl\" a "
+            "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
+            "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
+            "ORDER BY e.\"ErlaubnisNr\""));
     std::vector<QStringList> plants;
     plants.reserve(rows.rowCount());
     for (int row = 0; row < rows.rowCount(); ++row) {

@@ -22,7 +22,7 @@ std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction);
 
 // One maintenance of a plant that has a sample row.
 struct CodSample {
-    QString maintenanceDate;  // Wartungstermin as stored
+    QString maintenanceDate;   // Wartungstermin as stored
     std::optional<double> cod; // P_CSB; empty for NULL
     QString codText;           // P_CSB as the windows show it; empty for NULL
 };

@@ -126,7 +126,8 @@ void BarChart::showAll() {
     update();
 }
 
-BarChart::Layout BarChart::layoutFor(const QRectF& area, const QFontMetricsF& metrics, const QPaintDevice* device) const {
+BarChart::Layout BarChart::layoutFor(const QRectF& area, const QFontMetricsF& metrics,
+                                     const QPaintDevice* device) const {
     Layout layout;
     layout.first = firstShown();
     layout.last = lastShown();
@@ -185,8 +186,8 @@ void BarChart::render(QPainter& painter, const QRectF& area) const {
         const double y = plot.bottom() - plot.height() * value / layout.top;
         painter.drawLine(QPointF(plot.left(), y) + depth, QPointF(plot.right(), y) + depth);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), y - metrics.height() / 2, plot.left() - area.left() - kMargin / 2,
-                                metrics.height()),
+        painter.drawText(QRectF(area.left(), y - metrics.height() / 2,
+                                plot.left() - area.left() - kMargin / 2, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, tickText(value));
         painter.setPen(QColor(0xc0, 0xc0, 0xc0));
     }
@@ -214,7 +215,8 @@ void BarChart::render(QPainter& painter, const QRectF& area) const {
         const QRectF bar(slotLeft + (layout.slot - width) / 2, plot.bottom() - height, width, height);
         painter.setPen(Qt::black);
         QPolygonF topFace({bar.topLeft(), bar.topLeft() + depth, bar.topRight() + depth, bar.topRight()});
-        QPolygonF sideFace({bar.topRight(), bar.topRight() + depth, bar.bottomRight() + depth, bar.bottomRight()});
+        QPolygonF sideFace(
+            {bar.topRight(), bar.topRight() + depth, bar.bottomRight() + depth, bar.bottomRight()});
         painter.setBrush(point.colour.lighter(120));
         painter.drawPolygon(topFace);
         painter.setBrush(point.colour.darker(140));
@@ -227,12 +229,14 @@ void BarChart::render(QPainter& painter, const QRectF& area) const {
                              layout.slot, metrics.height());
         painter.setBrush(QColor(255, 255, 225));
         const double markWidth = metrics.horizontalAdvance(mark) + 6;
-        painter.drawRect(QRectF(markBox.center().x() - markWidth / 2, markBox.top(), markWidth, markBox.height()));
+        painter.drawRect(
+            QRectF(markBox.center().x() - markWidth / 2, markBox.top(), markWidth, markBox.height()));
         painter.drawText(markBox, Qt::AlignCenter, mark);
 
         double labelLine = plot.bottom() + kMargin / 2;
         for (const QString& text : labelLines(point.label)) {
-            painter.drawText(QRectF(slotLeft, labelLine, layout.slot, metrics.lineSpacing()), Qt::AlignCenter, text);
+            painter.drawText(QRectF(slotLeft, labelLine, layout.slot, metrics.lineSpacing()), Qt::AlignCenter,
+                             text);
             labelLine += metrics.lineSpacing();
         }
     }
@@ -266,7 +270,8 @@ void BarChart::mouseMoveEvent(QMouseEvent* event) {
     const QFontMetricsF metrics(axisFont(), this);
     const double slot = layoutFor(QRectF(rect()), metrics, this).slot;
     const int moved = static_cast<int>(std::round((m_dragStart->x() - event->position().x()) / slot));
-    const int first = std::clamp(m_panFirst + moved, 0, std::max(0, static_cast<int>(m_points.size()) - 1 - shown));
+    const int first =
+        std::clamp(m_panFirst + moved, 0, std::max(0, static_cast<int>(m_points.size()) - 1 - shown));
     if (first != firstShown())
         showRange(first, first + shown);
 }

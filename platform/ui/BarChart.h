@@ -42,7 +42,10 @@ public:
     void setTitle(const QString& text);
     QString title() const { return m_title; }
     void setTitleStyle(const QFont& font, const QColor& colour);
-    void setValueAxisTitle(const QString& text) { m_valueAxisTitle = text; update(); }
+    void setValueAxisTitle(const QString& text) {
+        m_valueAxisTitle = text;
+        update();
+    }
     const QString& valueAxisTitle() const { return m_valueAxisTitle; }
 
     // The range of bars shown: first and last position.

@@ -70,12 +70,13 @@ protected:
     // A maintenance on the date, with a sample row holding the COD value (or none), or without a sample row.
     void maintenance(int anlId, const QString& date, std::optional<double> cod, bool sample = true) {
         k4::db::Transaction transaction(*admin);
-        const int wrtId = k4::db::select(transaction,
-                                         "INSERT INTO \"tblwrt\" (\"AnlID\", \"KundenID\", \"Wartungstermin\") "
-                                         "VALUES (?, -1, ?) RETURNING \"WrtID\"",
-                                         {anlId, date})
-                              .field(0, 0)
-                              .asInt();
+        const int wrtId =
+            k4::db::select(transaction,
+                           "INSERT INTO \"tblwrt\" (\"AnlID\", \"KundenID\", \"Wartungstermin\") "
+                           "VALUES (?, -1, ?) RETURNING \"WrtID\"",
+                           {anlId, date})
+                .field(0, 0)
+                .asInt();
         if (sample) {
             k4::db::exec(transaction, "INSERT INTO \"tblwrt_probe\" (\"WrtID\", \"P_CSB\") VALUES (?, ?)",
                          {wrtId, cod ? QVariant(*cod) : QVariant()});
@@ -176,7 +177,7 @@ TEST_F(EvaluationWindowTest, ChartsTheFirstPlantsSamplesByDateAndStepsThroughThe
 
     // The user's choice in the list.
     form.cmbAuswahl->setCurrentIndex(2);
-    emit form.cmbAuswahl->activated(2);
+    Q_EMIT form.cmbAuswahl->activated(2);
     EXPECT_EQ(form.chtAuswertung->title(), "Erlaubnisnummer: C-3\r ");
 
     main->menuItem("AnlagenspezifischeEntwicklung1")->trigger();
@@ -190,7 +191,8 @@ TEST_F(EvaluationWindowTest, ASinglePlantDisablesAllFourButtonsAndAnEmptyListDra
         EXPECT_EQ(form.cmbAuswahl->currentIndex(), -1);
         EXPECT_FALSE(form.chtAuswertung->isVisibleTo(&form));
         EXPECT_FALSE(form.agbAnlagenDrucken->isEnabled());
-        EXPECT_EQ(form.chtAuswertung->title(), QStringLiteral("Erlaubnisnummer der Anlage\r") + QChar(0x00A0));
+        EXPECT_EQ(form.chtAuswertung->title(),
+                  QStringLiteral("Erlaubnisnummer der Anlage\r") + QChar(0x00A0));
         EXPECT_EQ(navigation(), (std::vector<bool>{true, true, false, false}));
         form.agbPreviousAnlage->click();
         EXPECT_EQ(form.cmbAuswahl->currentIndex(), -1);
@@ -218,7 +220,8 @@ TEST_F(EvaluationWindowTest, PrintsTheChartInLandscapeOnTheDefaultPrinter) {
     const QByteArray content = file.readAll();
     ASSERT_TRUE(content.startsWith("%PDF"));
     const QRegularExpressionMatch box =
-        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(content));
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+            .match(QString::fromLatin1(content));
     ASSERT_TRUE(box.hasMatch());
     EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble()); // landscape
 

@@ -1,5 +1,5 @@
-#include "exchange/ExchangeModule.h"
 #include "exchange/SearchReports.h"
+#include "exchange/ExchangeModule.h"
 #include "exchange/uFormSuche.h"
 
 #include "core/uPlantExport.h"
@@ -38,8 +38,8 @@ TEST(SearchReportFilter, APlantSearchWithoutCriteriaShowsTenLabelsAndTenDashesCo
     const std::vector<CrossValue> table = FilterTable(TGetResultsSet_Anlagen{});
     ASSERT_EQ(table.size(), 20u);
     const QStringList left = {"Erlaubnisnummer:", "Ort / Ortsteil:", "Bundesland:", "Verband:", "Verfahren:"};
-    const QStringList right = {"Wartunszeitraum:", "Ablaufwert CSB >", "Ablaufwert BSB5 >", "Mit Eigenwartung",
-                               "Bewertung"};
+    const QStringList right = {"Wartunszeitraum:", "Ablaufwert CSB >", "Ablaufwert BSB5 >",
+                               "Mit Eigenwartung", "Bewertung"};
     for (int i = 0; i < 10; ++i) {
         const int side = i / 5;
         const int row = i % 5;
@@ -111,7 +111,8 @@ TEST(SearchReportFilter, TitlesOfEveryKind) {
                               "Schlammanteile", "Schlammentsorgung", "Wartungsfirmen"};
     for (int kind = 0; kind < 6; ++kind) {
         const QString subject = QString::fromLatin1(subjects[kind]);
-        EXPECT_EQ(SearchReportTitle(kind, SearchReportKind::Results), "Suchbericht: " + subject + " [Ergebnisse]");
+        EXPECT_EQ(SearchReportTitle(kind, SearchReportKind::Results),
+                  "Suchbericht: " + subject + " [Ergebnisse]");
         EXPECT_EQ(SearchReportTitle(kind, SearchReportKind::Details),
                   (kind == 0 ? "Suchebericht: " : "Suchbericht: ") + subject + " [Details]");
     }
@@ -212,7 +213,7 @@ TEST_F(SearchReportsTest, TheDetailsReportShowsBothColumnsWithTheirHeadRow) {
         EXPECT_EQ(text(*runner, "memReportTitle"), "Suchbericht: Protokolle [Details]");
         EXPECT_EQ(cells(*runner, "CrossDetails"), (std::set<std::pair<int, int>>{{0, 0}, {0, 1}}));
     }
-    search->asgResults->setCurrentCell(1, 1);
+    search->asgResults->setCurrentCell(1, 2);
     QApplication::processEvents();
     ASSERT_GT(search->asgDetails->rowCount(), 1);
     const auto runner = prepared(SearchReportKind::Details);
@@ -224,7 +225,8 @@ TEST_F(SearchReportsTest, TheDetailsReportShowsBothColumnsWithTheirHeadRow) {
 
     choosePage(0);
     start();
-    EXPECT_EQ(text(*prepared(SearchReportKind::Details), "memReportTitle"), "Suchebericht: Anlagen [Details]");
+    EXPECT_EQ(text(*prepared(SearchReportKind::Details), "memReportTitle"),
+              "Suchebericht: Anlagen [Details]");
 }
 
 TEST_F(SearchReportsTest, TheButtonsShowThePreviewAndGiveTheWindowBack) {
