@@ -1,5 +1,7 @@
 #include "ChecklistGrids.h"
 
+#include "PageLoadSupport.h"
+
 #include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/StringGrid.h"
@@ -153,6 +155,18 @@ void clearEntryCells(const ChecklistGrid& built) {
                      [&](const TChecklistItemRecord& item, const TChecklistOptionRecord& option) {
                          built.grid->setCellText(item.Row, option.Col, QString());
                      });
+}
+
+void tickChecklistCells(const ChecklistGrid& built, const store::RowValues& row, bool untickOthers) {
+    for (const TChecklistItemRecord& item : built.family->Items)
+        for (const TChecklistOptionRecord& option : item.Options) {
+            if (option.isEntry())
+                continue;
+            const QVariant value = columnValue(row, item.columnName(option));
+            const bool ticked = !value.isNull() && value.toLongLong() == 1;
+            if (ticked || untickOthers)
+                built.grid->setChecked(item.Row, option.Col, ticked);
+        }
 }
 
 QString normalisedEntryText(const QString& text) {

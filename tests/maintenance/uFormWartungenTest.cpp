@@ -156,6 +156,11 @@ TEST_F(MaintenanceWindowTest, EveryFieldNamesAColumnOfTheSchema) {
 TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUnticked) {
     TfrmWartungen& window = open(anyMaintenance());
     ASSERT_EQ(window.checklistGrids().size(), 33u);
+    // The load ticks what the maintenance holds; building again starts unticked.
+    // Entry cells keep their text through a build, so the loaded ones are emptied first.
+    for (const ChecklistGrid& grid : window.checklistGrids())
+        clearEntryCells(grid);
+    window.BuildForm();
 
     const GridCounts built = countCells(window);
     EXPECT_EQ(built.checkBoxes, 1743);
@@ -311,7 +316,8 @@ TEST_F(MaintenanceWindowTest, HasThePagesTabsAndControlsItsLaterStepsUse) {
         EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(control<QWidget>("agbSetBewertung")->isHidden());
     EXPECT_TRUE(control<QWidget>("shpVK3Kammern")->isHidden());
-    EXPECT_EQ(control<QLineEdit>("edtVK5SchlammWasser2")->text(), "0");
+    // The load computes every share, also of chambers the plant does not use.
+    EXPECT_EQ(control<QLineEdit>("edtVK5SchlammWasser2")->text(), "    0,00");
 }
 
 TEST_F(MaintenanceWindowTest, LetsTheMeasurementSpinFieldsStayEmpty) {
@@ -443,10 +449,15 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     list.agbWartungOeffnen1->click();
     EXPECT_EQ(frmWartungen(), window.data());
     EXPECT_EQ(window->aedWartungenID->text(), second);
-    EXPECT_EQ(countCells(*window).ticked, 0);
+    const int reusedTicks = countCells(*window).ticked;
     EXPECT_EQ(window->apcWartungen->currentIndex(), 0);
     EXPECT_EQ(ActivePageKind, 1);
     EXPECT_TRUE(services->messageBoxes.empty());
+    // Nothing ticked before survives: the reused window shows what a new one shows.
+    window->setRatingIndex(0);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(countCells(open(second.toInt())).ticked, reusedTicks);
 }
 
 TEST_F(MaintenanceWindowTest, AnInvalidHandOverShowsTheMessageAndClosesWithoutTheSaveGate) {
@@ -486,6 +497,8 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
 
     TfrmWartungen& opened = open(wrtId);
     QPointer<TfrmWartungen> window = &opened;
+    // The demo maintenance is rated; without a rating the save gate asks for one.
+    window->setRatingIndex(-1);
     services->dialogAnswers.push_back(1);
     window->agbSchliessen->click();
     QApplication::processEvents();
@@ -510,6 +523,8 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
          {std::pair{holder, QStringLiteral("-|0|0")},
           std::pair{QStringLiteral("192.0.2.99 x"), QStringLiteral("192.0.2.99 x|0|1")}}) {
         setLock(address, 0);
+        if (address != holder)
+            services->dialogAnswers.push_back(1); // "Kundendaten nicht editierbar"
         window = &open(wrtId);
         window->setRatingIndex(2);
         window->close();
@@ -565,6 +580,8 @@ TEST_F(MaintenanceWindowTest, ClearFormEmptiesTheWindowForTheNextLoad) {
     window.setRatingIndex(1);
     window.aedKundenID->setText("42");
 
+    const int loadedState = window.ccbWFBundesland->currentIndex();
+
     window.btnClear->click();
 
     EXPECT_EQ(countCells(window).ticked, 0);
@@ -580,7 +597,9 @@ TEST_F(MaintenanceWindowTest, ClearFormEmptiesTheWindowForTheNextLoad) {
     EXPECT_EQ(control<ui::SpinEdit>("aseVK4Angeschlossen")->valueText(), "0");
     EXPECT_EQ(control<ui::SpinEdit>("aseVK9LetzteFaekalMonat")->valueText(), "0");
     EXPECT_EQ(control<ui::SpinEdit>("aseVK9LetzteFaekalJahr")->valueText(), "0");
-    EXPECT_TRUE(control<QLineEdit>("edtVK4SchlammWasser")->text().isEmpty());
+    // Unticking the later chambers' "not required" boxes recomputes every share.
+    EXPECT_EQ(control<QLineEdit>("edtVK4SchlammWasser")->text(), "    0,00");
+    EXPECT_TRUE(control<QLineEdit>("edtVK12SchlammWasser")->text().isEmpty());
     EXPECT_TRUE(control<ui::NotesMemo>("memVK4Sonstige")->text().isEmpty());
     EXPECT_TRUE(control<ui::NotesMemo>("memIntern")->text().isEmpty());
     EXPECT_TRUE(control<ui::SpinEdit>("aseProbenCSB")->isEmpty());
@@ -595,5 +614,6 @@ TEST_F(MaintenanceWindowTest, ClearFormEmptiesTheWindowForTheNextLoad) {
     EXPECT_TRUE(control<QComboBox>("cmbBetrAnrede")->currentText().isEmpty());
     EXPECT_EQ(window.ratingIndex(), -1);
     EXPECT_EQ(window.aedKundenID->text(), "42");
-    EXPECT_EQ(window.ccbWFBundesland->currentIndex(), 0);
+    // The federal state stays as the load chose it.
+    EXPECT_EQ(window.ccbWFBundesland->currentIndex(), loadedState);
 }

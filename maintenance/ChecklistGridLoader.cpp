@@ -1,0 +1,28 @@
+#include "ChecklistGridLoader.h"
+
+#include "PageLoadSupport.h"
+
+#include "platform/text/NumberText.h"
+#include "platform/ui/StringGrid.h"
+
+namespace k4::maintenance {
+
+QString checklistEntryText(const TChecklistOptionRecord& option, const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (option.EntryRule == store::TChecklistEntryRule::OneDecimal)
+        return text::formatFixedComma(text::roundToDecimals(text::numberOrZero(value.toString()), 1), 1);
+    return value.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void loadChecklistGrid(const ChecklistGrid& built, const store::RowValues& row) {
+    tickChecklistCells(built, row, false);
+    for (const TChecklistItemRecord& item : built.family->Items)
+        for (const TChecklistOptionRecord& option : item.Options)
+            if (option.isEntry())
+                built.grid->setCellText(
+                    item.Row, option.Col,
+                    checklistEntryText(option, columnValue(row, item.columnName(option))));
+}
+
+} // namespace k4::maintenance
