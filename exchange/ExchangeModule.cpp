@@ -1,5 +1,6 @@
 #include "ExchangeModule.h"
 
+#include "uFormAuswertung.h"
 #include "uFormImport.h"
 #include "uFormSuche.h"
 #include "uTransvoys_Klarion4.h"
@@ -15,6 +16,7 @@ void RegisterExchangeModule(core::TfrmMain& main) {
     RegisterSearchWindow(main);
     main.RegisterChildWindow(core::ChildWindow::Import,
                              [](core::TfrmMain& owner) { return new TfrmImport(owner); });
+    RegisterEvaluationWindow(main);
 }
 
 } // namespace k4::exchange

@@ -8,6 +8,7 @@
 #include "core/uPlantWindow.h"
 #include "platform/db/EventGuard.h"
 #include "platform/sys/SystemServices.h"
+#include "platform/ui/BusyWindow.h"
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/NamedWidgets.h"
@@ -77,26 +78,7 @@ const QStringList kStatusTexts = {
     QStringLiteral("Abfuhr liegt mehr als 5 Jahre zurück"),
 };
 
-// Hourglass and the window disabled while an action runs; both come back
-// whatever way the action ends.
-class BusyWindow {
-public:
-    explicit BusyWindow(QWidget* window)
-        : m_window(window) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        window->setEnabled(false);
-    }
-    ~BusyWindow() {
-        if (m_window)
-            m_window->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyWindow(const BusyWindow&) = delete;
-    BusyWindow& operator=(const BusyWindow&) = delete;
-
-private:
-    QPointer<QWidget> m_window;
-};
+using ui::BusyWindow;
 
 QCheckBox* filterBox(const QString& name, const QString& caption, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
@@ -497,6 +479,10 @@ void TfrmSuche::buildButtons() {
     connect(agbAuswahlOeffnen, &QPushButton::clicked, this,
             db::silently([this](bool) { agbAuswahlOeffnenClick(); }));
     connect(agbExportXML, &QPushButton::clicked, this, db::silently([this](bool) { agbExportXMLClick(); }));
+    connect(agbReportResults, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbReportResultsClick(); }));
+    connect(agbReportDetails, &QPushButton::clicked, this,
+            db::silently([this](bool) { agbReportDetailsClick(); }));
     connect(agbExportExcel, &QPushButton::clicked, this,
             db::silently([this](bool) { agbExportExcelClick(); }));
     connect(agbExportCSV, &QPushButton::clicked, this, db::silently([this](bool) { agbExportCSVClick(); }));
@@ -753,9 +739,8 @@ void TfrmSuche::setResultButtons(bool hasResults, int kind) {
     agbExportExcel->setEnabled(hasResults);
     agbExportCSV->setEnabled(hasResults);
     agbExportXML->setEnabled(hasResults && kind == 0);
-    // The reports of the results come with their templates; until then they stay off.
-    agbReportResults->setEnabled(false);
-    agbReportDetails->setEnabled(false);
+    agbReportResults->setEnabled(hasResults);
+    agbReportDetails->setEnabled(hasResults);
 }
 
 void TfrmSuche::apcSucheChange() {

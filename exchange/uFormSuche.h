@@ -7,6 +7,7 @@
 // of its own and writes nothing.
 
 #include "SearchCriteria.h"
+#include "SearchReports.h"
 #include "uDatabase.h"
 #include "uSearch_Klarion4.h"
 
@@ -25,8 +26,14 @@ class QWidget;
 namespace k4::core {
 class TfrmMain;
 }
+namespace k4::core {
+class TReports;
+}
 namespace k4::db {
 class Transaction;
+}
+namespace k4::report {
+struct ReportObject;
 }
 namespace k4::ui {
 class ColumnComboBox;
@@ -58,11 +65,22 @@ public:
     void agbAuswahlOeffnenClick();
     void agbExpandCollapseClick();
     void agbExportXMLClick();
+    void agbReportResultsClick();
+    void agbReportDetailsClick();
     void agbExportExcelClick();
     void agbExportCSVClick();
     void cmbAnlBundeslandChange();
     void cmbSEntStatusAChange();
     void cmbSEntStatusBChange();
+
+    // The reports of what the window shows: prepared and previewed under the hourglass.
+    void ShowReportResults();
+    void ShowReportDetails();
+    // The report engine's before-print handlers: titles, filter table and grids.
+    void ReportResultsOnBeforePrint(report::ReportObject& Sender);
+    void ReportDetailsOnBeforePrint(report::ReportObject& Sender);
+    // Loads and prepares the report into the runner with these handlers; the runner's result.
+    int PrepareSearchReport(core::TReports& runner, SearchReportKind report);
 
     // The kind of search of the active page.
     int activeKind() const;
@@ -175,6 +193,8 @@ private:
     template <typename Fill> void fillGrids(Fill fill);
     void exportGrid(const QString& title, const QString& filter, bool excel);
     void showDetailsLayout(bool enlarged);
+    std::vector<CrossValue> filterTableOfActiveKind() const;
+    void showSearchReport(SearchReportKind report);
 
     core::TfrmMain& m_main;
     int m_expandImage = kDetailsReduced;

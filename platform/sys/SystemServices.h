@@ -71,6 +71,9 @@ public:
     // true when the user confirmed the dialog.
     virtual bool printDialog(QPrinter& printer, QWidget* parent) = 0;
     virtual bool pageSetupDialog(QPrinter& printer, QWidget* parent) = 0;
+    // Points the printer at the system's default printer, for printing without a
+    // dialog; false when there is no printer to print on.
+    virtual bool defaultPrinter(QPrinter& printer) = 0;
 
     // Opens a file, folder, web or mail address with the desktop's default
     // application. Returns a value greater than 32 on success, as the shell does.

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -80,6 +81,14 @@ bool DesktopServices::printDialog(QPrinter& printer, QWidget* parent) {
 bool DesktopServices::pageSetupDialog(QPrinter& printer, QWidget* parent) {
     QPageSetupDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool DesktopServices::defaultPrinter(QPrinter& printer) {
+    const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+    if (system.isNull())
+        return false;
+    printer.setPrinterName(system.printerName());
+    return printer.isValid();
 }
 
 int DesktopServices::shellOpen(const QString& target) {

@@ -22,6 +22,7 @@ public:
     QString existingFolder(const sys::FileDialogRequest& request) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;
     bool pageSetupDialog(QPrinter& printer, QWidget* parent) override;
+    bool defaultPrinter(QPrinter& printer) override;
     int shellOpen(const QString& target) override;
     bool startProcess(const QString& program, const QStringList& arguments) override;
     QDate today() override;

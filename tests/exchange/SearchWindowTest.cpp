@@ -152,8 +152,8 @@ TEST_F(SearchWindowTest, SevenResultsThenNoneThenAnotherPage) {
     EXPECT_EQ(window.lblResults->text(), "7 Ergebnisse");
     for (QPushButton* button : resultButtons())
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    EXPECT_FALSE(window.agbReportResults->isEnabled());
-    EXPECT_FALSE(window.agbReportDetails->isEnabled());
+    EXPECT_TRUE(window.agbReportResults->isEnabled());
+    EXPECT_TRUE(window.agbReportDetails->isEnabled());
     EXPECT_TRUE(window.isEnabled());
 
     window.chkAnlErlaubnisnummer->setChecked(true);

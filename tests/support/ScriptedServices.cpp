@@ -1,5 +1,7 @@
 #include "ScriptedServices.h"
 
+#include <QPrinter>
+
 #include <gtest/gtest.h>
 
 namespace k4::test {
@@ -75,6 +77,15 @@ bool ScriptedServices::printDialog(QPrinter& printer, QWidget*) {
 
 bool ScriptedServices::pageSetupDialog(QPrinter& printer, QWidget* parent) {
     return printDialog(printer, parent);
+}
+
+bool ScriptedServices::defaultPrinter(QPrinter& printer) {
+    ++defaultPrinterUses;
+    if (defaultPrinterFile.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(defaultPrinterFile);
+    return true;
 }
 
 int ScriptedServices::shellOpen(const QString& target) {

@@ -23,6 +23,8 @@ public:
     // Runs on the printer of every print or page setup dialog, as the user's
     // choices would (for example: print into a PDF file at 150 dpi).
     std::function<void(QPrinter&)> printerSetup;
+    // The default printer, printed on without a dialog: a PDF file; empty: no printer.
+    QString defaultPrinterFile;
     int shellResult = 42; // > 32: the shell opened it
     bool processResult = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 17), QTime(10, 0));
@@ -41,6 +43,7 @@ public:
     std::vector<sys::MessageBoxRequest> messageBoxes;
     std::vector<sys::FileDialogRequest> fileDialogs;
     int printDialogs = 0;
+    int defaultPrinterUses = 0;
     std::vector<QString> shellOpened;
     std::vector<std::pair<QString, QStringList>> processes;
 
@@ -54,6 +57,7 @@ public:
     QString existingFolder(const sys::FileDialogRequest& request) override;
     bool printDialog(QPrinter& printer, QWidget* parent) override;
     bool pageSetupDialog(QPrinter& printer, QWidget* parent) override;
+    bool defaultPrinter(QPrinter& printer) override;
     int shellOpen(const QString& target) override;
     bool startProcess(const QString& program, const QStringList& arguments) override;
     QDate today() override { return clock.date(); }
