@@ -18,8 +18,9 @@ public:
     // its second page first, so that every page has been shown once before a
     // rebuild fills them.
     virtual void showFirstPages() = 0;
-    // Reloads the window for the maintenance in SelectedWrtID without saving the
-    // one shown before.
+    // Saves the maintenance shown, as closing the window does (the save gate,
+    // then the save), and only then reloads the window for the maintenance in
+    // SelectedWrtID; a refused gate or a failed save keeps the one shown.
     virtual void ReBuildForm() = 0;
 };
 

@@ -435,6 +435,9 @@ void TfrmWartungen::showFirstPages() {
 }
 
 void TfrmWartungen::ReBuildForm() {
+    // The maintenance shown goes as on closing: a refused gate or a failed save keeps it.
+    if (shownMaintenanceId() != 0 && !SaveShown())
+        return;
     aedWartungenID->setText(m_main.SelectedWrtID);
     ActivePageKind = 1;
     ActiveVKPageKind = 1;
@@ -516,18 +519,12 @@ void TfrmWartungen::ClearForm() {
 
 // ---- Closing --------------------------------------------------------------------
 
-bool TfrmWartungen::FormOkay() {
-    if (ratingIndex() != -1)
-        return true;
-    ShowDialog(QStringLiteral("Wartung nicht gespeichert"),
-               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOkButton);
-    return false;
-}
-
+// The close check: the gate and the save; a refused gate or a failed save keeps
+// the window open with its edits and its lock.
 bool TfrmWartungen::FormCloseQuery() {
     if (m_invalidHandOver)
         return true;
-    return FormOkay();
+    return SaveShown();
 }
 
 void TfrmWartungen::FormClose() {
