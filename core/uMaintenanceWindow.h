@@ -18,9 +18,11 @@ public:
     // its second page first, so that every page has been shown once before a
     // rebuild fills them.
     virtual void showFirstPages() = 0;
-    // Saves the maintenance shown, as closing the window does (the save gate,
-    // then the save), and only then reloads the window for the maintenance in
-    // SelectedWrtID; a refused gate or a failed save keeps the one shown.
+    // Shows the maintenance in SelectedWrtID. Another maintenance than the one
+    // shown is loaded only after the shown one is saved as closing the window
+    // saves it (the save gate, then the save); a refused gate or a failed save
+    // keeps the one shown. The maintenance shown, asked for again, stays with
+    // its edits (a read-only one is read again).
     virtual void ReBuildForm() = 0;
 };
 

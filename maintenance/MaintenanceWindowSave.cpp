@@ -93,6 +93,9 @@ SaveResult TfrmWartungen::WriteForm() {
 }
 
 bool TfrmWartungen::SaveShown() {
+    // A window that only shows its maintenance has nothing to save and nothing to check.
+    if (ReadOnlyMode)
+        return true;
     if (!FormOkay())
         return false;
     const SaveResult result = writeAll();

@@ -435,8 +435,14 @@ void TfrmWartungen::showFirstPages() {
 }
 
 void TfrmWartungen::ReBuildForm() {
-    // The maintenance shown goes as on closing: a refused gate or a failed save keeps it.
-    if (shownMaintenanceId() != 0 && !SaveShown())
+    // The maintenance shown stays with its edits when it is asked for again
+    // (a window just created has loaded it already); a read-only one is read
+    // again. Another one first goes as on closing: a refused gate or a failed
+    // save keeps the one shown.
+    const int shown = shownMaintenanceId();
+    if (shown != 0 && m_main.SelectedWrtID.trimmed().toInt() == shown && !ReadOnlyMode)
+        return;
+    if (shown != 0 && !SaveShown())
         return;
     aedWartungenID->setText(m_main.SelectedWrtID);
     ActivePageKind = 1;
