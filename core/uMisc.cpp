@@ -182,6 +182,14 @@ QString FormatNumberText(const QString& pattern, const QString& text) {
     return k4::text::formatNumberText(pattern, text);
 }
 
+QString FormatNumber(const QString& pattern, double value) {
+    return k4::text::formatNumber(pattern, value);
+}
+
+double RoundToDecimals(double value, int decimals) {
+    return k4::text::roundToDecimals(value, decimals);
+}
+
 QString WeekdayName(const QDate& date) {
     static const QStringList names = {QStringLiteral("Montag"),   QStringLiteral("Dienstag"),
                                       QStringLiteral("Mittwoch"), QStringLiteral("Donnerstag"),

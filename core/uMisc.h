@@ -82,6 +82,11 @@ QString CommaToPoint(const QString& text);
 // Formats the number in text with a printf-like pattern of one "%f" ("%.3f"),
 // with a decimal comma; empty text gives empty text.
 QString FormatNumberText(const QString& pattern, const QString& text);
+// A number with such a pattern ("%8.2f": 3.12 → "    3,12").
+QString FormatNumber(const QString& pattern, double value);
+// Rounds to `decimals` places, exact halves of the decimal factor to the even
+// neighbour in extended precision (3.125 → 3.12); text::roundToDecimals.
+double RoundToDecimals(double value, int decimals);
 
 // Today's weekday in German ("Montag" ...), today from the system services.
 QString WeekdayName();

@@ -1,11 +1,20 @@
 #include "ChamberTab.h"
 
+#include "SludgeShares.h"
+
+#include "core/uMisc.h"
+
 #include "platform/text/Utf8.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace k4::maintenance {
 
@@ -275,6 +284,53 @@ ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& b
             m_remarks = memo;
     }
     sheetLayouts[1]->addStretch(0);
+}
+
+QWidget* ChamberTab::control(const QString& pattern) const {
+    const QString name = ui::numberedName(pattern, m_number);
+    for (const BoundMaintenanceField& bound : m_fields)
+        if (bound.control->objectName() == name)
+            return bound.control;
+    throw std::logic_error("chamber tab without the control " + name.toStdString());
+}
+
+const BoundMaintenanceField* ChamberTab::fieldOf(const QString& table, const QString& column) const {
+    for (const BoundMaintenanceField& bound : m_fields)
+        if (bound.isBound() && bound.field->data.table == table && bound.field->data.column == column)
+            return &bound;
+    return nullptr;
+}
+
+void ChamberTab::computeSludgeShares() {
+    const auto part = [this](const char* pattern, int k) {
+        return control(QString::fromLatin1(pattern) + QString::number(k));
+    };
+    std::array<SludgePart, 4> parts;
+    for (int k = 1; k <= 4; ++k) {
+        SludgePart& measured = parts[static_cast<std::size_t>(k - 1)];
+        measured.depth = static_cast<ui::SpinEdit*>(part("aseVK%1Wassertiefe", k))->text();
+        measured.bottom = static_cast<ui::SpinEdit*>(part("aseVK%1Bodenschlamm", k))->text();
+        measured.floating = static_cast<ui::SpinEdit*>(part("aseVK%1Schwimmschlamm", k))->text();
+        measured.volume = static_cast<QLineEdit*>(part("edtVK%1vk", k))->text();
+    }
+    const SludgeShares shares = computeShares(parts);
+    const auto shown = [](double share) {
+        return core::FormatNumber(QStringLiteral("%8.2f"), core::RoundToDecimals(share, 2));
+    };
+    for (int k = 1; k <= 4; ++k)
+        static_cast<QLineEdit*>(part("edtVK%1SchlammWasser", k))
+            ->setText(shown(shares.parts[static_cast<std::size_t>(k - 1)]));
+    control<QLineEdit>("edtVK%1SchlammWasser")->setText(shown(shares.whole));
+    // Parts not measured in this maintenance lose their values.
+    for (int k = 1; k <= 4; ++k) {
+        const auto* notRequired = static_cast<QCheckBox*>(
+            control(QStringLiteral("chkVK%1Schlammspiegelmess") + QString::number(k) + QStringLiteral("nE")));
+        if (!notRequired->isChecked())
+            continue;
+        for (const char* measurement : {"aseVK%1Wassertiefe", "aseVK%1Bodenschlamm", "aseVK%1Schwimmschlamm"})
+            static_cast<ui::SpinEdit*>(part(measurement, k))->setValueText(QString());
+        static_cast<QLineEdit*>(part("edtVK%1SchlammWasser", k))->clear();
+    }
 }
 
 } // namespace k4::maintenance

@@ -37,6 +37,20 @@ public:
     // The chamber's field table; "%1" in a name stands for the chamber number.
     static const std::vector<MaintenanceField>& fieldTable();
 
+    // A control of this chamber by its name pattern ("aseVK%1Wassertiefe2");
+    // a missing one is a fault of the table.
+    QWidget* control(const QString& pattern) const;
+    template <typename Control> Control* control(const char* pattern) const {
+        return static_cast<Control*>(control(QString::fromLatin1(pattern)));
+    }
+    // The bound field that shows `column` of `table`; nullptr when none does.
+    const BoundMaintenanceField* fieldOf(const QString& table, const QString& column) const;
+
+    // Recomputes the sludge shares of the four chamber parts and of the whole
+    // chamber from the measurements and the part volumes, then empties the
+    // parts whose measurement is not required.
+    void computeSludgeShares();
+
 private:
     int m_number;
     QWidget* m_tab = nullptr;

@@ -155,6 +155,31 @@ void clearEntryCells(const ChecklistGrid& built) {
                      });
 }
 
+namespace {
+
+QVariant columnValue(const store::RowValues& row, const QString& column) {
+    if (const auto found = row.constFind(column); found != row.constEnd())
+        return found.value();
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+} // namespace
+
+void tickChecklistCells(const ChecklistGrid& built, const store::RowValues& row, bool untickOthers) {
+    for (const TChecklistItemRecord& item : built.family->Items)
+        for (const TChecklistOptionRecord& option : item.Options) {
+            if (option.isEntry())
+                continue;
+            const QVariant value = columnValue(row, item.columnName(option));
+            const bool ticked = !value.isNull() && value.toLongLong() == 1;
+            if (ticked || untickOthers)
+                built.grid->setChecked(item.Row, option.Col, ticked);
+        }
+}
+
 QString normalisedEntryText(const QString& text) {
     if (text.isEmpty())
         return text;

@@ -6,6 +6,7 @@
 // into one number format.
 
 #include "store/ChecklistCatalogue.h"
+#include "store/RowValues.h"
 
 #include <QColor>
 #include <QString>
@@ -62,6 +63,11 @@ void normaliseEntryCells(const ChecklistGrid& grid);
 void untickChecklistGrid(const ChecklistGrid& grid);
 // Empties every entry cell.
 void clearEntryCells(const ChecklistGrid& grid);
+// Ticks every check box whose column holds exactly 1 in `row` (column names
+// as the catalogue gives them, found in any letter case). With `untickOthers`
+// every other box is cleared; otherwise it keeps its state. Setting a box this
+// way runs no click rule. Entry cells are left alone.
+void tickChecklistCells(const ChecklistGrid& grid, const store::RowValues& row, bool untickOthers);
 
 // The text of an entry cell in the one number format: read with the first "."
 // as the decimal comma (text that is no number gives 0), written without

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 
 namespace k4::maintenance {
 
@@ -62,14 +61,6 @@ const QStringList& pageTables() {
     static const QStringList tables = store::columnNames(
         {"tblwrt", "tblwrt_probe", "tblwrt_anl_betreiber", "tblwrt_firmen"});
     return tables;
-}
-
-// A control of the window by its object name; a missing one is a fault of the field tables.
-template <typename Control> Control* namedControl(const QWidget* root, const QString& name) {
-    auto* found = root->findChild<Control*>(name);
-    if (!found)
-        throw std::logic_error("maintenance window without the control " + name.toStdString());
-    return found;
 }
 
 // The memos of the main pages 2 to 5; the page kinds 6 to 9 save the sample page's.
@@ -108,13 +99,14 @@ bool TfrmWartungen::SaveShown() {
 // One transaction for the maintenance and its chambers, all or nothing, that
 // first confirms this window still holds the customer's lock.
 SaveResult TfrmWartungen::writeAll() {
+    CalcSchlammWasser();
     if (ReadOnlyMode || m_invalidHandOver || shownMaintenanceId() == 0)
         return SaveResult::readOnly();
-    bool isNumber = false;
-    const int kundenId = aedKundenID->text().trimmed().toInt(&isNumber);
+    if (!m_lock)
+        return lockLost();
     try {
         db::Transaction transaction(dbMain());
-        if (!isNumber || !core::ConfirmCustomerLock(transaction, kundenId, core::LockKind::Maintenance))
+        if (!core::ConfirmCustomerLock(transaction, m_lock->kundenId, core::LockKind::Maintenance, m_lock->holder))
             return lockLost();
         writeMaintenance(transaction);
         WriteVKs(transaction);
@@ -142,9 +134,9 @@ SaveResult TfrmWartungen::saveFailed(const QString& title, const QString& reason
 // The lock was cleared and maybe taken by another workstation: the window
 // writes nothing more and frees nothing; its edits stay to be read.
 SaveResult TfrmWartungen::lockLost() {
+    m_lock.reset();
     ReadOnlyMode = true;
-    agbSpeichern->setEnabled(false);
-    setReadOnly(true);
+    showReadOnly(true);
     return saveFailed(core::LockLostTitle(), core::LockLostText());
 }
 
@@ -161,19 +153,12 @@ QString TfrmWartungen::rowKey(const QString& table, int number) const {
     const QString keyColumn = MaintenanceWriteStore::keyColumn(table);
     if (keyColumn == QLatin1String("WrtID"))
         return aedWartungenID->text().trimmed();
-    const auto isKey = [&](const BoundMaintenanceField& bound) {
-        return bound.number == number && bound.field->data.table == table && bound.field->data.column == keyColumn;
-    };
-    std::vector<const BoundMaintenanceField*> fields;
-    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
-        for (const BoundMaintenanceField& bound : chamber->fields())
-            fields.push_back(&bound);
-    for (const BoundMaintenanceField& bound : m_fields)
-        fields.push_back(&bound);
-    for (const BoundMaintenanceField* bound : fields)
-        if (isKey(*bound))
-            return static_cast<const QLineEdit*>(bound->control)->text().trimmed();
-    return {};
+    QString key;
+    forEachField([&](const BoundMaintenanceField& bound) {
+        if (bound.number == number && bound.field->data.table == table && bound.field->data.column == keyColumn)
+            key = static_cast<const QLineEdit*>(bound.control)->text().trimmed();
+    });
+    return key;
 }
 
 QString TfrmWartungen::remarksText() const {
@@ -182,7 +167,7 @@ QString TfrmWartungen::remarksText() const {
         return m_chambers.at(static_cast<std::size_t>(tab))->remarks()->text();
     }
     const int page = std::min(ActivePageKind, 5) - 2;
-    return namedControl<ui::NotesMemo>(body(), QString::fromLatin1(kPageRemarks[page]))->text();
+    return control<ui::NotesMemo>(kPageRemarks[page])->text();
 }
 
 // One statement per grid; a numbered row without its key is not written.
@@ -213,7 +198,7 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
     }
     QStringList taxNumber;
     for (int part = 1; part <= 3; ++part)
-        taxNumber << namedControl<ui::SpinEdit>(body(), QStringLiteral("aseWFSteuernr%1").arg(part))->valueText();
+        taxNumber << control<ui::SpinEdit>(QStringLiteral("aseWFSteuernr%1").arg(part))->valueText();
     rows[QStringLiteral("tblwrt_firmen")].set(QStringLiteral("StNr"), taxNumber.join(QLatin1Char('/')));
     rows[QStringLiteral("tblwrt")].set(QStringLiteral("BehobeneMaengel"), remarksText());
 

@@ -7,7 +7,6 @@
 
 #include <QLineEdit>
 
-#include <cmath>
 
 namespace k4::maintenance {
 
@@ -15,16 +14,10 @@ namespace {
 
 using Rule = store::TChecklistEntryRule;
 
-// Rounds to `decimals` places, exact halves to the even neighbour.
-double roundHalfEven(double value, int decimals) {
-    const double factor = std::pow(10.0, -decimals);
-    return std::nearbyint(value / factor) * factor;
-}
-
 // A number read from an entry cell, rounded to `places` decimals, as the
 // store takes a decimal: with exactly those places and a point.
 QString roundedText(const QString& text, int places) {
-    return text::commaToPoint(text::formatFixedComma(roundHalfEven(core::StrToFloatDef0(text), places), places));
+    return text::commaToPoint(text::formatFixedComma(core::RoundToDecimals(core::StrToFloatDef0(text), places), places));
 }
 
 } // namespace

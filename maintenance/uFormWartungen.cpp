@@ -172,6 +172,7 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
         ActivePageKind = 1;
         ActiveVKPageKind = 1;
         BuildForm();
+        FillForm();
     });
 }
 
@@ -241,14 +242,10 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     connect(agbSchliessen, &QPushButton::clicked, this, [this] { close(); });
 }
 
-template <typename Control> Control* TfrmWartungen::control(const char* name) const {
-    const QString objectName = QString::fromLatin1(name);
-    auto* found = qobject_cast<Control*>(m_binder.control(objectName));
-    if (!found)
-        found = body()->findChild<Control*>(objectName);
-    if (!found)
-        throw std::logic_error(std::string("maintenance window without the control ") + name);
-    return found;
+QWidget* TfrmWartungen::namedControl(const QString& name) const {
+    if (QWidget* bound = m_binder.control(name))
+        return bound;
+    return body()->findChild<QWidget*>(name);
 }
 
 QVBoxLayout* TfrmWartungen::addSheet(ui::PageControl* pages, const QString& name, const QString& caption) {
@@ -391,14 +388,6 @@ void TfrmWartungen::placeGrids() {
         connect(chamber->grid().grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
 }
 
-template <typename Visit> void TfrmWartungen::forEachField(Visit visit) const {
-    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
-        for (const BoundMaintenanceField& bound : chamber->fields())
-            visit(bound);
-    for (const BoundMaintenanceField& bound : m_fields)
-        visit(bound);
-}
-
 void TfrmWartungen::showDebugControls(bool debug) {
     for (QWidget* control : m_debugControls)
         control->setVisible(debug);
@@ -451,6 +440,7 @@ void TfrmWartungen::ReBuildForm() {
     apcVKs->setCurrentIndex(1);
     lookUpOwner();
     BuildForm();
+    FillForm();
 }
 
 // Until the selector and the load establish them, the plant and the customer
@@ -534,14 +524,9 @@ bool TfrmWartungen::FormCloseQuery() {
 }
 
 void TfrmWartungen::FormClose() {
-    // The window's share of the customer lock goes once it really closes; the
-    // lock names this session, so a lock held by another one stays untouched.
-    if (!m_invalidHandOver && !ReadOnlyMode) {
-        bool isNumber = false;
-        const int kundenId = aedKundenID->text().trimmed().toInt(&isNumber);
-        if (isNumber)
-            db::guarded([kundenId] { core::ReleaseCustomerLock(kundenId, core::LockKind::Maintenance); });
-    }
+    // The window's share of the customer lock goes once it really closes; only
+    // the lock this window took, as the holder it took it as.
+    db::guarded([this] { releaseLock(); });
     m_main.WartungenOpen = false;
 }
 

@@ -14,11 +14,15 @@
 #include "core/uChildWindows.h"
 #include "core/uMaintenanceWindow.h"
 #include "platform/ui/MdiChild.h"
+#include "store/MaintenanceLoadStore.h"
 #include "store/RowValues.h"
 
 #include <QHash>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -53,6 +57,16 @@ namespace k4::maintenance {
 extern int ActivePageKind;
 extern int ActiveVKPageKind;
 extern bool ReadOnlyMode;
+
+// Thrown by a step of FillForm when the record cannot be shown (a row is
+// missing, a stored value cannot be read): the load stops, the window stays
+// read-only and shows the German text of what().
+class MaintenanceLoadStop : public std::runtime_error {
+public:
+    explicit MaintenanceLoadStop(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
 
 class TfrmWartungen : public k4::ui::MdiChild,
                       public k4::core::IMaintenanceWindow,
@@ -94,6 +108,22 @@ public:
     // pages, and the twelve chamber pages.
     void writeMaintenance(k4::db::Transaction& transaction);
     void WriteVKs(k4::db::Transaction& transaction);
+
+    // Loads the maintenance in aedWartungenID with its plant in aedAnlagenID:
+    // every hidden id and field is emptied first, then the record is read in
+    // one read-only transaction and shown step by step. A load that cannot
+    // finish leaves the window read-only with a message and writes nothing.
+    void FillForm();
+    // The twelve chamber tabs from the record, then the sludge shares, the
+    // markers and the customer lock.
+    void FillVKs(const k4::store::MaintenanceLoadRecord& record);
+    // Recomputes the sludge shares of all twelve chambers from their fields.
+    void CalcSchlammWasser();
+    // Shows the yellow markers of every chamber that asks for a removal
+    // without naming a chamber part.
+    void SetYellowShapes();
+    // The chamber tabs, chamber 1 first.
+    ChamberTab& chamber(int number) const { return *m_chambers.at(static_cast<std::size_t>(number - 1)); }
 
     // The 33 checklist grids in catalogue order.
     const std::vector<ChecklistGrid>& checklistGrids() const { return m_grids; }
@@ -142,6 +172,40 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // ---- Loading (uFormWartungenLoad.cpp) ----
+    // Empties the window and every hidden id except the record's own two.
+    void resetBeforeLoad();
+    // Steps 2 to 7: identity, operator, first process type, date, technicians.
+    void fillHeader(const k4::store::MaintenanceLoadRecord& record);
+    // Step 9: the remarks into the chamber memos and the other-checks memo.
+    void fillRemarks(const k4::store::MaintenanceLoadRecord& record);
+    void fillChamber(ChamberTab& chamber, const k4::store::RowValues& row,
+                     const k4::store::RowValues& plantChamber);
+    // Fills every field of the tables besides the chamber tabs that shows a
+    // column of `table` for part `number`, in table order; columns the row does
+    // not hold are left as they are, and an empty row (the table has none)
+    // reads as NULL everywhere. Stored decimals show with a decimal comma.
+    // false when a date field was given text that is no date (it shows "no
+    // date" then).
+    bool fillBoundFields(const QString& table, int number, const k4::store::RowValues& row);
+    // Takes the customer lock, or makes the window read-only with its message.
+    void lockStep();
+    void releaseLock();
+    // Ends a load that cannot finish: read-only, the lock given back, the message.
+    void stopLoad(const QString& message);
+    // The window's look and save button for editable or read-only.
+    void showReadOnly(bool readOnly);
+
+    // ---- Loading the other pages (MaintenanceLoadPages.cpp) ----
+    // Step 10: the biological stages.
+    void loadStages(const k4::store::MaintenanceLoadRecord& record);
+    // Step 11: the further treatments, then the other checks and the discharge,
+    // then the sample, the rating, the operator and firm as recorded and the
+    // internal notes.
+    void loadFurtherTreatment(const k4::store::MaintenanceLoadRecord& record);
+    void loadOtherChecks(const k4::store::MaintenanceLoadRecord& record);
+    void loadSampleAndRating(const k4::store::MaintenanceLoadRecord& record);
+
     void buildHeader(QVBoxLayout* outer);
     void buildPages();
     void buildChamberPage(QVBoxLayout* page);
@@ -156,9 +220,25 @@ private:
     k4::ui::PageControl* addPageControl(QVBoxLayout* layout, const QString& name);
     void addFields(const std::vector<MaintenanceField>& table, int number,
                    const std::vector<QVBoxLayout*>& sheets);
-    template <typename Visit> void forEachField(Visit visit) const;
+    // Every built field row, the chamber tabs' first.
+    template <typename Visit> void forEachField(Visit visit) const {
+        for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+            for (const BoundMaintenanceField& bound : chamber->fields())
+                visit(bound);
+        for (const BoundMaintenanceField& bound : m_fields)
+            visit(bound);
+    }
     // A control of the field tables by name; a missing one is a fault of the tables.
-    template <typename Control> Control* control(const char* name) const;
+    template <typename Control> Control* control(const char* name) const {
+        return control<Control>(QString::fromLatin1(name));
+    }
+    template <typename Control> Control* control(const QString& name) const {
+        auto* found = qobject_cast<Control*>(namedControl(name));
+        if (!found)
+            throw std::logic_error("maintenance window without the control " + name.toStdString());
+        return found;
+    }
+    QWidget* namedControl(const QString& name) const;
     void showDebugControls(bool debug);
     void fillFederalStates();
     void layOutSelector();
@@ -189,6 +269,12 @@ private:
     QButtonGroup* m_rating = nullptr;
     // What the window's message says about the last failed save: title and text.
     std::pair<QString, QString> m_saveFailure;
+    // The customer lock this window holds, with the holder text it took it as.
+    struct HeldLock {
+        int kundenId;
+        QString holder;
+    };
+    std::optional<HeldLock> m_lock;
 };
 
 // The window while it exists.

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace k4::text {
 
@@ -79,15 +81,28 @@ QString commaToPoint(const QString& text) {
 QString formatNumberText(const QString& pattern, const QString& text) {
     if (text.isEmpty())
         return {};
-    static const QRegularExpression fixed(QStringLiteral("%(?:\\.(\\d+))?f"));
+    return formatNumber(pattern, numberOrZero(text));
+}
+
+QString formatNumber(const QString& pattern, double value) {
+    static const QRegularExpression fixed(QStringLiteral("%(\\d+)?(?:\\.(\\d+))?f"));
     const QRegularExpressionMatch match = fixed.match(pattern);
-    const double value = numberOrZero(text);
     if (!match.hasMatch())
         return pattern;
-    const int decimals = match.captured(1).isEmpty() ? 2 : match.captured(1).toInt();
+    const int decimals = match.captured(2).isEmpty() ? 2 : match.captured(2).toInt();
+    const int width = match.captured(1).toInt();
     QString number = QString::number(value, 'f', decimals);
     number.replace(QLatin1Char('.'), QLatin1Char(','));
-    return QString(pattern).replace(match.capturedStart(), match.capturedLength(), number);
+    return QString(pattern).replace(match.capturedStart(), match.capturedLength(),
+                                    number.rightJustified(width, QLatin1Char(' ')));
+}
+
+double roundToDecimals(double value, int decimals) {
+    // The nearest double to 10^-decimals, read from its decimal text.
+    const double factor =
+        std::strtod(QByteArray("1e").append(QByteArray::number(-decimals)).constData(), nullptr);
+    const long double quotient = static_cast<long double>(value) / static_cast<long double>(factor);
+    return static_cast<double>(std::nearbyintl(quotient) * static_cast<long double>(factor));
 }
 
 } // namespace k4::text

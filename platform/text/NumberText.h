@@ -34,9 +34,21 @@ QString generalNumberText(double value);
 // Replaces the first ',' by '.'.
 QString commaToPoint(const QString& text);
 
-// Formats the number in text with a printf-like pattern of one "%f" ("%.3f"),
-// with a decimal comma; empty text gives empty text, a pattern without "%f"
-// comes back as it is.
+// Formats the number in text with a printf-like pattern of one "%f" ("%.3f",
+// "%8.2f"), with a decimal comma; empty text gives empty text, a pattern
+// without "%f" comes back as it is.
 QString formatNumberText(const QString& pattern, const QString& text);
+
+// Formats a number with a printf-like pattern of one "%f": optional width
+// (leading blanks, a longer number is not cut) and places, default 2
+// ("%8.2f": 3.12 → "    3,12"); decimal comma.
+QString formatNumber(const QString& pattern, double value);
+
+// Rounds to `decimals` places (negative: to tens, hundreds, ...): the factor is
+// the double nearest to 10^-decimals, the value is divided by it in extended
+// precision, the quotient rounded to the nearest whole number with exact
+// halves to the even neighbour, and multiplied back. Because the factor 0.01
+// lies slightly above a hundredth, 3.125 gives 3.12 and 0.625 gives 0.62.
+double roundToDecimals(double value, int decimals);
 
 } // namespace k4::text

@@ -311,7 +311,8 @@ TEST_F(MaintenanceWindowTest, HasThePagesTabsAndControlsItsLaterStepsUse) {
         EXPECT_NE(window.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(control<QWidget>("agbSetBewertung")->isHidden());
     EXPECT_TRUE(control<QWidget>("shpVK3Kammern")->isHidden());
-    EXPECT_EQ(control<QLineEdit>("edtVK5SchlammWasser2")->text(), "0");
+    // The load computes every share, also of chambers the plant does not use.
+    EXPECT_EQ(control<QLineEdit>("edtVK5SchlammWasser2")->text(), "    0,00");
 }
 
 TEST_F(MaintenanceWindowTest, LetsTheMeasurementSpinFieldsStayEmpty) {
@@ -510,6 +511,8 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
          {std::pair{holder, QStringLiteral("-|0|0")},
           std::pair{QStringLiteral("192.0.2.99 x"), QStringLiteral("192.0.2.99 x|0|1")}}) {
         setLock(address, 0);
+        if (address != holder)
+            services->dialogAnswers.push_back(1); // "Kundendaten nicht editierbar"
         window = &open(wrtId);
         window->setRatingIndex(2);
         window->close();

@@ -39,4 +39,31 @@ TEST(NumberText, WritingUsesADecimalCommaAndNeverShowsMinusZero) {
     EXPECT_EQ(formatNumberText(QStringLiteral("%.3f"), QString()), QString());
 }
 
+TEST(NumberText, RoundingDividesByTheNearestDoubleFactorAndTakesHalvesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        double rounded;
+    };
+    const Case cases[] = {
+        {3.125, 2, 3.12}, // the factor lies above 0.01: an exact half goes down
+        {0.625, 2, 0.62}, {2.0 / 3.0 * 100, 2, 66.67},
+        {12.5, 2, 12.5},  {120, 2, 120},
+        {0.25, 1, 0.2},   {0.35, 1, 0.3},
+        {2.5, 0, 2},      {3.5, 0, 4},
+        {1250, -2, 1200}, {-3.125, 2, -3.12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_DOUBLE_EQ(roundToDecimals(c.value, c.decimals), c.rounded);
+    }
+}
+
+TEST(NumberText, APatternWithAWidthPadsWithBlanksAndCutsNothing) {
+    EXPECT_EQ(formatNumber(QStringLiteral("%8.2f"), 3.12), QStringLiteral("    3,12"));
+    EXPECT_EQ(formatNumber(QStringLiteral("%8.2f"), 120), QStringLiteral("  120,00"));
+    EXPECT_EQ(formatNumber(QStringLiteral("%8.2f"), 123456789.5), QStringLiteral("123456789,50"));
+    EXPECT_EQ(formatNumberText(QStringLiteral("%8.2f"), QStringLiteral("66.5")), QStringLiteral("   66,50"));
+}
+
 } // namespace
