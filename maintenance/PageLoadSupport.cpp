@@ -1,0 +1,47 @@
+#include "PageLoadSupport.h"
+
+namespace k4::maintenance {
+
+using store::RowValues;
+
+QVariant columnValue(const RowValues& row, const QString& column) {
+    const auto exact = row.constFind(column);
+    if (exact != row.constEnd())
+        return exact.value();
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+QString columnText(const RowValues& row, const QString& column) {
+    const QVariant value = columnValue(row, column);
+    return value.isNull() ? QString() : value.toString();
+}
+
+qint64 columnInteger(const RowValues& row, const QString& column) {
+    bool isNumber = false;
+    const qint64 number = columnValue(row, column).toLongLong(&isNumber);
+    return isNumber ? number : 0;
+}
+
+std::vector<const RowValues*> rowsByNumber(const std::vector<RowValues>& rows, const QString& numberColumn,
+                                           int count) {
+    std::vector<const RowValues*> numbered(static_cast<std::size_t>(count), nullptr);
+    for (const RowValues& row : rows) {
+        const qint64 number = columnInteger(row, numberColumn);
+        if (number >= 1 && number <= count)
+            numbered[static_cast<std::size_t>(number - 1)] = &row;
+    }
+    return numbered;
+}
+
+const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, TChecklistFamily family,
+                                     int number) {
+    for (const ChecklistGrid& grid : grids)
+        if (grid.family->Family == family && grid.number == number)
+            return grid;
+    throw std::logic_error("maintenance window without a checklist grid of the family");
+}
+
+} // namespace k4::maintenance

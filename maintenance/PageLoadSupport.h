@@ -1,0 +1,48 @@
+#pragma once
+
+// What the page loaders of the maintenance window share: reading a column of
+// a row in any letter case, the rows of a numbered part told apart by their
+// number column, and finding the window's controls by name.
+
+#include "ChecklistGrids.h"
+
+#include "store/RowValues.h"
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace k4::maintenance {
+
+// The value of a column, found without regard to letter case; a column the
+// row lacks (a missing row reads as a row of NULLs) gives NULL.
+QVariant columnValue(const store::RowValues& row, const QString& column);
+// The column's text as stored: empty for NULL; a decimal keeps the point of
+// the row values.
+QString columnText(const store::RowValues& row, const QString& column);
+// An integer column; NULL and text that is no number read as 0.
+qint64 columnInteger(const store::RowValues& row, const QString& column);
+
+// The rows of a numbered part by number: element n - 1 is the row whose
+// `numberColumn` holds n (1..count), or nullptr when none does. Rows with
+// other numbers are passed over; of two rows with one number the later wins.
+std::vector<const store::RowValues*> rowsByNumber(const std::vector<store::RowValues>& rows,
+                                                  const QString& numberColumn, int count);
+
+// A control of the window by its object name; a missing one is a fault of the window.
+template <typename Control> Control* namedControl(const QWidget& root, const QString& name) {
+    auto* found = root.findChild<Control*>(name);
+    if (!found)
+        throw std::logic_error("maintenance window without the control " + name.toStdString());
+    return found;
+}
+
+// The grid of a family with its number (1 for the families with one grid).
+const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, TChecklistFamily family,
+                                     int number = 1);
+
+} // namespace k4::maintenance

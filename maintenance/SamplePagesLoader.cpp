@@ -1,0 +1,149 @@
+#include "SamplePagesLoader.h"
+
+#include "ChecklistGridLoader.h"
+#include "MaintenancePageFields.h"
+#include "PageLoadSupport.h"
+
+#include "core/uMisc.h"
+
+#include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/FieldBinder.h"
+#include "platform/ui/PageControl.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace k4::maintenance {
+
+namespace {
+
+using store::RowValues;
+using ui::FieldKind;
+
+constexpr int kSamplePage = 4;
+constexpr int kStageCount = 4;
+// The column of the federal-state entries that holds the state's id.
+constexpr int kStateIdColumn = 2;
+
+// The row that holds a table's columns.
+const RowValues* rowOfTable(const SampleRows& rows, const QString& table) {
+    const std::pair<const char*, const RowValues*> tables[] = {
+        {"tblwrt", &rows.maintenance},  {"tblwrt_sonst", &rows.otherChecks},
+        {"tblwrt_probe", &rows.sample}, {"tblwrt_anl_betreiber", &rows.operatorRow},
+        {"tblwrt_firmen", &rows.firm},
+    };
+    for (const auto& [name, row] : tables)
+        if (table == QLatin1String(name))
+            return row;
+    return nullptr;
+}
+
+// Every entry whose id equals the stored id is chosen in turn; without one the choice stays.
+void chooseFederalState(ui::ColumnComboBox& states, const QString& id) {
+    for (int entry = 0; entry < states.entryCount(); ++entry)
+        if (states.entryText(entry, kStateIdColumn) == id)
+            states.setCurrentIndex(entry);
+}
+
+// One field from its column: numbers in the field's places without rounding
+// first, lists by their stored index, flags ticked for 1, texts as stored.
+void loadField(const ui::BoundField& bound, const QVariant& value) {
+    const ui::Field& field = *bound.field;
+    switch (field.kind) {
+    case FieldKind::Number: {
+        const QString pattern = QStringLiteral("%.%1f").arg(field.decimals);
+        (void)ui::FieldBinder::fill(
+            bound, core::FormatNumberText(pattern, value.isNull() ? QString() : value.toString()));
+        break;
+    }
+    case FieldKind::Radio:
+        (void)ui::FieldBinder::fill(bound, ratingItemOf(value, static_cast<int>(field.entries.size())));
+        break;
+    case FieldKind::IdList:
+        chooseFederalState(*static_cast<ui::ColumnComboBox*>(bound.control),
+                           value.isNull() ? QString() : value.toString());
+        break;
+    default:
+        (void)ui::FieldBinder::fill(bound, value);
+    }
+}
+
+void loadFields(const SamplePageControls& controls, const SampleRows& rows,
+                const std::vector<MaintenanceField>& table) {
+    for (const MaintenanceField& field : table) {
+        if (field.control != MaintenanceControl::Bound || field.data.column.isEmpty())
+            continue;
+        const RowValues* row = rowOfTable(rows, field.data.table);
+        if (!row)
+            continue;
+        const ui::BoundField bound{
+            &field.data, 1, namedControl<QWidget>(*controls.root, ui::numberedName(field.data.control, 1))};
+        loadField(bound, columnValue(*row, field.data.column));
+    }
+}
+
+void loadTaxNumber(const SamplePageControls& controls, const QString& taxNumber) {
+    static const ui::Field part{.kind = FieldKind::Number};
+    const std::array<std::optional<QString>, 3> parts = splitTaxNumber(taxNumber);
+    for (std::size_t index = 0; index < parts.size(); ++index)
+        if (parts[index])
+            (void)ui::FieldBinder::fill({&part, 1, controls.taxNumber[index]}, *parts[index]);
+}
+
+} // namespace
+
+SamplePageControls SamplePageControls::of(const QWidget& root, const std::vector<ChecklistGrid>& grids) {
+    SamplePageControls controls;
+    controls.root = &root;
+    controls.mainPages = namedControl<ui::PageControl>(root, QStringLiteral("apcWartungen"));
+    controls.stageTabs = namedControl<ui::PageControl>(root, QStringLiteral("apcBiologisch"));
+    controls.sampleStageTabs = namedControl<ui::PageControl>(root, QStringLiteral("apcProbeBio"));
+    controls.firstStageType = namedControl<QLineEdit>(root, QStringLiteral("aedDefAnlTyp1"));
+    controls.findings = checklistGridOf(grids, TChecklistFamily::Proben);
+    controls.federalState = namedControl<ui::ColumnComboBox>(root, QStringLiteral("ccbWFBundesland"));
+    for (int number = 1; number <= 3; ++number)
+        controls.taxNumber[static_cast<std::size_t>(number - 1)] =
+            namedControl<QWidget>(root, QStringLiteral("aseWFSteuernr%1").arg(number));
+    return controls;
+}
+
+void loadSamplePages(const SamplePageControls& controls, const SampleRows& rows) {
+    // Plants whose first stage is of type 1 or 2 take no samples.
+    const QString firstType = controls.firstStageType->text();
+    controls.mainPages->setPageVisible(kSamplePage,
+                                       firstType != QLatin1String("1") && firstType != QLatin1String("2"));
+    for (int stage = 0; stage < kStageCount; ++stage)
+        controls.sampleStageTabs->setPageVisible(stage, controls.stageTabs->isPageVisible(stage));
+    for (const std::vector<MaintenanceField>* table :
+         {&sampleFields(), &sampleStageFields(), &ratingFields(), &operatorFields(), &firmFields(),
+          &internalNotesFields()})
+        loadFields(controls, rows, *table);
+    loadChecklistGrid(controls.findings, rows.sample);
+    loadTaxNumber(controls, columnText(rows.firm, QStringLiteral("StNr")));
+}
+
+int ratingItemOf(const QVariant& rating, int items) {
+    if (rating.isNull())
+        return -1;
+    const qint64 value = rating.toLongLong();
+    if (value < 0)
+        return -1;
+    return static_cast<int>(std::min<qint64>(value, items - 1));
+}
+
+std::array<std::optional<QString>, 3> splitTaxNumber(const QString& taxNumber) {
+    std::array<std::optional<QString>, 3> parts;
+    QString rest = taxNumber;
+    for (std::size_t part = 0; part < 2; ++part) {
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            break;
+        parts[part] = rest.left(slash);
+        rest = rest.mid(slash + 1);
+    }
+    parts[2] = rest;
+    return parts;
+}
+
+} // namespace k4::maintenance

@@ -1,0 +1,62 @@
+#pragma once
+
+// Loading the pages " Probenahme ", " Bewertung ", " Betreiber ",
+// " Wartungsfirma " and " Interne Vermerke ": whether the plant takes samples,
+// the sample settings, values and findings, the rating, the operator and firm
+// as recorded with the maintenance, and the internal notes. The controls and
+// their columns come from the window's field tables.
+
+#include "ChecklistGrids.h"
+
+#include "store/RowValues.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+namespace k4::ui {
+class ColumnComboBox;
+class PageControl;
+} // namespace k4::ui
+
+namespace k4::maintenance {
+
+struct SamplePageControls {
+    const QWidget* root = nullptr;                  // the window's controls are found below it
+    k4::ui::PageControl* mainPages = nullptr;       // apcWartungen
+    k4::ui::PageControl* stageTabs = nullptr;       // apcBiologisch, as the stage steps left it
+    k4::ui::PageControl* sampleStageTabs = nullptr; // apcProbeBio
+    QLineEdit* firstStageType = nullptr;            // aedDefAnlTyp1
+    ChecklistGrid findings;                         // asgProben
+    k4::ui::ColumnComboBox* federalState = nullptr; // ccbWFBundesland
+    std::array<QWidget*, 3> taxNumber = {};         // aseWFSteuernr1..3
+
+    static SamplePageControls of(const QWidget& root, const std::vector<ChecklistGrid>& grids);
+};
+
+// What the steps read, as the load fetched it.
+struct SampleRows {
+    const store::RowValues& maintenance; // "tblwrt"
+    const store::RowValues& otherChecks; // "tblwrt_sonst"
+    const store::RowValues& sample;      // "tblwrt_probe"
+    const store::RowValues& operatorRow; // "tblwrt_anl_betreiber"
+    const store::RowValues& firm;        // "tblwrt_firmen"
+};
+
+void loadSamplePages(const SamplePageControls& controls, const SampleRows& rows);
+
+// The item of the rating group (`items` items) for the stored rating: none
+// (-1) for NULL and for values below 0, the last item for values above it.
+int ratingItemOf(const QVariant& rating, int items);
+
+// The tax number split at its first two "/": the parts that go into the
+// three fields; a field without a part keeps its content.
+std::array<std::optional<QString>, 3> splitTaxNumber(const QString& taxNumber);
+
+} // namespace k4::maintenance
