@@ -58,8 +58,8 @@ struct RowWrite {
 // The single rows of a maintenance that the bound fields of the pages fill
 // (the remarks and the rating are written on their own).
 const QStringList& pageTables() {
-    static const QStringList tables = store::columnNames(
-        {"tblwrt", "tblwrt_probe", "tblwrt_anl_betreiber", "tblwrt_firmen"});
+    static const QStringList tables =
+        store::columnNames({"tblwrt", "tblwrt_probe", "tblwrt_anl_betreiber", "tblwrt_firmen"});
     return tables;
 }
 
@@ -106,20 +106,23 @@ SaveResult TfrmWartungen::writeAll() {
         return lockLost();
     try {
         db::Transaction transaction(dbMain());
-        if (!core::ConfirmCustomerLock(transaction, m_lock->kundenId, core::LockKind::Maintenance, m_lock->holder))
+        if (!core::ConfirmCustomerLock(transaction, m_lock->kundenId, core::LockKind::Maintenance,
+                                       m_lock->holder))
             return lockLost();
         writeMaintenance(transaction);
         WriteVKs(transaction);
         transaction.commit();
     } catch (const store::MaintenanceGoneError& error) {
-        return saveFailed(kNotSaved, error.message() + QStringLiteral(" Die Änderungen wurden nicht gespeichert."));
+        return saveFailed(kNotSaved,
+                          error.message() + QStringLiteral(" Die Änderungen wurden nicht gespeichert."));
     } catch (const db::DbError& error) {
         db::logDbError(error);
         const QString reason =
             QStringLiteral(
                 "In der Datenbank wurde nichts geändert; die Eingaben sind im Fenster erhalten. Grund: ") +
             error.message();
-        return saveFailed(kNotSaved, reason, QStringLiteral("Die Wartungsdaten wurden nicht gespeichert. ") + reason);
+        return saveFailed(kNotSaved, reason,
+                          QStringLiteral("Die Wartungsdaten wurden nicht gespeichert. ") + reason);
     }
     refreshPlantWindow();
     return SaveResult::written();
@@ -155,7 +158,8 @@ QString TfrmWartungen::rowKey(const QString& table, int number) const {
         return aedWartungenID->text().trimmed();
     QString key;
     forEachField([&](const BoundMaintenanceField& bound) {
-        if (bound.number == number && bound.field->data.table == table && bound.field->data.column == keyColumn)
+        if (bound.number == number && bound.field->data.table == table &&
+            bound.field->data.column == keyColumn)
             key = static_cast<const QLineEdit*>(bound.control)->text().trimmed();
     });
     return key;
@@ -212,10 +216,11 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
         if (grid.family->Family != TChecklistFamily::VK && grid.family->Family != TChecklistFamily::Proben)
             grids.push_back(grid);
     const QStringList& tables = MaintenanceWriteStore::tables();
-    std::stable_sort(grids.begin(), grids.end(), [&tables](const ChecklistGrid& left, const ChecklistGrid& right) {
-        return std::pair(tables.indexOf(left.family->TableName), left.number) <
-               std::pair(tables.indexOf(right.family->TableName), right.number);
-    });
+    std::stable_sort(grids.begin(), grids.end(),
+                     [&tables](const ChecklistGrid& left, const ChecklistGrid& right) {
+                         return std::pair(tables.indexOf(left.family->TableName), left.number) <
+                                std::pair(tables.indexOf(right.family->TableName), right.number);
+                     });
     for (const ChecklistGrid& grid : grids)
         writeChecklistGrid(transaction, grid);
 
@@ -227,10 +232,12 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
 
     if (const int rating = ratingIndex(); rating >= 0)
         MaintenanceWriteStore::updateRow(transaction, QStringLiteral("tblwrt_sonst"), wrtId,
-                                         {QStringLiteral("Bewertung")}, {{QStringLiteral("Bewertung"), qint64(rating)}});
+                                         {QStringLiteral("Bewertung")},
+                                         {{QStringLiteral("Bewertung"), qint64(rating)}});
     for (const char* table : {"tblwrt_anl_betreiber", "tblwrt_firmen"}) {
         const RowWrite& row = rows[QString::fromLatin1(table)];
-        MaintenanceWriteStore::updateRow(transaction, QString::fromLatin1(table), wrtId, row.columns, row.values);
+        MaintenanceWriteStore::updateRow(transaction, QString::fromLatin1(table), wrtId, row.columns,
+                                         row.values);
     }
 }
 
@@ -250,7 +257,8 @@ void TfrmWartungen::WriteVKs(db::Transaction& transaction) {
             if (bound.field->data.table == table)
                 if (const std::optional<QVariant> value = maintenanceFieldValue(bound))
                     measured.set(bound.field->data.column, *value);
-        MaintenanceWriteStore::updateRow(transaction, table, key.toLongLong(), measured.columns, measured.values);
+        MaintenanceWriteStore::updateRow(transaction, table, key.toLongLong(), measured.columns,
+                                         measured.values);
     }
 }
 

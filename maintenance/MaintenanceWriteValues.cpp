@@ -7,7 +7,6 @@
 
 #include <QLineEdit>
 
-
 namespace k4::maintenance {
 
 namespace {
@@ -17,7 +16,8 @@ using Rule = store::TChecklistEntryRule;
 // A number read from an entry cell, rounded to `places` decimals, as the
 // store takes a decimal: with exactly those places and a point.
 QString roundedText(const QString& text, int places) {
-    return text::commaToPoint(text::formatFixedComma(core::RoundToDecimals(core::StrToFloatDef0(text), places), places));
+    return text::commaToPoint(
+        text::formatFixedComma(core::RoundToDecimals(core::StrToFloatDef0(text), places), places));
 }
 
 } // namespace
@@ -42,10 +42,11 @@ store::RowValues checklistGridValues(const ChecklistGrid& grid) {
     store::RowValues values;
     for (const TChecklistItemRecord& item : grid.family->Items)
         for (const TChecklistOptionRecord& option : item.Options)
-            values.insert(item.columnName(option),
-                          option.isEntry()
-                              ? checklistEntryValue(option, grid.grid->cellText(item.Row, option.Col))
-                              : QVariant(qint64(core::BoolToInt(grid.grid->isChecked(item.Row, option.Col)))));
+            values.insert(
+                item.columnName(option),
+                option.isEntry()
+                    ? checklistEntryValue(option, grid.grid->cellText(item.Row, option.Col))
+                    : QVariant(qint64(core::BoolToInt(grid.grid->isChecked(item.Row, option.Col)))));
     return values;
 }
 

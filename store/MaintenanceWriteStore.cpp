@@ -17,7 +17,8 @@ const QString kGone = QStringLiteral(
 
 MaintenanceGoneError::MaintenanceGoneError()
     : std::runtime_error(kGone.toStdString())
-    , m_message(kGone) {}
+    , m_message(kGone) {
+}
 
 const QStringList& MaintenanceWriteStore::tables() {
     static const QStringList names =
@@ -36,8 +37,9 @@ QString MaintenanceWriteStore::keyColumn(const QString& table) {
     return QStringLiteral("WrtID");
 }
 
-qint64 MaintenanceWriteStore::updateRow(db::Transaction& transaction, const QString& table, const QVariant& key,
-                                        const QStringList& columns, const RowValues& values) {
+qint64 MaintenanceWriteStore::updateRow(db::Transaction& transaction, const QString& table,
+                                        const QVariant& key, const QStringList& columns,
+                                        const RowValues& values) {
     QStringList assignments;
     db::Params params;
     for (const QString& column : columns) {
@@ -65,8 +67,9 @@ QStringList MaintenanceWriteStore::checklistColumns(const TChecklistFamilyRecord
     return columns;
 }
 
-qint64 MaintenanceWriteStore::updateChecklist(db::Transaction& transaction, const TChecklistFamilyRecord& family,
-                                              const QVariant& key, const RowValues& values) {
+qint64 MaintenanceWriteStore::updateChecklist(db::Transaction& transaction,
+                                              const TChecklistFamilyRecord& family, const QVariant& key,
+                                              const RowValues& values) {
     const QStringList columns = checklistColumns(family);
     for (const QString& column : columns)
         if (!values.contains(column))
@@ -74,8 +77,8 @@ qint64 MaintenanceWriteStore::updateChecklist(db::Transaction& transaction, cons
     return updateRow(transaction, family.TableName, key, columns, values);
 }
 
-void MaintenanceWriteStore::updateMaintenance(db::Transaction& transaction, int wrtId, const QStringList& columns,
-                                              const RowValues& values) {
+void MaintenanceWriteStore::updateMaintenance(db::Transaction& transaction, int wrtId,
+                                              const QStringList& columns, const RowValues& values) {
     if (updateRow(transaction, QStringLiteral("tblwrt"), wrtId, columns, values) == 0)
         throw MaintenanceGoneError();
 }

@@ -33,8 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
+#include <tuple>
 
 using namespace k4;
 using namespace k4::core;
@@ -55,7 +56,8 @@ Dump dumpMaintenance(db::Connection& admin, int wrtId) {
         const QString key = MaintenanceWriteStore::keyColumn(table);
         const db::Dataset rows = db::select(
             transaction,
-            QStringLiteral("SELECT * FROM \"%1\" WHERE \"WrtID\" = ? ORDER BY \"%2\"").arg(table, key), {wrtId});
+            QStringLiteral("SELECT * FROM \"%1\" WHERE \"WrtID\" = ? ORDER BY \"%2\"").arg(table, key),
+            {wrtId});
         for (int row = 0; row < rows.rowCount(); ++row)
             for (int column = 0; column < rows.columnCount(); ++column) {
                 const db::Field field = rows.field(row, column);
@@ -91,11 +93,13 @@ protected:
         main->show();
         dbMain().connect(DatabaseConnectParams());
         wrtId = test::valueOf(*admin, QStringLiteral("SELECT MIN(\"WrtID\") FROM \"tblwrt\"")).toInt();
-        kundenId = test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
-        anlId = test::valueOf(*admin, "SELECT \"AnlID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
-        ASSERT_TRUE(admin->execute(
-            "UPDATE \"tblkunden\" SET \"IPAdresse\" = '-', \"LockAn\" = 0, \"LockWa\" = 0 WHERE \"KundenID\" = ?",
-            {kundenId}));
+        kundenId =
+            test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
+        anlId =
+            test::valueOf(*admin, "SELECT \"AnlID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
+        ASSERT_TRUE(admin->execute("UPDATE \"tblkunden\" SET \"IPAdresse\" = '-', \"LockAn\" = 0, \"LockWa\" "
+                                   "= 0 WHERE \"KundenID\" = ?",
+                                   {kundenId}));
     }
     void TearDown() override {
         ReadOnlyMode = true; // the windows go without saving
@@ -112,20 +116,37 @@ protected:
         QApplication::processEvents();
         EXPECT_NE(window, nullptr);
         EXPECT_FALSE(ReadOnlyMode);
+        fillKeys();
         return *window;
     }
 
+    // The hidden row keys as the load leaves them.
+    void fillKeys() {
+        const std::tuple<const char*, const char*, const char*, const char*, int> parts[] = {
+            {"tblwrt_bio", "WrtBioID", "BioNummer", "aedWrtBioID%1", 4},
+            {"tblwrt_weitgb", "WrtWeitgbID", "WeitgbNummer", "aedWrtWeitgbID%1", 3},
+            {"tblwrt_vk", "WrtVKID", "VKNummer", "aedVK%1ID", 12}};
+        for (const auto& [table, key, number, edit, count] : parts)
+            for (int n = 1; n <= count; ++n)
+                control<QLineEdit>(QString::fromLatin1(edit).arg(n))
+                    ->setText(test::valueOf(
+                        *admin,
+                        QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"WrtID\" = ? AND \"%3\" = ?")
+                            .arg(QLatin1String(key), QLatin1String(table), QLatin1String(number)),
+                        {wrtId, n}));
+    }
     template <typename Control> Control* control(const QString& name) const {
         auto* found = frmWartungen()->findChild<Control*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
     QString stored(const char* table, const char* column, const char* key = "WrtID", int keyValue = 0) {
-        return test::valueOf(*admin,
-                             QStringLiteral("SELECT COALESCE(CAST(\"%2\" AS VARCHAR(200)), '<NULL>') FROM \"%1\" "
-                                            "WHERE \"%3\" = ?")
-                                 .arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
-                             {keyValue ? keyValue : wrtId});
+        return test::valueOf(
+            *admin,
+            QStringLiteral("SELECT COALESCE(CAST(\"%2\" AS VARCHAR(200)), '<NULL>') FROM \"%1\" "
+                           "WHERE \"%3\" = ?")
+                .arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
+            {keyValue ? keyValue : wrtId});
     }
     Dump dump() { return dumpMaintenance(*admin, wrtId); }
 
@@ -152,8 +173,7 @@ TEST(MaintenanceWriteValues, EntryCellsFollowTheirRule) {
         {Rule::OneDecimal, "1234,56", "1234.6"}, {Rule::OneDecimal, "1234.56", "1234.6"},
         {Rule::OneDecimal, "", QVariant()},      {Rule::OneDecimal, "abc", "0.0"},
         {Rule::OneDecimal, "0,45", "0.4"},       {Rule::OneDecimal, "0,25", "0.2"},
-        {Rule::OneDecimal, "12", "12.0"},
-        {Rule::OneDecimal, "-2,25", "-2.2"},
+        {Rule::OneDecimal, "12", "12.0"},        {Rule::OneDecimal, "-2,25", "-2.2"},
         {Rule::WholeNumber, "7,6", "8"},         {Rule::WholeNumber, "2,5", "2"},
         {Rule::WholeNumber, "", QVariant()},     {Rule::TypedText, "80", "80"},
         {Rule::TypedText, "80,5", "80.5"},       {Rule::TypedText, "", QVariant()},
@@ -173,6 +193,7 @@ TEST(MaintenanceWriteValues, EntryCellsFollowTheirRule) {
 // column of the maintenance 0 or NULL.
 TEST_F(MaintenanceSaveTest, EachGridWritesExactlyItsFamilysColumnsOfItsRow) {
     TfrmWartungen& window = open();
+    window.ClearForm();
     window.setRatingIndex(0);
     const auto ones = [&] {
         std::set<QString> found;
@@ -240,8 +261,10 @@ TEST_F(MaintenanceSaveTest, WritesThePagesByTheirValueRules) {
     control<ui::SpinEdit>("aseVK2FaekalQuartal")->setValueText(QString());
     control<ui::SpinEdit>("aseVK2FaekalJahr")->setValueText(QString());
     control<ui::SpinEdit>("aseVK2Wassertiefe1")->setValueText("120");
-    for (const auto& [column, text] : {std::pair{"B_BelKompressor_Kohle", "7,6"}, std::pair{"B_Beschickung_ZS", "1234.56"}}) {
-        const store::TChecklistCell cell = store::ChecklistCatalogue::findColumn(TChecklistFamily::Bio, QString::fromLatin1(column));
+    for (const auto& [column, text] :
+         {std::pair{"B_BelKompressor_Kohle", "7,6"}, std::pair{"B_Beschickung_ZS", "1234.56"}}) {
+        const store::TChecklistCell cell =
+            store::ChecklistCatalogue::findColumn(TChecklistFamily::Bio, QString::fromLatin1(column));
         window.checklistGrid("asgBio1")->setCellText(cell.Item->Row, cell.Option->Col, text);
     }
     window.setRatingIndex(1);
@@ -256,10 +279,10 @@ TEST_F(MaintenanceSaveTest, WritesThePagesByTheirValueRules) {
             .toInt();
     };
     const int bioRow = firstRow("tblwrt_bio", "WrtBioID", "BioNummer");
-    const int vkRow = test::valueOf(*admin,
-                                    "SELECT \"WrtVKID\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? AND \"VKNummer\" = 2",
-                                    {wrtId})
-                          .toInt();
+    const int vkRow =
+        test::valueOf(
+            *admin, "SELECT \"WrtVKID\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? AND \"VKNummer\" = 2", {wrtId})
+            .toInt();
     struct Expected {
         const char* table;
         const char* column;
@@ -291,8 +314,7 @@ TEST_F(MaintenanceSaveTest, WritesThePagesByTheirValueRules) {
         {"tblwrt_vk", "SchlSpiegelMessgK1_WT", "120.0000", "WrtVKID", vkRow},
     };
     for (const Expected& e : expected)
-        EXPECT_EQ(stored(e.table, e.column, e.key, e.keyValue), e.value)
-            << e.table << "." << e.column;
+        EXPECT_EQ(stored(e.table, e.column, e.key, e.keyValue), e.value) << e.table << "." << e.column;
 
     // Remarks from the memo of the page shown last; emptied notes are stored
     // empty; an empty state list keeps the stored state.
@@ -331,9 +353,8 @@ TEST_F(MaintenanceSaveTest, AShareIsWrittenWithoutItsBlanksAndEmptyAsNull) {
 // stored, the window stays open with its edits and tells why; the main
 // window's save command says so too.
 TEST_F(MaintenanceSaveTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged) {
-    ASSERT_TRUE(admin->execute("CREATE EXCEPTION \"TestRefused\" 'refused'"));
     ASSERT_TRUE(admin->execute("CREATE TRIGGER \"tblwrt_probe_TEST\" FOR \"tblwrt_probe\" BEFORE UPDATE AS "
-                               "BEGIN IF (NEW.\"P_CSB\" = 999) THEN EXCEPTION \"TestRefused\"; END"));
+                               "BEGIN IF (NEW.\"P_CSB\" = 999) THEN NEW.\"P_CSB\" = 1 / 0; END"));
     TfrmWartungen& window = open();
     QPointer<TfrmWartungen> shown = &window;
     const Dump before = dump();
@@ -356,8 +377,9 @@ TEST_F(MaintenanceSaveTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged) {
     EXPECT_TRUE(services->dialogs[1].text.startsWith("Wartungsdaten nicht gespeichert: In der Datenbank"));
     EXPECT_EQ(differences(before, dump()), "");
     EXPECT_EQ(control<QLineEdit>("edtBetrNachname")->text(), "Nicht gespeichert");
-    EXPECT_EQ(test::valueOf(*admin, "SELECT \"LockWa\" FROM \"tblkunden\" WHERE \"KundenID\" = ?", {kundenId}),
-              "1");
+    EXPECT_EQ(
+        test::valueOf(*admin, "SELECT \"LockWa\" FROM \"tblkunden\" WHERE \"KundenID\" = ?", {kundenId}),
+        "1");
     EXPECT_FALSE(ReadOnlyMode);
 }
 
@@ -391,8 +413,9 @@ TEST_F(MaintenanceSaveTest, ALockTakenAwayWritesNothingAndTurnsTheWindowReadOnly
     EXPECT_TRUE(ReadOnlyMode);
     EXPECT_FALSE(window.agbSpeichern->isEnabled());
     EXPECT_EQ(differences(before, dump()), "");
-    EXPECT_EQ(test::valueOf(*admin, "SELECT \"IPAdresse\" FROM \"tblkunden\" WHERE \"KundenID\" = ?", {kundenId}),
-              "192.0.2.99");
+    EXPECT_EQ(
+        test::valueOf(*admin, "SELECT \"IPAdresse\" FROM \"tblkunden\" WHERE \"KundenID\" = ?", {kundenId}),
+        "192.0.2.99");
 }
 
 // The main window's save command and closing the window both save; an open
