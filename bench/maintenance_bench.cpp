@@ -3,7 +3,8 @@
 // then the customer lock confirmed and all eight maintenance tables written in
 // one transaction.
 //
-//   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_maintenance_bench [rounds]
+//   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_maintenance_bench
+//   [rounds]
 //
 // bench/run creates the demo database and sets both variables.
 
@@ -81,7 +82,9 @@ int main(int argc, char** argv) {
         int wrtId = 0;
         {
             db::Transaction transaction(dbMain());
-            wrtId = db::select(transaction, QStringLiteral("SELECT MIN(\"WrtID\") FROM \"tblwrt\"")).field(0, 0).asInt();
+            wrtId = db::select(transaction, QStringLiteral("SELECT MIN(\"WrtID\") FROM \"tblwrt\""))
+                        .field(0, 0)
+                        .asInt();
         }
         TfrmMain main;
         main.SelectedWrtID = QString::number(wrtId);

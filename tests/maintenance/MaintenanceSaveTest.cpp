@@ -453,3 +453,30 @@ TEST_F(MaintenanceSaveTest, TheMainWindowsSaveAndClosingSaveAndThePlantWindowFol
     EXPECT_EQ(stored("tblwrt_anl_betreiber", "Ort"), "Bremen");
     EXPECT_TRUE(listedRating().contains(QString::fromUtf8("ohne Mängel"))) << listedRating().toStdString();
 }
+
+// The sludge-composting entries go to number columns: their rows take whole
+// numbers in the grid, and a stored fraction shown with its decimal comma is
+// written back as the same number.
+TEST_F(MaintenanceSaveTest, SludgeCompostingEntriesTakeWholeNumbersAndKeepAStoredFraction) {
+    TfrmWartungen& window = open();
+    ui::StringGrid* grid = window.checklistGrid("asgSonstSK");
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        const ui::CellEditor editor = grid->rowEditor(row);
+        EXPECT_EQ(editor.kind, row >= 3 ? ui::CellEditor::Kind::Spin : ui::CellEditor::Kind::Text) << row;
+        EXPECT_EQ(editor.decimals, 0) << row;
+    }
+    const auto cell = [&](const char* column) {
+        return store::ChecklistCatalogue::findColumn(TChecklistFamily::SK, QString::fromLatin1(column));
+    };
+    for (const auto& [column, text] :
+         {std::pair{"SK_Fuellgrad_Sep", "80,5"}, std::pair{"SK_Fuellgrad_Komp", "80"},
+          std::pair{"SK_EntlSep_Monate", ""}}) {
+        const store::TChecklistCell found = cell(column);
+        grid->setCellText(found.Item->Row, found.Option->Col, QString::fromLatin1(text));
+    }
+    window.setRatingIndex(0);
+    ASSERT_TRUE(window.SaveShown());
+    EXPECT_EQ(stored("tblwrt_sonst", "SK_Fuellgrad_Sep"), "80.5000");
+    EXPECT_EQ(stored("tblwrt_sonst", "SK_Fuellgrad_Komp"), "80.0000");
+    EXPECT_EQ(stored("tblwrt_sonst", "SK_EntlSep_Monate"), "<NULL>");
+}
