@@ -18,6 +18,7 @@
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Codec.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
@@ -42,6 +43,7 @@ using text::s;
 namespace {
 
 const QString kNotSaved = QStringLiteral("Wartung nicht gespeichert");
+const QString kRemarksCaption = QStringLiteral("sonstige Mängelbeschreibungen und evtl. behobene Mängel");
 
 // The columns of one row as a statement sets them, in the order of the field tables.
 struct RowWrite {
@@ -104,6 +106,8 @@ SaveResult TfrmWartungen::writeAll() {
         return SaveResult::readOnly();
     if (!m_lock)
         return lockLost();
+    if (const QString unstorable = unstorableTextMessage(); !unstorable.isEmpty())
+        return saveFailed(kNotSaved, unstorable + QStringLiteral(" Es wurde nichts gespeichert."));
     try {
         db::Transaction transaction(dbMain());
         if (!core::ConfirmCustomerLock(transaction, m_lock->kundenId, core::LockKind::Maintenance,
@@ -172,6 +176,25 @@ QString TfrmWartungen::remarksText() const {
     }
     const int page = std::min(ActivePageKind, 5) - 2;
     return control<ui::NotesMemo>(kPageRemarks[page])->text();
+}
+
+QString TfrmWartungen::unstorableTextMessage() const {
+    const text::Charset charset = dbMain().charset();
+    const auto check = [charset](const QString& caption, const QString& value) -> QString {
+        const auto found = text::firstUnrepresentable(value, charset);
+        return found ? text::unstorableCharacterMessage(caption.trimmed(), *found) : QString();
+    };
+    QString message = check(kRemarksCaption.trimmed(), remarksText());
+    forEachField([&](const BoundMaintenanceField& bound) {
+        const ui::Field& field = bound.field->data;
+        if (!message.isEmpty() || !MaintenanceWriteStore::tables().contains(field.table) ||
+            field.column == QLatin1String("BehobeneMaengel"))
+            return;
+        const std::optional<QVariant> value = maintenanceFieldValue(bound);
+        if (value && value->typeId() == QMetaType::QString)
+            message = check(field.caption.isEmpty() ? field.hint : field.caption, value->toString());
+    });
+    return message;
 }
 
 // One statement per grid; a numbered row without its key is not written.

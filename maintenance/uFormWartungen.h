@@ -253,6 +253,9 @@ private:
     QString rowKey(const QString& table, int number) const;
     // The remarks memo whose text is saved: the one of the main page shown last.
     QString remarksText() const;
+    // The message for the first text a save would write that the database's
+    // character set cannot hold, naming its field; empty when there is none.
+    QString unstorableTextMessage() const;
     void writeChecklistGrid(k4::db::Transaction& transaction, const ChecklistGrid& grid,
                             const k4::store::RowValues& further = {});
     void refreshPlantWindow();

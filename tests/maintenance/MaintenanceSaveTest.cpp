@@ -480,3 +480,20 @@ TEST_F(MaintenanceSaveTest, SludgeCompostingEntriesTakeWholeNumbersAndKeepAStore
     EXPECT_EQ(stored("tblwrt_sonst", "SK_Fuellgrad_Komp"), "80.0000");
     EXPECT_EQ(stored("tblwrt_sonst", "SK_EntlSep_Monate"), "<NULL>");
 }
+
+TEST_F(MaintenanceSaveTest, ATextTheDatabaseCannotHoldIsNamedAndNothingIsSaved) {
+    TfrmWartungen& window = open();
+    const Dump before = dump();
+    control<QLineEdit>("edtBetrOrt")->setText("Bremen");
+    window.acbBeauftragter->setEditText(QString::fromUtf8("Yılmaz"));
+    window.setRatingIndex(1);
+    services->dialogAnswers = {1};
+    EXPECT_FALSE(window.SaveShown());
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_EQ(
+        services->dialogs[0].text,
+        QString::fromUtf8("Das Zeichen 'ı' im Feld \"Beauftragte(r)\" kann nicht gespeichert werden. Es "
+                          "wurde nichts gespeichert."));
+    EXPECT_EQ(differences(before, dump()), "");
+    EXPECT_FALSE(ReadOnlyMode);
+}
