@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -25,6 +26,17 @@ using text::s;
 const QString kLaterDateHint =
     s("(Datum wird nicht in das Anlagenformular übertragen, sondern ist dort als Datum \"Abfuhr bestellt\" "
       "einzupflegen)");
+
+// The colours of a field that takes input, and of one that is switched off.
+const QColor kWindowColour(Qt::white);
+const QColor kScrollBarColour(0xC8, 0xC8, 0xC8);
+
+void setFieldEnabled(QWidget* field, bool enabled) {
+    field->setEnabled(enabled);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, enabled ? kWindowColour : kScrollBarColour);
+    field->setPalette(palette);
+}
 
 } // namespace
 
@@ -284,6 +296,135 @@ ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& b
             m_remarks = memo;
     }
     sheetLayouts[1]->addStretch(0);
+
+    // Chamber 4 measures depth and bottom sludge to a tenth.
+    if (number == 4)
+        for (const char* pattern : {"aseVK%1Wassertiefe", "aseVK%1Bodenschlamm"})
+            for (int part = 1; part <= 4; ++part) {
+                auto* spin =
+                    static_cast<ui::SpinEdit*>(control(QString::fromLatin1(pattern) + QString::number(part)));
+                spin->setDecimals(1);
+                spin->setIncrement(0.1);
+            }
+    // The design state of the removal request and the last removal.
+    control<ui::SpinEdit>("aseVK%1FaekalQuartal")->setValueText(QStringLiteral("1"));
+    control<ui::SpinEdit>("aseVK%1FaekalJahr")->setValueText(QStringLiteral("2000"));
+    for (const char* pattern : {"aseVK%1FaekalQuartal", "aseVK%1FaekalJahr"})
+        setFieldEnabled(control(QString::fromLatin1(pattern)), false);
+    control("lblVK%1FaekalTermin")->setEnabled(false);
+    control("agbVK%1FKSNeu")->setEnabled(false);
+    control<ui::SpinEdit>("aseVK%1LetzteFaekalMonat")->setValueText(QStringLiteral("1"));
+    control<ui::SpinEdit>("aseVK%1LetzteFaekalJahr")->setValueText(QStringLiteral("2000"));
+}
+
+QCheckBox* ChamberTab::box(const char* pattern) const {
+    return control<QCheckBox>(pattern);
+}
+
+void ChamberTab::connectRules(ChamberHandlers handlers) {
+    m_handlers = std::move(handlers);
+    const auto onToggle = [this](const char* pattern, void (ChamberTab::*rule)(bool)) {
+        QObject::connect(box(pattern), &QCheckBox::toggled, box(pattern),
+                         [this, rule](bool ticked) { (this->*rule)(ticked); });
+    };
+    onToggle("chkVK%1FaekalSofort", &ChamberTab::sofortRule);
+    onToggle("chkVK%1FaekalTermin", &ChamberTab::terminRule);
+    onToggle("chkVK%1FaekalnE", &ChamberTab::notRequiredRule);
+    for (int part = 1; part <= 4; ++part) {
+        QCheckBox* partBox = control<QCheckBox>(QStringLiteral("chkVK%1Kammer") + QString::number(part));
+        QObject::connect(partBox, &QCheckBox::toggled, partBox, [this](bool ticked) { partRule(ticked); });
+        QCheckBox* notRequired = control<QCheckBox>(QStringLiteral("chkVK%1Schlammspiegelmess") +
+                                                    QString::number(part) + QStringLiteral("nE"));
+        QObject::connect(notRequired, &QCheckBox::toggled, notRequired, [this] { m_handlers.recalculate(); });
+        for (const char* measurement :
+             {"aseVK%1Wassertiefe", "aseVK%1Bodenschlamm", "aseVK%1Schwimmschlamm"}) {
+            auto* spin = control<ui::SpinEdit>(QString::fromLatin1(measurement) + QString::number(part));
+            QObject::connect(spin, &ui::SpinEdit::editingFinished, spin,
+                             [this] { m_handlers.recalculate(); });
+        }
+    }
+    auto* inhabitants = control<ui::SpinEdit>("aseVK%1Angeschlossen");
+    QObject::connect(inhabitants, &ui::SpinEdit::editingFinished, inhabitants,
+                     [this] { m_handlers.recalculate(); });
+    for (const char* pattern : {"chkVK%1LetzteFaekalNV", "chkVK%1Selbstentsorger"})
+        QObject::connect(box(pattern), &QCheckBox::toggled, box(pattern), [this] { lastRemovalRule(); });
+    auto* newRemoval = control<QPushButton>("agbVK%1FKSNeu");
+    QObject::connect(newRemoval, &QPushButton::clicked, newRemoval, [this] { m_handlers.newRemoval(); });
+}
+
+void ChamberTab::setTargetDateEnabled(bool enabled) {
+    for (const char* pattern : {"aseVK%1FaekalQuartal", "aseVK%1FaekalJahr"}) {
+        if (!enabled)
+            control<ui::SpinEdit>(pattern)->setValueText(QString());
+        setFieldEnabled(control(QString::fromLatin1(pattern)), enabled);
+    }
+    control("lblVK%1FaekalTermin")->setEnabled(enabled);
+}
+
+void ChamberTab::sofortRule(bool ticked) {
+    if (ticked) {
+        box("chkVK%1FaekalTermin")->setChecked(false);
+        setTargetDateEnabled(false);
+        box("chkVK%1FaekalnE")->setChecked(false);
+        control("agbVK%1FKSNeu")->setEnabled(true);
+    } else {
+        control("agbVK%1FKSNeu")->setEnabled(false);
+    }
+    m_handlers.setMarkers();
+}
+
+void ChamberTab::terminRule(bool ticked) {
+    if (ticked) {
+        control<ui::SpinEdit>("aseVK%1FaekalQuartal")->setValueText(QStringLiteral("1"));
+        control<ui::SpinEdit>("aseVK%1FaekalJahr")->setValueText(QStringLiteral("2000"));
+        box("chkVK%1FaekalSofort")->setChecked(false);
+        setTargetDateEnabled(true);
+        box("chkVK%1FaekalnE")->setChecked(false);
+        control("agbVK%1FKSNeu")->setEnabled(true);
+    } else {
+        setTargetDateEnabled(false);
+        control("agbVK%1FKSNeu")->setEnabled(false);
+    }
+    m_handlers.setMarkers();
+}
+
+void ChamberTab::notRequiredRule(bool ticked) {
+    if (!ticked)
+        return;
+    box("chkVK%1FaekalSofort")->setChecked(false);
+    box("chkVK%1FaekalTermin")->setChecked(false);
+    setTargetDateEnabled(false);
+    control("agbVK%1FKSNeu")->setEnabled(false);
+    for (int part = 1; part <= 4; ++part)
+        control<QCheckBox>(QStringLiteral("chkVK%1Kammer") + QString::number(part))->setChecked(false);
+}
+
+void ChamberTab::partRule(bool ticked) {
+    if (ticked)
+        box("chkVK%1FaekalnE")->setChecked(false);
+    m_handlers.setMarkers();
+}
+
+void ChamberTab::lastRemovalRule() {
+    const bool known = !box("chkVK%1LetzteFaekalNV")->isChecked();
+    for (const char* pattern : {"aseVK%1LetzteFaekalMonat", "aseVK%1LetzteFaekalJahr"}) {
+        if (!known)
+            control<ui::SpinEdit>(pattern)->setValueText(QString());
+        setFieldEnabled(control(QString::fromLatin1(pattern)), known);
+    }
+    control("lblVK%1LetzteFaekal")->setEnabled(known);
+}
+
+void ChamberTab::setMarkers() {
+    bool anyPart = false;
+    for (int part = 1; part <= 4; ++part)
+        anyPart = anyPart ||
+                  control<QCheckBox>(QStringLiteral("chkVK%1Kammer") + QString::number(part))->isChecked();
+    const bool sofort = !anyPart && box("chkVK%1FaekalSofort")->isChecked();
+    const bool termin = !anyPart && box("chkVK%1FaekalTermin")->isChecked();
+    control("shpVK%1sofort")->setVisible(sofort);
+    control("shpVK%1Termin")->setVisible(termin);
+    control("shpVK%1Kammern")->setVisible(sofort || termin);
 }
 
 QWidget* ChamberTab::control(const QString& pattern) const {

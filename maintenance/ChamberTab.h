@@ -10,8 +10,10 @@
 #include "ChecklistGrids.h"
 #include "MaintenanceFields.h"
 
+#include <functional>
 #include <vector>
 
+class QCheckBox;
 class QWidget;
 
 namespace k4::ui {
@@ -21,6 +23,13 @@ class StringGrid;
 } // namespace k4::ui
 
 namespace k4::maintenance {
+
+// What the rules of a chamber need of the window.
+struct ChamberHandlers {
+    std::function<void()> setMarkers;  // the markers of all chambers
+    std::function<void()> recalculate; // the sludge shares of all chambers
+    std::function<void()> newRemoval;  // "Neue Abfuhr" of this chamber
+};
 
 class ChamberTab {
 public:
@@ -40,11 +49,22 @@ public:
     // A control of this chamber by its name pattern ("aseVK%1Wassertiefe2");
     // a missing one is a fault of the table.
     QWidget* control(const QString& pattern) const;
+    template <typename Control> Control* control(const QString& pattern) const {
+        return static_cast<Control*>(control(pattern));
+    }
     template <typename Control> Control* control(const char* pattern) const {
-        return static_cast<Control*>(control(QString::fromLatin1(pattern)));
+        return control<Control>(QString::fromLatin1(pattern));
     }
     // The bound field that shows `column` of `table`; nullptr when none does.
     const BoundMaintenanceField* fieldOf(const QString& table, const QString& column) const;
+
+    // Connects the chamber's controls to their rules. A check box runs its
+    // rule whenever its state changes, by the user or by code; a measurement
+    // field recomputes the shares when it is left.
+    void connectRules(ChamberHandlers handlers);
+    // Shows the markers of a requested removal ("sofort" or "Termin") that
+    // names no chamber part; hides them otherwise.
+    void setMarkers();
 
     // Recomputes the sludge shares of the four chamber parts and of the whole
     // chamber from the measurements and the part volumes, then empties the
@@ -52,7 +72,18 @@ public:
     void computeSludgeShares();
 
 private:
+    void sofortRule(bool ticked);
+    void terminRule(bool ticked);
+    void notRequiredRule(bool ticked);
+    void partRule(bool ticked);
+    void lastRemovalRule();
+    // Quarter, year and the "/" between them: enabled in the window colour,
+    // or emptied, disabled and grey.
+    void setTargetDateEnabled(bool enabled);
+    QCheckBox* box(const char* pattern) const;
+
     int m_number;
+    ChamberHandlers m_handlers;
     QWidget* m_tab = nullptr;
     k4::ui::PageControl* m_sheets = nullptr;
     ChecklistGrid m_grid;

@@ -150,6 +150,7 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     buildHeader(outer);
     buildPages();
     placeGrids();
+    connectChamberRules();
 
     m_main.WartungenOpen = true;
     showDebugControls(core::DebugSwitchOn());

@@ -188,6 +188,10 @@ private:
     // false when a date field was given text that is no date (it shows "no
     // date" then).
     bool fillBoundFields(const QString& table, int number, const k4::store::RowValues& row);
+    // "Neue Abfuhr" of a chamber: files a faecal-sludge removal for the plant's chamber.
+    void agbVK1FKSNeuClick(const ChamberTab& chamber);
+    // The chamber rules, the share handlers and the markers of the certificate boxes.
+    void connectChamberRules();
     // Takes the customer lock, or makes the window read-only with its message.
     void lockStep();
     void releaseLock();

@@ -5,19 +5,26 @@
 
 #include "core/uFormDialog.h"
 #include "core/uLocks.h"
+#include "core/uMain.h"
 #include "core/uMisc.h"
 
+#include "store/ChamberStore.h"
 #include "store/MaintenanceLoadStore.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
+#include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/SystemServices.h"
+#include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,8 +74,9 @@ QVariant shownNumber(const QVariant& value) {
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString textValue = value.toString();
-    return text::parseDecimalComma(textValue) ? QVariant(QString(textValue).replace(QLatin1Char('.'), QLatin1Char(',')))
-                                              : value;
+    return text::parseDecimalComma(textValue)
+               ? QVariant(QString(textValue).replace(QLatin1Char('.'), QLatin1Char(',')))
+               : value;
 }
 
 } // namespace
@@ -102,7 +110,8 @@ void TfrmWartungen::FillForm() {
         stopLoad(stop.message());
     } catch (const db::DbError& error) {
         db::logDbError(error);
-        stopLoad(notLoaded(s("Die Wartung konnte wegen eines Datenbankfehlers nicht vollständig geladen werden.")));
+        stopLoad(notLoaded(
+            s("Die Wartung konnte wegen eines Datenbankfehlers nicht vollständig geladen werden.")));
     }
 }
 
@@ -150,7 +159,8 @@ bool TfrmWartungen::fillBoundFields(const QString& table, int number, const RowV
 // ---- Header and technicians -----------------------------------------------------
 
 void TfrmWartungen::fillHeader(const MaintenanceLoadRecord& record) {
-    const QString missing = s("Die Wartung oder ihre Anlage ist in der Datenbank nicht vollständig vorhanden");
+    const QString missing =
+        s("Die Wartung oder ihre Anlage ist in der Datenbank nicht vollständig vorhanden");
     if (!record.hasPlant() || !record.hasMaintenance())
         throw MaintenanceLoadStop(notLoaded(missing + QStringLiteral(".")));
     // 2. Identity.
@@ -168,8 +178,8 @@ void TfrmWartungen::fillHeader(const MaintenanceLoadRecord& record) {
         MaintenanceLoadRecord::numbered(record.plantStages, QStringLiteral("BioNummer"), 1)
             .value(QStringLiteral("DefAnlTypenID"));
     if (firstType.isNull())
-        throw MaintenanceLoadStop(
-            notLoaded(missing + s(": der ersten biologischen Stufe ist kein Reinigungsverfahren zugeordnet.")));
+        throw MaintenanceLoadStop(notLoaded(
+            missing + s(": der ersten biologischen Stufe ist kein Reinigungsverfahren zugeordnet.")));
     edtVerfahren->setText(textOf(record.processType(firstType), "Bezeichnung"));
     // 5. The date.
     const QString date = textOf(record.maintenance, "Wartungstermin");
@@ -180,7 +190,8 @@ void TfrmWartungen::fillHeader(const MaintenanceLoadRecord& record) {
     if (!record.staff.empty()) {
         acbBeauftragter->clear();
         for (const RowValues& person : record.staff)
-            acbBeauftragter->addItem(textOf(person, "Nachname") + QStringLiteral(", ") + textOf(person, "Vorname"));
+            acbBeauftragter->addItem(textOf(person, "Nachname") + QStringLiteral(", ") +
+                                     textOf(person, "Vorname"));
     }
     // 7. The technician as stored, also a name the list does not hold.
     (void)fillBoundFields(QStringLiteral("tblwrt"), 1,
@@ -205,18 +216,91 @@ void TfrmWartungen::FillVKs(const MaintenanceLoadRecord& record) {
         const qint64 number = integerOf(row, "VKNummer");
         if (number < 1 || number > 12)
             continue;
-        fillChamber(chamber(static_cast<int>(number)), row,
-                    MaintenanceLoadRecord::numbered(record.plantChambers, QStringLiteral("VKNummer"), number));
+        fillChamber(
+            chamber(static_cast<int>(number)), row,
+            MaintenanceLoadRecord::numbered(record.plantChambers, QStringLiteral("VKNummer"), number));
     }
     CalcSchlammWasser();
     SetYellowShapes();
     lockStep();
 }
 
-void TfrmWartungen::fillChamber(ChamberTab& chamber, const RowValues& row, const RowValues& plantChamber) {
-    (void)chamber;
-    (void)row;
-    (void)plantChamber;
+namespace {
+
+// The second page of a chamber in the order it is filled, so that the rules of
+// its boxes run as they would for a user's clicks and a value filled later
+// wins ("%1": the chamber part 1 to 4).
+struct SecondPageColumn {
+    bool plantChamber; // from "tblanl_vk", else from "tblwrt_vk"
+    const char* column;
+    bool perPart;
+};
+const SecondPageColumn kSecondPage[] = {
+    {false, "SchlSpiegelMessgK%1_nE", true},
+    {false, "SchlSpiegelMessgK%1_WT", true},
+    {false, "SchlSpiegelMessgK%1_BodSchl", true},
+    {false, "SchlSpiegelMessgK%1_SchwSchl", true},
+    {false, "Schlammanteil%1", true},
+    {false, "SchlammWasser", false},
+    {true, "Groesse_VK%1", true},
+    {false, "FaekalSchlAbfErf_sofort", false},
+    {false, "FaekalSchlAbfErf_Termin", false},
+    {false, "FaekalSchlAbfErf_TermQuartal", false},
+    {false, "FaekalSchlAbfErf_TermJahr", false},
+    {false, "FaekalSchlAbfErf_nE", false},
+    {false, "FaekalSchlAbfErf_K%1", true},
+    {false, "LetzteFaekalSchlAbfNV", false},
+    {false, "LetzteFaekalSchlAbfMonat", false},
+    {false, "LetzteFaekalSchlAbfJahr", false},
+    {false, "Selbstentsorger", false},
+    {false, "AnzahlAngschlEinw", false},
+};
+
+// Row 10 of a chamber grid, the separator, by the kind the plant chamber has.
+struct SeparatorRow {
+    qint64 kind;
+    int height;
+    const char* caption;
+};
+const SeparatorRow kSeparatorRows[] = {
+    {0, 0, "[<KEIN>]"},
+    {1, 32, "Fettabscheider"},
+    {2, 32, "Stärkeabscheider"},
+    {3, 32, "Leichtflüssigkeitsabscheider"},
+};
+constexpr int kSeparatorRow = 10;
+
+} // namespace
+
+void TfrmWartungen::fillChamber(ChamberTab& tab, const RowValues& row, const RowValues& plantChamber) {
+    const QString vk = QStringLiteral("tblwrt_vk");
+    const QString plantVk = QStringLiteral("tblanl_vk");
+    const auto fill = [&tab](const QString& table, const QString& column, const RowValues& values) {
+        if (const BoundMaintenanceField* bound = tab.fieldOf(table, column))
+            (void)ui::FieldBinder::fill(bound->binding(), shownNumber(values.value(column)));
+    };
+    fill(vk, QStringLiteral("WrtVKID"), row);
+    fill(plantVk, QStringLiteral("AnlVKID"), plantChamber);
+    const int index = tab.number() - 1;
+    apcVKs->setTabText(
+        index, QStringLiteral("VK%1 [\"%2\"]").arg(tab.number()).arg(textOf(plantChamber, "Bezeichnung")));
+    apcVKs->setPageVisible(index, integerOf(row, "IstAktiv") != 0);
+
+    const ChecklistGrid grid = tab.grid();
+    tickChecklistCells(grid, row, true);
+    const qint64 separator = integerOf(plantChamber, "Abscheider");
+    for (const SeparatorRow& kind : kSeparatorRows)
+        if (kind.kind == separator) {
+            grid.grid->setGridRowHeight(kSeparatorRow, kind.height);
+            grid.grid->setCellText(kSeparatorRow, 0, s(kind.caption));
+        }
+
+    for (const SecondPageColumn& entry : kSecondPage)
+        for (int part = 1; part <= (entry.perPart ? 4 : 1); ++part) {
+            const QString column = entry.perPart ? QString::fromLatin1(entry.column).arg(part)
+                                                 : QString::fromLatin1(entry.column);
+            fill(entry.plantChamber ? plantVk : vk, column, entry.plantChamber ? plantChamber : row);
+        }
 }
 
 void TfrmWartungen::CalcSchlammWasser() {
@@ -224,7 +308,81 @@ void TfrmWartungen::CalcSchlammWasser() {
         tab->computeSludgeShares();
 }
 
-void TfrmWartungen::SetYellowShapes() {}
+void TfrmWartungen::SetYellowShapes() {
+    for (const std::unique_ptr<ChamberTab>& tab : m_chambers)
+        tab->setMarkers();
+}
+
+void TfrmWartungen::connectChamberRules() {
+    for (const std::unique_ptr<ChamberTab>& tab : m_chambers) {
+        const ChamberTab* chamberTab = tab.get();
+        tab->connectRules(
+            {.setMarkers = [this] { SetYellowShapes(); },
+             .recalculate = [this] { CalcSchlammWasser(); },
+             .newRemoval = [this, chamberTab] { db::guarded([&] { agbVK1FKSNeuClick(*chamberTab); }); }});
+    }
+    // The firm's certificate boxes share the handler of "sofort": they only set the markers.
+    for (const char* name : {"chkWFDWA", "chkWFZugelassen", "chkWFSonstiges"})
+        connect(control<QCheckBox>(name), &QCheckBox::toggled, this, [this] { SetYellowShapes(); });
+}
+
+// ---- "Neue Abfuhr" --------------------------------------------------------------
+
+void TfrmWartungen::agbVK1FKSNeuClick(const ChamberTab& tab) {
+    const QString notFiled = s("Fäkalschlammabfuhr nicht angelegt");
+    if (ReadOnlyMode) {
+        ShowDialog(notFiled,
+                   s("Solange die Wartung schreibgeschützt ist, kann keine neue Fäkalschlammabfuhr angelegt "
+                     "werden."),
+                   kOkButton);
+        return;
+    }
+    QString plannedDate;
+    if (tab.control<QCheckBox>("chkVK%1FaekalSofort")->isChecked()) {
+        plannedDate = text::writeDate(sys::services().today());
+    } else {
+        static const char* const kQuarterStart[] = {"01.01.", "01.04.", "01.07.", "01.10."};
+        const QString quarter = tab.control<ui::SpinEdit>("aseVK%1FaekalQuartal")->text().trimmed();
+        const QString year = tab.control<ui::SpinEdit>("aseVK%1FaekalJahr")->text().trimmed();
+        const int quarterNumber = quarter.toInt();
+        if (quarterNumber >= 1 && quarterNumber <= 4 && year.size() == 4)
+            plannedDate = QString::fromLatin1(kQuarterStart[quarterNumber - 1]) + year;
+        if (!text::readDate(plannedDate).isValid()) {
+            ShowDialog(
+                notFiled,
+                s("Bitte Quartal und Jahr des erforderlichen Fäkalschlammabfuhrtermins vollständig angeben."),
+                kOkButton);
+            return;
+        }
+    }
+    std::array<double, 4> compartments{};
+    double total = 0;
+    for (int part = 1; part <= 4; ++part) {
+        const QString number = QString::number(part);
+        const QString volume = tab.control<QLineEdit>(QStringLiteral("edtVK%1vk") + number)->text();
+        if (tab.control<QCheckBox>(QStringLiteral("chkVK%1Kammer") + number)->isChecked() &&
+            !volume.isEmpty())
+            compartments[static_cast<std::size_t>(part - 1)] = core::StrToFloatDef0(volume);
+        total += compartments[static_cast<std::size_t>(part - 1)];
+    }
+    const std::optional<int> anlVkId = idIn(tab.control<QLineEdit>("aedAnlagenVK%1ID"));
+    if (!anlVkId)
+        return;
+    try {
+        db::Transaction transaction(dbMain());
+        store::ChamberStore::insertRemoval(transaction, *anlVkId, plannedDate, compartments, total);
+        transaction.commit();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        return;
+    }
+    ShowDialog(s("Fäkalschlammabfuhr angelegt"),
+               m_main.AnlagenOpen
+                   ? s("Damit Sie die neue Fäkalschlammabfuhr im bereits geöffneten Anlagenformular "
+                       "sehen, müssen Sie dort auf \"Einlesen\" klicken.")
+                   : s("Fäkalschlammabfuhr angelegt"),
+               kOkButton);
+}
 
 // ---- Customer lock --------------------------------------------------------------
 

@@ -21,23 +21,23 @@ namespace k4::store {
 // not hold is an empty RowValues (every column reads as NULL); rows of
 // numbered parts are in the order the database returns them.
 struct MaintenanceLoadRecord {
-    RowValues plant;                         // "tblanl" of the plant
-    std::vector<RowValues> plantStages;      // "tblanl_bio": the plant's stages (BioNummer)
-    RowValues customer;                      // "tblkunden" of the plant's KundenID
-    RowValues maintenance;                   // "tblwrt"
-    std::vector<RowValues> staff;            // "tblpersonal": every row
-    std::vector<RowValues> stages;           // "tblwrt_bio": the maintenance's stages (BioNummer)
-    std::vector<RowValues> plantTreatments;  // "tblanl_weitgb" (WeitgbNummer)
-    std::vector<RowValues> treatments;       // "tblwrt_weitgb" (WeitgbNummer)
-    RowValues otherChecks;                   // "tblwrt_sonst"
-    RowValues sample;                        // "tblwrt_probe"
-    std::vector<RowValues> pumpShafts;       // "tblanl_ps" (PSNummer)
-    RowValues bufferTank;                    // "tblanl_pufbehaelter"
-    RowValues discharge;                     // "tblanl_einleitung"
-    RowValues operatorSnapshot;              // "tblwrt_anl_betreiber": the operator as recorded
-    RowValues firm;                          // "tblwrt_firmen"
-    std::vector<RowValues> chambers;         // "tblwrt_vk": the maintenance's chambers (VKNummer)
-    std::vector<RowValues> plantChambers;    // "tblanl_vk": the plant's chambers (VKNummer)
+    RowValues plant;                        // "tblanl" of the plant
+    std::vector<RowValues> plantStages;     // "tblanl_bio": the plant's stages (BioNummer)
+    RowValues customer;                     // "tblkunden" of the plant's KundenID
+    RowValues maintenance;                  // "tblwrt"
+    std::vector<RowValues> staff;           // "tblpersonal": every row
+    std::vector<RowValues> stages;          // "tblwrt_bio": the maintenance's stages (BioNummer)
+    std::vector<RowValues> plantTreatments; // "tblanl_weitgb" (WeitgbNummer)
+    std::vector<RowValues> treatments;      // "tblwrt_weitgb" (WeitgbNummer)
+    RowValues otherChecks;                  // "tblwrt_sonst"
+    RowValues sample;                       // "tblwrt_probe"
+    std::vector<RowValues> pumpShafts;      // "tblanl_ps" (PSNummer)
+    RowValues bufferTank;                   // "tblanl_pufbehaelter"
+    RowValues discharge;                    // "tblanl_einleitung"
+    RowValues operatorSnapshot;             // "tblwrt_anl_betreiber": the operator as recorded
+    RowValues firm;                         // "tblwrt_firmen"
+    std::vector<RowValues> chambers;        // "tblwrt_vk": the maintenance's chambers (VKNummer)
+    std::vector<RowValues> plantChambers;   // "tblanl_vk": the plant's chambers (VKNummer)
     // "tbldef_anl_typen" rows by DefAnlTypenID, for every type id the plant's
     // stages name (an id without a row is missing here).
     std::map<qint64, RowValues> processTypes;

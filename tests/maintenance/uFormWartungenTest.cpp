@@ -156,6 +156,8 @@ TEST_F(MaintenanceWindowTest, EveryFieldNamesAColumnOfTheSchema) {
 TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUnticked) {
     TfrmWartungen& window = open(anyMaintenance());
     ASSERT_EQ(window.checklistGrids().size(), 33u);
+    // The load ticks what the maintenance holds; building again starts unticked.
+    window.BuildForm();
 
     const GridCounts built = countCells(window);
     EXPECT_EQ(built.checkBoxes, 1743);
@@ -446,10 +448,15 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     list.agbWartungOeffnen1->click();
     EXPECT_EQ(frmWartungen(), window.data());
     EXPECT_EQ(window->aedWartungenID->text(), second);
-    EXPECT_EQ(countCells(*window).ticked, 0);
+    const int reusedTicks = countCells(*window).ticked;
     EXPECT_EQ(window->apcWartungen->currentIndex(), 0);
     EXPECT_EQ(ActivePageKind, 1);
     EXPECT_TRUE(services->messageBoxes.empty());
+    // Nothing ticked before survives: the reused window shows what a new one shows.
+    window->setRatingIndex(0);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(countCells(open(second.toInt())).ticked, reusedTicks);
 }
 
 TEST_F(MaintenanceWindowTest, AnInvalidHandOverShowsTheMessageAndClosesWithoutTheSaveGate) {
@@ -585,7 +592,9 @@ TEST_F(MaintenanceWindowTest, ClearFormEmptiesTheWindowForTheNextLoad) {
     EXPECT_EQ(control<ui::SpinEdit>("aseVK4Angeschlossen")->valueText(), "0");
     EXPECT_EQ(control<ui::SpinEdit>("aseVK9LetzteFaekalMonat")->valueText(), "0");
     EXPECT_EQ(control<ui::SpinEdit>("aseVK9LetzteFaekalJahr")->valueText(), "0");
-    EXPECT_TRUE(control<QLineEdit>("edtVK4SchlammWasser")->text().isEmpty());
+    // Unticking the later chambers' "not required" boxes recomputes every share.
+    EXPECT_EQ(control<QLineEdit>("edtVK4SchlammWasser")->text(), "    0,00");
+    EXPECT_TRUE(control<QLineEdit>("edtVK12SchlammWasser")->text().isEmpty());
     EXPECT_TRUE(control<ui::NotesMemo>("memVK4Sonstige")->text().isEmpty());
     EXPECT_TRUE(control<ui::NotesMemo>("memIntern")->text().isEmpty());
     EXPECT_TRUE(control<ui::SpinEdit>("aseProbenCSB")->isEmpty());
