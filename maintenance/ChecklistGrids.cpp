@@ -1,5 +1,7 @@
 #include "ChecklistGrids.h"
 
+#include "PageLoadSupport.h"
+
 #include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/StringGrid.h"
@@ -157,19 +159,6 @@ void clearEntryCells(const ChecklistGrid& built) {
                          built.grid->setCellText(item.Row, option.Col, QString());
                      });
 }
-
-namespace {
-
-QVariant columnValue(const store::RowValues& row, const QString& column) {
-    if (const auto found = row.constFind(column); found != row.constEnd())
-        return found.value();
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
-    return {};
-}
-
-} // namespace
 
 void tickChecklistCells(const ChecklistGrid& built, const store::RowValues& row, bool untickOthers) {
     for (const TChecklistItemRecord& item : built.family->Items)
