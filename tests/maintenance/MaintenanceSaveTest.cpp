@@ -89,7 +89,7 @@ protected:
         services->address = QStringLiteral("192.0.2.10");
         main = std::make_unique<TfrmMain>();
         plants::RegisterPlantWindows(*main);
-        main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
+        RegisterMaintenanceWindows(*main);
         main->show();
         dbMain().connect(DatabaseConnectParams());
         wrtId = test::valueOf(*admin, QStringLiteral("SELECT MIN(\"WrtID\") FROM \"tblwrt\"")).toInt();
