@@ -70,7 +70,8 @@ protected:
         ASSERT_TRUE(admin->execute(sql, params)) << sql.toStdString();
     }
     void setChamber(int chamber, const QString& assignments) {
-        exec(QStringLiteral("UPDATE \"tblwrt_vk\" SET %1 WHERE \"WrtID\" = ? AND \"VKNummer\" = ?").arg(assignments),
+        exec(QStringLiteral("UPDATE \"tblwrt_vk\" SET %1 WHERE \"WrtID\" = ? AND \"VKNummer\" = ?")
+                 .arg(assignments),
              {wrtId, chamber});
     }
 
@@ -97,12 +98,14 @@ protected:
         return control<ui::SpinEdit>(n(pattern, chamber));
     }
     QString lockRow() {
-        return valueOf("SELECT \"IPAdresse\" || '|' || \"LockAn\" || '|' || \"LockWa\" FROM \"tblkunden\" WHERE "
-                       "\"KundenID\" = ?",
-                       {kundenId});
+        return valueOf(
+            "SELECT \"IPAdresse\" || '|' || \"LockAn\" || '|' || \"LockWa\" FROM \"tblkunden\" WHERE "
+            "\"KundenID\" = ?",
+            {kundenId});
     }
     void setLock(const QString& address, int plantFlag = 0, int maintenanceFlag = 0) {
-        exec("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = ?, \"LockWa\" = ? WHERE \"KundenID\" = ?",
+        exec("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = ?, \"LockWa\" = ? WHERE \"KundenID\" "
+             "= ?",
              {address, plantFlag, maintenanceFlag, kundenId});
     }
     bool shownReadOnly(const TfrmWartungen& window) const {
@@ -127,7 +130,8 @@ TEST_F(MaintenanceLoadTest, HeaderAndChamberPagesShowTheStoredRecord) {
     EXPECT_TRUE(services->dialogs.empty());
 
     const auto stored = [&](const char* table, const char* column, const char* key, int id) {
-        return valueOf(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?").arg(column, table, key), {id});
+        return valueOf(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?").arg(column, table, key),
+                       {id});
     };
     const std::pair<QString, QString> header[] = {
         {window.aedAnlagenID->text(), QString::number(anlId)},
@@ -152,7 +156,8 @@ TEST_F(MaintenanceLoadTest, HeaderAndChamberPagesShowTheStoredRecord) {
     db::Transaction transaction(*admin);
     const db::Dataset rows = db::select(
         transaction,
-        "SELECT w.*, a.\"AnlVKID\", a.\"Bezeichnung\", a.\"Groesse_VK1\", a.\"Groesse_VK2\", a.\"Groesse_VK3\", "
+        "SELECT w.*, a.\"AnlVKID\", a.\"Bezeichnung\", a.\"Groesse_VK1\", a.\"Groesse_VK2\", "
+        "a.\"Groesse_VK3\", "
         "a.\"Groesse_VK4\" FROM \"tblwrt_vk\" w LEFT JOIN \"tblanl_vk\" a ON a.\"AnlID\" = w.\"AnlID\" AND "
         "a.\"VKNummer\" = w.\"VKNummer\" WHERE w.\"WrtID\" = ?",
         {wrtId});
@@ -164,7 +169,8 @@ TEST_F(MaintenanceLoadTest, HeaderAndChamberPagesShowTheStoredRecord) {
         const auto column = [&](const QString& name) { return rows.field(row, name).asString(); };
         EXPECT_EQ(control<QLineEdit>(n("aedVK%1ID", chamber))->text(), column("WrtVKID"));
         EXPECT_EQ(control<QLineEdit>(n("aedAnlagenVK%1ID", chamber))->text(), column("AnlVKID"));
-        EXPECT_EQ(window.apcVKs->tabText(chamber - 1), n("VK%1 [\"", chamber) + column("Bezeichnung") + "\"]");
+        EXPECT_EQ(window.apcVKs->tabText(chamber - 1),
+                  n("VK%1 [\"", chamber) + column("Bezeichnung") + "\"]");
         EXPECT_EQ(window.apcVKs->isPageVisible(chamber - 1), rows.field(row, "IstAktiv").asInt() != 0);
         for (int part = 1; part <= 4; ++part) {
             const QString k = QString::number(part);
@@ -172,7 +178,9 @@ TEST_F(MaintenanceLoadTest, HeaderAndChamberPagesShowTheStoredRecord) {
             EXPECT_EQ(control<QCheckBox>(n("chkVK%1Schlammspiegelmess", chamber) + k + "nE")->isChecked(),
                       notRequired);
             const std::pair<const char*, const char*> measurements[] = {
-                {"aseVK%1Wassertiefe", "_WT"}, {"aseVK%1Bodenschlamm", "_BodSchl"}, {"aseVK%1Schwimmschlamm", "_SchwSchl"}};
+                {"aseVK%1Wassertiefe", "_WT"},
+                {"aseVK%1Bodenschlamm", "_BodSchl"},
+                {"aseVK%1Schwimmschlamm", "_SchwSchl"}};
             for (const auto& [spinName, suffix] : measurements)
                 EXPECT_EQ(control<ui::SpinEdit>(n(spinName, chamber) + k)->text(),
                           notRequired ? QString() : column("SchlSpiegelMessgK" + k + suffix))
@@ -182,8 +190,10 @@ TEST_F(MaintenanceLoadTest, HeaderAndChamberPagesShowTheStoredRecord) {
                       column("FaekalSchlAbfErf_K" + k) == "1");
         }
         const std::pair<const char*, const char*> boxes[] = {
-            {"chkVK%1FaekalSofort", "FaekalSchlAbfErf_sofort"}, {"chkVK%1FaekalTermin", "FaekalSchlAbfErf_Termin"},
-            {"chkVK%1FaekalnE", "FaekalSchlAbfErf_nE"},         {"chkVK%1LetzteFaekalNV", "LetzteFaekalSchlAbfNV"},
+            {"chkVK%1FaekalSofort", "FaekalSchlAbfErf_sofort"},
+            {"chkVK%1FaekalTermin", "FaekalSchlAbfErf_Termin"},
+            {"chkVK%1FaekalnE", "FaekalSchlAbfErf_nE"},
+            {"chkVK%1LetzteFaekalNV", "LetzteFaekalSchlAbfNV"},
             {"chkVK%1Selbstentsorger", "Selbstentsorger"}};
         for (const auto& [boxName, boxColumn] : boxes)
             EXPECT_EQ(box(boxName, chamber)->isChecked(), column(boxColumn) == "1") << boxName;
@@ -221,10 +231,11 @@ TEST_F(MaintenanceLoadTest, AMaintenanceWithFewerChamberRowsKeepsNoIdOfThePrevio
 
     reload(window, other);
     for (int chamber = 1; chamber <= 12; ++chamber) {
-        const QString expected = chamber <= 4 ? valueOf("SELECT \"WrtVKID\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? "
-                                                        "AND \"VKNummer\" = ?",
-                                                        {other, chamber})
-                                              : QString();
+        const QString expected = chamber <= 4
+                                     ? valueOf("SELECT \"WrtVKID\" FROM \"tblwrt_vk\" WHERE \"WrtID\" = ? "
+                                               "AND \"VKNummer\" = ?",
+                                               {other, chamber})
+                                     : QString();
         EXPECT_EQ(control<QLineEdit>(n("aedVK%1ID", chamber))->text(), expected) << chamber;
     }
     EXPECT_TRUE(control<QLineEdit>("edtVK9vk1")->text().isEmpty());
@@ -240,7 +251,8 @@ TEST_F(MaintenanceLoadTest, HeaderEdgeCases) {
     };
     // The operator as recorded: an empty first name, then no row at all.
     exec("UPDATE \"tblwrt_anl_betreiber\" SET \"Vorname\" = '' WHERE \"WrtID\" = ?", {wrtId});
-    const QString surname = valueOf("SELECT \"Nachname\" FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?", {wrtId});
+    const QString surname =
+        valueOf("SELECT \"Nachname\" FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?", {wrtId});
     EXPECT_EQ(reopen().edtBetreiber->text(), surname + ", ");
     exec("DELETE FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?", {wrtId});
     EXPECT_EQ(reopen().edtBetreiber->text(), ", ");
@@ -250,7 +262,8 @@ TEST_F(MaintenanceLoadTest, HeaderEdgeCases) {
     EXPECT_EQ(reopen().acbBeauftragter->currentText(), " ");
 
     // "manuell angelegt": shown for 1 only.
-    for (const auto& [stored, shown] : {std::pair<QVariant, bool>{0, false}, {QVariant(), false}, {1, true}}) {
+    for (const auto& [stored, shown] :
+         {std::pair<QVariant, bool>{0, false}, {QVariant(), false}, {1, true}}) {
         exec("UPDATE \"tblwrt\" SET \"ManuellAngelegt\" = ? WHERE \"WrtID\" = ?", {stored, wrtId});
         TfrmWartungen& window = reopen();
         EXPECT_EQ(window.lblManuell->isVisibleTo(&window), shown) << stored.toString().toStdString();
@@ -275,11 +288,13 @@ TEST_F(MaintenanceLoadTest, HeaderEdgeCases) {
 // ---- Chamber pages --------------------------------------------------------------------
 
 TEST_F(MaintenanceLoadTest, ChamberEdgeCases) {
-    setChamber(1, "\"IstAktiv\" = 2, \"FaekalSchlAbfErf_sofort\" = 1, \"FaekalSchlAbfErf_Termin\" = 1, "
-                  "\"FaekalSchlAbfErf_TermQuartal\" = 3, \"FaekalSchlAbfErf_TermJahr\" = 2011, \"Lueftung_iO\" = 2, "
-                  "\"FaekalSchlAbfErf_nE\" = 0");
-    setChamber(2, "\"IstAktiv\" = NULL, \"FaekalSchlAbfErf_Termin\" = 1, \"FaekalSchlAbfErf_TermQuartal\" = NULL, "
-                  "\"FaekalSchlAbfErf_TermJahr\" = 2012, \"FaekalSchlAbfErf_nE\" = 0");
+    setChamber(
+        1, "\"IstAktiv\" = 2, \"FaekalSchlAbfErf_sofort\" = 1, \"FaekalSchlAbfErf_Termin\" = 1, "
+           "\"FaekalSchlAbfErf_TermQuartal\" = 3, \"FaekalSchlAbfErf_TermJahr\" = 2011, \"Lueftung_iO\" = 2, "
+           "\"FaekalSchlAbfErf_nE\" = 0");
+    setChamber(
+        2, "\"IstAktiv\" = NULL, \"FaekalSchlAbfErf_Termin\" = 1, \"FaekalSchlAbfErf_TermQuartal\" = NULL, "
+           "\"FaekalSchlAbfErf_TermJahr\" = 2012, \"FaekalSchlAbfErf_nE\" = 0");
     setChamber(3, "\"FaekalSchlAbfErf_nE\" = 1, \"FaekalSchlAbfErf_K1\" = 0, \"FaekalSchlAbfErf_K2\" = 0");
     exec("UPDATE \"tblanl_vk\" SET \"Abscheider\" = 1 WHERE \"AnlID\" = ? AND \"VKNummer\" = 1", {anlId});
     exec("UPDATE \"tblanl_vk\" SET \"Abscheider\" = 0, \"Bezeichnung\" = NULL WHERE \"AnlID\" = ? AND "
@@ -345,9 +360,10 @@ TEST_F(MaintenanceLoadTest, TheLoadTakesTheCustomerLockOrOpensReadOnly) {
         ASSERT_EQ(services->dialogs.size(), 1u);
         EXPECT_TRUE(services->dialogs[0].caption.endsWith("Kundendaten nicht editierbar"));
         EXPECT_EQ(services->dialogs[0].text,
-                  QString::fromUtf8("Dieser Kunde wird zur Zeit von einem anderen Benutzer bearbeitet und ist daher "
-                                    "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese "
-                                    "Daten bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"));
+                  QString::fromUtf8(
+                      "Dieser Kunde wird zur Zeit von einem anderen Benutzer bearbeitet und ist daher "
+                      "aus Sicherheitsgründen gesperrt.\r\r(Wenn Sie sicher sind, dass niemand diese "
+                      "Daten bearbeitet, wenden Sie sich bitte an Ihren Administrator.)"));
         EXPECT_TRUE(shownReadOnly(window));
         EXPECT_EQ(lockRow(), other + "|1|1");
     }
@@ -379,10 +395,11 @@ TEST_F(MaintenanceLoadTest, AMissingCustomerRowOpensReadOnlyAndAnotherCustomerRe
                               {kundenId})
                           .toInt();
     ASSERT_GT(other, 0);
-    const int otherCustomer = valueOf("SELECT a.\"KundenID\" FROM \"tblwrt\" w JOIN \"tblanl\" a ON a.\"AnlID\" = "
-                                      "w.\"AnlID\" WHERE w.\"WrtID\" = ?",
-                                      {other})
-                                  .toInt();
+    const int otherCustomer =
+        valueOf("SELECT a.\"KundenID\" FROM \"tblwrt\" w JOIN \"tblanl\" a ON a.\"AnlID\" = "
+                "w.\"AnlID\" WHERE w.\"WrtID\" = ?",
+                {other})
+            .toInt();
     reload(window, other);
     EXPECT_EQ(lockRow(), "-|0|0");
     exec("DELETE FROM \"tblkunden\" WHERE \"KundenID\" = ?", {otherCustomer});
@@ -439,8 +456,9 @@ TEST_F(MaintenanceLoadTest, SludgeSharesAreRoundedAndWeightedByVolume) {
         const char* share;
     };
     const Part parts[] = {
-        {5, "32", "1", "0", "    3,12"},    {6, "160", "1", "", "    0,62"}, {7, "120", "10", "5", "   12,50"},
-        {8, "3", "1", "1", "   66,67"},     {9, "50", "40", "20", "  120,00"}, {10, "", "40", "20", "    0,00"},
+        {5, "32", "1", "0", "    3,12"},      {6, "160", "1", "", "    0,62"},
+        {7, "120", "10", "5", "   12,50"},    {8, "3", "1", "1", "   66,67"},
+        {9, "50", "40", "20", "  120,00"},    {10, "", "40", "20", "    0,00"},
         {4, "80,5", "10,5", "0", "   13,04"},
     };
     for (const Part& part : parts) {
@@ -486,9 +504,10 @@ TEST_F(MaintenanceLoadTest, SludgeSharesAreRoundedAndWeightedByVolume) {
 
 TEST_F(MaintenanceLoadTest, RemovalRequestRulesKeepEachChamberConsistent) {
     for (int chamber = 1; chamber <= 12; ++chamber)
-        setChamber(chamber, "\"FaekalSchlAbfErf_sofort\" = 0, \"FaekalSchlAbfErf_Termin\" = 0, "
-                            "\"FaekalSchlAbfErf_nE\" = 0, \"FaekalSchlAbfErf_K1\" = 0, \"FaekalSchlAbfErf_K2\" = 0, "
-                            "\"LetzteFaekalSchlAbfNV\" = 0");
+        setChamber(chamber,
+                   "\"FaekalSchlAbfErf_sofort\" = 0, \"FaekalSchlAbfErf_Termin\" = 0, "
+                   "\"FaekalSchlAbfErf_nE\" = 0, \"FaekalSchlAbfErf_K1\" = 0, \"FaekalSchlAbfErf_K2\" = 0, "
+                   "\"LetzteFaekalSchlAbfNV\" = 0");
     TfrmWartungen& window = open(wrtId);
     const auto markers = [&](int chamber) {
         QString shown;
@@ -573,11 +592,12 @@ TEST_F(MaintenanceLoadTest, NeueAbfuhrFilesARemovalForThePlantChamber) {
     const QString anlVkId = control<QLineEdit>("aedAnlagenVK1ID")->text();
     ASSERT_FALSE(anlVkId.isEmpty());
     const auto removals = [&] {
-        return valueOf("SELECT LIST(\"SollTermin\" || '/' || \"Kammer1\" || '/' || \"Kammer2\" || '/' || \"Kammer3\" "
-                       "|| '/' || \"Kammer4\" || '/' || \"Gesamtmenge\", ';') FROM (SELECT * FROM "
-                       "\"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ? ORDER BY "
-                       "\"AnlVKFaekalID\")",
-                       {anlVkId.toInt()});
+        return valueOf(
+            "SELECT LIST(\"SollTermin\" || '/' || \"Kammer1\" || '/' || \"Kammer2\" || '/' || \"Kammer3\" "
+            "|| '/' || \"Kammer4\" || '/' || \"Gesamtmenge\", ';') FROM (SELECT * FROM "
+            "\"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ? ORDER BY "
+            "\"AnlVKFaekalID\")",
+            {anlVkId.toInt()});
     };
     exec("DELETE FROM \"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ?", {anlVkId.toInt()});
     box("chkVK%1FaekalnE", 1)->setChecked(false);
