@@ -18,8 +18,11 @@ public:
     // its second page first, so that every page has been shown once before a
     // rebuild fills them.
     virtual void showFirstPages() = 0;
-    // Reloads the window for the maintenance in SelectedWrtID without saving the
-    // one shown before.
+    // Shows the maintenance in SelectedWrtID. Another maintenance than the one
+    // shown is loaded only after the shown one is saved as closing the window
+    // saves it (the save gate, then the save); a refused gate or a failed save
+    // keeps the one shown. The maintenance shown, asked for again, is read
+    // again as stored.
     virtual void ReBuildForm() = 0;
 };
 

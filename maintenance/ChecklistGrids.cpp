@@ -113,6 +113,9 @@ void buildChecklistGrid(const ChecklistGrid& built) {
             if (option.isEntry()) {
                 grid.setCellColor(item.Row, option.Col, checklistEntryColour());
                 grid.setCellHint(item.Row, option.Col, option.Hint);
+                // Percentages and month counts go to number columns: whole numbers only.
+                if (option.EntryRule == store::TChecklistEntryRule::TypedText)
+                    grid.setRowEditor(item.Row, ui::CellEditor::spin(0, 0, 999));
                 continue;
             }
             grid.addCheckBox(item.Row, option.Col, false);

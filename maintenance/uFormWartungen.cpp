@@ -129,6 +129,10 @@ QWidget* CreateMaintenanceWindow(TfrmMain& main) {
     return new TfrmWartungen(main);
 }
 
+void RegisterMaintenanceWindows(TfrmMain& main) {
+    main.RegisterChildWindow(core::ChildWindow::Wartungen, &CreateMaintenanceWindow);
+}
+
 // ---- FormCreate ---------------------------------------------------------------
 
 TfrmWartungen::TfrmWartungen(TfrmMain& main)
@@ -425,6 +429,12 @@ void TfrmWartungen::showFirstPages() {
 }
 
 void TfrmWartungen::ReBuildForm() {
+    // Another maintenance first goes as on closing: a refused gate or a failed
+    // save keeps the one shown. The one shown, asked for again, is read again
+    // as stored (a window just created has loaded it once already).
+    const int shown = shownMaintenanceId();
+    if (shown != 0 && m_main.SelectedWrtID.trimmed().toInt() != shown && !SaveShown())
+        return;
     aedWartungenID->setText(m_main.SelectedWrtID);
     ActivePageKind = 1;
     ActiveVKPageKind = 1;
@@ -507,18 +517,12 @@ void TfrmWartungen::ClearForm() {
 
 // ---- Closing --------------------------------------------------------------------
 
-bool TfrmWartungen::FormOkay() {
-    if (ratingIndex() != -1)
-        return true;
-    ShowDialog(QStringLiteral("Wartung nicht gespeichert"),
-               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOkButton);
-    return false;
-}
-
+// The close check: the gate and the save; a refused gate or a failed save keeps
+// the window open with its edits and its lock.
 bool TfrmWartungen::FormCloseQuery() {
     if (m_invalidHandOver)
         return true;
-    return FormOkay();
+    return SaveShown();
 }
 
 void TfrmWartungen::FormClose() {

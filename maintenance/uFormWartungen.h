@@ -11,9 +11,11 @@
 #include "ChecklistGrids.h"
 #include "MaintenanceFields.h"
 
+#include "core/uChildWindows.h"
 #include "core/uMaintenanceWindow.h"
 #include "platform/ui/MdiChild.h"
 #include "store/MaintenanceLoadStore.h"
+#include "store/RowValues.h"
 
 #include <QHash>
 
@@ -33,6 +35,14 @@ class QVBoxLayout;
 
 namespace k4::core {
 class TfrmMain;
+}
+
+namespace k4::db {
+class Transaction;
+}
+
+namespace k4::store {
+class MaintenanceWriteStore;
 }
 
 namespace k4::ui {
@@ -62,7 +72,9 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-class TfrmWartungen : public k4::ui::MdiChild, public k4::core::IMaintenanceWindow {
+class TfrmWartungen : public k4::ui::MdiChild,
+                      public k4::core::IMaintenanceWindow,
+                      public k4::core::ISaveableChild {
 public:
     static const QString kCaption; // "Klarion 4.0  |  Wartungen"
 
@@ -83,7 +95,23 @@ public:
     // Empties the window before another record is loaded into it.
     void ClearForm();
     // The save gate: true when a rating is chosen, else its message and false.
-    bool FormOkay();
+    bool FormOkay() override;
+
+    // Saving (the main window's save command, closing, another maintenance).
+    QString SavedDataName() const override { return QStringLiteral("Wartungsdaten"); }
+    // The whole save: the sludge shares recomputed, then in one transaction
+    // the customer lock confirmed, the maintenance and its twelve chambers
+    // written, all or nothing; then the plant window's list of maintenances
+    // refreshed. A read-only window writes nothing. On a failure the window
+    // keeps its edits and its lock.
+    k4::core::SaveResult WriteForm() override;
+    // The gate and the save for the window's own commands; a failure is told
+    // to the user. false: nothing was saved, the edits stay.
+    bool SaveShown();
+    // The writers, inside the save's transaction: everything but the chamber
+    // pages, and the twelve chamber pages.
+    void writeMaintenance(k4::db::Transaction& transaction);
+    void WriteVKs(k4::db::Transaction& transaction);
 
     // Loads the maintenance in aedWartungenID with its plant in aedAnlagenID:
     // every hidden id and field is emptied first, then the record is read in
@@ -224,6 +252,21 @@ private:
     void layOutSelector();
     // The plant and customer of the requested maintenance.
     void lookUpOwner();
+    // Saving: the save with its outcome, and the message of a failed one.
+    k4::core::SaveResult writeAll();
+    k4::core::SaveResult saveFailed(const QString& title, const QString& reason, const QString& shown = {});
+    k4::core::SaveResult lockLost();
+    // The text of the hidden key of a numbered row of the table (WrtVKID,
+    // WrtBioID, WrtWeitgbID); the maintenance's own id for its single rows.
+    QString rowKey(const QString& table, int number) const;
+    // The remarks memo whose text is saved: the one of the main page shown last.
+    QString remarksText() const;
+    // The message for the first text a save would write that the database's
+    // character set cannot hold, naming its field; empty when there is none.
+    QString unstorableTextMessage() const;
+    void writeChecklistGrid(k4::store::MaintenanceWriteStore& writer, const ChecklistGrid& grid,
+                            const k4::store::RowValues& further = {});
+    void refreshPlantWindow();
 
     k4::core::TfrmMain& m_main;
     bool m_invalidHandOver = false;
@@ -235,6 +278,8 @@ private:
     QHash<QString, QVBoxLayout*> m_sheets;
     std::vector<QWidget*> m_debugControls;
     QButtonGroup* m_rating = nullptr;
+    // What the window's message says about the last failed save: title and text.
+    std::pair<QString, QString> m_saveFailure;
     // The customer lock this window holds, with the holder text it took it as.
     struct HeldLock {
         int kundenId;
@@ -248,4 +293,7 @@ TfrmWartungen* frmWartungen();
 
 // Creates the maintenance window for the main window's factory of ChildWindow::Wartungen.
 QWidget* CreateMaintenanceWindow(k4::core::TfrmMain& main);
+// Hands the maintenance window to the main window (ChildWindow::Wartungen), which
+// enables the plant window's commands that open it.
+void RegisterMaintenanceWindows(k4::core::TfrmMain& main);
 } // namespace k4::maintenance

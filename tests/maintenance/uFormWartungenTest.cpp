@@ -440,8 +440,10 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     EXPECT_EQ(ActiveVKPageKind, 1);
     EXPECT_EQ(countCells(*window).checkBoxes, 1743);
 
-    // Another maintenance of the list: the same window, rebuilt, on the first page again.
+    // Another maintenance of the list: the same window, rebuilt, on the first
+    // page again, after the one shown was saved.
     tickEveryRow(*window);
+    window->setRatingIndex(0);
     window->apcWartungen->setCurrentIndex(4);
     ActivePageKind = 5;
     list.asgWartungen1->setCurrentCell(2, 0);
