@@ -21,8 +21,8 @@ public:
     // Shows the maintenance in SelectedWrtID. Another maintenance than the one
     // shown is loaded only after the shown one is saved as closing the window
     // saves it (the save gate, then the save); a refused gate or a failed save
-    // keeps the one shown. The maintenance shown, asked for again, stays with
-    // its edits (a read-only one is read again).
+    // keeps the one shown. The maintenance shown, asked for again, is read
+    // again as stored.
     virtual void ReBuildForm() = 0;
 };
 

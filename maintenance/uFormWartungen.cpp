@@ -430,14 +430,11 @@ void TfrmWartungen::showFirstPages() {
 }
 
 void TfrmWartungen::ReBuildForm() {
-    // The maintenance shown stays with its edits when it is asked for again
-    // (a window just created has loaded it already); a read-only one is read
-    // again. Another one first goes as on closing: a refused gate or a failed
-    // save keeps the one shown.
+    // Another maintenance first goes as on closing: a refused gate or a failed
+    // save keeps the one shown. The one shown, asked for again, is read again
+    // as stored (a window just created has loaded it once already).
     const int shown = shownMaintenanceId();
-    if (shown != 0 && m_main.SelectedWrtID.trimmed().toInt() == shown && !ReadOnlyMode)
-        return;
-    if (shown != 0 && !SaveShown())
+    if (shown != 0 && m_main.SelectedWrtID.trimmed().toInt() != shown && !SaveShown())
         return;
     aedWartungenID->setText(m_main.SelectedWrtID);
     ActivePageKind = 1;

@@ -35,7 +35,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
 
 using namespace k4;
 using namespace k4::core;
@@ -116,25 +115,9 @@ protected:
         QApplication::processEvents();
         EXPECT_NE(window, nullptr);
         EXPECT_FALSE(ReadOnlyMode);
-        fillKeys();
         return *window;
     }
 
-    // The hidden row keys as the load leaves them.
-    void fillKeys() {
-        const std::tuple<const char*, const char*, const char*, const char*, int> parts[] = {
-            {"tblwrt_bio", "WrtBioID", "BioNummer", "aedWrtBioID%1", 4},
-            {"tblwrt_weitgb", "WrtWeitgbID", "WeitgbNummer", "aedWrtWeitgbID%1", 3},
-            {"tblwrt_vk", "WrtVKID", "VKNummer", "aedVK%1ID", 12}};
-        for (const auto& [table, key, number, edit, count] : parts)
-            for (int n = 1; n <= count; ++n)
-                control<QLineEdit>(QString::fromLatin1(edit).arg(n))
-                    ->setText(test::valueOf(
-                        *admin,
-                        QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"WrtID\" = ? AND \"%3\" = ?")
-                            .arg(QLatin1String(key), QLatin1String(table), QLatin1String(number)),
-                        {wrtId, n}));
-    }
     template <typename Control> Control* control(const QString& name) const {
         auto* found = frmWartungen()->findChild<Control*>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();

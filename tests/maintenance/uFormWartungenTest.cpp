@@ -496,6 +496,7 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
 
     TfrmWartungen& opened = open(wrtId);
     QPointer<TfrmWartungen> window = &opened;
+    window->setRatingIndex(-1);
     services->dialogAnswers.push_back(1);
     window->agbSchliessen->click();
     QApplication::processEvents();
