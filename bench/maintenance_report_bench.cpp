@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
 
         std::sort(times.begin(), times.end());
         std::printf("maintenance %d, %d rounds, %d pages\n", wrtId, rounds, pages);
-        std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", "protocol", times[times.size() / 2],
-                    times.front(), times.back());
+        std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", "protocol",
+                    times[times.size() / 2], times.front(), times.back());
         return 0;
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());

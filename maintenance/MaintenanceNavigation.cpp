@@ -84,9 +84,9 @@ void TfrmWartungen::connectCommands() {
         {agbSetBewertung, &TfrmWartungen::agbSetBewertungClick},
     };
     for (const auto& [button, handler] : commands)
-        connect(button, &QPushButton::clicked, this, db::silently([this, handler](bool) { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this,
+                db::silently([this, handler](bool) { (this->*handler)(); }));
 }
-
 
 // ---- The selector -------------------------------------------------------------
 

@@ -2,8 +2,6 @@
 
 #include "platform/ui/StringGrid.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -68,7 +66,7 @@ protected:
     static void toggle(const ChecklistGrid& built, int row, int column) {
         const bool state = !built.grid->isChecked(row, column);
         built.grid->setChecked(row, column, state);
-        emit built.grid->checkBoxClicked(row, column, state);
+        Q_EMIT built.grid->checkBoxClicked(row, column, state);
     }
 
     QWidget m_parent;
@@ -127,7 +125,11 @@ TEST_F(ChecklistOptionRulesTest, ATickUnticksWhatContradictsItInItsRowByTheFamil
          {"n.E.", "i.O.", "Schwimmerschalter defekt"},
          "Ohne Funktion",
          {"Ohne Funktion", "Schwimmerschalter defekt"}},
-        {F::PB, "Behälter", {"Bauwerksschäden stark"}, "Bauwerksschäden schwach", {"Bauwerksschäden schwach"}},
+        {F::PB,
+         "Behälter",
+         {"Bauwerksschäden stark"},
+         "Bauwerksschäden schwach",
+         {"Bauwerksschäden schwach"}},
         {F::KE,
          "Kontrollschacht",
          {"Bauwerksschäden stark", "verschlammt"},
@@ -135,7 +137,10 @@ TEST_F(ChecklistOptionRulesTest, ATickUnticksWhatContradictsItInItsRowByTheFamil
          {"Bauwerksschäden schwach", "verschlammt"}},
         {F::STeich, "Einzäunung", {"defekt"}, "nicht vorhanden", {"defekt", "nicht vorhanden"}},
         {F::Hyg, "UV-Lampe", {"n.E."}, "ohne Funktion", {"ohne Funktion"}},
-        {F::SK, "Beschickungspumpe", {"i.O.", "Schwimmerschalter defekt"}, "ohne Funktion",
+        {F::SK,
+         "Beschickungspumpe",
+         {"i.O.", "Schwimmerschalter defekt"},
+         "ohne Funktion",
          {"ohne Funktion", "Schwimmerschalter defekt"}},
         // The sample grid's own rules.
         {F::Proben,
@@ -197,9 +202,11 @@ TEST(ChecklistOptionRuleSets, EveryFamilyHasItsRulesAndTheirCaptionsExistInItsRo
                 captions.insert(option.Caption);
         for (const auto& [first, second] : rules.exclusivePairs) {
             EXPECT_TRUE(captions.contains(first)) << family.Name.toStdString() << " " << first.toStdString();
-            EXPECT_TRUE(captions.contains(second)) << family.Name.toStdString() << " " << second.toStdString();
+            EXPECT_TRUE(captions.contains(second))
+                << family.Name.toStdString() << " " << second.toStdString();
         }
-        if (rules.notPresentExcludes)
+        if (rules.notPresentExcludes) {
             EXPECT_TRUE(captions.contains(QStringLiteral("nicht vorhanden"))) << family.Name.toStdString();
+        }
     }
 }

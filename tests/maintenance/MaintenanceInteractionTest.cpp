@@ -50,10 +50,10 @@ protected:
         main->show();
         dbMain().connect(DatabaseConnectParams());
         db::Transaction transaction(*admin);
-        const db::Dataset rows =
-            db::select(transaction, QStringLiteral("SELECT w.\"WrtID\", w.\"KundenID\" FROM \"tblwrt\" w JOIN "
-                                                   "\"tblanl_erlaubnis\" e ON e.\"AnlID\" = w.\"AnlID\" "
-                                                   "WHERE e.\"ErlaubnisNr\" = 'KEH-2006-014' ORDER BY w.\"WrtID\""));
+        const db::Dataset rows = db::select(
+            transaction, QStringLiteral("SELECT w.\"WrtID\", w.\"KundenID\" FROM \"tblwrt\" w JOIN "
+                                        "\"tblanl_erlaubnis\" e ON e.\"AnlID\" = w.\"AnlID\" "
+                                        "WHERE e.\"ErlaubnisNr\" = 'KEH-2006-014' ORDER BY w.\"WrtID\""));
         transaction.commit();
         ASSERT_EQ(rows.rowCount(), 3);
         const char* dates[] = {"01.03.2009", "15.07.2010", "02.02.2008"};
@@ -61,8 +61,8 @@ protected:
             ids[row] = rows.field(row, 0).asInt();
             ASSERT_TRUE(admin->execute("UPDATE \"tblwrt\" SET \"Wartungstermin\" = ? WHERE \"WrtID\" = ?",
                                        {QString::fromLatin1(dates[row]), ids[row]}));
-            ASSERT_TRUE(
-                admin->execute("UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 0 WHERE \"WrtID\" = ?", {ids[row]}));
+            ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 0 WHERE \"WrtID\" = ?",
+                                       {ids[row]}));
         }
         kundenId = rows.field(0, 1).asInt();
         setLockHolder(QStringLiteral("-"));
@@ -75,9 +75,9 @@ protected:
     }
 
     void setLockHolder(const QString& holder) {
-        ASSERT_TRUE(admin->execute(
-            "UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 WHERE \"KundenID\" = ?",
-            {holder, kundenId}));
+        ASSERT_TRUE(admin->execute("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = "
+                                   "0 WHERE \"KundenID\" = ?",
+                                   {holder, kundenId}));
     }
 
     TfrmWartungen& open(int wrtId) {
@@ -107,9 +107,7 @@ protected:
             states += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return states;
     }
-    QString stored(const char* sql, int key) {
-        return test::valueOf(*admin, QString::fromUtf8(sql), {key});
-    }
+    QString stored(const char* sql, int key) { return test::valueOf(*admin, QString::fromUtf8(sql), {key}); }
     // The user's click on a tab.
     static void clickTab(ui::PageControl* pages, int index) {
         QTabBar* bar = pages->findChild<QTabBar*>();
@@ -152,7 +150,7 @@ TEST_F(MaintenanceInteractionTest, TheSelectorListsNewestFirstAndTheButtonsFollo
 
     // A choice in the list: nothing while it is dropped down, loaded once it is chosen.
     window.cmbAuswahl->setCurrentIndex(0);
-    emit window.cmbAuswahl->activated(0);
+    Q_EMIT window.cmbAuswahl->activated(0);
     EXPECT_EQ(window.shownMaintenanceId(), ids[1]);
     EXPECT_TRUE(services->dialogs.empty());
 }
@@ -208,7 +206,8 @@ TEST_F(MaintenanceInteractionTest, ReadOnlySwitchingWritesNothingAndLoads) {
     EXPECT_FALSE(window.agbSpeichern->isEnabled());
     services->dialogAnswers = {1};
     window.acbBeauftragter->setEditText(QStringLiteral("Nicht gespeichert"));
-    const QString before = stored("SELECT \"Wartungsbeauftragter\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", ids[0]);
+    const QString before =
+        stored("SELECT \"Wartungsbeauftragter\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", ids[0]);
     window.agbNextWartung->click();
     EXPECT_EQ(window.shownMaintenanceId(), ids[2]);
     EXPECT_EQ(window.dtpWartungstermin->dateText(), "02.02.2008");
@@ -325,7 +324,7 @@ TEST_F(MaintenanceInteractionTest, TheProtocolShowsTheLogoAbove700BytesAndNeedsT
 }
 
 TEST_F(MaintenanceInteractionTest, MailAndHomepageOpenOnlyEncodedWebAndMailAddresses) {
-    TfrmWartungen& window = open(ids[0]);
+    open(ids[0]);
     auto* mail = control<QPushButton>("agbMail");
     auto* homepage = control<QPushButton>("agbHomepage");
     auto* address = control<QLineEdit>("edtWFEmail");
@@ -338,7 +337,8 @@ TEST_F(MaintenanceInteractionTest, MailAndHomepageOpenOnlyEncodedWebAndMailAddre
     EXPECT_EQ(services->dialogCaptions(), QStringList({"Klarion 4.0  |  EMail kann nicht verfasst werden",
                                                        "Klarion 4.0  |  Homepage nicht aufrufbar"}));
     EXPECT_EQ(services->dialogs[0].text, "Bitte geben Sie eine EMail-Adresse ein.");
-    EXPECT_EQ(services->dialogs[1].text, QString::fromUtf8("Bitte geben Sie eine Adresse für die Homepage ein."));
+    EXPECT_EQ(services->dialogs[1].text,
+              QString::fromUtf8("Bitte geben Sie eine Adresse für die Homepage ein."));
     EXPECT_TRUE(services->shellOpened.empty());
 
     address->setText(QStringLiteral("a b&c=d?@firma.de"));
@@ -359,9 +359,9 @@ TEST_F(MaintenanceInteractionTest, MailAndHomepageOpenOnlyEncodedWebAndMailAddre
             services->dialogAnswers.push_back(1);
         homepage->click();
     }
-    EXPECT_EQ(services->shellOpened, (std::vector<QString>{"mailto:a%20b%26c%3Dd%3F@firma.de",
-                                                           "http://www.firma.de/a%20b", "https://firma.de/?x=1&y=2",
-                                                           "http://firma.de:8080"}));
+    EXPECT_EQ(services->shellOpened,
+              (std::vector<QString>{"mailto:a%20b%26c%3Dd%3F@firma.de", "http://www.firma.de/a%20b",
+                                    "https://firma.de/?x=1&y=2", "http://firma.de:8080"}));
     EXPECT_EQ(services->dialogs.size(), 4u);
 }
 
