@@ -1,7 +1,9 @@
 // Times saving one fully filled demo maintenance through the maintenance
 // window, as the main window's save command runs it: the shares recomputed,
 // then the customer lock confirmed and all eight maintenance tables written in
-// one transaction.
+// one transaction. Then times the window's report command up to the preview
+// for that maintenance as saved: the logo rule, loading the protocol template
+// and preparing it.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_maintenance_bench
 //   [rounds]
@@ -9,9 +11,11 @@
 // bench/run creates the demo database and sets both variables.
 
 #include "maintenance/uFormWartungen.h"
+#include "maintenance/uReportR10.h"
 
 #include "core/uMain.h"
 #include "core/uMisc.h"
+#include "core/uReports.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -100,6 +104,12 @@ int main(int argc, char** argv) {
         const Figures save = timed(rounds, [&] {
             allWritten = window->WriteForm().outcome == SaveResult::Outcome::Written && allWritten;
         });
+        int pages = 0;
+        InstallReportLayouts();
+        const Figures report = timed(std::max(1, rounds / 2), [&] {
+            const std::unique_ptr<TReports> reports = window->prepareProtocol();
+            pages = reports ? static_cast<int>(reports->Report->pages().size()) : -1;
+        });
         ReadOnlyMode = true; // the window goes without saving again
         delete window;
         dbMain().disconnect();
@@ -107,7 +117,9 @@ int main(int argc, char** argv) {
         std::printf("maintenance %d, %d rounds%s\n", wrtId, rounds, allWritten ? "" : " (a save failed)");
         std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", "window save", save.median,
                     save.minimum, save.maximum);
-        return allWritten ? 0 : 1;
+        std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms   (%d pages)\n", "protocol",
+                    report.median, report.minimum, report.maximum, pages);
+        return allWritten && pages > 0 ? 0 : 1;
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;

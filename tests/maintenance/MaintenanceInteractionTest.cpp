@@ -377,3 +377,31 @@ TEST_F(MaintenanceInteractionTest, TheRatingButtonAsksAndSetsTheFirstRating) {
     EXPECT_EQ(services->dialogs[0].buttons[0].caption, "&Ja");
     EXPECT_EQ(services->dialogs[0].buttons[1].caption, "&Nein");
 }
+
+TEST_F(MaintenanceInteractionTest, EachUndoButtonUndoesTheLastEditOfItsMemoAndASecondClickRestoresIt) {
+    open(ids[0]);
+    std::vector<std::pair<QString, QString>> buttons;
+    for (int chamber = 1; chamber <= 12; ++chamber)
+        buttons.emplace_back(QStringLiteral("agbVK%1Undo").arg(chamber),
+                             QStringLiteral("memVK%1Sonstige").arg(chamber));
+    for (const auto& [button, memo] :
+         {std::pair{"agbBioUndo", "memBiologischSonstige"}, std::pair{"agbWBSonstigeUndo", "memWBSonstige"},
+          std::pair{"agbSonstUndo", "memSonstigesBemerkungen"},
+          std::pair{"agbProbenUndo", "memProbeBemerkungen"}, std::pair{"agbBetrUndo", "memBetrAnmerkungen"},
+          std::pair{"agbInternUndo", "memIntern"}})
+        buttons.emplace_back(QString::fromLatin1(button), QString::fromLatin1(memo));
+    for (const auto& [buttonName, memoName] : buttons) {
+        auto* memo = frmWartungen()->findChild<ui::NotesMemo*>(memoName);
+        auto* button = frmWartungen()->findChild<QPushButton*>(buttonName);
+        ASSERT_TRUE(memo && button) << buttonName.toStdString();
+        EXPECT_EQ(button->text(), "U N D O");
+        memo->setText(QStringLiteral("alt"));
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QStringLiteral("neu"));
+        ASSERT_EQ(memo->text(), "altneu") << memoName.toStdString();
+        button->click();
+        EXPECT_EQ(memo->text(), "alt") << buttonName.toStdString();
+        button->click();
+        EXPECT_EQ(memo->text(), "altneu") << buttonName.toStdString();
+    }
+}
