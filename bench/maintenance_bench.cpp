@@ -20,10 +20,10 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/DesktopServices.h"
+
+#include "BenchSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -31,32 +31,14 @@
 #include <vector>
 
 using namespace k4;
+using k4::bench::Figures;
+using k4::bench::print;
+using k4::bench::timed;
 using k4::core::dbMain;
 using k4::maintenance::TfrmWartungen;
 using k4::store::ChecklistCatalogue;
 
 namespace {
-
-struct Figures {
-    double median, minimum, maximum;
-};
-
-template <typename Body> Figures timed(int rounds, Body body) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
-}
-
-void print(const char* what, const Figures& figures) {
-    std::printf("%-28s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", what, figures.median,
-                figures.minimum, figures.maximum);
-}
 
 int firstOf(db::Connection& connection, const char* sql, const db::Params& params = {}) {
     db::Transaction transaction(connection);
@@ -95,18 +77,11 @@ void fillCompletely(db::Connection& connection, int wrtId) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // No dialog is expected; one that comes is answered at once.
-    sys::installServices(std::make_unique<ui::DesktopServices>([](const sys::DialogRequest&) { return 1; }));
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
-    db::ConnectParams params;
-    params.database = qEnvironmentVariable("KLARION4_BENCH_DATABASE");
-    params.user = QStringLiteral("SYSDBA");
-    params.password = qEnvironmentVariable("KLARION4_ADMIN_PASSWORD");
-    params.charset = QStringLiteral("WIN1252");
-    if (params.database.isEmpty()) {
-        std::fprintf(stderr, "KLARION4_BENCH_DATABASE is not set; see bench/run\n");
+    const int rounds = bench::startBench(argc, argv, 20);
+    const std::optional<db::ConnectParams> database = bench::benchDatabase();
+    if (!database)
         return 2;
-    }
+    const db::ConnectParams& params = *database;
     try {
         db::Connection connection;
         connection.connect(params);

@@ -5,10 +5,12 @@
 // for that maintenance as saved: the logo rule, loading the protocol template
 // and preparing it.
 //
-//   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_maintenance_bench
-//   [rounds]
+//   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=...
+//   KLARION4_PROGRAM_DIR=/tmp/work k4_maintenance_save_bench [rounds]
 //
-// bench/run creates the demo database and sets both variables.
+// bench/run creates the demo database, the program folder and sets the variables.
+
+#include "BenchSupport.h"
 
 #include "maintenance/uFormWartungen.h"
 #include "maintenance/uReportR10.h"
@@ -17,41 +19,22 @@
 #include "core/uMisc.h"
 #include "core/uReports.h"
 
-#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/ui/DesktopServices.h"
 #include "platform/ui/StringGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace k4;
-using namespace k4::core;
 using namespace k4::maintenance;
+using k4::core::dbMain;
+using k4::core::SaveResult;
 
 namespace {
-
-struct Figures {
-    double median, minimum, maximum;
-};
-
-template <typename Body> Figures timed(int rounds, Body body) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
-}
 
 // Every check box ticked and every entry cell given a number.
 void fillEveryGrid(const TfrmWartungen& window) {
@@ -59,7 +42,7 @@ void fillEveryGrid(const TfrmWartungen& window) {
         for (const TChecklistItemRecord& item : grid.family->Items)
             for (const TChecklistOptionRecord& option : item.Options) {
                 if (option.isEntry())
-                    grid.grid->setCellText(item.Row, option.Col, QStringLiteral("1234,5"));
+                    grid.grid->setCellText(item.Row, option.Col, QStringLiteral("12"));
                 else
                     grid.grid->setChecked(item.Row, option.Col, true);
             }
@@ -69,20 +52,12 @@ void fillEveryGrid(const TfrmWartungen& window) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // No dialog is expected; one that comes is answered at once.
-    sys::installServices(std::make_unique<ui::DesktopServices>([](const sys::DialogRequest&) { return 1; }));
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
-    db::ConnectParams params;
-    params.database = qEnvironmentVariable("KLARION4_BENCH_DATABASE");
-    params.user = QStringLiteral("SYSDBA");
-    params.password = qEnvironmentVariable("KLARION4_ADMIN_PASSWORD");
-    params.charset = QStringLiteral("WIN1252");
-    if (params.database.isEmpty()) {
-        std::fprintf(stderr, "KLARION4_BENCH_DATABASE is not set; see bench/run\n");
+    const int rounds = bench::startBench(argc, argv, 50);
+    const std::optional<db::ConnectParams> database = bench::benchDatabase();
+    if (!database)
         return 2;
-    }
     try {
-        dbMain().connect(params);
+        dbMain().connect(*database);
         int wrtId = 0;
         {
             db::Transaction transaction(dbMain());
@@ -90,24 +65,24 @@ int main(int argc, char** argv) {
                         .field(0, 0)
                         .asInt();
         }
-        TfrmMain main;
+        k4::core::TfrmMain main;
         main.SelectedWrtID = QString::number(wrtId);
         auto* window = new TfrmWartungen(main);
         window->show();
         if (ReadOnlyMode) {
-            std::fprintf(stderr, "the maintenance opened read-only (no workstation address for the lock)\n");
+            std::fprintf(stderr, "the maintenance opened read-only: no save to time\n");
             return 1;
         }
         fillEveryGrid(*window);
         window->setRatingIndex(1);
         bool allWritten = true;
-        const Figures save = timed(rounds, [&] {
+        const bench::Figures save = bench::timed(rounds, [&] {
             allWritten = window->WriteForm().outcome == SaveResult::Outcome::Written && allWritten;
         });
         int pages = 0;
         InstallReportLayouts();
-        const Figures report = timed(std::max(1, rounds / 2), [&] {
-            const std::unique_ptr<TReports> reports = window->prepareProtocol();
+        const bench::Figures report = bench::timed(std::max(1, rounds / 2), [&] {
+            const std::unique_ptr<k4::core::TReports> reports = window->prepareProtocol();
             pages = reports ? static_cast<int>(reports->Report->pages().size()) : -1;
         });
         ReadOnlyMode = true; // the window goes without saving again
@@ -115,10 +90,9 @@ int main(int argc, char** argv) {
         dbMain().disconnect();
 
         std::printf("maintenance %d, %d rounds%s\n", wrtId, rounds, allWritten ? "" : " (a save failed)");
-        std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", "window save", save.median,
-                    save.minimum, save.maximum);
-        std::printf("%-12s median %7.2f ms   min %7.2f ms   max %7.2f ms   (%d pages)\n", "protocol",
-                    report.median, report.minimum, report.maximum, pages);
+        bench::print("save (eight tables)", save);
+        std::printf("protocol: %d pages\n", pages);
+        bench::print("protocol (report command)", report);
         return allWritten && pages > 0 ? 0 : 1;
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());

@@ -69,12 +69,16 @@ QString LockLostText() {
 bool TakeCustomerLock(int kundenId, LockKind kind, const QString& own) {
     if (own.isEmpty())
         return false;
+    // The holder text is compared exactly: SQL would take "- " for "-", as it
+    // ignores blanks at the end when it compares texts.
     return changedRows(QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own, \"%1\" = 1 "
-                                      "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" IN (:Free, :Own)")
+                                      "WHERE \"KundenID\" = :KundenID "
+                                      "AND \"IPAdresse\" || '|' IN (:FreeExactly, :OwnExactly)")
                            .arg(flagColumn(kind)),
                        db::Params::named({{QStringLiteral("Own"), own},
                                           {QStringLiteral("KundenID"), kundenId},
-                                          {QStringLiteral("Free"), kFree}})) > 0;
+                                          {QStringLiteral("FreeExactly"), kFree + QLatin1Char('|')},
+                                          {QStringLiteral("OwnExactly"), own + QLatin1Char('|')}})) > 0;
 }
 
 bool ConfirmCustomerLock(db::Transaction& transaction, int kundenId, LockKind kind, const QString& own) {

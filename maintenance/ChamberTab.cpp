@@ -449,9 +449,9 @@ void ChamberTab::computeSludgeShares() {
     std::array<SludgePart, 4> parts;
     for (int k = 1; k <= 4; ++k) {
         SludgePart& measured = parts[static_cast<std::size_t>(k - 1)];
-        measured.depth = static_cast<ui::SpinEdit*>(part("aseVK%1Wassertiefe", k))->text();
-        measured.bottom = static_cast<ui::SpinEdit*>(part("aseVK%1Bodenschlamm", k))->text();
-        measured.floating = static_cast<ui::SpinEdit*>(part("aseVK%1Schwimmschlamm", k))->text();
+        measured.depth = static_cast<ui::SpinEdit*>(part("aseVK%1Wassertiefe", k))->valueText();
+        measured.bottom = static_cast<ui::SpinEdit*>(part("aseVK%1Bodenschlamm", k))->valueText();
+        measured.floating = static_cast<ui::SpinEdit*>(part("aseVK%1Schwimmschlamm", k))->valueText();
         measured.volume = static_cast<QLineEdit*>(part("edtVK%1vk", k))->text();
     }
     const SludgeShares shares = computeShares(parts);

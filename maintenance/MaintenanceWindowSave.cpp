@@ -76,8 +76,8 @@ const char* const kPageRemarks[] = {"memBiologischSonstige", "memWBSonstige", "m
 bool TfrmWartungen::FormOkay() {
     if (ratingIndex() != -1)
         return true;
-    ShowDialog(QStringLiteral("Wartung nicht gespeichert"),
-               s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."), kOkButton);
+    ShowDialog(kNotSaved, s("Bitte die \"Bewertung durch den/die Wartungsbeauftragte(n)\" vergeben."),
+               kOkButton);
     return false;
 }
 

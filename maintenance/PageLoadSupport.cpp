@@ -1,5 +1,7 @@
 #include "PageLoadSupport.h"
 
+#include "platform/ui/StringGrid.h"
+
 namespace k4::maintenance {
 
 using store::RowValues;
@@ -34,6 +36,12 @@ std::vector<const RowValues*> rowsByNumber(const std::vector<RowValues>& rows, c
             numbered[static_cast<std::size_t>(number - 1)] = &row;
     }
     return numbered;
+}
+
+void showChecklistRow(const ChecklistGrid& grid, int row, bool shown) {
+    const int height = shown ? grid.family->RowHeight : 0;
+    if (grid.grid->gridRowHeight(row) != height)
+        grid.grid->setGridRowHeight(row, height);
 }
 
 const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, TChecklistFamily family,

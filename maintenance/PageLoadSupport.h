@@ -41,6 +41,10 @@ template <typename Control> Control* namedControl(const QWidget& root, const QSt
     return found;
 }
 
+// Shows a row of a checklist grid at the family's row height or hides it
+// (height 0); a row that already has that height is left alone.
+void showChecklistRow(const ChecklistGrid& grid, int row, bool shown);
+
 // The grid of a family with its number (1 for the families with one grid).
 const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, TChecklistFamily family,
                                      int number = 1);

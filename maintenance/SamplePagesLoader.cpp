@@ -3,6 +3,7 @@
 #include "ChecklistGridLoader.h"
 #include "MaintenancePageFields.h"
 #include "PageLoadSupport.h"
+#include "StagePagesLoader.h"
 
 #include "core/uMisc.h"
 
@@ -22,7 +23,6 @@ using store::RowValues;
 using ui::FieldKind;
 
 constexpr int kSamplePage = 4;
-constexpr int kStageCount = 4;
 // The column of the federal-state entries that holds the state's id.
 constexpr int kStateIdColumn = 2;
 

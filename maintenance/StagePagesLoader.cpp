@@ -62,9 +62,8 @@ void loadStageRows(const StagePageControls& controls, const std::vector<RowValue
 }
 
 void showListedRows(const ChecklistGrid& built, const QString& rowList) {
-    const TChecklistFamilyRecord& family = *built.family;
-    for (const TChecklistItemRecord& item : family.Items)
-        built.grid->setGridRowHeight(item.Row, stageRowListed(rowList, item) ? family.RowHeight : 0);
+    for (const TChecklistItemRecord& item : built.family->Items)
+        showChecklistRow(built, item.Row, stageRowListed(rowList, item));
 }
 
 } // namespace

@@ -42,10 +42,6 @@ constexpr std::array<TreatmentKind, kTreatmentKindCount> kKinds = {{
 const QString kNumber = QStringLiteral("WeitgbNummer");
 const QString kPresent = QStringLiteral("Vorhanden");
 
-void showRow(const ChecklistGrid& built, int row, bool shown) {
-    built.grid->setGridRowHeight(row, shown ? built.family->RowHeight : 0);
-}
-
 // Step 1: each treatment the plant has a row for shows the tab of its kind only.
 void showTreatmentKinds(const TreatmentPageControls& controls,
                         const std::vector<RowValues>& plantTreatments) {
@@ -115,7 +111,7 @@ void showPumpShafts(const TreatmentPageControls& controls, const std::vector<Row
         const QString key = QStringLiteral("PS%1_").arg(number);
         for (const TChecklistItemRecord& item : controls.pumpShafts.family->Items)
             if (item.ItemKey.startsWith(key))
-                showRow(controls.pumpShafts, item.Row, present);
+                showChecklistRow(controls.pumpShafts, item.Row, present);
     }
     controls.otherChecksTabs->setPageVisible(kPumpShaftTab, anyShaft);
 }
@@ -133,7 +129,7 @@ void showDischargeRows(const ChecklistGrid& grid, const RowValues& discharge) {
     for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
         const RowVisibility visibility = rows[static_cast<std::size_t>(row - 1)];
         if (visibility != RowVisibility::Unchanged)
-            showRow(grid, row, visibility == RowVisibility::Shown);
+            showChecklistRow(grid, row, visibility == RowVisibility::Shown);
     }
 }
 

@@ -130,6 +130,10 @@ QWidget* CreateMaintenanceWindow(TfrmMain& main) {
     return new TfrmWartungen(main);
 }
 
+void RegisterMaintenanceWindows(TfrmMain& main) {
+    main.RegisterChildWindow(core::ChildWindow::Wartungen, &CreateMaintenanceWindow);
+}
+
 // ---- FormCreate ---------------------------------------------------------------
 
 TfrmWartungen::TfrmWartungen(TfrmMain& main)

@@ -329,4 +329,7 @@ TfrmWartungen* frmWartungen();
 
 // Creates the maintenance window for the main window's factory of ChildWindow::Wartungen.
 QWidget* CreateMaintenanceWindow(k4::core::TfrmMain& main);
+// Hands the maintenance window to the main window (ChildWindow::Wartungen), which
+// enables the plant window's commands that open it.
+void RegisterMaintenanceWindows(k4::core::TfrmMain& main);
 } // namespace k4::maintenance

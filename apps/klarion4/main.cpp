@@ -2,6 +2,7 @@
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "exchange/ExchangeModule.h"
+#include "maintenance/uFormWartungen.h"
 #include "maintenance/uReportR10.h"
 #include "plants/uFormAnlagen.h"
 
@@ -18,6 +19,7 @@ namespace {
 void RegisterWindows(k4::core::TfrmMain& main) {
     k4::core::RegisterCoreWindows(main);
     k4::plants::RegisterPlantWindows(main);
+    k4::maintenance::RegisterMaintenanceWindows(main);
     k4::exchange::RegisterExchangeModule(main);
 }
 

@@ -97,11 +97,18 @@ protected:
     }
 
     void exec(const QString& sql, const db::Params& params = {}) {
+        readRows.clear();
         ASSERT_TRUE(admin->execute(sql, params)) << sql.toStdString();
     }
     void exec(const char* sql, const db::Params& params = {}) { exec(QString::fromUtf8(sql), params); }
 
+    // Read once per table and key; a change made through exec reads them again.
     std::vector<ShownRow> rows(const QString& table, const QString& keyColumn, int key) {
+        const QString cacheKey =
+            table + QLatin1Char('|') + keyColumn + QLatin1Char('|') + QString::number(key);
+        const auto cached = readRows.constFind(cacheKey);
+        if (cached != readRows.constEnd())
+            return cached.value();
         db::Transaction transaction(*admin, db::TransactionOptions::forReading());
         const db::Dataset data =
             db::select(transaction,
@@ -119,7 +126,7 @@ protected:
             result.push_back(shown);
         }
         transaction.commit();
-        return result;
+        return readRows.insert(cacheKey, result).value();
     }
     ShownRow row(const QString& table, const QString& keyColumn, int key) {
         const std::vector<ShownRow> found = rows(table, keyColumn, key);
@@ -154,6 +161,7 @@ protected:
     std::unique_ptr<db::Connection> admin = database.connectAdmin();
     test::ScopedScriptedServices services;
     std::unique_ptr<TfrmMain> main;
+    QHash<QString, std::vector<ShownRow>> readRows;
 };
 
 // The text an entry cell shows for a column as the database layer gives it.
@@ -486,6 +494,10 @@ TEST_F(MaintenancePagesLoadTest, EachTreatmentShowsTheKindTabOfItsProcessAndAllI
     }
     EXPECT_EQ(activeTab("apcWB1"), 0);
     EXPECT_EQ(activeTab("apcWB3"), 1);
+    // A treatment without a kind keeps the page it had.
+    const int kept = activeTab("apcWB2");
+    frmWartungen()->FillForm();
+    EXPECT_EQ(activeTab("apcWB2"), kept);
     EXPECT_EQ(activeTab("apcWeitgb"), 0);
     EXPECT_TRUE(tabShown("apcWartungen", 2));
 }

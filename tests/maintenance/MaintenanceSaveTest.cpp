@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ protected:
         services->address = QStringLiteral("192.0.2.10");
         main = std::make_unique<TfrmMain>();
         plants::RegisterPlantWindows(*main);
-        main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
+        RegisterMaintenanceWindows(*main);
         main->show();
         dbMain().connect(DatabaseConnectParams());
         wrtId = test::valueOf(*admin, QStringLiteral("SELECT MIN(\"WrtID\") FROM \"tblwrt\"")).toInt();
@@ -479,4 +480,61 @@ TEST_F(MaintenanceSaveTest, ATextTheDatabaseCannotHoldIsNamedAndNothingIsSaved) 
                           "wurde nichts gespeichert."));
     EXPECT_EQ(differences(before, dump()), "");
     EXPECT_FALSE(ReadOnlyMode);
+}
+
+// A fully filled maintenance (every checklist column set, entry cells by their
+// rule, the sludge-composting percentage a stored fraction) goes through
+// load, save, load and save again without a change in any of its eight tables.
+TEST_F(MaintenanceSaveTest, ALoadSaveLoadRoundTripChangesNothing) {
+    int column = 0;
+    for (const QString& table : MaintenanceWriteStore::tables()) {
+        QStringList assignments;
+        db::Params values;
+        for (const QString& name : store::ChecklistCatalogue::columnNames(table)) {
+            const store::TChecklistCell cell = store::ChecklistCatalogue::findTableColumn(table, name);
+            assignments << QStringLiteral("\"%1\" = ?").arg(name);
+            switch (cell.Option->EntryRule) {
+            case store::TChecklistEntryRule::None:
+                values.add(++column % 3 == 0 ? 0 : 1);
+                break;
+            case store::TChecklistEntryRule::OneDecimal:
+                values.add(QStringLiteral("1234.5"));
+                break;
+            case store::TChecklistEntryRule::WholeNumber:
+                values.add(8);
+                break;
+            case store::TChecklistEntryRule::TypedText:
+                values.add(QStringLiteral("80.5"));
+                break;
+            }
+        }
+        if (assignments.isEmpty())
+            continue;
+        values.add(wrtId);
+        ASSERT_TRUE(admin->execute(
+            QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"WrtID\" = ?").arg(table, assignments.join(", ")),
+            values))
+            << table.toStdString();
+    }
+    ASSERT_TRUE(admin->execute(
+        "UPDATE \"tblwrt_anl_betreiber\" SET \"Nachname\" = 'O''Neill' WHERE \"WrtID\" = ?", {wrtId}));
+    ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 1 WHERE \"WrtID\" = ?", {wrtId}));
+    const Dump stored = dump();
+
+    TfrmWartungen& window = open();
+    EXPECT_EQ(window.checklistGrid("asgSonstSK")->cellText(3, 3), "80,5");
+    ASSERT_TRUE(window.SaveShown());
+    const Dump saved = dump();
+    // The first save stores only what the window computes anew: the sludge
+    // shares of the loaded measurements and, for an empty number of
+    // inhabitants, the 0 its field shows.
+    for (const auto& [name, value] : saved) {
+        static const QRegularExpression computed(
+            QStringLiteral("^tblwrt_vk/.*/(SchlammWasser|Schlammanteil[1-4]|AnzahlAngschlEinw)$"));
+        if (!computed.match(name).hasMatch())
+            EXPECT_EQ(stored.at(name), value) << name.toStdString();
+    }
+    window.ReBuildForm();
+    ASSERT_TRUE(window.SaveShown());
+    EXPECT_EQ(differences(saved, dump()), "");
 }

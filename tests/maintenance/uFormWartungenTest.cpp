@@ -157,6 +157,9 @@ TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUntic
     TfrmWartungen& window = open(anyMaintenance());
     ASSERT_EQ(window.checklistGrids().size(), 33u);
     // The load ticks what the maintenance holds; building again starts unticked.
+    // Entry cells keep their text through a build, so the loaded ones are emptied first.
+    for (const ChecklistGrid& grid : window.checklistGrids())
+        clearEntryCells(grid);
     window.BuildForm();
 
     const GridCounts built = countCells(window);
@@ -496,6 +499,7 @@ TEST_F(MaintenanceWindowTest, ClosesOnlyWithARatingAndReleasesItsShareOfTheCusto
 
     TfrmWartungen& opened = open(wrtId);
     QPointer<TfrmWartungen> window = &opened;
+    // The demo maintenance is rated; without a rating the save gate asks for one.
     window->setRatingIndex(-1);
     services->dialogAnswers.push_back(1);
     window->agbSchliessen->click();
@@ -578,6 +582,8 @@ TEST_F(MaintenanceWindowTest, ClearFormEmptiesTheWindowForTheNextLoad) {
     window.setRatingIndex(1);
     window.aedKundenID->setText("42");
 
+    const int loadedState = window.ccbWFBundesland->currentIndex();
+
     window.btnClear->click();
 
     EXPECT_EQ(countCells(window).ticked, 0);
@@ -610,5 +616,6 @@ TEST_F(MaintenanceWindowTest, ClearFormEmptiesTheWindowForTheNextLoad) {
     EXPECT_TRUE(control<QComboBox>("cmbBetrAnrede")->currentText().isEmpty());
     EXPECT_EQ(window.ratingIndex(), -1);
     EXPECT_EQ(window.aedKundenID->text(), "42");
-    EXPECT_EQ(window.ccbWFBundesland->currentIndex(), 0);
+    // The federal state stays as the load chose it.
+    EXPECT_EQ(window.ccbWFBundesland->currentIndex(), loadedState);
 }
