@@ -379,7 +379,9 @@ TEST_F(MaintenanceInteractionTest, TheRatingButtonAsksAndSetsTheFirstRating) {
 }
 
 TEST_F(MaintenanceInteractionTest, EachUndoButtonUndoesTheLastEditOfItsMemoAndASecondClickRestoresIt) {
-    open(ids[0]);
+    TfrmWartungen& window = open(ids[0]);
+    for (int chamber = 1; chamber <= 12; ++chamber) // the plant's missing chambers are hidden and disabled
+        window.apcVKs->setPageVisible(chamber - 1, true);
     std::vector<std::pair<QString, QString>> buttons;
     for (int chamber = 1; chamber <= 12; ++chamber)
         buttons.emplace_back(QStringLiteral("agbVK%1Undo").arg(chamber),
