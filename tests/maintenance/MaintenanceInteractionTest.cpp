@@ -297,8 +297,15 @@ TEST_F(MaintenanceInteractionTest, RulesRunOnTheUsersTickAndNotOnLoading) {
 TEST_F(MaintenanceInteractionTest, TheProtocolShowsTheLogoAbove700BytesAndNeedsTheLogoFile) {
     InstallReportLayouts();
     TfrmWartungen& window = open(ids[0]);
-    const QString logo = database.programFolder() + QStringLiteral("/daten/img/logo.jpeg");
-    QDir().mkpath(database.programFolder() + QStringLiteral("/daten/img"));
+    // The images of this program folder are the build's own, shared by every
+    // test: this one gets a folder of its own.
+    const QString images = database.programFolder() + QStringLiteral("/daten/img");
+    ASSERT_TRUE(QFile::remove(images));
+    ASSERT_TRUE(QDir().mkpath(images));
+    const QDir sourceImages(QStringLiteral(K4_SOURCE_DIR "/daten/img"));
+    for (const QString& picture : sourceImages.entryList({QStringLiteral("R10_*.png")}))
+        ASSERT_TRUE(QFile::copy(sourceImages.filePath(picture), images + QLatin1Char('/') + picture));
+    const QString logo = images + QStringLiteral("/logo.jpeg");
     const auto logoFlag = [&](int size) -> QVariant {
         QFile file(logo);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
