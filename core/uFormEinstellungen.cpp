@@ -220,7 +220,7 @@ QLineEdit* TfrmEinstellungen::addFolderRow(QWidget* page, const QString& caption
     row->addWidget(standardButton);
     layout->addLayout(row);
     connect(browse, &QPushButton::clicked, this, [field, chooserTitle] {
-        const QString folder = k4::sys::services().existingFolder({chooserTitle, field->text(), {}, {}});
+        const QString folder = k4::sys::services().existingFolder({chooserTitle, field->text(), {}, {}, {}});
         if (!folder.isEmpty())
             field->setText(folder);
     });

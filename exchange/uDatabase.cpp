@@ -14,6 +14,7 @@ TDatabase::TDatabase()
 
 TDatabase::~TDatabase() {
     DataSet = {};
+    m_prepared.clear();
     try {
         Transaction.rollback();
     } catch (const db::DbError& error) {
@@ -42,6 +43,7 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
     default:
         break;
     }
+    m_prepared.clear();
     try {
         Database.connect(m_params);
         Connected = true;
@@ -57,6 +59,7 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
 bool TDatabase::Disconnect() {
     try {
         DataSet = {};
+        m_prepared.clear();
         Transaction.rollback();
         Database.disconnect();
         Connected = false;
@@ -82,7 +85,18 @@ void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
     DataSet = {};
     if (!Transaction.isActive())
         Transaction.start();
-    DataSet = db::select(Transaction, select, params);
+    DataSet = Prepared(select).run(params);
+}
+
+db::Query& TDatabase::Prepared(const QString& sql) {
+    constexpr std::size_t kKept = 256;
+    auto found = m_prepared.find(sql);
+    if (found != m_prepared.end())
+        return *found->second;
+    if (m_prepared.size() >= kKept)
+        m_prepared.clear();
+    auto query = std::make_unique<db::Query>(Transaction, sql);
+    return *m_prepared.emplace(sql, std::move(query)).first->second;
 }
 
 } // namespace k4::exchange

@@ -7,6 +7,13 @@
 
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
+
+namespace k4::db {
+class Query;
+}
+
 namespace k4::exchange {
 
 // How TDatabase logs in: 1, 2 and 4 as the database administrator over the
@@ -34,6 +41,10 @@ public:
     // Runs a SELECT in Transaction (started when not active) into DataSet, its
     // cursor on the first row. Database errors reach the caller.
     void OpenQuery(const QString& select, const k4::db::Params& params = {});
+    // The statement prepared once on this connection for Transaction and kept
+    // (up to a few hundred texts) until the connection changes; the import
+    // runs the same texts for every record.
+    k4::db::Query& Prepared(const QString& sql);
 
     bool Connected = false;
     k4::db::Connection Database;
@@ -46,6 +57,8 @@ public:
 
 private:
     k4::db::ConnectParams m_params;
+    // Declared after the connection: freed before it.
+    std::unordered_map<QString, std::unique_ptr<k4::db::Query>> m_prepared;
 };
 
 } // namespace k4::exchange

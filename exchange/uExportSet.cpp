@@ -130,14 +130,16 @@ void TransferFileStream::Write(QStringView text) {
 QString FloatText(double value, const QString& column, const std::vector<TExportFloatConvRecord>& formats) {
     DecimalDigits digits = DecimalDigits::of(value);
     const TExportFloatConvRecord* format = formatFor(column, formats);
+    if (format && format->ZeroWhenTooLarge && value >= std::pow(10.0, format->Precision))
+        return QStringLiteral("0");
     if (!format || std::fabs(value) >= std::pow(10.0, format->Precision))
         return digits.general();
     digits.roundToDecimals(std::min(format->Decimals, format->Precision - digits.point));
     return digits.fixed(format->Decimals);
 }
 
-void TExportSet::AddFloatFormat(const QString& column, int precision, int decimals) {
-    FloatFormats.push_back({column, precision, decimals});
+void TExportSet::AddFloatFormat(const QString& column, int precision, int decimals, bool zeroWhenTooLarge) {
+    FloatFormats.push_back({column, precision, decimals, zeroWhenTooLarge});
 }
 
 TExportSet& TExportSet::AddChild(std::unique_ptr<TExportSet> child) {

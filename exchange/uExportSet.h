@@ -44,6 +44,9 @@ struct TExportFloatConvRecord {
     QString Column;
     int Precision = 0;
     int Decimals = 0;
+    // A value of 10^Precision or more is written "0" (a reading the field
+    // could never have held), not in the general form.
+    bool ZeroWhenTooLarge = false;
 };
 
 // One node of a transfer record's element tree: a container written once, or
@@ -71,7 +74,7 @@ public:
     std::vector<TExportFloatConvRecord> FloatFormats;
     std::vector<std::unique_ptr<TExportSet>> Children;
 
-    void AddFloatFormat(const QString& column, int precision, int decimals);
+    void AddFloatFormat(const QString& column, int precision, int decimals, bool zeroWhenTooLarge = false);
     // Appends a child and returns it.
     TExportSet& AddChild(std::unique_ptr<TExportSet> child);
 
@@ -91,7 +94,7 @@ private:
 // first format "*", else the general form (up to 15 significant digits, no
 // trailing zeros, exponent notation for very large and very small magnitudes).
 // A value of 10^Precision or more (in magnitude) is written in the general
-// form, so it keeps its value.
+// form, so it keeps its value, unless its format says ZeroWhenTooLarge.
 QString FloatText(double value, const QString& column, const std::vector<TExportFloatConvRecord>& formats);
 
 } // namespace k4::exchange

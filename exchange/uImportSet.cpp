@@ -4,6 +4,7 @@
 #include "exchange/uImportSetTools_Klarion4.h"
 #include "exchange/uImportTools.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/text/Codec.h"
 #include "platform/xml/XPathDocument.h"
 
@@ -35,13 +36,26 @@ const QRegularExpression& placeholderPattern() {
     return pattern;
 }
 
-// The next or current id of the column's id kind; a column without one gets a
-// literal that no id column takes, so its statement fails.
-QString idValue(const QString& column, bool next) {
-    const auto field = exchange::IdHelperFieldOf(column);
-    if (!field)
-        return literal(QStringLiteral("VIOLATE_CONSTRAINT"));
-    return next ? IDHelperNext(*field) : IDHelperCurrent(*field);
+// A statement as it runs: without the terminator that the trace line carries.
+QString executedText(const QString& statement) {
+    QString text = statement.trimmed();
+    if (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
+}
+
+// Runs a check or lookup: false when no row came back. A value longer than its
+// column matches no stored row, so it finds nothing instead of ending the import.
+bool selectsRow(TDatabase& database, const QString& select, const db::Params& params) {
+    try {
+        database.OpenQuery(select, params);
+    } catch (const db::TextParameterError& error) {
+        if (error.fault() != db::TextParameterError::Fault::TooLong)
+            throw;
+        database.DataSet = {};
+        return false;
+    }
+    return !database.DataSet.eof();
 }
 
 } // namespace
@@ -118,29 +132,33 @@ TImportSet& TImportSet::AddChild(const QString& elementName) {
     return *Children.back();
 }
 
-int TImportSet::ImportNode(TDatabase& database, QIODevice& sqlFile, QIODevice& logFile,
-                           const xml::XPathDocument& document, const QString& parentPath) {
+int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
+                           const QString& parentPath) {
     const QString path = parentPath + QLatin1Char('/') + ElementName;
     const int occurrences = document.count(path);
     if (occurrences == 0)
         return 1;
     for (int k = 1; k <= occurrences; ++k) {
         const QString occurrence = path + QLatin1Char('[') + QString::number(k) + QLatin1Char(']');
-        if (RunPreChecks(database, logFile, document) == 2)
+        if (RunPreChecks(database, output.LogFile, document) == 2)
             return 2;
         if (KeyLookup.Active)
             RunKeyLookup(database, document);
-        if (SubKey.Active)
-            SubKey.Value = XPathValue(document, occurrence + QLatin1Char('/') + SubKey.Column);
+        if (SubKey.Active) {
+            m_subKeyValue = ElementText(document, occurrence + QLatin1Char('/') + SubKey.Column);
+            SubKey.Value = EscapeSql(m_subKeyValue);
+        }
         for (std::size_t table = 0; table < static_cast<std::size_t>(TargetTables.size()); ++table) {
-            CollectValues(table, sqlFile, logFile, document, occurrence);
+            CollectValues(table, output, document, occurrence);
             if (!TargetTables[table].isEmpty())
-                WriteStatement(TargetTables[table], sqlFile);
+                WriteStatement(TargetTables[table], output);
         }
         for (const auto& child : Children)
-            child->ImportNode(database, sqlFile, logFile, document, occurrence);
-        for (const QString& statement : PostStatements)
-            WriteLine(sqlFile, statement);
+            child->ImportNode(database, output, document, occurrence);
+        for (const QString& statement : PostStatements) {
+            WriteLine(output.SqlFile, statement);
+            output.Statements.push_back({executedText(statement), {}});
+        }
     }
     return 0;
 }
@@ -169,8 +187,7 @@ int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml:
             expression += check.KeyExpression.mid(done);
             select += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
         }
-        database.OpenQuery(select, params);
-        const bool found = !database.DataSet.eof() && database.DataSet.fields(0).asInteger() > 0;
+        const bool found = selectsRow(database, select, params) && database.DataSet.fields(0).asInteger() > 0;
         if (check.Kind == 0) {
             if (found)
                 return 2;
@@ -186,34 +203,37 @@ void TImportSet::RunKeyLookup(TDatabase& database, const xml::XPathDocument& doc
     const QString key = exchange::ElementText(document, KeyLookup.KeyXPath);
     if (key.isEmpty())
         return;
-    database.OpenQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                           .arg(db::quoteIdentifier(KeyLookup.IdColumn), db::quoteIdentifier(KeyLookup.Table),
-                                db::quoteIdentifier(KeyLookup.KeyColumn)),
-                       {key});
-    if (database.DataSet.eof())
+    // Where several rows carry the key, the oldest one is taken, as the
+    // mappings' key expressions do.
+    const QString id = db::quoteIdentifier(KeyLookup.IdColumn);
+    const QString lookup =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
+            .arg(id, db::quoteIdentifier(KeyLookup.Table), db::quoteIdentifier(KeyLookup.KeyColumn));
+    if (!selectsRow(database, lookup, {key}))
         return;
-    const QString id = database.DataSet.fields(0).asString();
-    if (id.isEmpty())
+    const QString found = database.DataSet.fields(0).asString();
+    if (found.isEmpty())
         return;
     UpdHelper.Tables = KeyLookup.UpdateTables;
     UpdHelper.KeyColumn = KeyLookup.IdColumn;
-    UpdHelper.KeyValue = id;
-    KeyLookup.FoundId = id;
+    UpdHelper.KeyValue = found;
+    KeyLookup.FoundId = found;
     if (const auto field = exchange::IdHelperFieldOf(KeyLookup.IdColumn)) {
         TIDHelper& helper = IDHelpers[static_cast<std::size_t>(*field)];
         helper.Mode = 0;
-        helper.Value = id;
+        helper.Value = found;
     }
 }
 
-void TImportSet::CollectValues(std::size_t table, QIODevice& sqlFile, QIODevice& logFile,
-                               const xml::XPathDocument& document, const QString& path) {
+void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xml::XPathDocument& document,
+                               const QString& path) {
     StatementColumns.clear();
     StatementValues.clear();
+    m_bound.clear();
     for (const QString& name : LogValues[table]) {
         const QString element = path + QLatin1Char('/') + name;
-        WriteLine(logFile, QStringLiteral("[VALUE][") + element + QStringLiteral("]:") +
-                               XPathValue(document, element));
+        WriteLine(output.LogFile, QStringLiteral("[VALUE][") + element + QStringLiteral("]:") +
+                                      XPathValue(document, element));
     }
     const QStringList& columns = Columns[table];
     const QStringList& sources = Sources[table];
@@ -221,48 +241,83 @@ void TImportSet::CollectValues(std::size_t table, QIODevice& sqlFile, QIODevice&
         const QString& column = columns[i];
         const QString& source = sources[i];
         const QChar code = source.isEmpty() ? QChar() : source.front();
-        QString value;
         switch (code.unicode()) {
-        case '$':
-            value = literal(EscapeSql(source.mid(1)));
+        case '$': {
+            const QString text = source.mid(1);
+            AddValue(column, literal(EscapeSql(text)), {{}, text});
             break;
+        }
         case '(':
-            value = source;
+            AddValue(column, source, {source, {}});
             break;
         case '+':
-        case '=':
-            value = idValue(column, code == QLatin1Char('+'));
+        case '=': {
+            // A found id is a value; a generator fragment is the mapping's own SQL.
+            const auto field = exchange::IdHelperFieldOf(column);
+            const bool next = code == QLatin1Char('+');
+            const QString traced = field ? (next ? IDHelperNext(*field) : IDHelperCurrent(*field))
+                                         : literal(QStringLiteral("VIOLATE_CONSTRAINT"));
+            const TIDHelper* helper = field ? &IDHelpers[static_cast<std::size_t>(*field)] : nullptr;
+            if (helper && helper->Mode == 0)
+                AddValue(column, traced, {{}, helper->Value});
+            else if (helper && helper->Mode == 1)
+                AddValue(column, traced, {traced, {}});
+            else
+                AddValue(column, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
             break;
+        }
         case '?': {
-            const QString text = XPathValue(document, path + QLatin1Char('/') + source.mid(1));
+            const QString text = ElementText(document, path + QLatin1Char('/') + source.mid(1));
             if (text.isEmpty())
                 continue;
-            value = literal(text);
+            AddValue(column, literal(EscapeSql(text)), {{}, text});
             break;
         }
         case '#':
-            SpecialColumnHook(document, sqlFile, logFile, column, source, ElementName, path, StatementValues,
-                              StatementColumns);
+            SpecialColumnHook(document, output.SqlFile, output.LogFile, column, source, ElementName, path,
+                              StatementValues, StatementColumns);
+            // The hook adds nothing so far; whatever it adds is traced, not executed.
+            m_bound.resize(static_cast<std::size_t>(StatementValues.size()));
             continue;
-        default:
-            value = literal(XPathValue(document, path + QLatin1Char('/') + source));
+        default: {
+            const QString text = ElementText(document, path + QLatin1Char('/') + source);
+            AddValue(column, literal(EscapeSql(text)), {{}, text});
         }
-        StatementColumns << db::quoteIdentifier(column);
-        StatementValues << value;
+        }
     }
 }
 
-void TImportSet::WriteStatement(const QString& table, QIODevice& sqlFile) {
+void TImportSet::AddValue(const QString& column, const QString& traced, Bound bound) {
+    StatementColumns << db::quoteIdentifier(column);
+    StatementValues << traced;
+    m_bound.push_back(std::move(bound));
+}
+
+void TImportSet::WriteStatement(const QString& table, ImportOutput& output) {
     const auto add = [this](QStringView text) {
         StatementText.Append(text::encode(text::Charset::Win1252, text));
     };
     StatementText.Clear();
+    ImportStatement statement;
+    QStringList fragments;
+    const auto bind = [&](const Bound& bound) {
+        if (bound.Value) {
+            statement.Values << *bound.Value;
+            return QStringLiteral("?");
+        }
+        return bound.Fragment;
+    };
     if (!UpdHelper.Tables.contains(table, Qt::CaseInsensitive)) {
         add(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" ("));
         add(StatementColumns.join(QLatin1Char(',')));
         add(QStringLiteral(") VALUES ("));
         add(StatementValues.join(QLatin1Char(',')));
         add(QStringLiteral(");"));
+        for (const Bound& bound : m_bound)
+            fragments << bind(bound);
+        statement.Sql = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" (") +
+                        StatementColumns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                        fragments.join(QLatin1Char(',')) + QLatin1Char(')');
     } else {
         const bool restricted =
             UpdateColumns.Active && UpdateColumns.Table.compare(table, Qt::CaseInsensitive) == 0;
@@ -270,22 +325,33 @@ void TImportSet::WriteStatement(const QString& table, QIODevice& sqlFile) {
         for (qsizetype i = 0; i < StatementColumns.size(); ++i) {
             const QString& quoted = StatementColumns[i];
             const QString bare = quoted.mid(1, quoted.size() - 2);
-            if (!restricted || UpdateColumns.Columns.contains(bare, Qt::CaseInsensitive))
+            if (!restricted || UpdateColumns.Columns.contains(bare, Qt::CaseInsensitive)) {
                 assignments << quoted + QLatin1Char('=') + StatementValues[i];
+                fragments << quoted + QLatin1Char('=') + bind(m_bound[static_cast<std::size_t>(i)]);
+            }
         }
         // Without a sub-key value the row to update is unknown: nothing is overwritten.
         if (assignments.isEmpty() || (SubKey.Active && SubKey.Value.isEmpty()))
             return;
+        const QString keyColumn = db::quoteIdentifier(UpdHelper.KeyColumn);
         add(QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET "));
         add(assignments.join(QLatin1Char(',')));
-        add(QStringLiteral(" WHERE ") + db::quoteIdentifier(UpdHelper.KeyColumn) + QLatin1Char('=') +
+        add(QStringLiteral(" WHERE ") + keyColumn + QLatin1Char('=') +
             literal(EscapeSql(UpdHelper.KeyValue)));
-        if (SubKey.Active)
-            add(QStringLiteral(" AND ") + db::quoteIdentifier(SubKey.Column) + QLatin1Char('=') +
-                literal(SubKey.Value));
+        statement.Sql = QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET ") +
+                        fragments.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + keyColumn +
+                        QStringLiteral("=?");
+        statement.Values << UpdHelper.KeyValue;
+        if (SubKey.Active) {
+            const QString subKeyColumn = db::quoteIdentifier(SubKey.Column);
+            add(QStringLiteral(" AND ") + subKeyColumn + QLatin1Char('=') + literal(SubKey.Value));
+            statement.Sql += QStringLiteral(" AND ") + subKeyColumn + QStringLiteral("=?");
+            statement.Values << m_subKeyValue;
+        }
         add(QStringLiteral(";"));
     }
-    exchange::WriteWorkLine(sqlFile, QByteArrayView(StatementText.AsString()));
+    exchange::WriteWorkLine(output.SqlFile, QByteArrayView(StatementText.AsString()));
+    output.Statements.push_back(std::move(statement));
 }
 
 void TImportSet::WriteLine(QIODevice& file, const QString& text) {

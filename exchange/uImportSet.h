@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace k4::xml {
@@ -16,6 +17,22 @@ class XPathDocument;
 namespace k4::exchange {
 
 class TDatabase;
+
+// One statement of a record as it is executed: its text, in which every value
+// taken from the record (or from a key lookup) is a "?" parameter, and those
+// values in order. Only table and column names of the mapping, its literal
+// expressions and the id fragments stand in the text itself.
+struct ImportStatement {
+    QString Sql;
+    QStringList Values;
+};
+
+// Where ImportNode writes: the statement trace, the log and the statements.
+struct ImportOutput {
+    QIODevice& SqlFile;
+    QIODevice& LogFile;
+    std::vector<ImportStatement>& Statements;
+};
 
 // One record found in a transfer list by the record splitter.
 struct TImportSetRecord {
@@ -101,13 +118,17 @@ public:
     TImportSet& AddChild(const QString& elementName);
 
     // Walks every occurrence of ElementName below parentPath: checks, key
-    // lookup, one statement line per target table into sqlFile, notes into
-    // logFile, the children, the post statements. 0 when an occurrence was
-    // processed, 1 when the element does not occur, 2 when a refusing check
-    // matched (nothing of that occurrence is written). Database errors and
-    // work-file errors are thrown.
-    int ImportNode(TDatabase& database, QIODevice& sqlFile, QIODevice& logFile,
-                   const k4::xml::XPathDocument& document, const QString& parentPath);
+    // lookup, one statement per target table, notes into output.LogFile, the
+    // children, the post statements. 0 when an occurrence was processed, 1 when
+    // the element does not occur, 2 when a refusing check matched (nothing of
+    // that occurrence is written). Database errors and work-file errors are
+    // thrown.
+    //
+    // Each statement goes to output.Statements with its values as parameters,
+    // and as a trace line to output.SqlFile with its values as escaped
+    // literals (EscapeSql).
+    int ImportNode(TDatabase& database, ImportOutput& output, const k4::xml::XPathDocument& document,
+                   const QString& parentPath);
 
     QString ElementName;
     QString Version;
@@ -127,13 +148,24 @@ public:
     std::vector<std::unique_ptr<TImportSet>> Children;
 
 private:
+    // A value of the statement being built: an SQL fragment of the mapping,
+    // or a parameter ("?") with its value.
+    struct Bound {
+        QString Fragment;
+        std::optional<QString> Value;
+    };
+
     // 2 when a refusing check matched, 0 otherwise.
     int RunPreChecks(TDatabase& database, QIODevice& logFile, const k4::xml::XPathDocument& document);
     void RunKeyLookup(TDatabase& database, const k4::xml::XPathDocument& document);
-    void CollectValues(std::size_t table, QIODevice& sqlFile, QIODevice& logFile,
-                       const k4::xml::XPathDocument& document, const QString& path);
-    void WriteStatement(const QString& table, QIODevice& sqlFile);
+    void CollectValues(std::size_t table, ImportOutput& output, const k4::xml::XPathDocument& document,
+                       const QString& path);
+    void AddValue(const QString& column, const QString& traced, Bound bound);
+    void WriteStatement(const QString& table, ImportOutput& output);
     void WriteLine(QIODevice& file, const QString& text);
+
+    std::vector<Bound> m_bound; // beside StatementValues
+    QString m_subKeyValue;      // SubKey.Value unescaped
 };
 
 } // namespace k4::exchange

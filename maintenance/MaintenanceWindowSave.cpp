@@ -198,7 +198,7 @@ QString TfrmWartungen::unstorableTextMessage() const {
 }
 
 // One statement per grid; a numbered row without its key is not written.
-void TfrmWartungen::writeChecklistGrid(db::Transaction& transaction, const ChecklistGrid& grid,
+void TfrmWartungen::writeChecklistGrid(MaintenanceWriteStore& writer, const ChecklistGrid& grid,
                                        const RowValues& further) {
     const QString key = rowKey(grid.family->TableName, grid.number);
     if (key.isEmpty())
@@ -209,7 +209,7 @@ void TfrmWartungen::writeChecklistGrid(db::Transaction& transaction, const Check
         values.insert(value.key(), value.value());
         columns << value.key();
     }
-    MaintenanceWriteStore::updateRow(transaction, grid.family->TableName, key.toLongLong(), columns, values);
+    writer.updateRow(grid.family->TableName, key.toLongLong(), columns, values);
 }
 
 void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
@@ -229,9 +229,10 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
     rows[QStringLiteral("tblwrt_firmen")].set(QStringLiteral("StNr"), taxNumber.join(QLatin1Char('/')));
     rows[QStringLiteral("tblwrt")].set(QStringLiteral("BehobeneMaengel"), remarksText());
 
+    MaintenanceWriteStore writer(transaction);
     const int wrtId = shownMaintenanceId();
     const RowWrite& header = rows[QStringLiteral("tblwrt")];
-    MaintenanceWriteStore::updateMaintenance(transaction, wrtId, header.columns, header.values);
+    writer.updateMaintenance(wrtId, header.columns, header.values);
 
     // The stages, the treatments (each treatment's four grids in turn) and the other checks.
     std::vector<ChecklistGrid> grids;
@@ -245,22 +246,20 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
                                 std::pair(tables.indexOf(right.family->TableName), right.number);
                      });
     for (const ChecklistGrid& grid : grids)
-        writeChecklistGrid(transaction, grid);
+        writeChecklistGrid(writer, grid);
 
     // The sample: its values and its grid in one statement.
     const RowWrite& sample = rows[QStringLiteral("tblwrt_probe")];
     for (const ChecklistGrid& grid : m_grids)
         if (grid.family->Family == TChecklistFamily::Proben)
-            writeChecklistGrid(transaction, grid, sample.values);
+            writeChecklistGrid(writer, grid, sample.values);
 
     if (const int rating = ratingIndex(); rating >= 0)
-        MaintenanceWriteStore::updateRow(transaction, QStringLiteral("tblwrt_sonst"), wrtId,
-                                         {QStringLiteral("Bewertung")},
-                                         {{QStringLiteral("Bewertung"), qint64(rating)}});
+        writer.updateRow(QStringLiteral("tblwrt_sonst"), wrtId, {QStringLiteral("Bewertung")},
+                         {{QStringLiteral("Bewertung"), qint64(rating)}});
     for (const char* table : {"tblwrt_anl_betreiber", "tblwrt_firmen"}) {
         const RowWrite& row = rows[QString::fromLatin1(table)];
-        MaintenanceWriteStore::updateRow(transaction, QString::fromLatin1(table), wrtId, row.columns,
-                                         row.values);
+        writer.updateRow(QString::fromLatin1(table), wrtId, row.columns, row.values);
     }
 }
 
@@ -269,19 +268,19 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
 void TfrmWartungen::WriteVKs(db::Transaction& transaction) {
     if (ReadOnlyMode)
         return;
+    MaintenanceWriteStore writer(transaction);
     const QString table = QStringLiteral("tblwrt_vk");
     for (const std::unique_ptr<ChamberTab>& chamber : m_chambers) {
         const QString key = rowKey(table, chamber->number());
         if (key.isEmpty())
             continue;
-        writeChecklistGrid(transaction, chamber->grid());
+        writeChecklistGrid(writer, chamber->grid());
         RowWrite measured;
         for (const BoundMaintenanceField& bound : chamber->fields())
             if (bound.field->data.table == table)
                 if (const std::optional<QVariant> value = maintenanceFieldValue(bound))
                     measured.set(bound.field->data.column, *value);
-        MaintenanceWriteStore::updateRow(transaction, table, key.toLongLong(), measured.columns,
-                                         measured.values);
+        writer.updateRow(table, key.toLongLong(), measured.columns, measured.values);
     }
 }
 

@@ -42,6 +42,10 @@ namespace k4::db {
 class Transaction;
 }
 
+namespace k4::store {
+class MaintenanceWriteStore;
+}
+
 namespace k4::ui {
 class ColumnComboBox;
 class DateEdit;
@@ -300,7 +304,7 @@ private:
     // The message for the first text a save would write that the database's
     // character set cannot hold, naming its field; empty when there is none.
     QString unstorableTextMessage() const;
-    void writeChecklistGrid(k4::db::Transaction& transaction, const ChecklistGrid& grid,
+    void writeChecklistGrid(k4::store::MaintenanceWriteStore& writer, const ChecklistGrid& grid,
                             const k4::store::RowValues& further = {});
     void refreshPlantWindow();
 

@@ -69,6 +69,22 @@ void TfrmAnlagen::cmbAuswahlChange() {
     selectShownPlant();
 }
 
+bool TfrmAnlagen::ChangeToSelectedPlant() {
+    const QString target = selectedAnlId().trimmed();
+    setSelectedAnlId(QStringLiteral(" "));
+    if (!AnlagenEmpty && !saveShownPlant()) {
+        selectShownPlant();
+        return false;
+    }
+    releaseLock();
+    FillCombo();
+    if (!cmbAuswahl->selectId(target))
+        cmbAuswahl->setCurrentIndex(0);
+    showSelectedPlant();
+    selectShownPlant();
+    return true;
+}
+
 void TfrmAnlagen::stepTo(int index) {
     cmbAuswahl->setCurrentIndex(index);
     cmbAuswahlChange();

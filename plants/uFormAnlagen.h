@@ -10,6 +10,7 @@
 #include "store/PlantStore.h"
 
 #include "core/uChildWindows.h"
+#include "core/uPlantWindow.h"
 #include "platform/ui/MdiChild.h"
 
 #include <QHash>
@@ -41,7 +42,10 @@ class ChamberSection;
 class MaintenanceListSection;
 class PlantPageRules;
 
-class TfrmAnlagen : public ui::MdiChild, public core::ISaveableChild, public PlantWindowContext {
+class TfrmAnlagen : public ui::MdiChild,
+                    public core::ISaveableChild,
+                    public core::IPlantWindow,
+                    public PlantWindowContext {
 public:
     static const QString kCaption;         // "Klarion 4.0  |  Anlagen"
     static constexpr int kNoState = 99999; // LastBundeslandID before the first fill
@@ -62,6 +66,8 @@ public:
     // Shows the plant whose AnlID the main window's SelectedAnlID holds (or the
     // first plant), without saving or releasing the plant shown before.
     void ReBuildForm();
+    // Another window's change of plant: saves the plant shown first, as the chooser does.
+    bool ChangeToSelectedPlant() override;
     // Sets up the controls and the lists that do not depend on the plant.
     void BuildForm();
     // Empties every field, hidden key and list selection of the plant pages.

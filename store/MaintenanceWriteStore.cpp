@@ -20,6 +20,12 @@ MaintenanceGoneError::MaintenanceGoneError()
     , m_message(kGone) {
 }
 
+MaintenanceWriteStore::MaintenanceWriteStore(db::Transaction& transaction)
+    : m_transaction(transaction) {
+}
+
+MaintenanceWriteStore::~MaintenanceWriteStore() = default;
+
 const QStringList& MaintenanceWriteStore::tables() {
     static const QStringList names =
         columnNames({"tblwrt", "tblwrt_bio", "tblwrt_weitgb", "tblwrt_sonst", "tblwrt_probe",
@@ -37,8 +43,7 @@ QString MaintenanceWriteStore::keyColumn(const QString& table) {
     return QStringLiteral("WrtID");
 }
 
-qint64 MaintenanceWriteStore::updateRow(db::Transaction& transaction, const QString& table,
-                                        const QVariant& key, const QStringList& columns,
+qint64 MaintenanceWriteStore::updateRow(const QString& table, const QVariant& key, const QStringList& columns,
                                         const RowValues& values) {
     QStringList assignments;
     db::Params params;
@@ -52,11 +57,14 @@ qint64 MaintenanceWriteStore::updateRow(db::Transaction& transaction, const QStr
     if (assignments.isEmpty())
         return 0;
     params.add(key);
-    return db::exec(transaction,
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                        .arg(db::quoteIdentifier(table), assignments.join(QStringLiteral(", ")),
-                             db::quoteIdentifier(keyColumn(table))),
-                    params);
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                            .arg(db::quoteIdentifier(table), assignments.join(QStringLiteral(", ")),
+                                 db::quoteIdentifier(keyColumn(table)));
+    std::unique_ptr<db::Query>& query = m_prepared[sql];
+    if (!query)
+        query = std::make_unique<db::Query>(m_transaction, sql);
+    query->run(params);
+    return query->rowsAffected();
 }
 
 QStringList MaintenanceWriteStore::checklistColumns(const TChecklistFamilyRecord& family) {
@@ -67,19 +75,18 @@ QStringList MaintenanceWriteStore::checklistColumns(const TChecklistFamilyRecord
     return columns;
 }
 
-qint64 MaintenanceWriteStore::updateChecklist(db::Transaction& transaction,
-                                              const TChecklistFamilyRecord& family, const QVariant& key,
+qint64 MaintenanceWriteStore::updateChecklist(const TChecklistFamilyRecord& family, const QVariant& key,
                                               const RowValues& values) {
     const QStringList columns = checklistColumns(family);
     for (const QString& column : columns)
         if (!values.contains(column))
             throw db::UsageError("checklist values without the column " + column.toStdString());
-    return updateRow(transaction, family.TableName, key, columns, values);
+    return updateRow(family.TableName, key, columns, values);
 }
 
-void MaintenanceWriteStore::updateMaintenance(db::Transaction& transaction, int wrtId,
-                                              const QStringList& columns, const RowValues& values) {
-    if (updateRow(transaction, QStringLiteral("tblwrt"), wrtId, columns, values) == 0)
+void MaintenanceWriteStore::updateMaintenance(int wrtId, const QStringList& columns,
+                                              const RowValues& values) {
+    if (updateRow(QStringLiteral("tblwrt"), wrtId, columns, values) == 0)
         throw MaintenanceGoneError();
 }
 

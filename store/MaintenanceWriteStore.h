@@ -12,11 +12,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace k4::db {
+class Query;
 class Transaction;
-}
+} // namespace k4::db
 
 namespace k4::store {
 
@@ -30,32 +33,42 @@ private:
     QString m_message;
 };
 
+// The writer of one save: each statement is prepared once for the save and
+// run for every row of its shape (the four stages, the twelve chambers).
 class MaintenanceWriteStore {
 public:
+    explicit MaintenanceWriteStore(k4::db::Transaction& transaction);
+    ~MaintenanceWriteStore();
+    MaintenanceWriteStore(const MaintenanceWriteStore&) = delete;
+    MaintenanceWriteStore& operator=(const MaintenanceWriteStore&) = delete;
+
     // The eight maintenance tables the window writes, in the order of a save.
     static const QStringList& tables();
     // The column by which the window addresses a row of the table: WrtVKID,
     // WrtBioID, WrtWeitgbID, else WrtID.
     static QString keyColumn(const QString& table);
+    // The checklist columns of a family in catalogue order (row by row, within
+    // a row from column 1 upward).
+    static QStringList checklistColumns(const TChecklistFamilyRecord& family);
 
     // One UPDATE of the row whose key column holds `key`, setting the columns
     // of `columns` that `values` holds, in that order. Returns the number of
     // rows changed (0: no such row). Nothing runs when none of the columns has
     // a value. Database errors throw DbError.
-    static qint64 updateRow(k4::db::Transaction& transaction, const QString& table, const QVariant& key,
-                            const QStringList& columns, const RowValues& values);
+    qint64 updateRow(const QString& table, const QVariant& key, const QStringList& columns,
+                     const RowValues& values);
     // The UPDATE of one grid of a family: every checklist column of the family
     // from `values` in catalogue order, for the row of the family's table whose
     // key is `key`. A column `values` lacks is a fault of the caller (UsageError).
-    static qint64 updateChecklist(k4::db::Transaction& transaction, const TChecklistFamilyRecord& family,
-                                  const QVariant& key, const RowValues& values);
-    // The checklist columns of a family in catalogue order (row by row, within
-    // a row from column 1 upward).
-    static QStringList checklistColumns(const TChecklistFamilyRecord& family);
+    qint64 updateChecklist(const TChecklistFamilyRecord& family, const QVariant& key,
+                           const RowValues& values);
     // The header row of tblwrt; MaintenanceGoneError when the maintenance is
     // no longer stored.
-    static void updateMaintenance(k4::db::Transaction& transaction, int wrtId, const QStringList& columns,
-                                  const RowValues& values);
+    void updateMaintenance(int wrtId, const QStringList& columns, const RowValues& values);
+
+private:
+    k4::db::Transaction& m_transaction;
+    std::map<QString, std::unique_ptr<k4::db::Query>> m_prepared; // by statement text
 };
 
 } // namespace k4::store

@@ -10,10 +10,6 @@ namespace {
 
 const QString kHidden = QStringLiteral("***");
 
-bool traceOn() {
-    return qEnvironmentVariable("KLARION4_DB_TRACE") == QLatin1String("1");
-}
-
 // The server quotes the offending value in its conversion and validation
 // messages ("conversion error from string "…"", "value "…"") and the key values
 // of a key violation ("Problematic key value is ("Name" = 'Müller')"); any
@@ -41,6 +37,10 @@ QString hideValues(QString message) {
 }
 
 } // namespace
+
+bool traceOn() {
+    return qEnvironmentVariable("KLARION4_DB_TRACE") == QLatin1String("1");
+}
 
 QString loggedMessage(const QString& message) {
     return traceOn() ? message : hideValues(message);

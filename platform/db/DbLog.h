@@ -16,6 +16,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 void logDbError(const DbError& error);
 void logFailure(const QString& message, const QString& statement = {});
 
+// Whether the trace is switched on (KLARION4_DB_TRACE=1): only then may
+// values of rows reach the debug log.
+bool traceOn();
+
 // A message as the log writes it: with its quoted values hidden unless traced.
 QString loggedMessage(const QString& message);
 

@@ -544,17 +544,24 @@ Dataset Query::run(const Params& params) {
                 rows.push_back(reader.row());
             cursor->close(&status);
             cursor.release();
-            m_rowsAffected = 0;
+            m_executed = false;
         } else {
             m_statement->execute(&status, transaction, input.metadata(), input.buffer(),
                                  reader.hasColumns() ? outputMetadata.get() : nullptr,
                                  reader.hasColumns() ? reader.buffer() : nullptr);
             if (reader.hasColumns())
                 rows.push_back(reader.row());
-            m_rowsAffected = static_cast<qint64>(m_statement->getAffectedRecords(&status));
+            m_executed = true;
         }
         return Dataset(reader.takeColumns(), std::move(rows));
     });
+}
+
+qint64 Query::rowsAffected() const {
+    if (!m_executed)
+        return 0;
+    fb::Status status;
+    return fb::call(m_sql, [&] { return static_cast<qint64>(m_statement->getAffectedRecords(&status)); });
 }
 
 Dataset select(Transaction& transaction, const QString& sql, const Params& params) {

@@ -27,8 +27,9 @@ public:
     Query& operator=(const Query&) = delete;
 
     Dataset run(const Params& params = {});
-    // Rows inserted, updated or deleted by the last run.
-    qint64 rowsAffected() const { return m_rowsAffected; }
+    // Rows inserted, updated or deleted by the last run; asked of the server
+    // only when wanted.
+    qint64 rowsAffected() const;
 
     const QString& sql() const { return m_sql; }
     int parameterCount() const;
@@ -40,7 +41,7 @@ private:
     QString m_sql;
     QStringList m_parameterNames; // by position; empty for positional statements
     Firebird::IStatement* m_statement = nullptr;
-    qint64 m_rowsAffected = 0;
+    bool m_executed = false; // the last run executed a statement other than a SELECT
 };
 
 // One-shot helpers.

@@ -40,6 +40,7 @@ struct MessageBoxRequest {
     QString text;
     MessageIcon icon = MessageIcon::Information;
     int buttons = 0x00000400; // QMessageBox::Ok
+    int defaultButton = 0;    // one of buttons; 0: the platform's choice
 };
 
 struct FileDialogRequest {
@@ -47,6 +48,7 @@ struct FileDialogRequest {
     QString folder;
     QString filter;
     QString defaultSuffix;
+    QString selectedFilter; // the entry of filter chosen when the dialog opens; empty: the first
 };
 
 // Every contact of the program with the person at the screen and with the rest

@@ -50,6 +50,8 @@ int DesktopServices::showDialog(const sys::DialogRequest& request) {
 int DesktopServices::messageBox(const sys::MessageBoxRequest& request) {
     QMessageBox box(iconOf(request.icon), request.title, request.text,
                     QMessageBox::StandardButtons(request.buttons));
+    if (request.defaultButton != 0)
+        box.setDefaultButton(QMessageBox::StandardButton(request.defaultButton));
     return box.exec();
 }
 
@@ -61,6 +63,8 @@ QString DesktopServices::saveFileName(const sys::FileDialogRequest& request) {
     QFileDialog dialog(nullptr, request.caption, request.folder, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

@@ -19,7 +19,10 @@ public:
 // declaration says, without network access, DTD loading or entity
 // substitution; a document with a DOCTYPE is not read at all, so no entity
 // can be expanded by a query. Elements are numbered once for fast
-// document-order queries.
+// document-order queries. Plain location paths ("/A/B[3]/C": child steps by
+// name with an optional position) are answered from an index of each node's
+// children, built as the queries reach them, with the XPath engine's result;
+// every other expression goes to the engine.
 class XPathDocument {
 public:
     explicit XPathDocument(const QString& file);

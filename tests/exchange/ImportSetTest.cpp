@@ -91,6 +91,7 @@ protected:
         int result = -1;
         QStringList sql;
         QStringList log;
+        std::vector<ImportStatement> statements;
     };
 
     void SetUp() override {
@@ -115,16 +116,22 @@ protected:
         sql.open(QIODevice::WriteOnly);
         log.open(QIODevice::WriteOnly);
         Outcome outcome;
-        outcome.result = root.ImportNode(import, sql, log, document, QString());
+        ImportOutput output{sql, log, outcome.statements};
+        outcome.result = root.ImportNode(import, output, document, QString());
+        EXPECT_EQ(outcome.statements.size(), static_cast<std::size_t>(linesOf(sql.data()).size()));
         outcome.sql = linesOf(sql.data());
         outcome.log = linesOf(log.data());
         return outcome;
     }
 
-    // Executes the lines in the import's transaction, as the import window does.
-    void execute(const QStringList& lines) {
-        for (const QString& line : lines)
-            k4::db::exec(import.Transaction, k4::exchange::UnescapeSql(line));
+    // Executes the statements in the import's transaction, as the import does.
+    void execute(const std::vector<ImportStatement>& statements) {
+        for (const ImportStatement& statement : statements) {
+            k4::db::Params params;
+            for (const QString& value : statement.Values)
+                params.add(value);
+            k4::db::exec(import.Transaction, statement.Sql, params);
+        }
     }
 
     QString value(const QString& select, const k4::db::Params& params = {}) {
@@ -210,6 +217,19 @@ TEST_F(ImportSetTest, EverySourceCodeGivesItsColumnAndValue) {
               QStringList({"[VALUE][/R[1]/G[1]/Plain]:O''Neil\\nb\\\\n", "[VALUE][/R[1]/G[1]/Opt2]:x",
                            "[VALUE][/R[1]/G[2]/Plain]:2", "[VALUE][/R[1]/G[2]/Opt2]:"}));
 
+    // The statements that run carry every value of the record as a parameter.
+    ASSERT_EQ(outcome.statements.size(), 5u);
+    const QString fragments = "(SELECT 1 FROM RDB$DATABASE),(SELECT GEN_ID(\"Gen_tblanl\",0) + 1 FROM "
+                              "RDB$DATABASE),(SELECT GEN_ID(\"Gen_tblwrt\",0) FROM RDB$DATABASE)";
+    EXPECT_EQ(
+        outcome.statements[0].Sql,
+        "INSERT INTO \"tblx\" (\"KundenID\",\"Expr\",\"AnlID\",\"WrtID\",\"Opt2\",\"Plain\",\"Missing\") "
+        "VALUES (?," +
+            fragments + ",?,?,?)");
+    EXPECT_EQ(outcome.statements[0].Values, QStringList({"-1", "x", "O'Neil\nb\\n", ""}));
+    EXPECT_EQ(outcome.statements[2].Sql, "POST");
+    EXPECT_TRUE(outcome.statements[2].Values.isEmpty());
+
     EXPECT_THROW(group.AddSource("+"), std::logic_error); // no column for it
     group.AddColumn("Ort");
     EXPECT_THROW(group.AddSource("="), std::invalid_argument);
@@ -228,7 +248,7 @@ TEST_F(ImportSetTest, ANewPlantIsInsertedAndTheSameMaintenanceIsThenRefused) {
     EXPECT_TRUE(
         first.sql[0].startsWith("INSERT INTO \"tblanl\" (\"KundenID\",\"Ort\",\"DatumNaechsteWartung\")"));
     EXPECT_EQ(first.sql.last(), kPost);
-    execute(first.sql);
+    execute(first.statements);
 
     const QString id = value("SELECT \"AnlID\" FROM \"tblanl_erlaubnis\" WHERE \"ErlaubnisNr\" = 'P-NEW'");
     ASSERT_FALSE(id.isEmpty());
@@ -275,10 +295,14 @@ TEST_F(ImportSetTest, AKnownPlantIsUpdatedOnlyWhereTheMappingAllows) {
              "INSERT INTO \"tblwrt\" (\"AnlID\",\"Wartungstermin\") VALUES (" + key + ",'01.01.2026');",
              kPost}));
     EXPECT_EQ(outcome.log, QStringList({"[CHANGENOTIFY][/R/E/Freq]:false", "[VALUE][/R[1]/E[1]/Nr]:P-1"}));
+    EXPECT_EQ(outcome.statements[1].Sql,
+              "UPDATE \"tblanl_vk\" SET \"AnlID\"=?,\"VKNummer\"=?,\"Groesse_VK1\"=? WHERE "
+              "\"AnlID\"=? AND \"VKNummer\"=?");
+    EXPECT_EQ(outcome.statements[1].Values, QStringList({id, "1", "2.5", id, "1"}));
     EXPECT_EQ(tree->Children[0]->KeyLookup.FoundId, id);
     EXPECT_EQ(UpdHelper.KeyValue, id);
 
-    execute(outcome.sql);
+    execute(outcome.statements);
     EXPECT_EQ(
         value("SELECT \"Ort\" || '/' || \"DatumNaechsteWartung\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {id}),
         "Altdorf/01.02.2030");

@@ -51,6 +51,8 @@ TEST(FloatTextTest, FormatsByColumnThenByALeadingDefaultThenGenerally) {
     const std::vector<TExportFloatConvRecord> starFirst{{"*", 6, 1}, {"Groesse", 6, 3}};
     const std::vector<TExportFloatConvRecord> starLast{{"Groesse", 6, 3}, {"*", 6, 1}};
     const std::vector<TExportFloatConvRecord> none;
+    // A reading whose field holds three digits: anything larger is no reading.
+    const std::vector<TExportFloatConvRecord> reading{{"Messg", 3, 0, true}};
     const struct {
         double value;
         const char* column;
@@ -76,6 +78,10 @@ TEST(FloatTextTest, FormatsByColumnThenByALeadingDefaultThenGenerally) {
         {0.000001, "Tiefe", &none, "1E-6"},
         {1.5e20, "Tiefe", &none, "1.5E20"},
         {1.0 / 3.0, "Tiefe", &none, "0.333333333333333"},
+        {12.6, "Messg", &reading, "13"},
+        {999.4, "Messg", &reading, "999"},
+        {1000, "Messg", &reading, "0"},
+        {2345.5, "Messg", &reading, "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatText(c.value, QString::fromLatin1(c.column), *c.formats),

@@ -451,28 +451,30 @@ TEST_F(MaintenanceStoreTest, TheWriterUpdatesOnlyTheGivenColumnsOfTheRowByItsKey
     const int wrtId = create("15.11.2009");
     const int other = create("16.11.2009");
     db::Transaction transaction(*admin);
+    MaintenanceWriteStore writer(transaction);
     const RowValues header = {{QStringLiteral("Wartungsbeauftragter"), QStringLiteral("O'Neill \"; --")},
                               {QStringLiteral("BehobeneMaengel"), QVariant()}};
-    MaintenanceWriteStore::updateMaintenance(transaction, wrtId, columnNames({"Wartungsbeauftragter"}),
-                                             header);
-    EXPECT_THROW(MaintenanceWriteStore::updateMaintenance(transaction, 987654,
-                                                          columnNames({"Wartungsbeauftragter"}), header),
+    writer.updateMaintenance(wrtId, columnNames({"Wartungsbeauftragter"}), header);
+    EXPECT_THROW(writer.updateMaintenance(987654, columnNames({"Wartungsbeauftragter"}), header),
                  MaintenanceGoneError);
 
     const TChecklistFamilyRecord& bio = ChecklistCatalogue::family(TChecklistFamily::Bio);
     RowValues stage;
     for (const QString& column : MaintenanceWriteStore::checklistColumns(bio))
         stage.insert(column, qint64(1));
-    EXPECT_THROW(MaintenanceWriteStore::updateChecklist(transaction, bio, 1, RowValues{}), db::UsageError);
-    const QString secondStage = valueOf(*admin,
-                                        "SELECT \"WrtBioID\" FROM \"tblwrt_bio\" WHERE \"WrtID\" = ? AND "
-                                        "\"BioNummer\" = 2",
-                                        {wrtId});
+    EXPECT_THROW(writer.updateChecklist(bio, 1, RowValues{}), db::UsageError);
+    const auto stageKey = [&](int number) {
+        return valueOf(*admin,
+                       "SELECT \"WrtBioID\" FROM \"tblwrt_bio\" WHERE \"WrtID\" = ? AND \"BioNummer\" = ?",
+                       {wrtId, number})
+            .toLongLong();
+    };
     stage.insert(QStringLiteral("B_Beschickung_ZS"), QStringLiteral("1234.6"));
-    EXPECT_EQ(MaintenanceWriteStore::updateChecklist(transaction, bio, secondStage.toLongLong(), stage), 1);
-    EXPECT_EQ(MaintenanceWriteStore::updateRow(transaction, QStringLiteral("tblwrt_vk"), 987654,
-                                               columnNames({"Selbstentsorger"}),
-                                               {{QStringLiteral("Selbstentsorger"), qint64(1)}}),
+    EXPECT_EQ(writer.updateChecklist(bio, stageKey(2), stage), 1);
+    // The statement prepared for the second stage runs again for the fourth.
+    EXPECT_EQ(writer.updateChecklist(bio, stageKey(4), stage), 1);
+    EXPECT_EQ(writer.updateRow(QStringLiteral("tblwrt_vk"), 987654, columnNames({"Selbstentsorger"}),
+                               {{QStringLiteral("Selbstentsorger"), qint64(1)}}),
               0);
     transaction.commit();
 
@@ -486,6 +488,6 @@ TEST_F(MaintenanceStoreTest, TheWriterUpdatesOnlyTheGivenColumnsOfTheRowByItsKey
                 "COALESCE(\"B_Beschickung_ZS\", 0) || ':' || \"B_SchlammRueckfRL_nE\", ',') FROM "
                 "(SELECT * FROM \"tblwrt_bio\" WHERE \"WrtID\" IN (?, ?) ORDER BY \"WrtID\", \"BioNummer\")",
                 {wrtId, other}),
-        "1:0:0.0000:0,2:1:1234.6000:0,3:0:0.0000:0,4:0:0.0000:0,1:0:0.0000:0,2:0:0.0000:0,3:0:0.0000:0,4:0:0."
-        "0000:0");
+        "1:0:0.0000:0,2:1:1234.6000:0,3:0:0.0000:0,4:1:1234.6000:0,1:0:0.0000:0,2:0:0.0000:0,3:0:0.0000:0,"
+        "4:0:0.0000:0");
 }

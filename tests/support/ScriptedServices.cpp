@@ -34,6 +34,8 @@ QStringList ScriptedServices::dialogCaptions() const {
 
 int ScriptedServices::messageBox(const sys::MessageBoxRequest& request) {
     messageBoxes.push_back(request);
+    if (const std::function<void()> meanwhile = std::exchange(whileMessageBoxOpen, nullptr))
+        meanwhile();
     if (auto answer = take(messageBoxAnswers))
         return *answer;
     ADD_FAILURE() << "unexpected message box: " << request.title.toStdString() << " / "

@@ -32,6 +32,9 @@ public:
     // Runs once, the next time the workstation's address is asked (another
     // workstation acting at that moment).
     std::function<void()> whenAddressAsked;
+    // Runs once, the next time a message box is shown, before it is answered:
+    // what the event loop of a real modal box would run meanwhile.
+    std::function<void()> whileMessageBoxOpen;
 
     // Record.
     std::vector<sys::DialogRequest> dialogs;

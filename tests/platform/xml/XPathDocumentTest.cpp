@@ -38,6 +38,37 @@ TEST(XPathDocumentTest, CountsAndReadsStringValues) {
     EXPECT_THROW(doc.stringValue("/R/G["), k4::xml::XPathError);
 }
 
+TEST(XPathDocumentTest, PlainPathsSelectAsTheXPathEngineDoes) {
+    QTemporaryDir dir;
+    const XPathDocument doc(
+        write(dir, "p.xml",
+              "<R><A><C>a1</C></A><A><B><C>b1</C><C>b2</C></B><B><C>b3</C></B></A>"
+              "<A><B>x<D>y</D>z</B></A><n:A xmlns:n=\"urn:n\"><B><C>ns</C></B></n:A></R>"));
+    ASSERT_TRUE(doc.isLoaded());
+    const struct {
+        const char* path;
+        int count;
+        const char* value;
+    } cases[] = {
+        {"/R/A/B/C", 3, "b1"}, // the first of all in document order, though A[1] has no B
+        {"/R/A[2]/B[1]/C", 2, "b1"},
+        {"/R/A[2]/B[2]/C[1]", 1, "b3"},
+        {"/R/A/B[2]/C", 1, "b3"},
+        {"/R/A/C[2]", 0, ""},
+        {"/R/A[4]", 0, ""},
+        {"/R/A[3]/B", 1, "xyz"},
+        {"/R/B", 0, ""},
+        {"/R/A", 3, "a1"},
+        {"/R/A/B/C[2]", 1, "b2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(doc.count(c.path), c.count) << c.path;
+        EXPECT_EQ(doc.stringValue(c.path), c.value) << c.path;
+        // The engine's answer for the same selection.
+        EXPECT_EQ(doc.stringValue(QStringLiteral("string(%1)").arg(c.path)), c.value) << c.path;
+    }
+}
+
 TEST(XPathDocumentTest, ReadsNoDocumentTypeAndNothingBroken) {
     QTemporaryDir dir;
     const XPathDocument laughs(write(dir, "l.xml",

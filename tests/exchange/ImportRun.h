@@ -1,0 +1,73 @@
+#pragma once
+
+#include "exchange/uImport.h"
+#include "exchange/uImportSet.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace k4::exchange {
+class TDatabase;
+}
+
+namespace k4::test {
+
+// One record as the statement builder handed it over and as it was executed.
+struct ImportedRecord {
+    int Index = -1;
+    unsigned char Outcome = 0;
+    exchange::ImportRecordResult Result = exchange::ImportRecordResult::Discarded;
+    QStringList SqlLines; // sql.txt at the hand-over
+};
+
+struct ImportRunResult {
+    std::vector<exchange::TImportSetRecord> Found;
+    std::vector<ImportedRecord> Records;
+    QStringList LogLines;      // log.txt after the run
+    QStringList SqlAfter;      // sql.txt after the run
+    QString Error;             // why the builder ended early; empty when it did not
+    bool OnOwnerThread = true; // every hand-over ran on the owner thread
+    // Milliseconds of the steps: unpacking and splitting, validating, building and executing.
+    double SplitMs = 0;
+    double ValidateMs = 0;
+    double BuildMs = 0;
+    double ExecuteMs = 0; // of BuildMs: the statements run in the hand-overs
+};
+
+// The import engine without its window, on a connected TDatabase: the
+// splitter (for a list), schema validation, the statement builder with both
+// mappings of the system, and the execution of every handed-over record under
+// its savepoint. The import transaction is committed at the end.
+class ImportRun {
+public:
+    ImportRun(exchange::TDatabase& database, const QString& workFolder);
+
+    // The records as split files of their own, found in this order; a record
+    // listed in unsupported is found but not accepted.
+    ImportRunResult importRecords(const QList<QByteArray>& records, const QList<int>& unsupported = {});
+    // A zipped transfer file: its list entry is unpacked, split, validated and built.
+    ImportRunResult importArchive(const QString& zipFile);
+    ImportRunResult importList(const QString& listFile);
+
+    // Called inside each hand-over after the record's statements ran.
+    std::function<void(exchange::TImport&)> AfterRecord;
+
+private:
+    ImportRunResult build(std::vector<exchange::TImportSetRecord> records);
+
+    exchange::TDatabase& m_database;
+    QString m_workFolder;
+};
+
+// The lines of a work file (Windows-1252, CR LF).
+QStringList workLines(const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// The schema next to the test programs.
+QString transferSchemaFile();
+
+} // namespace k4::test
