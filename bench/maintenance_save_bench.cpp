@@ -1,7 +1,9 @@
 // Times saving one fully filled demo maintenance through the maintenance
 // window, as the main window's save command runs it: the shares recomputed,
 // then the customer lock confirmed and all eight maintenance tables written in
-// one transaction.
+// one transaction. Then times the window's report command up to the preview
+// for that maintenance as saved: the logo rule, loading the protocol template
+// and preparing it.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=...
 //   KLARION4_PROGRAM_DIR=/tmp/work k4_maintenance_save_bench [rounds]
@@ -11,9 +13,11 @@
 #include "BenchSupport.h"
 
 #include "maintenance/uFormWartungen.h"
+#include "maintenance/uReportR10.h"
 
 #include "core/uMain.h"
 #include "core/uMisc.h"
+#include "core/uReports.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -22,6 +26,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace k4;
@@ -74,13 +79,21 @@ int main(int argc, char** argv) {
         const bench::Figures save = bench::timed(rounds, [&] {
             allWritten = window->WriteForm().outcome == SaveResult::Outcome::Written && allWritten;
         });
+        int pages = 0;
+        InstallReportLayouts();
+        const bench::Figures report = bench::timed(std::max(1, rounds / 2), [&] {
+            const std::unique_ptr<k4::core::TReports> reports = window->prepareProtocol();
+            pages = reports ? static_cast<int>(reports->Report->pages().size()) : -1;
+        });
         ReadOnlyMode = true; // the window goes without saving again
         delete window;
         dbMain().disconnect();
 
         std::printf("maintenance %d, %d rounds%s\n", wrtId, rounds, allWritten ? "" : " (a save failed)");
         bench::print("save (eight tables)", save);
-        return allWritten ? 0 : 1;
+        std::printf("protocol: %d pages\n", pages);
+        bench::print("protocol (report command)", report);
+        return allWritten && pages > 0 ? 0 : 1;
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;

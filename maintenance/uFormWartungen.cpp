@@ -1,5 +1,6 @@
 #include "uFormWartungen.h"
 
+#include "ChecklistOptionRules.h"
 #include "MaintenancePageFields.h"
 
 #include "core/uFormDialog.h"
@@ -155,6 +156,9 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     buildPages();
     placeGrids();
     connectChamberRules();
+    connectChecklistOptionRules(m_grids, this);
+    connectRemarksPages();
+    connectCommands();
 
     m_main.WartungenOpen = true;
     showDebugControls(core::DebugSwitchOn());
@@ -177,6 +181,7 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
         ActivePageKind = 1;
         ActiveVKPageKind = 1;
         BuildForm();
+        FillCombo();
         FillForm();
     });
 }
@@ -442,6 +447,7 @@ void TfrmWartungen::ReBuildForm() {
     apcVKs->setCurrentIndex(1);
     lookUpOwner();
     BuildForm();
+    FillCombo();
     FillForm();
 }
 

@@ -35,7 +35,8 @@ class QVBoxLayout;
 
 namespace k4::core {
 class TfrmMain;
-}
+class TReports;
+} // namespace k4::core
 
 namespace k4::db {
 class Transaction;
@@ -136,6 +137,36 @@ public:
     int ratingIndex() const;
     void setRatingIndex(int index);
 
+    // ---- Selector and commands (MaintenanceNavigation.cpp) ----
+    // Lists the maintenances of the plant of the maintenance shown, newest
+    // first, selects the one shown and sets the navigation buttons.
+    void FillCombo();
+    // Switches to the maintenance chosen in the selector: the gate and the
+    // save of the one shown first; a refused gate or a failed save keeps it.
+    void cmbAuswahlChange();
+    void agbFirstWartungClick();
+    void agbPreviousWartungClick();
+    void agbNextWartungClick();
+    void agbLastWartungClick();
+    void agbSpeichernClick();
+    void agbEinlesenClick();
+    void agbBerichtWartungClick();
+    // The maintenance protocol of the maintenance shown, prepared; none when
+    // the logo file cannot be read or the report cannot be prepared.
+    std::unique_ptr<k4::core::TReports> prepareProtocol() const;
+    void agbMailClick();
+    void agbHomepageClick();
+    void agbSetBewertungClick();
+    void SetBewertung();
+
+    // ---- The shared remarks (RemarksPages.cpp) ----
+    // The user changed the main page or the chamber tab: the remarks of the
+    // page or tab left go into the other memos of the group.
+    void apcWartungenChange();
+    void apcVKsChange();
+    // The sixteen remarks memos, the twelve chambers' first.
+    std::vector<k4::ui::NotesMemo*> remarksMemos() const;
+
     // Header.
     QLabel* apnHeadline = nullptr;
     k4::ui::ColumnComboBox* cmbAuswahl = nullptr;
@@ -176,6 +207,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // ---- Selector and commands (MaintenanceNavigation.cpp) ----
+    void connectCommands();
+    void setNavigationButtons();
+    // Moves the selection to `position` and switches to that maintenance.
+    void moveSelection(int position);
+    // Selects the entry of the maintenance shown, or the first entry.
+    void selectShownEntry();
+    void connectRemarksPages();
+
     // ---- Loading (uFormWartungenLoad.cpp) ----
     // Empties the window and every hidden id except the record's own two.
     void resetBeforeLoad();

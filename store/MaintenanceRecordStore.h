@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace k4::db {
 class Transaction;
@@ -20,10 +21,20 @@ struct MaintenanceOwner {
     QString kundenId;
 };
 
+// One maintenance of a plant as the window's selector lists it, as text.
+struct MaintenanceChoice {
+    QString wrtId;
+    QString anlId;
+    QString date; // Wartungstermin as stored
+};
+
 class MaintenanceRecordStore {
 public:
     // None when no maintenance has this id.
     static std::optional<MaintenanceOwner> owner(k4::db::Transaction& transaction, int wrtId);
+    // The plant's maintenances, newest first by their date read as a date;
+    // equal dates by their id, dates that are no date last.
+    static std::vector<MaintenanceChoice> choices(k4::db::Transaction& transaction, int anlId);
 };
 
 } // namespace k4::store
