@@ -531,8 +531,9 @@ TEST_F(MaintenanceSaveTest, ALoadSaveLoadRoundTripChangesNothing) {
     for (const auto& [name, value] : saved) {
         static const QRegularExpression computed(
             QStringLiteral("^tblwrt_vk/.*/(SchlammWasser|Schlammanteil[1-4]|AnzahlAngschlEinw)$"));
-        if (!computed.match(name).hasMatch())
+        if (!computed.match(name).hasMatch()) {
             EXPECT_EQ(stored.at(name), value) << name.toStdString();
+        }
     }
     window.ReBuildForm();
     ASSERT_TRUE(window.SaveShown());
