@@ -313,10 +313,11 @@ void TfrmImport::cmdImportFileClick() {
     CancelThread();
     core::TConfiguration configuration;
     configuration.Load();
-    const QString file = sys::services().openFileName(
-        {QStringLiteral("Import-Datei wählen"),
-         QDir(configuration.ImportPath).filePath(kEntryName + QStringLiteral(".zip")),
-         QStringLiteral("Ravek Importdatei (*.xml.zip *.XML.ZIP)"), QString()});
+    sys::FileDialogRequest request;
+    request.caption = QStringLiteral("Import-Datei wählen");
+    request.folder = QDir(configuration.ImportPath).filePath(kEntryName + QStringLiteral(".zip"));
+    request.filter = QStringLiteral("Ravek Importdatei (*.xml.zip *.XML.ZIP)");
+    const QString file = sys::services().openFileName(request);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     txtImportFile->setText(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
