@@ -17,6 +17,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
+#include "MaintenanceWindowFixture.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -40,15 +41,10 @@ namespace {
 
 // The demo plant with three maintenances, dated 01.03.2009, 15.07.2010 and
 // 02.02.2008 in the order of their ids, all rated; the window on the first.
-class MaintenanceInteractionTest : public ::testing::Test {
+class MaintenanceInteractionTest : public test::MaintenanceWindowFixture {
 protected:
     void SetUp() override {
-        database.activate();
-        main = std::make_unique<TfrmMain>();
-        plants::RegisterPlantWindows(*main);
-        main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
+        startMainWindow();
         db::Transaction transaction(*admin);
         const db::Dataset rows = db::select(
             transaction, QStringLiteral("SELECT w.\"WrtID\", w.\"KundenID\" FROM \"tblwrt\" w JOIN "
@@ -115,10 +111,6 @@ protected:
         ASSERT_EQ(pages->currentIndex(), index);
     }
 
-    test::TestDatabase database{test::TestDatabase::Content::Demo};
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
     int ids[3] = {};
     int kundenId = 0;
 };

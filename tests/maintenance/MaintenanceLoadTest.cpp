@@ -18,6 +18,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
+#include "MaintenanceWindowFixture.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -42,15 +43,10 @@ QString n(const char* pattern, int number) {
     return QString::fromLatin1(pattern).arg(number);
 }
 
-class MaintenanceLoadTest : public ::testing::Test {
+class MaintenanceLoadTest : public test::MaintenanceWindowFixture {
 protected:
     void SetUp() override {
-        database.activate();
-        main = std::make_unique<TfrmMain>();
-        plants::RegisterPlantWindows(*main);
-        main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
+        startMainWindow();
         wrtId = valueOf("SELECT MIN(\"WrtID\") FROM \"tblwrt\"").toInt();
         anlId = valueOf("SELECT \"AnlID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
         kundenId = valueOf("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anlId}).toInt();
@@ -113,10 +109,6 @@ protected:
                window.body()->palette().color(QPalette::Window) == ui::MdiChild::readOnlyColour();
     }
 
-    test::TestDatabase database{test::TestDatabase::Content::Demo};
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
     int wrtId = 0;
     int anlId = 0;
     int kundenId = 0;

@@ -26,6 +26,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
+#include "MaintenanceWindowFixture.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
@@ -53,16 +54,9 @@ namespace {
 // layer shows it (decimal comma, no trailing zeros), NULL as a null QVariant.
 using ShownRow = QHash<QString, QVariant>;
 
-class MaintenancePagesLoadTest : public ::testing::Test {
+class MaintenancePagesLoadTest : public test::MaintenanceWindowFixture {
 protected:
-    void SetUp() override {
-        database.activate();
-        services->address = QStringLiteral("192.0.2.10");
-        main = std::make_unique<TfrmMain>();
-        main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
-    }
+    void SetUp() override { startMainWindow(QStringLiteral("192.0.2.10")); }
     void TearDown() override {
         delete frmWartungen();
         dbMain().disconnect();
@@ -157,10 +151,6 @@ protected:
     void compareFields(int wrtId);
     void comparePagesAndRows(int wrtId);
 
-    test::TestDatabase database{test::TestDatabase::Content::Demo};
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
     QHash<QString, std::vector<ShownRow>> readRows;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
+#include "MaintenanceWindowFixture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
@@ -76,17 +77,9 @@ void tickEveryRow(const TfrmWartungen& window) {
                 }
 }
 
-class MaintenanceWindowTest : public ::testing::Test {
+class MaintenanceWindowTest : public test::MaintenanceWindowFixture {
 protected:
-    void SetUp() override {
-        database.activate();
-        services->address = QStringLiteral("192.0.2.10");
-        main = std::make_unique<TfrmMain>();
-        plants::RegisterPlantWindows(*main);
-        main->RegisterChildWindow(ChildWindow::Wartungen, &CreateMaintenanceWindow);
-        main->show();
-        dbMain().connect(DatabaseConnectParams());
-    }
+    void SetUp() override { startMainWindow(QStringLiteral("192.0.2.10")); }
     void TearDown() override {
         delete frmWartungen();
         delete plantWindow.data();
@@ -111,10 +104,6 @@ protected:
         return found;
     }
 
-    test::TestDatabase database{test::TestDatabase::Content::Demo};
-    std::unique_ptr<db::Connection> admin = database.connectAdmin();
-    test::ScopedScriptedServices services;
-    std::unique_ptr<TfrmMain> main;
     QPointer<TfrmAnlagen> plantWindow;
 };
 
