@@ -270,6 +270,7 @@ TEST_F(SearchWindowTest, ExportsWriteEveryRowAndColumnAndXmlOnlyPlants) {
     EXPECT_TRUE(services->dialogs.empty());
 
     services->fileAnswers.push_back(dir.filePath("Anlagen"));
+    services->messageBoxAnswers.push_back(0x00000400); // the export's end message
     QTest::mouseClick(window.agbExportXML, Qt::LeftButton);
     const auto list = k4::zip::ZipReader(dir.filePath("Anlagen.xml.zip")).read("Ravek_TransferListe.xml");
     ASSERT_TRUE(list.has_value());
