@@ -1,4 +1,5 @@
 #include "exchange/uExport.h"
+#include "exchange/ExportProgress.h"
 #include "exchange/uDatabase.h"
 
 #include "core/uConfig.h"
@@ -275,6 +276,27 @@ TEST_F(TExportTest, EachRecordIsHandedOverAsWrittenOnTheWritersThread) {
         ASSERT_EQ(handed.size(), 2u);
         EXPECT_EQ(handed[0], std::make_pair(0, QByteArray("<Satz1><Nr>1</Nr></Satz1>")));
         EXPECT_EQ(handed[1], std::make_pair(1, QByteArray("<Satz2><Nr>2</Nr></Satz2>")));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "Abbrechen" pressed while the last record was written leaves nothing
+// unwritten: the export counts as written; a cancel before it does not.
+TEST_F(TExportTest, TheProgressRunCountsACancelAfterTheLastRecordAsWritten) {
+    for (const int cancelAt : {1, 0}) {
+        TExport exporter;
+        fill(exporter, 2);
+        exporter.RecordWritten = [&](int index, const QByteArray&) {
+            if (index == cancelAt)
+                exporter.Cancelled = true;
+        };
+        const ExportRun run = RunWithProgress(exporter, QStringLiteral("Die Anlagen werden exportiert …"));
+        EXPECT_EQ(run.outcome, cancelAt == 1 ? ExportRun::Outcome::Written : ExportRun::Outcome::Cancelled)
+            << cancelAt;
+        EXPECT_EQ(exporter.WrittenCount(), cancelAt + 1);
     }
 }
 
