@@ -1,6 +1,6 @@
 #include "TransferListWriter.h"
 
-#include "exchange/TransferSchema.h"
+#include "exchange/transfer/TransferSchema.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Codec.h"
