@@ -558,31 +558,27 @@ void TfrmSuche::setPage2Hints() {
 
 // ---- Filling the choices -----------------------------------------------------
 
-db::Transaction& TfrmSuche::transaction() {
-    if (!dbSuche.Transaction.isActive())
-        dbSuche.Transaction.start();
-    return dbSuche.Transaction;
-}
-
 void TfrmSuche::BuildForm() {
     try {
+        db::Transaction reading(dbSuche.Database, db::TransactionOptions::forReading());
         std::vector<QStringList> states;
-        for (const SearchChoice& state : searchStates(transaction()))
+        for (const SearchChoice& state : searchStates(reading))
             states.push_back({state.text, QString::number(state.id)});
         cmbAnlBundesland->fillEntries(states, ui::ColumnComboBox::WhenEmpty::NoEntry);
 
         std::vector<QStringList> processes;
-        for (const store::ProcessType& process : store::LookupStore::processTypes(dbSuche.Transaction))
+        for (const store::ProcessType& process : store::LookupStore::processTypes(reading))
             processes.push_back({process.name, QString::number(process.id)});
         processes.push_back(
             {QStringLiteral("Abflusslose Sammelgrube"), QString::number(kVerfahrenSammelgrube)});
         cmbAnlVerfahren->fillEntries(processes, ui::ColumnComboBox::WhenEmpty::NoEntry);
 
-        FillAnlVerbaende();
-
         cmblWFrWartungsfirma->clear();
-        cmblWFrWartungsfirma->addItems(searchFirms(dbSuche.Transaction));
+        cmblWFrWartungsfirma->addItems(searchFirms(reading));
         cmblWFrWartungsfirma->setCurrentIndex(cmblWFrWartungsfirma->count() > 0 ? 0 : -1);
+        reading.commit();
+
+        FillAnlVerbaende();
     } catch (const db::DbError& error) {
         db::logDbError(error);
     }
@@ -604,9 +600,10 @@ void TfrmSuche::FillAnlVerbaende() {
     std::vector<QStringList> associations;
     const QString state = cmbAnlBundesland->currentId();
     if (!state.isEmpty()) {
-        for (const store::Association& association :
-             store::LookupStore::associations(transaction(), state.toInt()))
+        db::Transaction reading(dbSuche.Database, db::TransactionOptions::forReading());
+        for (const store::Association& association : store::LookupStore::associations(reading, state.toInt()))
             associations.push_back({association.name, QString::number(association.id)});
+        reading.commit();
     }
     cmbAnlVerband->fillEntries(associations, ui::ColumnComboBox::WhenEmpty::NoEntry);
 }
@@ -622,10 +619,10 @@ int TfrmSuche::activeKind() const {
     return apcSuche->currentIndex();
 }
 
-SearchCriteria TfrmSuche::criteriaOfActivePage() {
+SearchCriteria TfrmSuche::criteriaOfActivePage() const {
     switch (activeKind()) {
     case 0: {
-        TGetResultsSet_Anlagen& c = GetResultsSet_Anlagen;
+        TGetResultsSet_Anlagen c = GetResultsSet_Anlagen;
         c.UseErlaubnisNr = chkAnlErlaubnisnummer->isChecked();
         c.ErlaubnisNrText = aedAnlErlaubnisnummer->text();
         c.UseOrt = c.UseOrtsteil = chkAnlOrtsteil->isChecked();
@@ -657,10 +654,9 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     case 1:
-        GetResultsSet_Protokolle.PlanTermin = dtpProtWartungstermin->date();
-        return GetResultsSet_Protokolle;
+        return TGetResultsSet_Protokolle{dtpProtWartungstermin->date()};
     case 2: {
-        TGetResultsSet_Schlammabfuhr& c = GetResultsSet_Schlammabfuhr;
+        TGetResultsSet_Schlammabfuhr c = GetResultsSet_Schlammabfuhr;
         c.UseSofort = chkSAbfAbfuhrSofort->isChecked();
         c.SofortIndex = cmbSAbfAbfuhrSofort->currentIndex();
         c.SofortText = cmbSAbfAbfuhrSofort->currentText();
@@ -672,7 +668,7 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     case 3: {
-        TGetResultsSet_Schlammanteile& c = GetResultsSet_Schlammanteile;
+        TGetResultsSet_Schlammanteile c = GetResultsSet_Schlammanteile;
         std::array<int*, 5> minimums = {&c.MinKammer1, &c.MinKammer2, &c.MinKammer3, &c.MinKammer4,
                                         &c.MinGesamt};
         for (size_t field = 0; field < minimums.size(); ++field)
@@ -680,7 +676,7 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     case 4: {
-        TGetResultsSet_Schlammentsorgung& c = GetResultsSet_Schlammentsorgung;
+        TGetResultsSet_Schlammentsorgung c = GetResultsSet_Schlammentsorgung;
         c.UseStatusA = SEntA.chkStatus->isChecked();
         c.StatusA = SEntA.cmbStatus->currentIndex();
         c.StatusAText = SEntA.cmbStatus->currentText();
@@ -696,9 +692,29 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     default:
-        GetResultsSet_Wartungsfirmen.FirmaText = cmblWFrWartungsfirma->currentText();
-        return GetResultsSet_Wartungsfirmen;
+        return TGetResultsSet_Wartungsfirmen{cmblWFrWartungsfirma->currentText()};
     }
+}
+
+void TfrmSuche::keepCriteria(const SearchCriteria& criteria) {
+    struct Keep {
+        TfrmSuche& window;
+        void operator()(const TGetResultsSet_Anlagen& c) const { window.GetResultsSet_Anlagen = c; }
+        void operator()(const TGetResultsSet_Protokolle& c) const { window.GetResultsSet_Protokolle = c; }
+        void operator()(const TGetResultsSet_Schlammabfuhr& c) const {
+            window.GetResultsSet_Schlammabfuhr = c;
+        }
+        void operator()(const TGetResultsSet_Schlammanteile& c) const {
+            window.GetResultsSet_Schlammanteile = c;
+        }
+        void operator()(const TGetResultsSet_Schlammentsorgung& c) const {
+            window.GetResultsSet_Schlammentsorgung = c;
+        }
+        void operator()(const TGetResultsSet_Wartungsfirmen& c) const {
+            window.GetResultsSet_Wartungsfirmen = c;
+        }
+    };
+    std::visit(Keep{*this}, criteria);
 }
 
 template <typename Fill> void TfrmSuche::fillGrids(Fill fill) {
@@ -720,6 +736,12 @@ void TfrmSuche::agbSucheStartenClick() {
         } catch (const db::DbError& error) {
             db::logDbError(error);
             failure = error.message();
+        }
+        if (failure) {
+            // Nothing of an earlier search stays: no rows, no count, no buttons.
+            fillGrids([&] { SearchEngine.ClearResults(kind); });
+        } else {
+            keepCriteria(criteria);
         }
         setResultButtons(SearchEngine.HasResults, kind);
         lblResults->setText(SearchEngine.HasResults

@@ -182,14 +182,17 @@ TEST_F(SearchWindowTest, SevenResultsThenNoneThenAnotherPage) {
     EXPECT_FALSE(window.agbExportXML->isEnabled()); // plants only
 }
 
-TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndGivesTheWindowBack) {
+TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndLeavesNothingOfTheSearchBefore) {
     TfrmSuche& window = openSearch();
-    {
-        k4::db::Transaction transaction(*admin);
-        k4::db::exec(transaction, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"WrtID\" = "
-                                  "(SELECT MIN(\"WrtID\") FROM \"tblwrt\")");
-        transaction.commit();
-    }
+    // The window holds no transaction between its queries.
+    EXPECT_FALSE(window.dbSuche.Transaction.isActive());
+    start();
+    ASSERT_EQ(window.lblResults->text(), "6 Ergebnisse");
+    EXPECT_FALSE(window.dbSuche.Transaction.isActive());
+
+    // A character the database cannot hold makes the statement fail.
+    window.chkAnlErlaubnisnummer->setChecked(true);
+    window.aedAnlErlaubnisnummer->setText(QString::fromUtf8("KEH-\u0141"));
     services->dialogAnswers.push_back(k4::sys::kDialogFirst);
     start();
     ASSERT_EQ(services->dialogs.size(), 1u);
@@ -198,6 +201,20 @@ TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndGivesTheWindowBack) {
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.lblResults->text(), "Keine Ergebnisse");
+    for (QPushButton* button : resultButtons())
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_FALSE(window.agbReportResults->isEnabled());
+    EXPECT_FALSE(window.agbReportDetails->isEnabled());
+    EXPECT_FALSE(window.SearchEngine.HasResults);
+    EXPECT_EQ(window.asgResults->rowCount(), 2);
+    EXPECT_EQ(window.asgResults->cellText(1, 1), "");
+    // The criteria kept are those of the search that ran.
+    EXPECT_FALSE(window.GetResultsSet_Anlagen.UseErlaubnisNr);
+    EXPECT_FALSE(window.dbSuche.Transaction.isActive());
+
+    // A double click on the emptied grid opens nothing.
+    QTest::mouseClick(window.agbAuswahlOeffnen, Qt::LeftButton);
+    EXPECT_FALSE(main->AnlagenOpen);
 }
 
 TEST_F(SearchWindowTest, DoubleClickOpensThePlantAndAnOpenPlantWindowSavesItsEditFirst) {
