@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -197,6 +198,7 @@ private:
     void showSearchReport(SearchReportKind report);
 
     core::TfrmMain& m_main;
+    QGridLayout* m_panelLayout = nullptr;
     int m_expandImage = kDetailsReduced;
 };
 
