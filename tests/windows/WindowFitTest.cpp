@@ -11,7 +11,7 @@
 #include "core/uMisc.h"
 #include "dbupdate/uFormUpdate.h"
 #include "exchange/ExchangeModule.h"
-#include "exchange/uFormImport.h"
+#include "exchange/import/uFormImport.h"
 #include "legacyexport/uMain.h"
 #include "maintenance/uFormWartungen.h"
 #include "plants/uFormAnlagen.h"
