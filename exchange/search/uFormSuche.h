@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -198,6 +199,7 @@ private:
     void showSearchReport(SearchReportKind report);
 
     core::TfrmMain& m_main;
+    QGridLayout* m_panelLayout = nullptr;
     int m_expandImage = kDetailsReduced;
 };
 

@@ -96,7 +96,8 @@ TEST_F(SearchWindowTest, TheCommandOpensOneWindowThatOpensEnlargedOnTheFirstPage
     EXPECT_TRUE(main->toolButton("agbSuche")->isEnabled());
     TfrmSuche& window = openSearch();
     EXPECT_EQ(window.windowTitle(), "Klarion 4.0  |  Suche");
-    EXPECT_EQ(window.widget()->size(), QSize(925, 564));
+    EXPECT_GE(window.widget()->width(), 925);
+    EXPECT_GE(window.widget()->height(), 564);
     EXPECT_TRUE(main->SucheOpen);
     EXPECT_EQ(window.activeKind(), 0);
     EXPECT_EQ(window.lblResults->text(), "Keine Ergebnisse");
@@ -105,13 +106,17 @@ TEST_F(SearchWindowTest, TheCommandOpensOneWindowThatOpensEnlargedOnTheFirstPage
     EXPECT_FALSE(window.agbReportResults->isEnabled());
     EXPECT_TRUE(window.isEnabled());
 
+    // Enlarged, the details reach down beside the results; reduced, the results take the whole width.
     EXPECT_EQ(window.expandCollapseImage(), TfrmSuche::kDetailsEnlarged);
-    EXPECT_EQ(window.asgDetails->height(), 397);
-    EXPECT_EQ(window.asgResults->width(), 589);
+    const QSize enlargedDetails = window.asgDetails->size();
+    const QSize enlargedResults = window.asgResults->size();
+    EXPECT_GT(window.fraDetails->geometry().bottom(), window.fraResults->geometry().top());
     QTest::mouseClick(window.agbExpandCollapse, Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_EQ(window.expandCollapseImage(), TfrmSuche::kDetailsReduced);
-    EXPECT_EQ(window.asgDetails->height(), 101);
-    EXPECT_EQ(window.asgResults->width(), 881);
+    EXPECT_LT(window.asgDetails->height(), enlargedDetails.height());
+    EXPECT_GT(window.asgResults->width(), enlargedResults.width());
+    EXPECT_LT(window.fraDetails->geometry().bottom(), window.fraResults->geometry().top());
 
     // The lists: states by id, associations of the chosen state, processes and the cesspit.
     EXPECT_GT(window.cmbAnlBundesland->count(), 1);
