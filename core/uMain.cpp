@@ -16,6 +16,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/HintTiming.h"
+#include "platform/ui/ProgramSession.h"
 #include "platform/ui/QtTranslations.h"
 
 #include <QAction>
@@ -1057,7 +1058,7 @@ int ProgramEntry(const WindowRegistration& registerWindows) {
         const std::unique_ptr<TfrmMain> main = StartProgram(guard, registerWindows);
         if (!main)
             return 0;
-        return QApplication::exec();
+        return k4::ui::RunMainLoop();
     } catch (const std::exception& error) {
         k4::db::logFailure(QString::fromLocal8Bit(error.what()));
         return 1;

@@ -18,6 +18,7 @@
 #include "platform/ui/HintTiming.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/WindowSize.h"
+#include "platform/ui/ProgramSession.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -581,7 +582,7 @@ int ProgramEntry() {
         const std::unique_ptr<TfrmUpdate> window = StartProgram(guard);
         if (!window)
             return 0;
-        return QApplication::exec();
+        return k4::ui::RunMainLoop();
     } catch (const std::exception& error) {
         k4::db::logFailure(QString::fromLocal8Bit(error.what()));
         return 1;

@@ -10,6 +10,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/ProgramSession.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/WindowSize.h"
 
@@ -627,7 +628,7 @@ int ProgramEntry() {
     ui::InstallGermanQtTranslations();
     TfrmMain frmMain;
     frmMain.show();
-    return QApplication::exec();
+    return ui::RunMainLoop();
 }
 
 } // namespace k4::legacyexport
