@@ -17,8 +17,8 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/HintTiming.h"
 #include "platform/ui/NamedWidgets.h"
-#include "platform/ui/WindowSize.h"
 #include "platform/ui/ProgramSession.h"
+#include "platform/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QCloseEvent>
