@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/sys/Workstation.h"
+#include "store/SystemStore.h"
 
 namespace k4::core {
 
@@ -195,21 +196,18 @@ std::vector<LockedPlant> LockedPlants() {
 }
 
 std::optional<QSet<QString>> ConnectedLockHolders() {
-    db::Dataset rows;
+    std::vector<store::RemoteAttachment> attachments;
     try {
         db::Transaction transaction(dbMain(), {.readOnly = true});
-        rows = db::select(transaction,
-                          QStringLiteral("SELECT MON$REMOTE_ADDRESS, MON$REMOTE_OS_USER "
-                                         "FROM MON$ATTACHMENTS WHERE MON$REMOTE_ADDRESS IS NOT NULL"));
+        attachments = store::SystemStore::remoteAttachments(transaction);
         transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);
         return std::nullopt;
     }
     QSet<QString> holders;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const QString holder =
-            sys::lockHolderText(plainAddress(rows.field(row, 0).asString()), rows.field(row, 1).asString());
+    for (const store::RemoteAttachment& attachment : attachments) {
+        const QString holder = sys::lockHolderText(plainAddress(attachment.address), attachment.osUser);
         if (!holder.isEmpty())
             holders.insert(holder);
     }

@@ -6,9 +6,11 @@
 #include "uMisc.h"
 #include "uMutex.h"
 #include "uScreenShot.h"
+#include "uSystemSettings.h"
 #include "uWebLinks.h"
 
 #include "store/LookupStore.h"
+#include "store/SystemStore.h"
 
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
@@ -241,15 +243,6 @@ DialogButton button(const QString& caption, const QString& hint) {
 // usual width: "Einstellungen" is shown whole.
 int captionedWidth(const QToolButton& button) {
     return std::max(kButtonWidthWithCaption, button.sizeHint().width());
-}
-
-// A settings value; a single blank for a missing or empty one.
-QString iniValue(const QString& section, const QString& key) {
-    QString value;
-    OnOwnConnection([&](k4::db::Transaction& transaction) {
-        value = k4::store::LookupStore::iniValue(transaction, section, key);
-    });
-    return value.isEmpty() ? QStringLiteral(" ") : value;
 }
 
 int plantCount() {
@@ -588,8 +581,8 @@ bool TfrmMain::importLockAllowsStart() {
 }
 
 bool TfrmMain::databaseVersionAllowsStart() {
-    const QString version = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
-    const QString date = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
+    const QString version = SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
+    const QString date = SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
     if (version == RequiredDBVersion)
         return true;
     const QString text = QStringLiteral("Die verwendete Datenbank ist nicht mehr aktuell.\n") +
@@ -630,8 +623,8 @@ void TfrmMain::checkServerVersion() {
 }
 
 void TfrmMain::checkBackupReminder() {
-    const QString saveAlert = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlert"));
-    const QString lastSave = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave"));
+    const QString saveAlert = SystemIniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlert"));
+    const QString lastSave = SystemIniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave"));
     const QDate lastSaveDate = QDate::fromString(lastSave, kDateFormat);
     if (!lastSaveDate.isValid()) {
         k4::sys::services().messageBox(
@@ -659,7 +652,7 @@ void TfrmMain::checkBackupReminder() {
     // As every short write of the shared connection: a failure is logged, not shown.
     try {
         k4::db::Transaction transaction(dbMain());
-        k4::store::LookupStore::setIniValue(transaction, QStringLiteral("Settings"),
+        k4::store::SystemStore::setIniValue(transaction, QStringLiteral("Settings"),
                                             QStringLiteral("SaveAlertLastSave"), today.toString(kDateFormat));
         transaction.commit();
     } catch (const k4::db::DbError& error) {

@@ -3,10 +3,12 @@
 #include "uMisc.h"
 
 #include "platform/db/DbLog.h"
-#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "store/SystemStore.h"
 
 namespace k4::core {
+
+using k4::store::SystemStore;
 
 namespace {
 
@@ -16,19 +18,15 @@ const QString kSaveAlert = QStringLiteral("SaveAlert");
 
 bool BackupReminderOn() {
     k4::db::Transaction transaction(dbMain(), {.readOnly = true});
-    const k4::db::Dataset rows = k4::db::select(
-        transaction, QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"SectionKey\" = ?"),
-        {kSaveAlert});
+    const std::optional<QString> value = SystemStore::iniValueOfKey(transaction, kSaveAlert);
     transaction.commit();
-    return !rows.isEmpty() && rows.field(0, 0).asString() == QLatin1String("1");
+    return value == QLatin1String("1");
 }
 
 bool SetBackupReminder(k4::db::Transaction& transaction, bool on) {
     try {
-        k4::db::exec(
-            transaction,
-            QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?"),
-            {on ? QStringLiteral("1") : QStringLiteral("0"), kSaveAlert});
+        SystemStore::setIniValueOfKey(transaction, kSaveAlert,
+                                      on ? QStringLiteral("1") : QStringLiteral("0"));
         return true;
     } catch (const k4::db::DbError& error) {
         k4::db::logDbError(error);
@@ -37,10 +35,11 @@ bool SetBackupReminder(k4::db::Transaction& transaction, bool on) {
 }
 
 QString SystemIniValue(const QString& section, const QString& key) {
-    return QueryValue(
-        QStringLiteral(
-            "SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-        {section, key});
+    QString value;
+    OnOwnConnection([&](k4::db::Transaction& transaction) {
+        value = SystemStore::iniValue(transaction, section, key).value_or(QString());
+    });
+    return value.isEmpty() ? QStringLiteral(" ") : value;
 }
 
 } // namespace k4::core

@@ -9,6 +9,7 @@
 #include "core/uFormSplashScreen.h"
 #include "core/uMisc.h"
 #include "core/uMutex.h"
+#include "core/uSystemSettings.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
@@ -541,8 +542,8 @@ void TfrmUpdate::appendToLogFile(const QString& line) {
 }
 
 void TfrmUpdate::ZunksDBInfo(QString& version, QString& date) {
-    version = k4::core::QueryValue(DatabaseVersionQuery());
-    date = k4::core::QueryValue(DatabaseDateQuery());
+    version = k4::core::SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
+    date = k4::core::SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
     if (version == QStringLiteral(" "))
         version = kNoVersion;
     if (date == QStringLiteral(" "))
