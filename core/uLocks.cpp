@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/sys/Workstation.h"
+#include "store/LockStore.h"
 #include "store/SystemStore.h"
 
 namespace k4::core {
@@ -15,29 +16,29 @@ using namespace k4;
 
 namespace {
 
-const QString kFree = QStringLiteral("-");
-const QString kSettingsRow = QStringLiteral("Einstellungen");
+using store::LockStore;
 
-QString flagColumn(LockKind kind) {
-    return kind == LockKind::Plant ? QStringLiteral("LockAn") : QStringLiteral("LockWa");
-}
-
-QString otherFlagColumn(LockKind kind) {
-    return flagColumn(kind == LockKind::Plant ? LockKind::Maintenance : LockKind::Plant);
-}
-
-// Runs one conditional statement in a short transaction on the shared
-// connection; the rows it changed, 0 when it failed.
-qint64 changedRows(const QString& sql, const db::Params& params) {
+// Runs `work` in a short transaction on the shared connection and commits
+// it; false when the database refused (the failure is logged).
+template <typename Work> bool onShared(Work work) {
     try {
         db::Transaction transaction(dbMain());
-        const qint64 rows = db::exec(transaction, sql, params);
+        work(transaction);
         transaction.commit();
-        return rows;
+        return true;
     } catch (const db::DbError& error) {
         db::logDbError(error);
-        return 0;
+        return false;
     }
+}
+
+// Runs `read` in a read-only transaction on the shared connection. Database
+// errors throw DbError.
+template <typename Read> auto readShared(Read read) {
+    db::Transaction transaction(dbMain(), {.readOnly = true});
+    auto result = read(transaction);
+    transaction.commit();
+    return result;
 }
 
 // The server's remote address of an attachment without what it may add: a
@@ -70,129 +71,61 @@ QString LockLostText() {
 bool TakeCustomerLock(int kundenId, LockKind kind, const QString& own) {
     if (own.isEmpty())
         return false;
-    // The holder text is compared exactly: SQL would take "- " for "-", as it
-    // ignores blanks at the end when it compares texts.
-    return changedRows(QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own, \"%1\" = 1 "
-                                      "WHERE \"KundenID\" = :KundenID "
-                                      "AND \"IPAdresse\" || '|' IN (:FreeExactly, :OwnExactly)")
-                           .arg(flagColumn(kind)),
-                       db::Params::named({{QStringLiteral("Own"), own},
-                                          {QStringLiteral("KundenID"), kundenId},
-                                          {QStringLiteral("FreeExactly"), kFree + QLatin1Char('|')},
-                                          {QStringLiteral("OwnExactly"), own + QLatin1Char('|')}})) > 0;
+    bool taken = false;
+    onShared([&](db::Transaction& t) { taken = LockStore::takeCustomerLock(t, kundenId, kind, own); });
+    return taken;
 }
 
 bool ConfirmCustomerLock(db::Transaction& transaction, int kundenId, LockKind kind, const QString& own) {
-    if (own.isEmpty())
-        return false;
-    // Writing the row to itself keeps it from any other writer until the
-    // transaction ends.
-    return db::exec(
-               transaction,
-               QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own "
-                              "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own AND \"%1\" = 1")
-                   .arg(flagColumn(kind)),
-               db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("KundenID"), kundenId}})) > 0;
+    return !own.isEmpty() && LockStore::confirmCustomerLock(transaction, kundenId, kind, own);
 }
 
 void ReleaseCustomerLock(int kundenId, LockKind kind, const QString& own) {
     if (own.isEmpty())
         return;
-    // While the customer window or the other kind of window still holds the
-    // row, the holder stays recorded and only the own flag goes.
-    dbMain().execute(QStringLiteral("UPDATE \"tblkunden\" SET \"%1\" = 0, \"IPAdresse\" = CASE "
-                                    "WHEN \"LockKu\" = 1 OR \"%2\" = 1 THEN \"IPAdresse\" ELSE :Free END "
-                                    "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own")
-                         .arg(flagColumn(kind), otherFlagColumn(kind)),
-                     db::Params::named({{QStringLiteral("Free"), kFree},
-                                        {QStringLiteral("KundenID"), kundenId},
-                                        {QStringLiteral("Own"), own}}));
+    onShared([&](db::Transaction& t) { LockStore::releaseCustomerLock(t, kundenId, kind, own); });
 }
 
 std::optional<int> PlantLockCustomer(int anlId) {
-    db::Transaction transaction(dbMain(), {.readOnly = true});
-    const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?"), {anlId});
-    transaction.commit();
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.field(0, 0).asInt();
+    return readShared([&](db::Transaction& t) { return LockStore::plantCustomer(t, anlId); });
 }
 
 void ClearCustomerLock(int kundenId) {
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "
-                       "WHERE \"KundenID\" = ?"),
-        {kFree, kundenId});
+    onShared([&](db::Transaction& t) { LockStore::clearCustomerLock(t, kundenId); });
 }
 
 bool TakeSettingsLock(const QString& own) {
     if (own.isEmpty())
         return false;
-    return changedRows(QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
-                                      "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" IN (:Free, :Own)"),
-                       db::Params::named({{QStringLiteral("Own"), own},
-                                          {QStringLiteral("Row"), kSettingsRow},
-                                          {QStringLiteral("Free"), kFree}})) > 0;
+    bool taken = false;
+    onShared([&](db::Transaction& t) { taken = LockStore::takeSettingsLock(t, own); });
+    return taken;
 }
 
 bool ConfirmSettingsLock(db::Transaction& transaction, const QString& own) {
-    if (own.isEmpty())
-        return false;
-    return db::exec(
-               transaction,
-               QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
-                              "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" = :Own"),
-               db::Params::named({{QStringLiteral("Own"), own}, {QStringLiteral("Row"), kSettingsRow}})) > 0;
+    return !own.isEmpty() && LockStore::confirmSettingsLock(transaction, own);
 }
 
 void ReleaseSettingsLock(const QString& own) {
     if (own.isEmpty())
         return;
-    dbMain().execute(QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? "
-                                    "WHERE \"Beschreibung\" = ? AND \"Wert_String\" = ?"),
-                     {kFree, kSettingsRow, own});
+    onShared([&](db::Transaction& t) { LockStore::releaseSettingsLock(t, own); });
 }
 
 void ClearSettingsLock() {
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = ? WHERE \"Beschreibung\" = ?"),
-        {kFree, kSettingsRow});
+    onShared([](db::Transaction& t) { LockStore::clearSettingsLock(t); });
 }
 
 void ClearPlantLock(int anlId) {
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0 "
-                       "WHERE \"KundenID\" = (SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?)"),
-        {kFree, anlId});
+    onShared([&](db::Transaction& t) { LockStore::clearPlantLock(t, anlId); });
 }
 
 void ClearAllCustomerLocks() {
-    dbMain().execute(
-        QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = ?, \"LockAn\" = 0, \"LockWa\" = 0"),
-        {kFree});
+    onShared([](db::Transaction& t) { LockStore::clearAllCustomerLocks(t); });
 }
 
 std::vector<LockedPlant> LockedPlants() {
-    db::Transaction transaction(dbMain(), {.readOnly = true});
-    const db::Dataset rows = db::select(
-        transaction,
-        QStringLiteral(
-            "SELECT anl.\"AnlID\", erl.\"ErlaubnisNr\", vk.\"KennNrGemeinde\", anl.\"Ort\", "
-            "anl.\"Strasse\", anl.\"HausNr\", kunde.\"IPAdresse\", kunde.\"LockAn\", kunde.\"LockWa\" "
-            "FROM \"tblanl\" anl "
-            "JOIN \"tblkunden\" kunde ON kunde.\"KundenID\" = anl.\"KundenID\" "
-            "LEFT JOIN \"tblanl_erlaubnis\" erl ON erl.\"AnlID\" = anl.\"AnlID\" "
-            "LEFT JOIN \"tblanl_vk\" vk ON vk.\"AnlID\" = anl.\"AnlID\" AND vk.\"VKNummer\" = 1 "
-            "WHERE kunde.\"IPAdresse\" <> '' AND kunde.\"IPAdresse\" <> ?"),
-        {kFree});
-    transaction.commit();
-    std::vector<LockedPlant> plants;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const auto text = [&](int column) { return rows.field(row, column).asString(); };
-        plants.push_back({text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
-    }
-    return plants;
+    return readShared([](db::Transaction& t) { return LockStore::lockedPlants(t); });
 }
 
 std::optional<QSet<QString>> ConnectedLockHolders() {
@@ -215,13 +148,8 @@ std::optional<QSet<QString>> ConnectedLockHolders() {
 }
 
 QString SettingsLockHolder() {
-    db::Transaction transaction(dbMain(), {.readOnly = true});
-    const db::Dataset rows =
-        db::select(transaction,
-                   QStringLiteral("SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = ?"),
-                   {kSettingsRow});
-    transaction.commit();
-    return rows.isEmpty() ? QString() : rows.field(0, 0).asString();
+    return readShared([](db::Transaction& t) { return LockStore::settingsLockHolder(t); })
+        .value_or(QString());
 }
 
 } // namespace k4::core

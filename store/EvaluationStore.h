@@ -1,8 +1,8 @@
 #pragma once
 
-// What the evaluation chart reads: the plants it offers and the chemical
-// oxygen demand of a plant's samples per maintenance. The caller owns the
-// transaction.
+// What the evaluations read: the plants the chart offers, the chemical oxygen
+// demand (COD) of a plant's samples per maintenance, and the figures of the
+// evaluation by plant type. The caller owns the transaction.
 
 #include <QString>
 #include <QStringList>
@@ -29,5 +29,24 @@ struct CodSample {
 
 // The plant's maintenances with a sample row, ordered by their date as a date.
 std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId);
+
+// The figures of one biological process type; the type of a plant is that of
+// its biological stage 1.
+struct PlantTypeCount {
+    int typeId = 0; // DefAnlTypenID
+    QString name;
+    qint64 plantCount = 0;       // plants with maintenances
+    qint64 maintenanceCount = 0; // their maintenances
+    qint64 measuredCount = 0;    // maintenances whose sample has a COD value
+};
+
+class EvaluationStore {
+public:
+    // Every process type that has maintenances, by its sort number.
+    static std::vector<PlantTypeCount> plantTypeCounts(db::Transaction& transaction);
+    // The COD value at a 0-based position of the type's ascending measured
+    // values; none past the last.
+    static std::optional<double> codValueAt(db::Transaction& transaction, int typeId, int position);
+};
 
 } // namespace k4::store

@@ -52,8 +52,8 @@ bool LockStore::confirmCustomerLock(db::Transaction& transaction, int kundenId, 
                     QStringLiteral("UPDATE \"tblkunden\" SET \"IPAdresse\" = :Own "
                                    "WHERE \"KundenID\" = :KundenID AND \"IPAdresse\" = :Own AND %1 = 1")
                         .arg(db::quoteIdentifier(flagColumn(kind))),
-                    db::Params::named({{QStringLiteral("Own"), holder},
-                                       {QStringLiteral("KundenID"), kundenId}})) > 0;
+                    db::Params::named(
+                        {{QStringLiteral("Own"), holder}, {QStringLiteral("KundenID"), kundenId}})) > 0;
 }
 
 void LockStore::releaseCustomerLock(db::Transaction& transaction, int kundenId, LockKind kind,
@@ -131,8 +131,8 @@ bool LockStore::confirmSettingsLock(db::Transaction& transaction, const QString&
     return db::exec(transaction,
                     QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_String\" = :Own "
                                    "WHERE \"Beschreibung\" = :Row AND \"Wert_String\" = :Own"),
-                    db::Params::named({{QStringLiteral("Own"), holder}, {QStringLiteral("Row"), kSettingsRow}})) >
-           0;
+                    db::Params::named(
+                        {{QStringLiteral("Own"), holder}, {QStringLiteral("Row"), kSettingsRow}})) > 0;
 }
 
 void LockStore::releaseSettingsLock(db::Transaction& transaction, const QString& holder) {
