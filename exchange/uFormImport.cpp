@@ -301,7 +301,7 @@ int TfrmImport::LockDB(bool lock) {
 void TfrmImport::FixDB() {
     try {
         db::Transaction transaction(ImportDatabase.Database);
-        store::ReplaceOldAssociationCodes(transaction, AssociationCodeMap::entries());
+        store::ImportStore::replaceOldAssociationCodes(transaction, AssociationCodeMap::entries());
         transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);

@@ -27,7 +27,7 @@ const QString kCodAtPosition = QStringLiteral(
 
 } // namespace
 
-std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction) {
+std::vector<QStringList> EvaluationStore::plants(db::Transaction& transaction) {
     const db::Dataset rows = db::select(
         transaction,
         QStringLiteral(
@@ -36,18 +36,18 @@ std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction) {
             "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
             "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
             "ORDER BY e.\"ErlaubnisNr\""));
-    std::vector<QStringList> plants;
-    plants.reserve(rows.rowCount());
+    std::vector<QStringList> list;
+    list.reserve(rows.rowCount());
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList texts;
         for (int column = 0; column < rows.columnCount(); ++column)
             texts.append(rows.field(row, column).asString());
-        plants.push_back(texts);
+        list.push_back(texts);
     }
-    return plants;
+    return list;
 }
 
-std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId) {
+std::vector<CodSample> EvaluationStore::codSamples(db::Transaction& transaction, int anlId) {
     const db::Dataset rows =
         db::select(transaction,
                    QStringLiteral("SELECT p.\"P_CSB\", w.\"Wartungstermin\" FROM \"tblwrt\" w "

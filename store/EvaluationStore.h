@@ -16,19 +16,12 @@ class Transaction;
 
 namespace k4::store {
 
-// The plants with a permit row and a chamber row 1, by permit number; each
-// row holds ErlaubnisNr, KennNrGemeinde, Ort, Strasse, HausNr and AnlID as texts.
-std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction);
-
 // One maintenance of a plant that has a sample row.
 struct CodSample {
     QString maintenanceDate;   // Wartungstermin as stored
     std::optional<double> cod; // P_CSB; empty for NULL
     QString codText;           // P_CSB as the windows show it; empty for NULL
 };
-
-// The plant's maintenances with a sample row, ordered by their date as a date.
-std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId);
 
 // The figures of one biological process type; the type of a plant is that of
 // its biological stage 1.
@@ -42,6 +35,11 @@ struct PlantTypeCount {
 
 class EvaluationStore {
 public:
+    // The plants with a permit row and a chamber row 1, by permit number; each
+    // row holds ErlaubnisNr, KennNrGemeinde, Ort, Strasse, HausNr and AnlID as texts.
+    static std::vector<QStringList> plants(db::Transaction& transaction);
+    // The plant's maintenances with a sample row, ordered by their date as a date.
+    static std::vector<CodSample> codSamples(db::Transaction& transaction, int anlId);
     // Every process type that has maintenances, by its sort number.
     static std::vector<PlantTypeCount> plantTypeCounts(db::Transaction& transaction);
     // The COD value at a 0-based position of the type's ascending measured

@@ -17,7 +17,7 @@ const QString kReplaceCode =
 
 } // namespace
 
-int ReplaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap) {
+int ImportStore::replaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap) {
     db::Query replace(transaction, kReplaceCode);
     int changed = 0;
     for (const auto& [code, id] : codeMap) {

@@ -15,6 +15,9 @@ namespace k4::store {
 // Replaces the association of every chamber row whose association is not one
 // of its plant's state (by the permit row) and is an old code of the map by the
 // code's new id; every other association stays. The number of rows changed.
-int ReplaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap);
+class ImportStore {
+public:
+    static int replaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap);
+};
 
 } // namespace k4::store

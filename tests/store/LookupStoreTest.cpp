@@ -104,7 +104,7 @@ TEST_F(LookupStoreTest, PlantChooserPermitNumbersAndCountFollowThePlants) {
     int anlId = 0;
     {
         db::Transaction transaction(*admin);
-        anlId = CreatePlantRecord(transaction);
+        anlId = PlantCreation::create(transaction);
         transaction.commit();
     }
     run(*admin, "UPDATE \"tblanl\" SET \"Ort\" = 'Kelheim', \"HausNr\" = '3a' WHERE \"AnlID\" = ?", {anlId});
