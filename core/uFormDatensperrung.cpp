@@ -1,7 +1,7 @@
 #include "uFormDatensperrung.h"
 
+#include "RecordLocks.h"
 #include "uFormDialog.h"
-#include "uLocks.h"
 #include "uMain.h"
 #include "uMisc.h"
 

@@ -1,13 +1,13 @@
 #include "uMain.h"
 
+#include "ScreenShot.h"
+#include "SystemSettings.h"
+#include "WebLinks.h"
 #include "uConfig.h"
 #include "uFormDialog.h"
 #include "uFormSplashScreen.h"
 #include "uMisc.h"
 #include "uMutex.h"
-#include "uScreenShot.h"
-#include "uSystemSettings.h"
-#include "uWebLinks.h"
 
 #include "store/LookupStore.h"
 #include "store/SystemStore.h"
@@ -1007,12 +1007,12 @@ void TfrmMain::Seiteeinrichten1Click() {
 }
 
 void TfrmMain::Rechtsquellen1Click() {
-    ShellOpen(TWebLinks::Load().LegalSourcesPage());
+    ShellOpen(WebLinks::Load().LegalSourcesPage());
 }
 
 // ---- Program entry --------------------------------------------------------
 
-std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegistration& registerWindows) {
+std::unique_ptr<TfrmMain> StartProgram(InstanceGuard& guard, const WindowRegistration& registerWindows) {
     if (!guard.Claim())
         return nullptr;
     // Qt's own dialogs (files, printing) speak German as the program does.
@@ -1045,7 +1045,7 @@ std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegist
 
 int ProgramEntry(const WindowRegistration& registerWindows) {
     try {
-        TInstanceGuard guard;
+        InstanceGuard guard;
         const std::unique_ptr<TfrmMain> main = StartProgram(guard, registerWindows);
         if (!main)
             return 0;

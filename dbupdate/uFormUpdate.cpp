@@ -4,12 +4,12 @@
 #include "MigrationSteps.h"
 #include "UpdateStore.h"
 
+#include "core/SystemSettings.h"
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
 #include "core/uFormSplashScreen.h"
 #include "core/uMisc.h"
 #include "core/uMutex.h"
-#include "core/uSystemSettings.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
@@ -347,7 +347,7 @@ void TfrmUpdate::agbFortfahrenClick() {
 
 bool TfrmUpdate::beginRun(const QString& runTitle, QString& version) {
     QString date;
-    k4::core::TUpdateConfiguration configuration;
+    k4::core::UpdateConfiguration configuration;
     try {
         configuration.Load();
         ZunksDBInfo(version, date);
@@ -550,7 +550,7 @@ void TfrmUpdate::ZunksDBInfo(QString& version, QString& date) {
         date = kNoDate;
 }
 
-std::unique_ptr<TfrmUpdate> StartProgram(k4::core::TInstanceGuard& guard) {
+std::unique_ptr<TfrmUpdate> StartProgram(k4::core::InstanceGuard& guard) {
     if (!guard.Claim())
         return nullptr;
     auto window = std::make_unique<TfrmUpdate>();
@@ -577,7 +577,7 @@ std::unique_ptr<TfrmUpdate> StartProgram(k4::core::TInstanceGuard& guard) {
 
 int ProgramEntry() {
     try {
-        k4::core::TInstanceGuard guard(QString::fromLatin1(kInstanceGuardName));
+        k4::core::InstanceGuard guard(QString::fromLatin1(kInstanceGuardName));
         const std::unique_ptr<TfrmUpdate> window = StartProgram(guard);
         if (!window)
             return 0;

@@ -3,8 +3,8 @@
 #include "ChecklistOptionRules.h"
 #include "MaintenancePageFields.h"
 
+#include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
-#include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

@@ -1,4 +1,4 @@
-#include "uSystemSettings.h"
+#include "SystemSettings.h"
 
 #include "uMisc.h"
 

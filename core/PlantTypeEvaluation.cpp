@@ -1,4 +1,4 @@
-#include "uPlantTypeEvaluation.h"
+#include "PlantTypeEvaluation.h"
 
 #include "uConfig.h"
 #include "uMisc.h"

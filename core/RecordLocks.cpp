@@ -1,4 +1,4 @@
-#include "uLocks.h"
+#include "RecordLocks.h"
 
 #include "uMisc.h"
 
