@@ -233,7 +233,7 @@ void TestData() {
     configuration.Save();
 }
 
-void TUpdateConfiguration::Load() {
+void UpdateConfiguration::Load() {
     ProgramVersion = FileVersionText();
     VersionComment = FileVersionComment();
     const k4::sys::IniFile ini = loadedFile();
@@ -246,7 +246,7 @@ void TUpdateConfiguration::Load() {
     ServerPort = value(QStringLiteral("Network"), QStringLiteral("ServerPort"));
 }
 
-QString TUpdateConfiguration::value(const QString& section, const QString& key) const {
+QString UpdateConfiguration::value(const QString& section, const QString& key) const {
     return m_values.value(updateToolKey(section, key));
 }
 

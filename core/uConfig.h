@@ -58,7 +58,7 @@ void RepairCoordinates(TConfiguration& configuration);
 
 // The update tool's older reader of the same file: no [Paths] keys and no
 // save. Keys that only it reads are never written by the main program.
-class TUpdateConfiguration {
+class UpdateConfiguration {
 public:
     QString ProgramVersion;
     QString VersionComment;

@@ -1,11 +1,11 @@
 #include "uCoreWindows.h"
 
+#include "PlantTypeEvaluation.h"
 #include "uFormAbout.h"
 #include "uFormDatensperrung.h"
 #include "uFormEinstellungen.h"
 #include "uMain.h"
 #include "uMaintenance.h"
-#include "uPlantTypeEvaluation.h"
 
 namespace k4::core {
 

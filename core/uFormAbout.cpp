@@ -1,15 +1,15 @@
 #include "uFormAbout.h"
 
 #include "SystemInformation.h"
+#include "SystemSettings.h"
 #include "uConfig.h"
 #include "uMain.h"
 #include "uMisc.h"
 #include "uReports.h"
-#include "uSystemSettings.h"
 
+#include "WebLinks.h"
 #include "platform/db/EventGuard.h"
 #include "platform/sys/ProgramFolder.h"
-#include "uWebLinks.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -206,7 +206,7 @@ void TfrmAbout::showEvent(QShowEvent* event) {
 }
 
 void TfrmAbout::lblMervoClick() {
-    ShellOpen(TWebLinks::Load().FirmSite);
+    ShellOpen(WebLinks::Load().FirmSite);
 }
 
 int PrepareSystemReport(TReports& runner, SystemReportOrigin origin) {

@@ -1,7 +1,7 @@
 #include "uFormDatensperrung.h"
 
+#include "RecordLocks.h"
 #include "uFormDialog.h"
-#include "uLocks.h"
 #include "uMain.h"
 #include "uMisc.h"
 
@@ -34,25 +34,29 @@ const QString kUnlockWarning = QStringLiteral(
 
 // The grid's columns and the field of a listed plant each shows; the last
 // column shows whether the holder is still connected to the database.
+QString flagText(const std::optional<qint64>& flag) {
+    return flag ? QString::number(*flag) : QString();
+}
+
 struct GridColumn {
     const char* caption;
     int width;
-    QString LockedPlant::*field;
+    QString (*text)(const LockedPlant&);
 };
 constexpr int kIdColumn = 0;
 constexpr int kPlantColumn = 7;       // LockAn, a check box
 constexpr int kMaintenanceColumn = 8; // LockWa, a check box
 constexpr int kConnectionColumn = 9;
 const std::array<GridColumn, 10> kColumns{{
-    {"[id]", 0, &LockedPlant::anlId},
-    {"Erlaubnisnr.", 96, &LockedPlant::permitNumber},
-    {"Gemeindekennnr.", 118, &LockedPlant::municipalityCode},
-    {"Ort", 80, &LockedPlant::town},
-    {"Straße", 40, &LockedPlant::street},
-    {"Hausnr.", 90, &LockedPlant::houseNumber},
-    {"IP-Adresse", 118, &LockedPlant::holder},
-    {"Anla", 34, &LockedPlant::plantFlag},
-    {"Wart", 34, &LockedPlant::maintenanceFlag},
+    {"[id]", 0, [](const LockedPlant& p) { return QString::number(p.anlId); }},
+    {"Erlaubnisnr.", 96, [](const LockedPlant& p) { return p.permitNumber; }},
+    {"Gemeindekennnr.", 118, [](const LockedPlant& p) { return p.municipalityCode; }},
+    {"Ort", 80, [](const LockedPlant& p) { return p.town; }},
+    {"Straße", 40, [](const LockedPlant& p) { return p.street; }},
+    {"Hausnr.", 90, [](const LockedPlant& p) { return p.houseNumber; }},
+    {"IP-Adresse", 118, [](const LockedPlant& p) { return p.holder; }},
+    {"Anla", 34, [](const LockedPlant& p) { return flagText(p.plantFlag); }},
+    {"Wart", 34, [](const LockedPlant& p) { return flagText(p.maintenanceFlag); }},
     {"Verbindung", 80, nullptr},
 }};
 
@@ -252,7 +256,7 @@ void TfrmDatensperrung::FillGrids() {
     for (std::size_t record = 0; record < plants.size(); ++record) {
         const int row = static_cast<int>(record) + 1;
         for (int column = 0; column < kConnectionColumn; ++column)
-            asgAnlagen->setCellText(row, column, plants[record].*kColumns[column].field);
+            asgAnlagen->setCellText(row, column, kColumns[column].text(plants[record]));
         asgAnlagen->setCellText(row, kConnectionColumn, connectionText(connected, plants[record].holder));
         for (const int column : {kPlantColumn, kMaintenanceColumn}) {
             asgAnlagen->addCheckBox(row, column, asgAnlagen->cellText(row, column) == QLatin1String("1"));

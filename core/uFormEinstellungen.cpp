@@ -1,11 +1,11 @@
 #include "uFormEinstellungen.h"
 
+#include "RecordLocks.h"
+#include "SystemSettings.h"
 #include "uConfig.h"
 #include "uFormDialog.h"
-#include "uLocks.h"
 #include "uMain.h"
 #include "uMisc.h"
-#include "uSystemSettings.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"

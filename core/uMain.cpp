@@ -1,14 +1,16 @@
 #include "uMain.h"
 
+#include "ScreenShot.h"
+#include "SystemSettings.h"
+#include "WebLinks.h"
 #include "uConfig.h"
 #include "uFormDialog.h"
 #include "uFormSplashScreen.h"
 #include "uMisc.h"
 #include "uMutex.h"
-#include "uScreenShot.h"
-#include "uWebLinks.h"
 
 #include "store/LookupStore.h"
+#include "store/SystemStore.h"
 
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
@@ -242,15 +244,6 @@ DialogButton button(const QString& caption, const QString& hint) {
 // usual width: "Einstellungen" is shown whole.
 int captionedWidth(const QToolButton& button) {
     return std::max(kButtonWidthWithCaption, button.sizeHint().width());
-}
-
-// A settings value; a single blank for a missing or empty one.
-QString iniValue(const QString& section, const QString& key) {
-    QString value;
-    OnOwnConnection([&](k4::db::Transaction& transaction) {
-        value = k4::store::LookupStore::iniValue(transaction, section, key);
-    });
-    return value.isEmpty() ? QStringLiteral(" ") : value;
 }
 
 int plantCount() {
@@ -590,8 +583,8 @@ bool TfrmMain::importLockAllowsStart() {
 }
 
 bool TfrmMain::databaseVersionAllowsStart() {
-    const QString version = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
-    const QString date = iniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
+    const QString version = SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
+    const QString date = SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
     if (version == RequiredDBVersion)
         return true;
     const QString text = QStringLiteral("Die verwendete Datenbank ist nicht mehr aktuell.\n") +
@@ -632,8 +625,8 @@ void TfrmMain::checkServerVersion() {
 }
 
 void TfrmMain::checkBackupReminder() {
-    const QString saveAlert = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlert"));
-    const QString lastSave = iniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave"));
+    const QString saveAlert = SystemIniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlert"));
+    const QString lastSave = SystemIniValue(QStringLiteral("Settings"), QStringLiteral("SaveAlertLastSave"));
     const QDate lastSaveDate = QDate::fromString(lastSave, kDateFormat);
     if (!lastSaveDate.isValid()) {
         k4::sys::services().messageBox(
@@ -661,7 +654,7 @@ void TfrmMain::checkBackupReminder() {
     // As every short write of the shared connection: a failure is logged, not shown.
     try {
         k4::db::Transaction transaction(dbMain());
-        k4::store::LookupStore::setIniValue(transaction, QStringLiteral("Settings"),
+        k4::store::SystemStore::setIniValue(transaction, QStringLiteral("Settings"),
                                             QStringLiteral("SaveAlertLastSave"), today.toString(kDateFormat));
         transaction.commit();
     } catch (const k4::db::DbError& error) {
@@ -1016,12 +1009,12 @@ void TfrmMain::Seiteeinrichten1Click() {
 }
 
 void TfrmMain::Rechtsquellen1Click() {
-    ShellOpen(TWebLinks::Load().LegalSourcesPage());
+    ShellOpen(WebLinks::Load().LegalSourcesPage());
 }
 
 // ---- Program entry --------------------------------------------------------
 
-std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegistration& registerWindows) {
+std::unique_ptr<TfrmMain> StartProgram(InstanceGuard& guard, const WindowRegistration& registerWindows) {
     if (!guard.Claim())
         return nullptr;
     // Qt's own dialogs (files, printing) speak German as the program does.
@@ -1054,7 +1047,7 @@ std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegist
 
 int ProgramEntry(const WindowRegistration& registerWindows) {
     try {
-        TInstanceGuard guard;
+        InstanceGuard guard;
         const std::unique_ptr<TfrmMain> main = StartProgram(guard, registerWindows);
         if (!main)
             return 0;

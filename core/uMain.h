@@ -26,7 +26,7 @@ class QToolButton;
 namespace k4::core {
 
 class TConfiguration;
-class TInstanceGuard;
+class InstanceGuard;
 
 // The multi-document main window of Klarion4: menus, tool bar, status bar, the
 // background caption, the start-up checks, the commands, the child windows
@@ -183,7 +183,7 @@ TfrmMain* frmMain();
 // registerWindows registers the child windows and commands of the later
 // folders with the new main window before anything is shown.
 using WindowRegistration = std::function<void(TfrmMain&)>;
-std::unique_ptr<TfrmMain> StartProgram(TInstanceGuard& guard, const WindowRegistration& registerWindows = {});
+std::unique_ptr<TfrmMain> StartProgram(InstanceGuard& guard, const WindowRegistration& registerWindows = {});
 
 // The program: StartProgram, then the message loop. Returns the exit code.
 int ProgramEntry(const WindowRegistration& registerWindows = {});

@@ -3,8 +3,8 @@
 #include "uConfig.h"
 #include "uMisc.h"
 
+#include "WebLinks.h"
 #include "platform/text/Codec.h"
-#include "uWebLinks.h"
 
 namespace k4::core {
 
@@ -42,7 +42,7 @@ QString TMaintenance::UpdateCheckAddress(const QString& helpServer, const QStrin
 void TMaintenance::CheckForUpdates() {
     TConfiguration configuration;
     configuration.Load();
-    ShellOpen(UpdateCheckAddress(TWebLinks::Load().HelpServer, configuration.ProgramVersion));
+    ShellOpen(UpdateCheckAddress(WebLinks::Load().HelpServer, configuration.ProgramVersion));
 }
 
 } // namespace k4::core

@@ -8,6 +8,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/text/NumberText.h"
+#include "store/SystemStore.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -129,14 +130,9 @@ db::Connection& dbMain() {
 
 std::optional<bool> ReadImportLock(db::Connection& connection) {
     db::Transaction transaction(connection);
-    const db::Dataset result = db::select(transaction,
-                                          QStringLiteral("SELECT \"Wert_Integer\" FROM \"tblsys_status\" "
-                                                         "WHERE \"Beschreibung\" = ?"),
-                                          {QStringLiteral("SynBlocking")});
+    const std::optional<bool> locked = store::SystemStore::importLocked(transaction);
     transaction.commit();
-    if (result.isEmpty())
-        return std::nullopt;
-    return result.field(0, 0).asInteger() == 1;
+    return locked;
 }
 
 bool ImportExportRunning(db::Connection& connection) {

@@ -29,20 +29,20 @@ QString perUserPath(const QString& name) {
 
 } // namespace
 
-TInstanceGuard::TInstanceGuard(QString name)
+InstanceGuard::InstanceGuard(QString name)
     : m_name(perUserPath(name))
     , m_lock(m_name + QStringLiteral(".lock")) {
     m_lock.setStaleLockTime(0); // a lock whose process is gone is stale at once
 }
 
-TInstanceGuard::~TInstanceGuard() {
+InstanceGuard::~InstanceGuard() {
     if (m_server) {
         m_server->close();
         m_lock.unlock();
     }
 }
 
-bool TInstanceGuard::Claim() {
+bool InstanceGuard::Claim() {
     if (m_server)
         return true;
     if (!m_lock.tryLock(0)) {
@@ -52,11 +52,11 @@ bool TInstanceGuard::Claim() {
     m_server = std::make_unique<QLocalServer>();
     QLocalServer::removeServer(m_name); // a socket file left by a crashed holder
     m_server->listen(m_name);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &TInstanceGuard::acceptRequest);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &InstanceGuard::acceptRequest);
     return true;
 }
 
-void TInstanceGuard::acceptRequest() {
+void InstanceGuard::acceptRequest() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -66,7 +66,7 @@ void TInstanceGuard::acceptRequest() {
     }
 }
 
-void TInstanceGuard::askHolderToRaise() const {
+void InstanceGuard::askHolderToRaise() const {
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kAnswerTimeoutMs))

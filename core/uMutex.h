@@ -14,10 +14,10 @@ namespace k4::core {
 // listens on a local socket of the same name; a second process finds the lock
 // taken, asks the first through the socket to bring its main window to the
 // front, and ends.
-class TInstanceGuard : public QObject {
+class InstanceGuard : public QObject {
 public:
-    explicit TInstanceGuard(QString name = QStringLiteral("MyKlarion4Mutex"));
-    ~TInstanceGuard() override;
+    explicit InstanceGuard(QString name = QStringLiteral("MyKlarion4Mutex"));
+    ~InstanceGuard() override;
 
     // true: no other instance runs and this process now holds the guard.
     // false: another instance runs and has been asked to come to the front.

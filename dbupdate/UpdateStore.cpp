@@ -1,8 +1,10 @@
 #include "UpdateStore.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "store/SystemStore.h"
 
 namespace k4::dbupdate {
 
@@ -37,28 +39,21 @@ StepError::StepError(QString message)
     , m_message(std::move(message)) {
 }
 
-QString DatabaseVersionQuery() {
-    return QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\"='General' AND "
-                          "\"SectionKey\"='DatabaseVersion';");
-}
-
-QString DatabaseDateQuery() {
-    return QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" WHERE \"Section\"='General' AND "
-                          "\"SectionKey\"='DatabaseDate';");
-}
-
 bool ReleaseImportLock(db::Connection& connection) {
-    return connection.execute(
-        QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_Integer\"=0 WHERE \"Beschreibung\"=?"),
-        {QStringLiteral("SynBlocking")});
+    try {
+        db::Transaction transaction(connection);
+        store::SystemStore::clearImportLock(transaction);
+        transaction.commit();
+        return true;
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        return false;
+    }
 }
 
 int OtherAttachmentCount(db::Connection& connection) {
     db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    const db::Dataset rows = db::select(
-        transaction, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                                    "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
-    return static_cast<int>(rows.field(0, 0).asInteger());
+    return store::SystemStore::otherAttachmentCount(transaction);
 }
 
 void RunStatement(db::Connection& connection, const QString& sql, const db::Params& params) {
@@ -90,10 +85,18 @@ bool ColumnExists(db::Connection& connection, const QString& table, const QStrin
 }
 
 void WriteDatabaseVersion(db::Connection& connection, const QString& version, const QString& date) {
-    const QString update =
-        QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? WHERE \"SectionKey\" = ?");
-    RunStatement(connection, update, {version, QStringLiteral("DatabaseVersion")});
-    RunStatement(connection, update, {date, QStringLiteral("DatabaseDate")});
+    const auto write = [&](const QString& key, const QString& value) {
+        try {
+            db::Transaction transaction(connection);
+            store::SystemStore::setIniValueOfKey(transaction, key, value);
+            transaction.commit();
+        } catch (const db::DbError& error) {
+            throw StepError(QStringLiteral("Die Datenbank hat das Schreiben von '") + key +
+                            QStringLiteral("' abgelehnt.\nFehler: ") + error.message().simplified());
+        }
+    };
+    write(QStringLiteral("DatabaseVersion"), version);
+    write(QStringLiteral("DatabaseDate"), date);
 }
 
 std::vector<DefectiveChamber> DefectiveAssociations(db::Connection& connection) {

@@ -2,8 +2,9 @@
 
 // Everything the update tool reads from and writes to the database, apart
 // from the statements of the migration steps themselves (MigrationSteps):
-// the version rows, the import lock, the other attachments, the schema
-// objects a step creates, and the chambers' associations.
+// the version rows, the import lock and the other attachments (through
+// SystemStore, each in a transaction of its own), the schema objects a step
+// creates, and the chambers' associations.
 
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
@@ -26,11 +27,6 @@ public:
 private:
     QString m_message;
 };
-
-// The statements that read the stored version and its date (each a single
-// value; run on a short connection of their own).
-QString DatabaseVersionQuery();
-QString DatabaseDateQuery();
 
 // Sets the import lock 'SynBlocking' back to 0; false when the server refused.
 bool ReleaseImportLock(k4::db::Connection& connection);

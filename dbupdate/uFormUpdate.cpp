@@ -4,6 +4,7 @@
 #include "MigrationSteps.h"
 #include "UpdateStore.h"
 
+#include "core/SystemSettings.h"
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
 #include "core/uFormSplashScreen.h"
@@ -348,7 +349,7 @@ void TfrmUpdate::agbFortfahrenClick() {
 
 bool TfrmUpdate::beginRun(const QString& runTitle, QString& version) {
     QString date;
-    k4::core::TUpdateConfiguration configuration;
+    k4::core::UpdateConfiguration configuration;
     try {
         configuration.Load();
         ZunksDBInfo(version, date);
@@ -543,15 +544,15 @@ void TfrmUpdate::appendToLogFile(const QString& line) {
 }
 
 void TfrmUpdate::ZunksDBInfo(QString& version, QString& date) {
-    version = k4::core::QueryValue(DatabaseVersionQuery());
-    date = k4::core::QueryValue(DatabaseDateQuery());
+    version = k4::core::SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseVersion"));
+    date = k4::core::SystemIniValue(QStringLiteral("General"), QStringLiteral("DatabaseDate"));
     if (version == QStringLiteral(" "))
         version = kNoVersion;
     if (date == QStringLiteral(" "))
         date = kNoDate;
 }
 
-std::unique_ptr<TfrmUpdate> StartProgram(k4::core::TInstanceGuard& guard) {
+std::unique_ptr<TfrmUpdate> StartProgram(k4::core::InstanceGuard& guard) {
     if (!guard.Claim())
         return nullptr;
     auto window = std::make_unique<TfrmUpdate>();
@@ -578,7 +579,7 @@ std::unique_ptr<TfrmUpdate> StartProgram(k4::core::TInstanceGuard& guard) {
 
 int ProgramEntry() {
     try {
-        k4::core::TInstanceGuard guard(QString::fromLatin1(kInstanceGuardName));
+        k4::core::InstanceGuard guard(QString::fromLatin1(kInstanceGuardName));
         const std::unique_ptr<TfrmUpdate> window = StartProgram(guard);
         if (!window)
             return 0;

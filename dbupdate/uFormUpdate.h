@@ -18,7 +18,7 @@ class QProgressBar;
 class QPushButton;
 
 namespace k4::core {
-class TInstanceGuard;
+class InstanceGuard;
 }
 
 namespace k4::dbupdate {
@@ -84,7 +84,7 @@ private:
 
 // The tool's start: the single-instance guard, the window, the splash's
 // server probe, the start checks. Nothing when the program is to end.
-std::unique_ptr<TfrmUpdate> StartProgram(k4::core::TInstanceGuard& guard);
+std::unique_ptr<TfrmUpdate> StartProgram(k4::core::InstanceGuard& guard);
 // Start and message loop; the program's exit code.
 int ProgramEntry();
 

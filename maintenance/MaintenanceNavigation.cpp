@@ -9,7 +9,7 @@
 #include "core/uMisc.h"
 #include "core/uReports.h"
 
-#include "store/MaintenanceRecordStore.h"
+#include "store/MaintenanceStore.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
@@ -93,13 +93,12 @@ void TfrmWartungen::connectCommands() {
 void TfrmWartungen::FillCombo() {
     const int wrtId = shownMaintenanceId();
     db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
-    const std::optional<store::MaintenanceOwner> owner =
-        store::MaintenanceRecordStore::owner(transaction, wrtId);
+    const std::optional<store::MaintenanceOwner> owner = store::MaintenanceStore::owner(transaction, wrtId);
     aedAnlagenID->setText(owner && !owner->anlId.isEmpty() ? owner->anlId : QStringLiteral(" "));
     std::vector<QStringList> rows;
     if (owner && !owner->anlId.isEmpty())
         for (const store::MaintenanceChoice& choice :
-             store::MaintenanceRecordStore::choices(transaction, owner->anlId.toInt()))
+             store::MaintenanceStore::choices(transaction, owner->anlId.toInt()))
             rows.push_back({choice.wrtId, choice.anlId, choice.date});
     transaction.commit();
     cmbAuswahl->setUpdatesEnabled(false);

@@ -5,8 +5,8 @@
 
 #include "MaintenanceWriteValues.h"
 
+#include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
-#include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

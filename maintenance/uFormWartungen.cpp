@@ -3,13 +3,13 @@
 #include "ChecklistOptionRules.h"
 #include "MaintenancePageFields.h"
 
+#include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
-#include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
 #include "store/LookupStore.h"
-#include "store/MaintenanceRecordStore.h"
+#include "store/MaintenanceStore.h"
 
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
@@ -468,8 +468,7 @@ void TfrmWartungen::ReBuildForm() {
 void TfrmWartungen::lookUpOwner() {
     const int wrtId = aedWartungenID->text().trimmed().toInt();
     db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
-    const std::optional<store::MaintenanceOwner> owner =
-        store::MaintenanceRecordStore::owner(transaction, wrtId);
+    const std::optional<store::MaintenanceOwner> owner = store::MaintenanceStore::owner(transaction, wrtId);
     transaction.commit();
     const auto blankWhenEmpty = [](const QString& text) {
         return text.isEmpty() ? QStringLiteral(" ") : text;

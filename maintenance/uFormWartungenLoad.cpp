@@ -3,8 +3,8 @@
 
 #include "uFormWartungen.h"
 
+#include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
-#include "core/uLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

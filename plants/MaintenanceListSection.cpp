@@ -44,9 +44,8 @@ using core::kOkButton;
 using core::ShowDialog;
 using core::StrToIntDef0;
 
-using store::CopyMaintenance;
 using store::LatestMaintenanceDate;
-using store::LatestOtherMaintenance;
+using store::MaintenanceCopy;
 using store::MaintenanceCopyError;
 using store::MaintenanceDateError;
 using store::MaintenanceFrequencyCodes;
@@ -415,7 +414,7 @@ std::optional<QString> MaintenanceListSection::CopyWartung(int newWrtId) {
     try {
         db::Transaction transaction(dbMain());
         const std::optional<int> source =
-            LatestOtherMaintenance(transaction, m_context.shownPlantId(), newWrtId);
+            MaintenanceCopy::latestOther(transaction, m_context.shownPlantId(), newWrtId);
         if (!source) {
             ShowDialog(
                 QStringLiteral("Wartungsdaten nicht übernommen"),
@@ -425,7 +424,7 @@ std::optional<QString> MaintenanceListSection::CopyWartung(int newWrtId) {
                 kOkButton);
             return std::nullopt;
         }
-        CopyMaintenance(transaction, *source, newWrtId);
+        MaintenanceCopy::copy(transaction, *source, newWrtId);
         transaction.commit();
         return std::nullopt;
     } catch (const MaintenanceCopyError& error) {

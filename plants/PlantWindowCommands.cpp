@@ -29,10 +29,9 @@ using core::ShowDialog;
 using core::TConfiguration;
 using core::TReports;
 
-using store::CreatePlantRecord;
-using store::DeletePlantRecord;
 using store::LookupStore;
 using store::MaintenanceStore;
+using store::PlantCreation;
 
 void TfrmAnlagen::ccbBundeslandChange() {
     if (ccbBundesland->isDroppedDown())
@@ -123,7 +122,7 @@ void TfrmAnlagen::agbExportAnlagenClick() {
 int CreatePlantRecordTellingFailure() {
     try {
         db::Transaction transaction(dbMain());
-        const int anlId = CreatePlantRecord(transaction);
+        const int anlId = PlantCreation::create(transaction);
         transaction.commit();
         return anlId;
     } catch (const db::DbError& error) {
@@ -190,7 +189,7 @@ void TfrmAnlagen::agbAnlageLoeschenClick() {
         return;
     try {
         db::Transaction transaction(dbMain());
-        DeletePlantRecord(transaction, anlId);
+        PlantCreation::remove(transaction, anlId);
         transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);

@@ -8,8 +8,8 @@
 #include "MaintenanceListSection.h"
 #include "PlantPageRules.h"
 
+#include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
-#include "core/uLocks.h"
 #include "core/uMisc.h"
 
 #include "store/LookupStore.h"

@@ -4,7 +4,30 @@
 
 namespace k4::store {
 
-std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction) {
+namespace {
+
+const QString kPlantTypeCounts = QStringLiteral(
+    "SELECT def_anl_typen.\"DefAnlTypenID\", def_anl_typen.\"Bezeichnung\", "
+    "COUNT(DISTINCT wrt.\"AnlID\") AS \"AnlCount\", COUNT(wrt.\"WrtID\") AS \"WrtCount\", "
+    "COUNT(probe.\"P_CSB\") AS \"CSBCount\" "
+    "FROM \"tblwrt\" wrt "
+    "JOIN \"tblanl_bio\" anl_bio ON anl_bio.\"AnlID\" = wrt.\"AnlID\" AND anl_bio.\"BioNummer\" = 1 "
+    "JOIN \"tbldef_anl_typen\" def_anl_typen ON def_anl_typen.\"DefAnlTypenID\" = anl_bio.\"DefAnlTypenID\" "
+    "LEFT JOIN \"tblwrt_probe\" probe ON probe.\"WrtID\" = wrt.\"WrtID\" "
+    "GROUP BY def_anl_typen.\"DefAnlTypenID\", def_anl_typen.\"Bezeichnung\", def_anl_typen.\"SortierNr\" "
+    "ORDER BY def_anl_typen.\"SortierNr\" ASC");
+
+// Only samples with a COD value are ranked.
+const QString kCodAtPosition = QStringLiteral(
+    "SELECT FIRST 1 SKIP (?) probe.\"P_CSB\" FROM \"tblwrt_probe\" probe "
+    "JOIN \"tblwrt\" wrt ON wrt.\"WrtID\" = probe.\"WrtID\" "
+    "JOIN \"tblanl_bio\" anl_bio ON anl_bio.\"AnlID\" = wrt.\"AnlID\" AND anl_bio.\"BioNummer\" = 1 "
+    "WHERE anl_bio.\"DefAnlTypenID\" = ? AND probe.\"P_CSB\" IS NOT NULL "
+    "ORDER BY probe.\"P_CSB\" ASC");
+
+} // namespace
+
+std::vector<QStringList> EvaluationStore::plants(db::Transaction& transaction) {
     const db::Dataset rows = db::select(
         transaction,
         QStringLiteral(
@@ -13,18 +36,18 @@ std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction) {
             "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
             "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
             "ORDER BY e.\"ErlaubnisNr\""));
-    std::vector<QStringList> plants;
-    plants.reserve(rows.rowCount());
+    std::vector<QStringList> list;
+    list.reserve(rows.rowCount());
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList texts;
         for (int column = 0; column < rows.columnCount(); ++column)
             texts.append(rows.field(row, column).asString());
-        plants.push_back(texts);
+        list.push_back(texts);
     }
-    return plants;
+    return list;
 }
 
-std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId) {
+std::vector<CodSample> EvaluationStore::codSamples(db::Transaction& transaction, int anlId) {
     const db::Dataset rows =
         db::select(transaction,
                    QStringLiteral("SELECT p.\"P_CSB\", w.\"Wartungstermin\" FROM \"tblwrt\" w "
@@ -39,6 +62,22 @@ std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId) {
         samples.push_back({rows.field(row, 1).asString(), cod.number(), cod.asString()});
     }
     return samples;
+}
+
+std::vector<PlantTypeCount> EvaluationStore::plantTypeCounts(db::Transaction& transaction) {
+    const db::Dataset rows = db::select(transaction, kPlantTypeCounts);
+    std::vector<PlantTypeCount> counts;
+    counts.reserve(static_cast<std::size_t>(rows.rowCount()));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        counts.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).text().value_or(QString()),
+                          rows.field(row, 2).asInteger(), rows.field(row, 3).asInteger(),
+                          rows.field(row, 4).asInteger()});
+    return counts;
+}
+
+std::optional<double> EvaluationStore::codValueAt(db::Transaction& transaction, int typeId, int position) {
+    const db::Dataset rows = db::select(transaction, kCodAtPosition, {position, typeId});
+    return rows.isEmpty() ? std::nullopt : rows.field(0, 0).number();
 }
 
 } // namespace k4::store

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the evaluation chart reads: the plants it offers and the chemical
-// oxygen demand of a plant's samples per maintenance. The caller owns the
-// transaction.
+// What the evaluations read: the plants the chart offers, the chemical oxygen
+// demand (COD) of a plant's samples per maintenance, and the figures of the
+// evaluation by plant type. The caller owns the transaction.
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +16,6 @@ class Transaction;
 
 namespace k4::store {
 
-// The plants with a permit row and a chamber row 1, by permit number; each
-// row holds ErlaubnisNr, KennNrGemeinde, Ort, Strasse, HausNr and AnlID as texts.
-std::vector<QStringList> readEvaluationPlants(db::Transaction& transaction);
-
 // One maintenance of a plant that has a sample row.
 struct CodSample {
     QString maintenanceDate;   // Wartungstermin as stored
@@ -27,8 +23,29 @@ struct CodSample {
     QString codText;           // P_CSB as the windows show it; empty for NULL
 };
 
-// The plant's maintenances with a sample row, ordered by their date as a date;
-// those whose date text is no date come last.
-std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId);
+// The figures of one biological process type; the type of a plant is that of
+// its biological stage 1.
+struct PlantTypeCount {
+    int typeId = 0; // DefAnlTypenID
+    QString name;
+    qint64 plantCount = 0;       // plants with maintenances
+    qint64 maintenanceCount = 0; // their maintenances
+    qint64 measuredCount = 0;    // maintenances whose sample has a COD value
+};
+
+class EvaluationStore {
+public:
+    // The plants with a permit row and a chamber row 1, by permit number; each
+    // row holds ErlaubnisNr, KennNrGemeinde, Ort, Strasse, HausNr and AnlID as texts.
+    static std::vector<QStringList> plants(db::Transaction& transaction);
+    // The plant's maintenances with a sample row, ordered by their date as a
+    // date; those whose date text is no date come last.
+    static std::vector<CodSample> codSamples(db::Transaction& transaction, int anlId);
+    // Every process type that has maintenances, by its sort number.
+    static std::vector<PlantTypeCount> plantTypeCounts(db::Transaction& transaction);
+    // The COD value at a 0-based position of the type's ascending measured
+    // values; none past the last.
+    static std::optional<double> codValueAt(db::Transaction& transaction, int typeId, int position);
+};
 
 } // namespace k4::store

@@ -7,14 +7,6 @@ namespace k4::store {
 
 namespace {
 
-const QString kApplicationUser = QStringLiteral("APPLICATION");
-
-const QString kCountConnections =
-    QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$USER = ? AND MON$SYSTEM_FLAG = 0");
-
-const QString kSetLock =
-    QStringLiteral("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = ? WHERE \"Beschreibung\" = ?");
-
 const QString kReplaceCode =
     QStringLiteral("UPDATE \"tblanl_vk\" anl_vk SET anl_vk.\"DefVerbaendeID\" = ? "
                    "WHERE anl_vk.\"DefVerbaendeID\" = ? AND anl_vk.\"DefVerbaendeID\" NOT IN ("
@@ -25,15 +17,7 @@ const QString kReplaceCode =
 
 } // namespace
 
-int CountApplicationConnections(db::Transaction& transaction) {
-    return db::select(transaction, kCountConnections, {kApplicationUser}).field(0, 0).asInt();
-}
-
-void SetImportLock(db::Transaction& transaction, bool locked) {
-    db::exec(transaction, kSetLock, {locked ? 1 : 0, QStringLiteral("SynBlocking")});
-}
-
-int ReplaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap) {
+int ImportStore::replaceOldAssociationCodes(db::Transaction& transaction, const std::map<int, int>& codeMap) {
     db::Query replace(transaction, kReplaceCode);
     int changed = 0;
     for (const auto& [code, id] : codeMap) {

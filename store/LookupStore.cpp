@@ -130,20 +130,4 @@ bool LookupStore::permitNumberTaken(db::Transaction& transaction, const QString&
                 .isEmpty();
 }
 
-QString LookupStore::iniValue(db::Transaction& transaction, const QString& section, const QString& key) {
-    const db::Dataset data = db::select(transaction,
-                                        QStringLiteral("SELECT \"SectionValue\" FROM \"tblsys_ini\" "
-                                                       "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-                                        {section, key});
-    return data.isEmpty() ? QString() : data.field(0, 0).asString();
-}
-
-void LookupStore::setIniValue(db::Transaction& transaction, const QString& section, const QString& key,
-                              const QString& value) {
-    db::exec(transaction,
-             QStringLiteral("UPDATE \"tblsys_ini\" SET \"SectionValue\" = ? "
-                            "WHERE \"Section\" = ? AND \"SectionKey\" = ?"),
-             {value, section, key});
-}
-
 } // namespace k4::store

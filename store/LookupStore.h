@@ -2,7 +2,7 @@
 
 // The lookup lists and single values that the windows show: states, water
 // authorities, municipalities, associations, process types, chamber operators,
-// the rows of the plant chooser, the program's settings rows and a few counts.
+// the rows of the plant chooser and a few counts.
 // Rows travel as plain structs; texts as the database gives them (empty for
 // NULL). The caller owns the transaction.
 
@@ -89,12 +89,6 @@ public:
     static QString permitNumber(k4::db::Transaction& transaction, int anlId);
     // Whether some plant's permit carries the number.
     static bool permitNumberTaken(k4::db::Transaction& transaction, const QString& number);
-
-    // A value of the settings table; empty when the row is missing.
-    static QString iniValue(k4::db::Transaction& transaction, const QString& section, const QString& key);
-    // Changes an existing value of the settings table; a missing row stays missing.
-    static void setIniValue(k4::db::Transaction& transaction, const QString& section, const QString& key,
-                            const QString& value);
 };
 
 } // namespace k4::store

@@ -134,7 +134,7 @@ MaintenanceCopyError::MaintenanceCopyError(const QString& text)
                     .arg(text)) {
 }
 
-std::vector<CopiedTable> copiedTables() {
+std::vector<CopiedTable> MaintenanceCopy::tables() {
     return {
         {QStringLiteral("tblwrt"),
          {},
@@ -151,7 +151,7 @@ std::vector<CopiedTable> copiedTables() {
     };
 }
 
-std::optional<int> LatestOtherMaintenance(db::Transaction& transaction, int anlId, int newWrtId) {
+std::optional<int> MaintenanceCopy::latestOther(db::Transaction& transaction, int anlId, int newWrtId) {
     const db::Dataset rows = db::select(
         transaction,
         QStringLiteral(
@@ -177,8 +177,8 @@ std::optional<int> LatestOtherMaintenance(db::Transaction& transaction, int anlI
     return bestId;
 }
 
-void CopyMaintenance(db::Transaction& transaction, int sourceWrtId, int targetWrtId) {
-    for (const CopiedTable& table : copiedTables())
+void MaintenanceCopy::copy(db::Transaction& transaction, int sourceWrtId, int targetWrtId) {
+    for (const CopiedTable& table : tables())
         copyTable(transaction, table, sourceWrtId, targetWrtId);
 }
 

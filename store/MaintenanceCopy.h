@@ -27,10 +27,6 @@ struct CopiedTable {
     QStringList columns;
 };
 
-// Every table and column the copy writes, in the order of writing; the
-// checklist columns come from the checklist catalogue.
-std::vector<CopiedTable> copiedTables();
-
 // A copy that cannot choose its source because a stored maintenance date is no
 // date. Thrown before anything is written, so the caller rolls back and tells
 // the user `message()`; `text()` is the stored date text.
@@ -43,14 +39,19 @@ private:
     QString m_message;
 };
 
-// The plant's latest-dated maintenance other than the new one; among several
-// of the same date the first in the order of WrtID; the first other
-// maintenance read wins over the start date 01.01.1960 whatever its date.
-// Nothing when the plant has no other maintenance. A stored date that is no
-// date throws MaintenanceCopyError.
-std::optional<int> LatestOtherMaintenance(k4::db::Transaction& transaction, int anlId, int newWrtId);
-
-// Writes the copied columns of the source maintenance over those of the target.
-void CopyMaintenance(k4::db::Transaction& transaction, int sourceWrtId, int targetWrtId);
+class MaintenanceCopy {
+public:
+    // Every table and column the copy writes, in the order of writing; the
+    // checklist columns come from the checklist catalogue.
+    static std::vector<CopiedTable> tables();
+    // The plant's latest-dated maintenance other than the new one; among several
+    // of the same date the first in the order of WrtID; the first other
+    // maintenance read wins over the start date 01.01.1960 whatever its date.
+    // Nothing when the plant has no other maintenance. A stored date that is no
+    // date throws MaintenanceCopyError.
+    static std::optional<int> latestOther(k4::db::Transaction& transaction, int anlId, int newWrtId);
+    // Writes the copied columns of the source maintenance over those of the target.
+    static void copy(k4::db::Transaction& transaction, int sourceWrtId, int targetWrtId);
+};
 
 } // namespace k4::store

@@ -34,6 +34,14 @@ void insertNumbered(db::Transaction& transaction, const NumberedRows& rows, cons
         insert.run({maintenance.kundenId, maintenance.anlId, wrtId, number, present[number - 1] ? 1 : 0});
 }
 
+// Sorts rows newest first by their date read as a date; rows of equal dates
+// keep their order (by id, as read), dates that are no date come last.
+template <typename Row> void sortNewestFirst(std::vector<Row>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& left, const Row& right) {
+        return text::newerDateText(left.date, right.date);
+    });
+}
+
 } // namespace
 
 MaintenanceDateError::MaintenanceDateError(const QString& text)
@@ -70,11 +78,31 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
     for (int row = 0; row < rows.rowCount(); ++row)
         entries.push_back({rows.field(row, 0).asString(), rows.field(row, 1).asString(),
                            ratingText(rows.field(row, 2).value()), rows.field(row, 3).asInt()});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const MaintenanceListEntry& left, const MaintenanceListEntry& right) {
-                         return text::newerDateText(left.date, right.date);
-                     });
+    sortNewestFirst(entries);
     return entries;
+}
+
+std::vector<MaintenanceChoice> MaintenanceStore::choices(db::Transaction& transaction, int anlId) {
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT \"WrtID\", \"AnlID\", \"Wartungstermin\" "
+                                  "FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
+                   {anlId});
+    std::vector<MaintenanceChoice> choices;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        choices.push_back(
+            {rows.field(row, 0).asString(), rows.field(row, 1).asString(), rows.field(row, 2).asString()});
+    sortNewestFirst(choices);
+    return choices;
+}
+
+std::optional<MaintenanceOwner> MaintenanceStore::owner(db::Transaction& transaction, int wrtId) {
+    const db::Dataset rows = db::select(
+        transaction, QStringLiteral("SELECT \"AnlID\", \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?"),
+        {wrtId});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return MaintenanceOwner{rows.field(0, 0).asString(), rows.field(0, 1).asString()};
 }
 
 QStringList MaintenanceStore::dates(db::Transaction& transaction, int anlId) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The maintenances of one plant as the plant window handles them: the list
-// with date, technician and rating, creating a maintenance with all its rows,
-// deleting one, the dates and the stored rating. The window passes a
-// transaction; creating and deleting are all or nothing within it.
+// The maintenances of one plant: the plant window's list with date,
+// technician and rating, the maintenance window's selector and the owner of a
+// maintenance, creating a maintenance with all its rows, deleting one, the
+// dates and the stored rating. The caller passes a transaction; creating and
+// deleting are all or nothing within it.
 
 #include <QDate>
 #include <QString>
@@ -26,6 +27,20 @@ struct MaintenanceListEntry {
     QString technician; // Wartungsbeauftragter
     QString rating;     // "ohne Mängel", "leichte Mängel", "schwere Mängel" or empty
     int wrtId = 0;
+};
+
+// The plant and the customer of a maintenance as stored, as text (a NULL
+// column gives the empty text).
+struct MaintenanceOwner {
+    QString anlId;
+    QString kundenId;
+};
+
+// One maintenance of a plant as the maintenance window's selector lists it, as text.
+struct MaintenanceChoice {
+    QString wrtId;
+    QString anlId;
+    QString date; // Wartungstermin as stored
 };
 
 // What a new maintenance is created with: the plant, its date and the presence
@@ -61,6 +76,10 @@ public:
     // The plant's maintenances that have a tblwrt_sonst row, newest first; those
     // whose date is no date come last with their date text as stored.
     static std::vector<MaintenanceListEntry> list(k4::db::Transaction& transaction, int anlId);
+    // Every maintenance of the plant, newest first as the list is.
+    static std::vector<MaintenanceChoice> choices(k4::db::Transaction& transaction, int anlId);
+    // The plant and customer of a maintenance; none when no maintenance has this id.
+    static std::optional<MaintenanceOwner> owner(k4::db::Transaction& transaction, int wrtId);
     // Wartungstermin of every maintenance of the plant.
     static QStringList dates(k4::db::Transaction& transaction, int anlId);
     static int count(k4::db::Transaction& transaction, int anlId);

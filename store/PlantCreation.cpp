@@ -119,7 +119,7 @@ const char* const kDeletedAfterRemovals[] = {"tblanl_vk", "tblanl_weitgb", "tbla
 
 } // namespace
 
-int CreatePlantRecord(db::Transaction& transaction) {
+int PlantCreation::create(db::Transaction& transaction) {
     const db::Dataset inserted = db::select(
         transaction,
         QStringLiteral("INSERT INTO \"tblanl\" (\"KundenID\", \"AnlagenNr\", \"VerfahrenBRAnzBehaelter\", "
@@ -140,7 +140,7 @@ int CreatePlantRecord(db::Transaction& transaction) {
     return anlId;
 }
 
-void DeletePlantRecord(db::Transaction& transaction, int anlId) {
+void PlantCreation::remove(db::Transaction& transaction, int anlId) {
     auto deleteRows = [&](const char* table) {
         db::exec(transaction,
                  QStringLiteral("DELETE FROM %1 WHERE \"AnlID\" = ?")

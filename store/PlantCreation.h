@@ -12,10 +12,13 @@ namespace k4::store {
 // Inserts the rows of a new plant and returns its AnlID, the key that the
 // insert of its tblanl row returned. Throws DbError; the caller's transaction
 // then holds nothing to commit.
-int CreatePlantRecord(k4::db::Transaction& transaction);
+class PlantCreation {
+public:
+    static int create(k4::db::Transaction& transaction);
 
-// Deletes the plant's rows from every plant table and the faecal-sludge
-// removals of its chambers.
-void DeletePlantRecord(k4::db::Transaction& transaction, int anlId);
+    // Deletes the plant's rows from every plant table and the faecal-sludge
+    // removals of its chambers.
+    static void remove(k4::db::Transaction& transaction, int anlId);
+};
 
 } // namespace k4::store

@@ -189,7 +189,7 @@ template <typename Read> void TfrmAuswertung::reading(const QString& what, Read 
 void TfrmAuswertung::FillCombo() {
     reading(QStringLiteral("Die Anlagen"), [this] {
         db::Transaction transaction(core::dbMain());
-        const std::vector<QStringList> plants = store::readEvaluationPlants(transaction);
+        const std::vector<QStringList> plants = store::EvaluationStore::plants(transaction);
         cmbAuswahl->setUpdatesEnabled(false);
         cmbAuswahl->fillEntries(plants, ui::ColumnComboBox::WhenEmpty::NoEntry);
         cmbAuswahl->setUpdatesEnabled(true);
@@ -209,7 +209,7 @@ void TfrmAuswertung::FillChart() {
     bool drawn = false;
     reading(QStringLiteral("Die Werte der Anlage"), [&] {
         db::Transaction transaction(core::dbMain());
-        const std::vector<store::CodSample> samples = store::readCodSamples(transaction, anlId);
+        const std::vector<store::CodSample> samples = store::EvaluationStore::codSamples(transaction, anlId);
         for (const store::CodSample& sample : samples) {
             chtAuswertung->addPoint(BarValue(sample.cod.value_or(0.0)),
                                     sample.maintenanceDate + QStringLiteral("\n\r[") + sample.codText +

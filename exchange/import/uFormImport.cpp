@@ -24,6 +24,7 @@
 #include "platform/xml/SchemaValidator.h"
 #include "platform/zip/ZipArchive.h"
 #include "store/ImportStore.h"
+#include "store/SystemStore.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -299,13 +300,13 @@ int TfrmImport::LockDB(bool lock) {
     try {
         if (lock) {
             db::Transaction count(ImportDatabase.Database);
-            const int connections = store::CountApplicationConnections(count);
+            const int connections = store::SystemStore::applicationAttachmentCount(count);
             count.commit();
             if (connections != 1)
                 return -1;
         }
         db::Transaction transaction(ImportDatabase.Database);
-        store::SetImportLock(transaction, lock);
+        store::SystemStore::setImportLock(transaction, lock);
         transaction.commit();
         m_lockSet = lock;
     } catch (const db::DbError& error) {
@@ -319,7 +320,7 @@ int TfrmImport::LockDB(bool lock) {
 void TfrmImport::FixDB() {
     try {
         db::Transaction transaction(ImportDatabase.Database);
-        store::ReplaceOldAssociationCodes(transaction, AssociationCodeMap::entries());
+        store::ImportStore::replaceOldAssociationCodes(transaction, AssociationCodeMap::entries());
         transaction.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);

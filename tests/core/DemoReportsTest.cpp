@@ -1,6 +1,6 @@
+#include "core/PlantTypeEvaluation.h"
 #include "core/uFormAbout.h"
 #include "core/uMisc.h"
-#include "core/uPlantTypeEvaluation.h"
 #include "core/uReports.h"
 
 #include "platform/db/Query.h"

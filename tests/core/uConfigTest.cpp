@@ -139,7 +139,7 @@ TEST_F(ConfigurationFile, AMissingFileIsRepairedToDefaultsAndDisabledSurvives) {
 
 TEST_F(ConfigurationFile, TheUpdateToolReadsTheOlderKeysAndNeverWrites) {
     write("[Network]\r\nServerIP=10.0.0.9\r\n[Windows]\r\nRechnungen=1\r\n[ClientOrigins]\r\nStammX=17\r\n");
-    TUpdateConfiguration configuration;
+    UpdateConfiguration configuration;
     configuration.Load();
     EXPECT_EQ(configuration.ServerIP, "10.0.0.9");
     EXPECT_EQ(configuration.ServerPort, "");

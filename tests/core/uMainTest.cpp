@@ -224,7 +224,7 @@ TEST_F(MainWindowStart, TheStartUpChecksAskWhileTheMainWindowIsShown) {
     Watching& watching = *installed;
     watching.dialogAnswers = {7};
     auto previous = k4::sys::installServices(std::move(installed));
-    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    InstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     EXPECT_EQ(StartProgram(guard), nullptr);
     EXPECT_EQ(watching.dialogCaptions(), QStringList{"Klarion 4.0  |  Datenbank veraltet"});
     EXPECT_TRUE(watching.mainWindowShown);
@@ -232,7 +232,7 @@ TEST_F(MainWindowStart, TheStartUpChecksAskWhileTheMainWindowIsShown) {
 }
 
 TEST_F(MainWindowStart, QtsOwnDialogsSpeakGermanAfterTheStart) {
-    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    InstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     const std::unique_ptr<TfrmMain> window = StartProgram(guard);
     ASSERT_NE(window, nullptr);
     QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
@@ -286,7 +286,7 @@ TEST_F(MainWindowStart, ADateThatIsNoDateIsReportedAndTheReminderSkipped) {
 TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands) {
     setConfiguration("Origins", "Maximized", "1");
     setConfiguration("View", "Captions", "Disabled");
-    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    InstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     const std::unique_ptr<TfrmMain> window = StartProgram(guard);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -361,12 +361,12 @@ TEST_F(MainWindowStart, RestoresAndStoresSizeAndPositionAndScalesTheBackground) 
 
 TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow) {
     const QString name = QUuid::createUuid().toString(QUuid::Id128);
-    auto first = std::make_unique<TInstanceGuard>(name);
+    auto first = std::make_unique<InstanceGuard>(name);
     ASSERT_TRUE(first->Claim());
     bool raised = false;
     first->setRaiseRequested([&raised] { raised = true; });
 
-    TInstanceGuard second(name);
+    InstanceGuard second(name);
     const int windowsBefore = QApplication::topLevelWidgets().size();
     EXPECT_EQ(StartProgram(second), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
@@ -379,7 +379,7 @@ TEST_F(MainWindowStart, ASecondStartRaisesTheFirstAndEndsWithoutAWindow) {
 
     // When the first instance ends, the next start becomes the holder.
     first.reset();
-    TInstanceGuard third(name);
+    InstanceGuard third(name);
     EXPECT_TRUE(third.Claim());
 }
 
@@ -391,7 +391,7 @@ TEST(InstanceGuard, LivesInTheUsersRuntimeFolder) {
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const k4::test::ScopedEnvironment folder("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
-    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    InstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     ASSERT_TRUE(guard.Claim());
     EXPECT_EQ(QFileInfo(guard.socketPath()).absolutePath(), QDir(runtime.path()).absolutePath());
     EXPECT_TRUE(QFileInfo::exists(guard.socketPath() + ".lock"));
@@ -424,7 +424,7 @@ TEST_F(MainWindowStart, ARefusedLoginKeepsTheRedReasonOnTheSplashUntilConfirmedA
         EXPECT_FALSE(splash.FormActivate());
         EXPECT_EQ(splash.lblVersion->text(), "4.0.49.1");
     }
-    TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    InstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     EXPECT_EQ(StartProgram(guard), nullptr);
     EXPECT_EQ(seen, QStringList(2, "Datenbankfehler: Anmeldung fehlgeschlagen!"));
     EXPECT_TRUE(services->dialogs.empty());

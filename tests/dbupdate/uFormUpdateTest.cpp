@@ -408,9 +408,9 @@ TEST_F(UpdateTool, WithoutDefectiveEntriesTheCheckSaysSoAndWritesNothing) {
 
 TEST_F(UpdateTool, ASecondStartEndsAtOnceWithoutAWindow) {
     const QString name = QUuid::createUuid().toString(QUuid::Id128);
-    core::TInstanceGuard first(name);
+    core::InstanceGuard first(name);
     ASSERT_TRUE(first.Claim());
-    core::TInstanceGuard second(name);
+    core::InstanceGuard second(name);
     const auto windowsBefore = QApplication::topLevelWidgets().size();
     EXPECT_EQ(dbupdate::StartProgram(second), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
@@ -475,7 +475,7 @@ TEST_F(UpdateTool, ALogFileThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
 }
 
 TEST_F(UpdateTool, TheStartProbesTheServerThenShowsTheWindowWithItsChecks) {
-    core::TInstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
+    core::InstanceGuard guard(QUuid::createUuid().toString(QUuid::Id128));
     const std::unique_ptr<TfrmUpdate> window = dbupdate::StartProgram(guard);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(guard.isHeld());

@@ -4,7 +4,7 @@
 
 #include "maintenance/uFormWartungen.h"
 
-#include "core/uLocks.h"
+#include "core/RecordLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "plants/uFormAnlagen.h"

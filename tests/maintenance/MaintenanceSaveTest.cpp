@@ -1,7 +1,7 @@
 #include "maintenance/MaintenanceWriteValues.h"
 #include "maintenance/uFormWartungen.h"
 
-#include "core/uLocks.h"
+#include "core/RecordLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "plants/MaintenanceListSection.h"

@@ -2,7 +2,7 @@
 
 #include "maintenance/MaintenancePageFields.h"
 
-#include "core/uLocks.h"
+#include "core/RecordLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "plants/MaintenanceListSection.h"

@@ -7,7 +7,7 @@
 
 #include "plants/uFormAnlagen.h"
 
-#include "core/uLocks.h"
+#include "core/RecordLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

@@ -92,7 +92,7 @@ TEST_F(PlantWindowSaveFailuresTest, APlantDeletedElsewhereIsNotSavedAndTheWindow
     const int plant = shownPlant();
     {
         db::Transaction transaction(*admin);
-        store::DeletePlantRecord(transaction, plant);
+        store::PlantCreation::remove(transaction, plant);
         transaction.commit();
     }
     edit("edtStrasse")->setText("Gelöscht");

@@ -104,7 +104,7 @@ TEST_F(LookupStoreTest, PlantChooserPermitNumbersAndCountFollowThePlants) {
     int anlId = 0;
     {
         db::Transaction transaction(*admin);
-        anlId = CreatePlantRecord(transaction);
+        anlId = PlantCreation::create(transaction);
         transaction.commit();
     }
     run(*admin, "UPDATE \"tblanl\" SET \"Ort\" = 'Kelheim', \"HausNr\" = '3a' WHERE \"AnlID\" = ?", {anlId});
@@ -147,22 +147,6 @@ TEST_F(LookupStoreTest, ChamberOperatorsAreThoseOfFirstChambersBySurname) {
     EXPECT_EQ(operators[1].surname, "Zeller");
     EXPECT_EQ(operators[1].town, "Abensberg");
     EXPECT_EQ(operators[1].wrtId, 10);
-}
-
-TEST_F(LookupStoreTest, SettingsValuesAreReadAndChangedButNeverAdded) {
-    auto value = [&](const char* section, const char* key) {
-        return read([&](db::Transaction& t) { return LookupStore::iniValue(t, section, key); });
-    };
-    EXPECT_EQ(value("Settings", "SaveAlertLastSave"), "14.01.2008");
-    EXPECT_EQ(value("Settings", "Missing"), QString());
-    {
-        db::Transaction transaction(*admin);
-        LookupStore::setIniValue(transaction, "Settings", "SaveAlertLastSave", "17.12.2026");
-        LookupStore::setIniValue(transaction, "Settings", "Missing", "1");
-        transaction.commit();
-    }
-    EXPECT_EQ(value("Settings", "SaveAlertLastSave"), "17.12.2026");
-    EXPECT_EQ(value("Settings", "Missing"), QString());
 }
 
 } // namespace

@@ -30,7 +30,7 @@ class MaintenanceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db::Transaction transaction(*admin);
-        anlId = CreatePlantRecord(transaction);
+        anlId = PlantCreation::create(transaction);
         transaction.commit();
     }
 
@@ -220,7 +220,7 @@ TEST(MaintenanceSchedule, NextMonthForEachFrequencyCode) {
 TEST_F(MaintenanceStoreTest, TheSourceIsTheLatestDatedOtherMaintenance) {
     auto source = [&](int newWrtId) {
         db::Transaction transaction(*admin);
-        return LatestOtherMaintenance(transaction, anlId, newWrtId);
+        return MaintenanceCopy::latestOther(transaction, anlId, newWrtId);
     };
     const int march = create("10.03.2009");
     const int september = create("20.09.2009");
@@ -364,7 +364,7 @@ void fillCopiedColumns(db::Connection& admin, const CopiedTable& table, int wrtI
 } // namespace
 
 TEST_F(MaintenanceStoreTest, ACopyCarriesEveryChecklistColumnAndTheFurtherColumnsOnly) {
-    const std::vector<CopiedTable> tables = copiedTables();
+    const std::vector<CopiedTable> tables = MaintenanceCopy::tables();
     int catalogueColumns = 0;
     for (const QString& name : ChecklistCatalogue::tableNames()) {
         const auto table = std::find_if(tables.begin(), tables.end(),
@@ -395,7 +395,7 @@ TEST_F(MaintenanceStoreTest, ACopyCarriesEveryChecklistColumnAndTheFurtherColumn
     run(*admin, "UPDATE \"tblwrt_anl_betreiber\" SET \"Firma\" = 'Quelle' WHERE \"WrtID\" = ?", {source});
     {
         db::Transaction transaction(*admin);
-        CopyMaintenance(transaction, source, target);
+        MaintenanceCopy::copy(transaction, source, target);
         transaction.commit();
     }
     for (const CopiedTable& table : tables) {
@@ -429,7 +429,7 @@ TEST_F(MaintenanceStoreTest, ASourceWithoutItsSingleRowsLeavesTheirColumnsWithou
         {target});
     {
         db::Transaction transaction(*admin);
-        CopyMaintenance(transaction, source, target);
+        MaintenanceCopy::copy(transaction, source, target);
         transaction.commit();
     }
     EXPECT_EQ(

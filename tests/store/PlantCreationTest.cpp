@@ -34,7 +34,7 @@ class PlantCreationTest : public ::testing::Test {
 protected:
     int create() {
         db::Transaction transaction(*admin);
-        const int anlId = CreatePlantRecord(transaction);
+        const int anlId = PlantCreation::create(transaction);
         transaction.commit();
         return anlId;
     }
@@ -162,7 +162,7 @@ TEST_F(PlantCreationTest, DeletingRemovesEveryRowOfThePlantAndItsRemovalsOnly) {
     const QString removalsBefore = valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk_faekal\"");
     {
         db::Transaction transaction(*admin);
-        DeletePlantRecord(transaction, anlId);
+        PlantCreation::remove(transaction, anlId);
         transaction.commit();
     }
     for (const auto& [table, rows] : kPlantTables) {

@@ -85,7 +85,7 @@ TEST_F(PlantStoreTest, APlantDeletedMeanwhileIsNotReportedAsSaved) {
     record.set(PlantPart::Owner, "Nachname", QStringLiteral("Brettschneider"));
     {
         db::Transaction transaction(*admin);
-        DeletePlantRecord(transaction, anlId);
+        PlantCreation::remove(transaction, anlId);
         transaction.commit();
     }
     db::Transaction transaction(*admin);

@@ -61,7 +61,7 @@ protected:
     }
     int plant(const QString& permit) {
         k4::db::Transaction transaction(*admin);
-        const int anlId = k4::store::CreatePlantRecord(transaction);
+        const int anlId = k4::store::PlantCreation::create(transaction);
         k4::db::exec(transaction, "UPDATE \"tblanl_erlaubnis\" SET \"ErlaubnisNr\" = ? WHERE \"AnlID\" = ?",
                      {permit, anlId});
         transaction.commit();

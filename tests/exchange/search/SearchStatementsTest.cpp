@@ -59,7 +59,7 @@ protected:
     // A new plant with all its default rows and no maintenance.
     int newPlant(const QString& permit) {
         Transaction transaction(*admin);
-        const int anlId = k4::store::CreatePlantRecord(transaction);
+        const int anlId = k4::store::PlantCreation::create(transaction);
         k4::db::exec(transaction, "UPDATE \"tblanl_erlaubnis\" SET \"ErlaubnisNr\" = ? WHERE \"AnlID\" = ?",
                      {permit, anlId});
         transaction.commit();

@@ -149,7 +149,7 @@ TEST_F(SearchWindowTest, TheCommandOpensOneWindowThatOpensEnlargedOnTheFirstPage
 TEST_F(SearchWindowTest, SevenResultsThenNoneThenAnotherPage) {
     {
         k4::db::Transaction transaction(*admin);
-        k4::store::CreatePlantRecord(transaction);
+        k4::store::PlantCreation::create(transaction);
         transaction.commit();
     }
     TfrmSuche& window = openSearch();

@@ -1,4 +1,4 @@
-#include "core/uLocks.h"
+#include "core/RecordLocks.h"
 #include "core/uMisc.h"
 
 #include "platform/sys/Workstation.h"

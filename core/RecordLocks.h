@@ -12,7 +12,7 @@
 // holder argument; by default this session's OwnLockHolder). A lock cleared by the data-lock window and taken
 // by another workstation meanwhile is then never overwritten nor freed by the window that held it first.
 
-#include "platform/db/Connection.h"
+#include "store/LockStore.h"
 
 #include <QSet>
 #include <QString>
@@ -26,9 +26,8 @@ class Transaction;
 
 namespace k4::core {
 
-// Which window holds a customer lock: the plant window (LockAn) or the
-// maintenance window (LockWa).
-enum class LockKind { Plant, Maintenance };
+using k4::store::LockedPlant;
+using k4::store::LockKind;
 
 // The text this session writes into a lock row: its workstation's address and
 // its user, at most 50 characters. Empty when the workstation has no address
@@ -67,11 +66,6 @@ void ClearPlantLock(int anlId);
 // Clears every customer row; LockKu keeps its value.
 void ClearAllCustomerLocks();
 
-// A plant whose customer row holds a lock, as the data-lock window lists it.
-struct LockedPlant {
-    QString anlId, permitNumber, municipalityCode, town, street, houseNumber;
-    QString holder, plantFlag, maintenanceFlag; // IPAdresse, LockAn, LockWa
-};
 // Every plant whose customer row holds an address other than "-" (an empty
 // address is not listed), in no particular order.
 std::vector<LockedPlant> LockedPlants();

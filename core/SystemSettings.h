@@ -18,8 +18,8 @@ bool BackupReminderOn();
 // false when the statement failed (it then changed nothing).
 bool SetBackupReminder(k4::db::Transaction& transaction, bool on);
 
-// A value by section and key through QueryValue (a single blank when there
-// is none).
+// A value by section and key, read on a short connection of its own (a single
+// blank when there is none).
 QString SystemIniValue(const QString& section, const QString& key);
 
 } // namespace k4::core

@@ -1,4 +1,4 @@
-#include "uScreenShot.h"
+#include "ScreenShot.h"
 
 #include <QFontMetrics>
 #include <QPainter>

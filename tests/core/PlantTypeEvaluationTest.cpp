@@ -1,4 +1,4 @@
-#include "core/uPlantTypeEvaluation.h"
+#include "core/PlantTypeEvaluation.h"
 #include "core/uMisc.h"
 #include "core/uReports.h"
 

@@ -1,4 +1,4 @@
-#include "core/uScreenShot.h"
+#include "core/ScreenShot.h"
 #include "core/uMain.h"
 
 #include "platform/sys/IniFile.h"

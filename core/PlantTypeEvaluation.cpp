@@ -1,36 +1,18 @@
-#include "uPlantTypeEvaluation.h"
+#include "PlantTypeEvaluation.h"
 
 #include "uConfig.h"
 #include "uMisc.h"
 #include "uReports.h"
 
-#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/NumberText.h"
+#include "store/EvaluationStore.h"
 
 #include <cmath>
 
 namespace k4::core {
 
 namespace {
-
-const QString kTypeQuery = QStringLiteral(
-    "SELECT def_anl_typen.\"DefAnlTypenID\", def_anl_typen.\"Bezeichnung\", "
-    "COUNT(DISTINCT wrt.\"AnlID\") AS \"AnlCount\", COUNT(wrt.\"WrtID\") AS \"WrtCount\", "
-    "COUNT(probe.\"P_CSB\") AS \"CSBCount\" "
-    "FROM \"tblwrt\" wrt "
-    "JOIN \"tblanl_bio\" anl_bio ON anl_bio.\"AnlID\" = wrt.\"AnlID\" AND anl_bio.\"BioNummer\" = 1 "
-    "JOIN \"tbldef_anl_typen\" def_anl_typen ON def_anl_typen.\"DefAnlTypenID\" = anl_bio.\"DefAnlTypenID\" "
-    "LEFT JOIN \"tblwrt_probe\" probe ON probe.\"WrtID\" = wrt.\"WrtID\" "
-    "GROUP BY def_anl_typen.\"DefAnlTypenID\", def_anl_typen.\"Bezeichnung\", def_anl_typen.\"SortierNr\" "
-    "ORDER BY def_anl_typen.\"SortierNr\" ASC");
-
-// Only samples with a COD value are ranked.
-const QString kCodAtPosition = QStringLiteral(
-    "SELECT FIRST 1 SKIP (?) probe.\"P_CSB\" FROM \"tblwrt_probe\" probe "
-    "JOIN \"tblwrt\" wrt ON wrt.\"WrtID\" = probe.\"WrtID\" "
-    "JOIN \"tblanl_bio\" anl_bio ON anl_bio.\"AnlID\" = wrt.\"AnlID\" AND anl_bio.\"BioNummer\" = 1 "
-    "WHERE anl_bio.\"DefAnlTypenID\" = ? AND probe.\"P_CSB\" IS NOT NULL "
-    "ORDER BY probe.\"P_CSB\" ASC");
 
 // n × f rounded half to even, as the exact product of the two numbers: a
 // product that is rounded to an exact half in double arithmetic is decided by
@@ -61,19 +43,23 @@ int PercentilePosition(int n, double factor) {
 
 std::vector<PlantTypeFigures> ReadPlantTypeFigures(k4::db::Connection& connection) {
     k4::db::Transaction transaction(connection, {.readOnly = true});
-    const k4::db::Dataset rows = k4::db::select(transaction, kTypeQuery);
+    const std::vector<k4::store::PlantTypeCount> counts =
+        k4::store::EvaluationStore::plantTypeCounts(transaction);
     transaction.commit();
     std::vector<PlantTypeFigures> figures;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        figures.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).asString(),
-                           rows.field(row, 2).asString(), rows.field(row, 3).asString(),
-                           rows.field(row, 4).asInt()});
-    }
+    figures.reserve(counts.size());
+    for (const k4::store::PlantTypeCount& type : counts)
+        figures.push_back({type.typeId, type.name, QString::number(type.plantCount),
+                           QString::number(type.maintenanceCount), static_cast<int>(type.measuredCount)});
     return figures;
 }
 
 QString CodValueAt(int typeId, int position) {
-    return QueryValue(kCodAtPosition, {position, typeId});
+    std::optional<double> value;
+    OnOwnConnection([&](k4::db::Transaction& transaction) {
+        value = k4::store::EvaluationStore::codValueAt(transaction, typeId, position);
+    });
+    return value ? k4::text::formatDecimalComma(*value) : QStringLiteral(" ");
 }
 
 int PreparePlantTypeEvaluation(TReports& runner) {

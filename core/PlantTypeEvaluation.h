@@ -43,8 +43,9 @@ struct PlantTypeFigures {
 // plant is that of its biological stage 1.
 std::vector<PlantTypeFigures> ReadPlantTypeFigures(k4::db::Connection& connection);
 
-// The COD value at a position of the type's ascending measured values, as
-// QueryValue gives it (a single blank when there is none).
+// The COD value at a position of the type's ascending measured values as the
+// report shows it, read on a short connection of its own (a single blank when
+// there is none).
 QString CodValueAt(int typeId, int position);
 
 // Fills the runner's tables and prepares "R23_QX4.fr3"; the runner's result.

@@ -1,4 +1,4 @@
-#include "uWebLinks.h"
+#include "WebLinks.h"
 
 #include "platform/sys/IniFile.h"
 #include "platform/sys/InstallationSettings.h"
@@ -11,15 +11,15 @@ const QString kSection = QStringLiteral("WebLinks");
 
 struct Link {
     const char* key;
-    QString TWebLinks::*field;
+    QString WebLinks::*field;
     const char* fallback;
 };
 
 constexpr Link kLinks[] = {
-    {"LegalSourcesHost", &TWebLinks::LegalSourcesHost, "https://www.klarion.de"},
-    {"FirmSite", &TWebLinks::FirmSite, "https://www.klarion.de"},
-    {"MakerSite", &TWebLinks::MakerSite, "https://www.klarion.de"},
-    {"HelpServer", &TWebLinks::HelpServer, "https://www.klarion.de"},
+    {"LegalSourcesHost", &WebLinks::LegalSourcesHost, "https://www.klarion.de"},
+    {"FirmSite", &WebLinks::FirmSite, "https://www.klarion.de"},
+    {"MakerSite", &WebLinks::MakerSite, "https://www.klarion.de"},
+    {"HelpServer", &WebLinks::HelpServer, "https://www.klarion.de"},
 };
 
 QString withoutTrailingSlash(QString address) {
@@ -30,10 +30,10 @@ QString withoutTrailingSlash(QString address) {
 
 } // namespace
 
-TWebLinks TWebLinks::Load() {
+WebLinks WebLinks::Load() {
     k4::sys::IniFile file(k4::sys::InstallationSettings::filePath());
     file.load();
-    TWebLinks links;
+    WebLinks links;
     for (const Link& link : kLinks) {
         const QString value = file.value(kSection, QString::fromLatin1(link.key)).trimmed();
         links.*link.field =
@@ -42,7 +42,7 @@ TWebLinks TWebLinks::Load() {
     return links;
 }
 
-QString TWebLinks::LegalSourcesPage() const {
+QString WebLinks::LegalSourcesPage() const {
     return LegalSourcesHost + QStringLiteral("/magazin/artikel.php?artikel=79&type=&menuid=45&topmenu=3");
 }
 
