@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     const k4::ui::ProgramSession session(argc, argv, QStringLiteral("Klarion4"), std::move(services));
     k4::maintenance::InstallReportLayouts();
     try {
-        k4::core::TInstanceGuard guard;
+        k4::core::InstanceGuard guard;
         const std::unique_ptr<TfrmMain> main = k4::core::StartProgram(guard, &RegisterWindows);
         if (!main)
             return 2;
