@@ -1,5 +1,10 @@
 #include "ReadDates.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace k4::store {
@@ -124,6 +129,37 @@ QStringList ReadDateFillStatements() {
                        "\"DatumAusText\"(\"AbfuhrErfolgt\"), \"DatumAusText\"(\"GebuehrenbVersendet\"), "
                        "\"DatumAusText\"(\"GebuehrenbEingegangen\") FROM \"tblanl_vk_faekal\""),
     };
+}
+
+namespace {
+
+bool IndexExists(db::Connection& connection, const QString& index) {
+    db::Transaction reading(connection, db::TransactionOptions::forReading());
+    return !db::select(reading, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {index})
+                .isEmpty();
+}
+
+} // namespace
+
+void EnsureReadDates(db::Connection& connection) {
+    const std::vector<SchemaStatement> schema = ReadDateSchemaStatements();
+    // The last statement that leaves an index behind marks a complete set.
+    const auto last = std::find_if(schema.rbegin(), schema.rend(), [](const SchemaStatement& statement) {
+        return !statement.createdIndex.isEmpty();
+    });
+    if (last != schema.rend() && IndexExists(connection, last->createdIndex))
+        return;
+    for (const SchemaStatement& statement : schema) {
+        if (!statement.createdIndex.isEmpty() && IndexExists(connection, statement.createdIndex))
+            continue;
+        db::Transaction transaction(connection);
+        db::exec(transaction, statement.sql);
+        transaction.commit();
+    }
+    db::Transaction filling(connection);
+    for (const QString& fill : ReadDateFillStatements())
+        db::exec(filling, fill);
+    filling.commit();
 }
 
 } // namespace k4::store

@@ -16,6 +16,10 @@
 
 #include <vector>
 
+namespace k4::db {
+class Connection;
+}
+
 namespace k4::store {
 
 // The function, tables, index, triggers and grants, each statement whole
@@ -31,5 +35,11 @@ std::vector<SchemaStatement> ReadDateSchemaStatements();
 // Fills the two tables from the rows already stored (after the schema
 // statements, on a database that had rows before the triggers).
 QStringList ReadDateFillStatements();
+
+// Creates and fills what a database of this version still lacks of them (a
+// database made before they existed), each schema statement committed on its
+// own, as the update tool does. Needs the administrator's connection; throws
+// DbError when the server refuses.
+void EnsureReadDates(db::Connection& connection);
 
 } // namespace k4::store

@@ -6,6 +6,8 @@
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "core/uPlantWindow.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/BusyWindow.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 #include "store/LookupStore.h"
+#include "store/ReadDates.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,6 +160,17 @@ QString removalHint(const QString& column, const QString& rule) {
 
 } // namespace
 
+// A database made before the search read its dates once when written lacks
+// their tables; the search's administrator connection adds them (once, as the
+// update tool does), so no search fails on such a database.
+void TfrmSuche::AddMissingReadDates() {
+    try {
+        store::EnsureReadDates(dbSuche.Database);
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+    }
+}
+
 TfrmSuche::TfrmSuche(TfrmMain& main)
     : ui::MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Suche")),
                           .positionName = QStringLiteral("Suche"),
@@ -166,7 +180,8 @@ TfrmSuche::TfrmSuche(TfrmMain& main)
     , m_main(main) {
     setObjectName(QStringLiteral("frmSuche"));
     // A connection that fails is not reported here: the first query says so.
-    dbSuche.Connect(4, core::DatabaseConnectString());
+    if (dbSuche.Connect(4, core::DatabaseConnectString()))
+        AddMissingReadDates();
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -173,6 +173,7 @@ protected:
     void showEvent(QShowEvent* event) override; // FormShow: the close button takes the focus
 
 private:
+    void AddMissingReadDates();
     QWidget* buildAnlagenPage();
     QWidget* buildProtokollePage();
     QWidget* buildSchlammabfuhrPage();

@@ -187,6 +187,23 @@ TEST_F(SearchWindowTest, SevenResultsThenNoneThenAnotherPage) {
     EXPECT_FALSE(window.agbExportXML->isEnabled()); // plants only
 }
 
+TEST_F(SearchWindowTest, ADatabaseWithoutReadDatesGetsThemWhenTheSearchOpens) {
+    // A database made before the dates were read once when written.
+    for (const char* drop : {"DROP TRIGGER \"tblwrt_Datum\"", "DROP TRIGGER \"tblanl_vk_faekal_Datum\"",
+                             "DROP TABLE \"tblwrt_datum\"", "DROP TABLE \"tblanl_vk_faekal_datum\"",
+                             "DROP FUNCTION \"DatumAusText\"", "DROP INDEX \"tblwrt_firmen_Firma\""}) {
+        k4::db::Transaction transaction(*admin);
+        k4::db::exec(transaction, QString::fromUtf8(drop));
+        transaction.commit();
+    }
+    TfrmSuche& window = openSearch();
+    start();
+    EXPECT_TRUE(services->dialogs.empty());
+    EXPECT_TRUE(window.lblResults->text().endsWith(" Ergebnisse"));
+    EXPECT_NE(window.lblResults->text(), "Keine Ergebnisse");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"tblwrt_datum\""), stored("SELECT COUNT(*) FROM \"tblwrt\""));
+}
+
 TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndLeavesNothingOfTheSearchBefore) {
     TfrmSuche& window = openSearch();
     // The window holds no transaction between its queries.
