@@ -16,6 +16,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/HintTiming.h"
+#include "platform/ui/ProgramSession.h"
 #include "platform/ui/QtTranslations.h"
 
 #include <QAction>
@@ -405,7 +406,8 @@ void TfrmMain::buildStatusBar() {
     hsbMain = statusBar();
     for (std::size_t i = 0; i < statusPanels.size(); ++i) {
         auto* panel = new QLabel(hsbMain);
-        panel->setFixedWidth(kStatusPanels[i].width);
+        // At least the panel's width, wider where its text needs it.
+        panel->setMinimumWidth(kStatusPanels[i].width);
         panel->setToolTip(s(kStatusPanels[i].hint));
         // The first panel gives way to the hint of the control under the mouse.
         if (i == 0)
@@ -1056,7 +1058,7 @@ int ProgramEntry(const WindowRegistration& registerWindows) {
         const std::unique_ptr<TfrmMain> main = StartProgram(guard, registerWindows);
         if (!main)
             return 0;
-        return QApplication::exec();
+        return k4::ui::RunMainLoop();
     } catch (const std::exception& error) {
         k4::db::logFailure(QString::fromLocal8Bit(error.what()));
         return 1;

@@ -17,6 +17,8 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/HintTiming.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/ProgramSession.h"
+#include "platform/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,7 +114,6 @@ TfrmUpdate::~TfrmUpdate() {
 
 void TfrmUpdate::buildControls() {
     setWindowTitle(QStringLiteral("Klarion 4.0  |  Aktualisierung der Datenbank"));
-    setFixedSize(661, 433);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kBackground);
     setPalette(colours);
@@ -208,6 +209,7 @@ void TfrmUpdate::buildControls() {
     connect(agbSchliessen, &QPushButton::clicked, this, &TfrmUpdate::agbAbbrechenClick);
     connect(agbFortfahren, &QPushButton::clicked, this, &TfrmUpdate::agbFortfahrenClick);
     connect(agbVerbaende, &QPushButton::clicked, this, &TfrmUpdate::agbVerbaendeClick);
+    k4::ui::fixSizeAtLeast(*this, QSize(661, 433));
 }
 
 // The tool works as the database administrator; its dialogs say whose they are.
@@ -667,7 +669,7 @@ int ProgramEntry() {
         const std::unique_ptr<TfrmUpdate> window = StartProgram(guard);
         if (!window)
             return 0;
-        return QApplication::exec();
+        return k4::ui::RunMainLoop();
     } catch (const std::exception& error) {
         k4::db::logFailure(QString::fromLocal8Bit(error.what()));
         return 1;

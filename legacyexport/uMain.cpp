@@ -10,7 +10,9 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/ProgramSession.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,7 +190,6 @@ void TfrmMain::buildControls() {
         edit = new QLineEdit(page);
         edit->setObjectName(editName);
         choose = button(buttonName, QStringLiteral("..."), page);
-        choose->setFixedWidth(32);
         row->addWidget(edit, 1);
         row->addWidget(choose);
         column->addLayout(row);
@@ -265,7 +266,7 @@ void TfrmMain::buildControls() {
 void TfrmMain::FormCreate() {
     QDir::setCurrent(sys::programFolder());
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    setFixedSize(kWindowWidth, kClientHeight);
+    ui::fixSizeAtLeast(*this, QSize(kWindowWidth, kClientHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Switch2Step(1);
@@ -627,7 +628,7 @@ int ProgramEntry() {
     ui::InstallGermanQtTranslations();
     TfrmMain frmMain;
     frmMain.show();
-    return QApplication::exec();
+    return ui::RunMainLoop();
 }
 
 } // namespace k4::legacyexport

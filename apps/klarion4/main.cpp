@@ -7,8 +7,7 @@
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"
-#include "platform/ui/GuardedApplication.h"
-#include "platform/ui/TerminationSignals.h"
+#include "platform/ui/ProgramSession.h"
 
 namespace {
 
@@ -26,13 +25,9 @@ void RegisterWindows(k4::core::TfrmMain& main) {
 } // namespace
 
 int main(int argc, char** argv) {
-    k4::ui::GuardedApplication application(argc, argv);
     // When the session ends, the windows close in order, as if the user closed them.
-    k4::ui::TerminationSignals termination;
-    QObject::connect(&termination, &k4::ui::TerminationSignals::received, &termination,
-                     &k4::ui::TerminationSignals::endProgram);
-    QApplication::setApplicationName(QStringLiteral("Klarion4"));
-    k4::sys::installServices(std::make_unique<k4::ui::DesktopServices>(&k4::core::RunDialog));
+    const k4::ui::ProgramSession session(argc, argv, QStringLiteral("Klarion4"),
+                                         std::make_unique<k4::ui::DesktopServices>(&k4::core::RunDialog));
     k4::maintenance::InstallReportLayouts();
     return k4::core::ProgramEntry(&RegisterWindows);
 }

@@ -50,7 +50,7 @@ TfrmAuswertung::TfrmAuswertung(TfrmMain& main)
                           .positionName = QStringLiteral("Auswertung"),
                           .helpPage = QStringLiteral("auswertung.html"),
                           .helpHint = QStringLiteral("Hilfe zur Suche"),
-                          .fixedClientSize = kClientSize})
+                          .clientSize = kClientSize})
     , m_main(main) {
     setObjectName(QStringLiteral("frmAuswertung"));
     auto* layout = new QVBoxLayout(body());
@@ -67,6 +67,9 @@ TfrmAuswertung::TfrmAuswertung(TfrmMain& main)
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
     cmbAuswahl->setToolTip(QStringLiteral("Anlage auswählen"));
     cmbAuswahl->setMinimumWidth(300);
+    QFont listFont = cmbAuswahl->font();
+    listFont.setFamily(QStringLiteral("Tahoma")); // the plant list's font, at the window's size
+    cmbAuswahl->setFont(listFont);
     list->addWidget(cmbAuswahl);
     choice->addLayout(list);
     choice->addWidget(buildNavigation(body()));
@@ -98,24 +101,23 @@ QWidget* TfrmAuswertung::buildNavigation(QWidget* parent) {
     struct ButtonSpec {
         QPushButton* TfrmAuswertung::*button;
         const char* name;
-        const char* image;
+        ui::Step step;
         const char* hint;
         void (TfrmAuswertung::*click)();
     };
     const ButtonSpec buttons[] = {
-        {&TfrmAuswertung::agbFirstAnlage, "agbFirstAnlage", "|<", "Erste Anlage",
+        {&TfrmAuswertung::agbFirstAnlage, "agbFirstAnlage", ui::Step::First, "Erste Anlage",
          &TfrmAuswertung::agbFirstAnlageClick},
-        {&TfrmAuswertung::agbPreviousAnlage, "agbPreviousAnlage", "<", "Vorherige Anlage",
+        {&TfrmAuswertung::agbPreviousAnlage, "agbPreviousAnlage", ui::Step::Previous, "Vorherige Anlage",
          &TfrmAuswertung::agbPreviousAnlageClick},
-        {&TfrmAuswertung::agbNextAnlage, "agbNextAnlage", ">", "Nächste Anlage",
+        {&TfrmAuswertung::agbNextAnlage, "agbNextAnlage", ui::Step::Next, "Nächste Anlage",
          &TfrmAuswertung::agbNextAnlageClick},
-        {&TfrmAuswertung::agbLastAnlage, "agbLastAnlage", ">|", "Letzte Anlage",
+        {&TfrmAuswertung::agbLastAnlage, "agbLastAnlage", ui::Step::Last, "Letzte Anlage",
          &TfrmAuswertung::agbLastAnlageClick},
     };
     for (const ButtonSpec& spec : buttons) {
-        QPushButton* button = ui::namedButton(QString::fromLatin1(spec.name), QString::fromLatin1(spec.image),
-                                              QString::fromUtf8(spec.hint), holder);
-        button->setMaximumWidth(32);
+        QPushButton* button =
+            ui::stepButton(QString::fromLatin1(spec.name), spec.step, QString::fromUtf8(spec.hint), holder);
         row->addWidget(button);
         this->*spec.button = button;
         const auto click = spec.click;

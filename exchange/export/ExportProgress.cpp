@@ -73,7 +73,9 @@ ExportRun RunWithProgress(TExport& exporter, const QString& label, QWidget* pare
     dialog.hide();
     exporter.OnSetDone = nullptr;
     exporter.OnError = nullptr;
-    if (run.outcome != ExportRun::Outcome::Failed && exporter.Cancelled)
+    // A cancel that came after the last record has left nothing unwritten: the
+    // list is complete.
+    if (run.outcome != ExportRun::Outcome::Failed && exporter.SkippedCount() > 0)
         run.outcome = ExportRun::Outcome::Cancelled;
     return run;
 }

@@ -8,7 +8,10 @@
 #include "platform/thread/Worker.h"
 #include "platform/zip/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QThread>
 
 #include <stdexcept>
@@ -41,15 +44,37 @@ QString TExport::Declaration() {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>");
 }
 
+QString TransferArchiveName(const QString& chosen) {
+    if (chosen.endsWith(QStringLiteral(".xml.zip"), Qt::CaseInsensitive))
+        return chosen;
+    if (chosen.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+        return chosen + QStringLiteral(".zip");
+    return chosen + QStringLiteral(".xml.zip");
+}
+
 int TExport::ChooseFile() {
     sys::FileDialogRequest request;
-    request.folder = QStringLiteral("Ravek_TransferListe");
-    request.filter = QStringLiteral("Klarion / Ravek 4.x Importdatei für Anlagen (*.xml)");
-    const QString chosen = sys::services().saveFileName(request);
-    if (chosen.isEmpty())
-        return -1;
-    FileName = chosen + QStringLiteral(".xml");
-    return 0;
+    request.folder = QStringLiteral("Ravek_TransferListe.xml.zip");
+    request.filter = QStringLiteral("Klarion / Ravek 4.x Importdatei für Anlagen (*.xml.zip)");
+    // The question below is asked for the archive's full name, whatever was typed.
+    request.confirmOverwrite = false;
+    for (;;) {
+        const QString chosen = sys::services().saveFileName(request);
+        if (chosen.isEmpty())
+            return -1;
+        const QString archive = TransferArchiveName(chosen);
+        if (!QFileInfo::exists(archive) ||
+            sys::services().messageBox({QStringLiteral("Export"),
+                                        QStringLiteral("Die Datei \"%1\" ist bereits vorhanden.\n"
+                                                       "Soll sie ersetzt werden?")
+                                            .arg(QDir::toNativeSeparators(archive)),
+                                        sys::MessageIcon::Question, QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::No}) == QMessageBox::Yes) {
+            ArchiveName = archive;
+            return 0;
+        }
+        request.folder = archive;
+    }
 }
 
 void TExport::notify(const std::function<void()>& callback) {
@@ -75,17 +100,27 @@ void TExport::WriteTransferFile() {
     const QString root = TransferRecords::listRootName();
     out.Write(QLatin1Char('<') + root + QLatin1Char('>'));
     const bool onWorker = m_worker && QThread::currentThread() != m_worker->thread();
+    m_written = 0;
+    m_skipped = 0;
+    m_replacedControls = 0;
     for (auto& set : Sets) {
         if (onWorker)
             m_worker->checkpoint(); // the pause gate; a cancel opens it
         if (Cancelled) {
             set.reset();
+            ++m_skipped;
             continue;
         }
         if (!Database)
             throw std::logic_error("TExport: no database");
+        if (RecordWritten)
+            out.StartCapture();
         set->WriteXml(*Database, out);
         set.reset();
+        m_replacedControls = out.ReplacedControlCharacters();
+        if (RecordWritten)
+            RecordWritten(m_written, out.TakeCapture());
+        ++m_written;
         notify(OnSetDone);
     }
     Sets.clear();
@@ -98,16 +133,22 @@ void TExport::WriteTransferFile() {
     notify(OnDone);
 }
 
-bool TExport::ZipTransferFile() {
-    const QString archive = FileName + QStringLiteral(".zip");
+QString TExport::ArchiveFileName() const {
+    return ArchiveName.isEmpty() ? FileName + QStringLiteral(".zip") : ArchiveName;
+}
+
+bool TExport::ZipTransferFile(QString* error) {
     QString reason;
-    if (!zip::writeSingleEntryArchive(archive, ArchiveEntryName(), FileName, &reason)) {
-        sys::services().messageBox(
-            {QStringLiteral("Export"),
-             QStringLiteral("Die Exportdatei konnte nicht gepackt werden.\n%1\n\nDie ungepackte Datei bleibt "
-                            "erhalten:\n%2")
-                 .arg(reason, FileName),
-             sys::MessageIcon::Warning});
+    if (!zip::writeSingleEntryArchive(ArchiveFileName(), ArchiveEntryName(), FileName, &reason)) {
+        if (error)
+            *error = reason;
+        else
+            sys::services().messageBox(
+                {QStringLiteral("Export"),
+                 QStringLiteral("Die Exportdatei konnte nicht gepackt werden.\n%1\n\nDie ungepackte Datei "
+                                "bleibt erhalten:\n%2")
+                     .arg(reason, FileName),
+                 sys::MessageIcon::Warning});
         return false;
     }
     QFile::remove(FileName);

@@ -25,7 +25,11 @@ public:
 };
 
 // The open transfer file: text goes out in ISO-8859-15, the encoding its
-// declaration names; a character the code page lacks becomes "?".
+// declaration names. A character the code page lacks is written as its
+// numeric character reference ("&#8222;"), so nothing is lost; a control
+// character that XML does not allow (C0 apart from tab, line feed and
+// carriage return) would make the whole list unreadable and is written as a
+// blank, counted in ReplacedControlCharacters().
 class TransferFileStream {
 public:
     explicit TransferFileStream(QIODevice& device)
@@ -33,9 +37,24 @@ public:
     // Throws TransferWriteError when the device refuses the bytes.
     void Write(QStringView text);
 
+    int ReplacedControlCharacters() const { return m_replacedControls; }
+
+    // Keeps a copy of the bytes written from now on until TakeCapture, which
+    // returns them (one record, for a check of what was written).
+    void StartCapture();
+    QByteArray TakeCapture();
+
 private:
     QIODevice& m_device;
+    int m_replacedControls = 0;
+    bool m_capturing = false;
+    QByteArray m_capture;
 };
+
+// The ISO-8859-15 bytes of a text for a transfer file, as TransferFileStream
+// writes them; *replacedControls (when given) counts the control characters
+// written as blanks.
+QByteArray TransferFileBytes(QStringView text, int* replacedControls = nullptr);
 
 // How the floating-point values of one column are written: rounded to
 // Precision significant digits, Decimals digits after the point. Column "*"

@@ -168,12 +168,9 @@ std::vector<GroupMapping> plantMapping() {
 }
 
 // An element is read as optional ("?": its column is left out when it is
-// absent or empty) where the record table marks it so, and where a number
-// whose column has no default may be left out by the writers.
-QString elementSource(const TransferElement& element) {
-    const bool optional =
-        element.Optional || (element.AbsentWhenNull && element.Form != TransferValueForm::Text);
-    return (optional ? QStringLiteral("?") : QString()) + element.Name;
+// absent or empty) where the record table says so for the record's kind.
+QString elementSource(const TransferElement& element, Kind kind) {
+    return (element.readAsOptional(kind) ? QStringLiteral("?") : QString()) + element.Name;
 }
 
 void addColumn(TImportSet& node, const Column& column) {
@@ -229,7 +226,7 @@ private:
                 });
             if (change == rule.changes.end()) {
                 node.AddColumn(element->Name);
-                node.AddSource(elementSource(*element));
+                node.AddSource(elementSource(*element, m_kind));
                 continue;
             }
             switch (change->action) {
@@ -238,7 +235,7 @@ private:
                 break;
             case ElementChange::InsertAfter:
                 node.AddColumn(element->Name);
-                node.AddSource(elementSource(*element));
+                node.AddSource(elementSource(*element, m_kind));
                 addColumn(node, change->column);
                 break;
             case ElementChange::Drop:

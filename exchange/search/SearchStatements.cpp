@@ -11,31 +11,31 @@ using namespace k4;
 
 namespace {
 
-// A stored date text as a date, for comparing and ordering.
-QString dateOf(const QString& column) {
-    return QStringLiteral("CAST(%1 AS DATE)").arg(column);
+// Joins the latest maintenance of the plant "a" as "w": of the plant's
+// maintenances with a readable date, the newest, counting only those inside
+// the period when one is given (its dates are the statement's next
+// parameters); of several on that date the one entered last. One step down
+// the index of "tblwrt_datum" per plant; a maintenance whose date text is no
+// date has no row there and never counts.
+QString latestMaintenanceJoin(bool from, bool to) {
+    QString period;
+    if (from)
+        period += QStringLiteral(" AND ld.\"Datum\" >= ?");
+    if (to)
+        period += QStringLiteral(" AND ld.\"Datum\" <= ?");
+    return QStringLiteral(
+               "LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = (SELECT FIRST 1 ld.\"WrtID\" FROM \"tblwrt_datum\" ld"
+               " WHERE ld.\"AnlID\" = a.\"AnlID\"") +
+           period + QStringLiteral(" ORDER BY ld.\"AnlID\" DESC, ld.\"Datum\" DESC, ld.\"WrtID\" DESC)");
 }
 
-// Joins the latest maintenance of the plant "a" as "w": the maintenance with
-// the greatest date, counting only those inside the period when one is given
-// (its dates are the statement's next parameters); of several on that date
-// the one entered last. Grouped per plant, so the server reads each plant's
-// maintenances once through their index, without a sort per plant.
-QString latestMaintenanceJoin(bool from, bool to) {
-    const QString date = dateOf(QStringLiteral("ly.\"Wartungstermin\""));
-    QStringList period;
-    if (from)
-        period.append(date + QStringLiteral(" >= ?"));
-    if (to)
-        period.append(date + QStringLiteral(" <= ?"));
-    return QStringLiteral("LEFT JOIN (SELECT lx.\"AnlID\", MAX(lx.\"WrtID\") AS \"WrtID\" FROM \"tblwrt\" lx"
-                          " JOIN (SELECT ly.\"AnlID\", MAX(") +
-           date + QStringLiteral(") AS \"Datum\" FROM \"tblwrt\" ly") +
-           (period.isEmpty() ? QString() : QStringLiteral(" WHERE ") + period.join(QStringLiteral(" AND "))) +
-           QStringLiteral(" GROUP BY ly.\"AnlID\") ld ON ld.\"AnlID\" = lx.\"AnlID\" AND ") +
-           dateOf(QStringLiteral("lx.\"Wartungstermin\"")) +
-           QStringLiteral(" = ld.\"Datum\" GROUP BY lx.\"AnlID\") lm ON lm.\"AnlID\" = a.\"AnlID\""
-                          " LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = lm.\"WrtID\"");
+// The dates of the removal "f", read from their texts; NULL where a text is no date.
+const QString kRemovalDatesJoin =
+    QStringLiteral("LEFT JOIN \"tblanl_vk_faekal_datum\" fd ON fd.\"AnlVKFaekalID\" = f.\"AnlVKFaekalID\"");
+
+// A removal date as a date: NULL, so never inside a period, when its text is no date.
+QString removalDate(const char* column) {
+    return QStringLiteral("fd.") + db::quoteIdentifier(QString::fromLatin1(column));
 }
 
 // The rating of a maintenance as the results show it.
@@ -212,8 +212,8 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
                                   " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
     statement.where(
-        QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt\" x WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
-            dateOf(QStringLiteral("x.\"Wartungstermin\"")) + QStringLiteral(" >= ?)"),
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt_datum\" x WHERE x.\"AnlID\" = a.\"AnlID\""
+                       " AND x.\"Datum\" >= ?)"),
         {c.PlanTermin});
     return statement.finish();
 }
@@ -232,9 +232,10 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
                        " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
     statement.from(latestMaintenanceJoin(false, false) +
-                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\" ") +
+                   kRemovalDatesJoin);
     statement.where(QStringLiteral("f.\"Status\" = 0 AND o.\"WrtID\" IS NOT NULL"));
-    const QString target = dateOf(QStringLiteral("f.\"SollTermin\""));
+    const QString target = removalDate("SollTermin");
     if (c.UseSofort)
         statement.where(target + (c.SofortIndex == 1 ? QStringLiteral(" <= ?") : QStringLiteral(" > ?")),
                         {today});
@@ -243,8 +244,7 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
         statement.where(target + QStringLiteral(" BETWEEN ? AND ?"), {first, last});
     }
     if (c.UseLetzte)
-        statement.where(dateOf(QStringLiteral("f.\"AbfuhrBestellt\"")) + QStringLiteral(" < ?"),
-                        {c.LetzteVor});
+        statement.where(removalDate("AbfuhrBestellt") + QStringLiteral(" < ?"), {c.LetzteVor});
     return statement.finish();
 }
 
@@ -283,15 +283,13 @@ QString statusCondition(int status, bool usePeriod, const QDate& from, const QDa
                         QVariantList& values) {
     if (status == kStatusFuenfJahre) {
         values.append(fiveYearsBefore(today));
-        return dateOf(QStringLiteral("f.\"AbfuhrErfolgt\"")) + QStringLiteral(" <= ?");
+        return removalDate("AbfuhrErfolgt") + QStringLiteral(" <= ?");
     }
     values.append(status);
     QString condition = QStringLiteral("f.\"Status\" = ?");
     if (usePeriod && status >= 0 && status < static_cast<int>(kStatusDateColumns.size())) {
-        const QString column =
-            QStringLiteral("f.") +
-            db::quoteIdentifier(QString::fromLatin1(kStatusDateColumns[static_cast<size_t>(status)]));
-        condition += QStringLiteral(" AND ") + dateOf(column) + QStringLiteral(" BETWEEN ? AND ?");
+        condition += QStringLiteral(" AND ") + removalDate(kStatusDateColumns[static_cast<size_t>(status)]) +
+                     QStringLiteral(" BETWEEN ? AND ?");
         values.append(from);
         values.append(to);
     }
@@ -306,6 +304,7 @@ SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgun
         "f.\"Status\", "
         "f.\"AbfuhrBestellt\", f.\"AbfuhrErfolgt\", f.\"GebuehrenbVersendet\", f.\"GebuehrenbEingegangen\" "
         "FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""));
+    statement.from(kRemovalDatesJoin);
     QVariantList values;
     QStringList rows;
     if (c.UseStatusA)
@@ -321,17 +320,20 @@ SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgun
 }
 
 SearchStatement wartungsfirmenStatement(const TGetResultsSet_Wartungsfirmen& c) {
-    StatementBuilder statement(QStringLiteral("SELECT ") + kPlantColumns +
-                               QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
-                               QStringLiteral(", o.\"Nachname\" AS \"Betreiber\" FROM \"tblanl\" a"
-                                              " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
+    // From the firm's maintenances (by the index of the firm text) to their
+    // plants, each once, rather than through every plant's maintenances.
+    StatementBuilder statement(
+        QStringLiteral("SELECT ") + kPlantColumns + QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
+        QStringLiteral(
+            ", o.\"Nachname\" AS \"Betreiber\" FROM (SELECT DISTINCT x.\"AnlID\" FROM \"tblwrt_firmen\" xf"
+            " JOIN \"tblwrt\" x ON x.\"WrtID\" = xf.\"WrtID\" WHERE ") +
+        firmText(QStringLiteral("xf")) +
+        QStringLiteral(" = CAST(? AS VARCHAR(255))) fa JOIN \"tblanl\" a ON a.\"AnlID\" = fa.\"AnlID\""
+                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
+    statement.param(c.FirmaText);
     statement.from(latestMaintenanceJoin(false, false) +
                    QStringLiteral(" LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("EXISTS (SELECT 1 FROM \"tblwrt\" x JOIN \"tblwrt_firmen\" xf"
-                                   " ON xf.\"WrtID\" = x.\"WrtID\" WHERE x.\"AnlID\" = a.\"AnlID\" AND ") +
-                        firmText(QStringLiteral("xf")) + QStringLiteral(" = CAST(? AS VARCHAR(255)))"),
-                    {c.FirmaText});
     return statement.finish();
 }
 

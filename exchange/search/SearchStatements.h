@@ -4,7 +4,10 @@
 // kind and the criteria that are on. The statement text depends only on
 // which criteria are on; every value of a criteria record travels as a bound
 // parameter, and every identifier is a constant of this file. Date columns
-// hold "dd.mm.yyyy" texts and are compared and ordered as dates.
+// hold "dd.mm.yyyy" texts; they are compared and ordered as the dates the
+// database read from them when they were written ("tblwrt_datum",
+// "tblanl_vk_faekal_datum"), so a text that is no date is left out of every
+// comparison and never fails a statement.
 
 #include "SearchCriteria.h"
 

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -50,24 +51,8 @@ const QString kNoResults = QStringLiteral("Keine Ergebnisse");
 constexpr int kFirstYear = 2000;
 constexpr int kTextLimit = 255; // what a text criterion compares at most
 
-// The window's geometry, in pixels of its client area.
+// The client area when the window opens, where the criteria fit into it.
 constexpr QSize kClientSize(925, 564);
-constexpr QRect kPages(0, 0, 605, 177);
-constexpr int kDetailsLeft = 613;
-constexpr int kDetailsWidth = 294;
-constexpr int kResultsTop = 185;
-constexpr int kResultsHeight = 290;
-
-// The two states of the details view.
-struct DetailsLayout {
-    int frameHeight;
-    int gridHeight;
-    int buttonTop;
-    int resultsFrameWidth;
-    int resultsGridWidth;
-};
-constexpr DetailsLayout kEnlarged{453, 397, 448, 605, 589};
-constexpr DetailsLayout kReduced{157, 101, 152, 897, 881};
 
 const QStringList kStatusTexts = {
     QStringLiteral("Zu Bestellen"),
@@ -107,14 +92,21 @@ ui::SpinEdit* numberField(const QString& name, int maximum, int value, QWidget* 
     return edit;
 }
 
+// A list is as wide as its widest entry, also after it was filled anew.
+template <typename List> List* wholeEntries(List* list) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    return list;
+}
+
 QComboBox* listField(const QString& name, const QStringList& entries, QWidget* parent) {
-    auto* list = named(new QComboBox(parent), name, kListHint);
+    auto* list = wholeEntries(named(new QComboBox(parent), name, kListHint));
     list->addItems(entries);
     return list;
 }
 
 ui::ColumnComboBox* idListField(const QString& name, QWidget* parent) {
-    auto* list = named(new ui::ColumnComboBox(parent), name, kListHint);
+    auto* list = wholeEntries(named(new ui::ColumnComboBox(parent), name, kListHint));
     list->setColumns({250, 0});
     list->setIdColumn(1);
     list->setEditColumn(0);
@@ -170,7 +162,7 @@ TfrmSuche::TfrmSuche(TfrmMain& main)
                           .positionName = QStringLiteral("Suche"),
                           .helpPage = QStringLiteral("suche.html"),
                           .helpHint = QStringLiteral("Hilfe zur Suche"),
-                          .fixedClientSize = kClientSize})
+                          .clientSize = kClientSize})
     , m_main(main) {
     setObjectName(QStringLiteral("frmSuche"));
     // A connection that fails is not reported here: the first query says so.
@@ -182,10 +174,20 @@ TfrmSuche::TfrmSuche(TfrmMain& main)
     auto* panel = new QWidget(body());
     panel->setObjectName(QStringLiteral("pnlSuche"));
     layout->addWidget(panel, 1);
+    // Criteria at the top left, details at the top right, results below; the
+    // results and details take the room the window has beyond the criteria.
+    m_panelLayout = new QGridLayout(panel);
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelLayout->setColumnStretch(0, 2);
+    m_panelLayout->setColumnStretch(1, 1);
+    m_panelLayout->setRowStretch(1, 1);
 
     apcSuche = new ui::PageControl(panel);
     apcSuche->setObjectName(QStringLiteral("apcSuche"));
-    apcSuche->setGeometry(kPages);
+    // The tab row shows every kind of search at once.
+    apcSuche->tabBar()->setUsesScrollButtons(false);
+    apcSuche->tabBar()->setElideMode(Qt::ElideNone);
+    m_panelLayout->addWidget(apcSuche, 0, 0);
     apcSuche->addTab(buildAnlagenPage(), QStringLiteral(" Anlagen "));
     apcSuche->addTab(buildProtokollePage(), QStringLiteral(" Überfällige Protokolle "));
     apcSuche->addTab(buildSchlammabfuhrPage(), QStringLiteral(" Schlammabfuhr "));
@@ -380,7 +382,6 @@ QWidget* TfrmSuche::buildWartungsfirmenPage() {
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
     cmblWFrWartungsfirma = listField(QStringLiteral("cmblWFrWartungsfirma"), {}, page);
-    cmblWFrWartungsfirma->setMinimumWidth(400);
     grid->addWidget(new QLabel(QStringLiteral("Wartungsfirma"), page), 0, 0);
     grid->addWidget(cmblWFrWartungsfirma, 0, 1);
     grid->setRowStretch(1, 1);
@@ -392,8 +393,8 @@ void TfrmSuche::buildResults(QWidget* panel) {
     fraDetails = new QFrame(panel);
     fraDetails->setObjectName(QStringLiteral("fraDetails"));
     fraDetails->setFrameShape(QFrame::StyledPanel);
-    auto* details = new QLabel(QStringLiteral("Details"), fraDetails);
-    details->move(8, 4);
+    auto* detailsLayout = new QVBoxLayout(fraDetails);
+    detailsLayout->addWidget(new QLabel(QStringLiteral("Details"), fraDetails));
     asgDetails = new ui::StringGrid(2, 2, fraDetails);
     asgDetails->setObjectName(QStringLiteral("asgDetails"));
     asgDetails->setToolTip(QStringLiteral("Suchergebnisse"));
@@ -406,14 +407,17 @@ void TfrmSuche::buildResults(QWidget* panel) {
     asgDetails->verticalHeader()->hide();
     asgDetails->setColumnWidth(0, 120);
     asgDetails->horizontalHeader()->setStretchLastSection(true);
+    detailsLayout->addWidget(asgDetails, 1);
     agbExpandCollapse = ui::namedButton(QStringLiteral("agbExpandCollapse"), QStringLiteral("Details"),
-                                        QStringLiteral("Detailansicht vergrößern / verkleinern"), panel);
+                                        QStringLiteral("Detailansicht vergrößern / verkleinern"), fraDetails);
+    detailsLayout->addWidget(agbExpandCollapse);
 
     fraResults = new QFrame(panel);
     fraResults->setObjectName(QStringLiteral("fraResults"));
     fraResults->setFrameShape(QFrame::StyledPanel);
+    auto* resultsLayout = new QVBoxLayout(fraResults);
     lblResults = label(QStringLiteral("lblResults"), kNoResults, fraResults);
-    lblResults->setGeometry(8, 4, 400, 18);
+    resultsLayout->addWidget(lblResults);
     asgResults = new ui::StringGrid(2, 1, fraResults);
     asgResults->setObjectName(QStringLiteral("asgResults"));
     asgResults->setToolTip(QStringLiteral("Suchergebnisse"));
@@ -427,18 +431,17 @@ void TfrmSuche::buildResults(QWidget* panel) {
     asgResults->horizontalHeader()->hide();
     asgResults->verticalHeader()->hide();
     asgResults->viewport()->setCursor(Qt::PointingHandCursor);
-    fraResults->raise();
-    agbExpandCollapse->raise();
+    resultsLayout->addWidget(asgResults, 1);
     showDetailsLayout(false);
 }
 
+// Enlarged, the details reach down beside the results; reduced, they stay
+// beside the criteria and the results take the whole width.
 void TfrmSuche::showDetailsLayout(bool enlarged) {
-    const DetailsLayout& shown = enlarged ? kEnlarged : kReduced;
-    fraDetails->setGeometry(kDetailsLeft, 0, kDetailsWidth, shown.frameHeight);
-    asgDetails->setGeometry(8, 24, kDetailsWidth - 16, shown.gridHeight);
-    agbExpandCollapse->setGeometry(kDetailsLeft + 8, shown.buttonTop, kDetailsWidth - 16, 24);
-    fraResults->setGeometry(0, kResultsTop, shown.resultsFrameWidth, kResultsHeight);
-    asgResults->setGeometry(8, 24, shown.resultsGridWidth, kResultsHeight - 32);
+    m_panelLayout->removeWidget(fraDetails);
+    m_panelLayout->removeWidget(fraResults);
+    m_panelLayout->addWidget(fraDetails, 0, 1, enlarged ? 2 : 1, 1);
+    m_panelLayout->addWidget(fraResults, 1, 0, 1, enlarged ? 1 : 2);
     m_expandImage = enlarged ? kDetailsEnlarged : kDetailsReduced;
 }
 
@@ -558,31 +561,27 @@ void TfrmSuche::setPage2Hints() {
 
 // ---- Filling the choices -----------------------------------------------------
 
-db::Transaction& TfrmSuche::transaction() {
-    if (!dbSuche.Transaction.isActive())
-        dbSuche.Transaction.start();
-    return dbSuche.Transaction;
-}
-
 void TfrmSuche::BuildForm() {
     try {
+        db::Transaction reading(dbSuche.Database, db::TransactionOptions::forReading());
         std::vector<QStringList> states;
-        for (const SearchChoice& state : searchStates(transaction()))
+        for (const SearchChoice& state : searchStates(reading))
             states.push_back({state.text, QString::number(state.id)});
         cmbAnlBundesland->fillEntries(states, ui::ColumnComboBox::WhenEmpty::NoEntry);
 
         std::vector<QStringList> processes;
-        for (const store::ProcessType& process : store::LookupStore::processTypes(dbSuche.Transaction))
+        for (const store::ProcessType& process : store::LookupStore::processTypes(reading))
             processes.push_back({process.name, QString::number(process.id)});
         processes.push_back(
             {QStringLiteral("Abflusslose Sammelgrube"), QString::number(kVerfahrenSammelgrube)});
         cmbAnlVerfahren->fillEntries(processes, ui::ColumnComboBox::WhenEmpty::NoEntry);
 
-        FillAnlVerbaende();
-
         cmblWFrWartungsfirma->clear();
-        cmblWFrWartungsfirma->addItems(searchFirms(dbSuche.Transaction));
+        cmblWFrWartungsfirma->addItems(searchFirms(reading));
         cmblWFrWartungsfirma->setCurrentIndex(cmblWFrWartungsfirma->count() > 0 ? 0 : -1);
+        reading.commit();
+
+        FillAnlVerbaende();
     } catch (const db::DbError& error) {
         db::logDbError(error);
     }
@@ -604,9 +603,10 @@ void TfrmSuche::FillAnlVerbaende() {
     std::vector<QStringList> associations;
     const QString state = cmbAnlBundesland->currentId();
     if (!state.isEmpty()) {
-        for (const store::Association& association :
-             store::LookupStore::associations(transaction(), state.toInt()))
+        db::Transaction reading(dbSuche.Database, db::TransactionOptions::forReading());
+        for (const store::Association& association : store::LookupStore::associations(reading, state.toInt()))
             associations.push_back({association.name, QString::number(association.id)});
+        reading.commit();
     }
     cmbAnlVerband->fillEntries(associations, ui::ColumnComboBox::WhenEmpty::NoEntry);
 }
@@ -622,10 +622,10 @@ int TfrmSuche::activeKind() const {
     return apcSuche->currentIndex();
 }
 
-SearchCriteria TfrmSuche::criteriaOfActivePage() {
+SearchCriteria TfrmSuche::criteriaOfActivePage() const {
     switch (activeKind()) {
     case 0: {
-        TGetResultsSet_Anlagen& c = GetResultsSet_Anlagen;
+        TGetResultsSet_Anlagen c = GetResultsSet_Anlagen;
         c.UseErlaubnisNr = chkAnlErlaubnisnummer->isChecked();
         c.ErlaubnisNrText = aedAnlErlaubnisnummer->text();
         c.UseOrt = c.UseOrtsteil = chkAnlOrtsteil->isChecked();
@@ -657,10 +657,9 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     case 1:
-        GetResultsSet_Protokolle.PlanTermin = dtpProtWartungstermin->date();
-        return GetResultsSet_Protokolle;
+        return TGetResultsSet_Protokolle{dtpProtWartungstermin->date()};
     case 2: {
-        TGetResultsSet_Schlammabfuhr& c = GetResultsSet_Schlammabfuhr;
+        TGetResultsSet_Schlammabfuhr c = GetResultsSet_Schlammabfuhr;
         c.UseSofort = chkSAbfAbfuhrSofort->isChecked();
         c.SofortIndex = cmbSAbfAbfuhrSofort->currentIndex();
         c.SofortText = cmbSAbfAbfuhrSofort->currentText();
@@ -672,7 +671,7 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     case 3: {
-        TGetResultsSet_Schlammanteile& c = GetResultsSet_Schlammanteile;
+        TGetResultsSet_Schlammanteile c = GetResultsSet_Schlammanteile;
         std::array<int*, 5> minimums = {&c.MinKammer1, &c.MinKammer2, &c.MinKammer3, &c.MinKammer4,
                                         &c.MinGesamt};
         for (size_t field = 0; field < minimums.size(); ++field)
@@ -680,7 +679,7 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     case 4: {
-        TGetResultsSet_Schlammentsorgung& c = GetResultsSet_Schlammentsorgung;
+        TGetResultsSet_Schlammentsorgung c = GetResultsSet_Schlammentsorgung;
         c.UseStatusA = SEntA.chkStatus->isChecked();
         c.StatusA = SEntA.cmbStatus->currentIndex();
         c.StatusAText = SEntA.cmbStatus->currentText();
@@ -696,9 +695,29 @@ SearchCriteria TfrmSuche::criteriaOfActivePage() {
         return c;
     }
     default:
-        GetResultsSet_Wartungsfirmen.FirmaText = cmblWFrWartungsfirma->currentText();
-        return GetResultsSet_Wartungsfirmen;
+        return TGetResultsSet_Wartungsfirmen{cmblWFrWartungsfirma->currentText()};
     }
+}
+
+void TfrmSuche::keepCriteria(const SearchCriteria& criteria) {
+    struct Keep {
+        TfrmSuche& window;
+        void operator()(const TGetResultsSet_Anlagen& c) const { window.GetResultsSet_Anlagen = c; }
+        void operator()(const TGetResultsSet_Protokolle& c) const { window.GetResultsSet_Protokolle = c; }
+        void operator()(const TGetResultsSet_Schlammabfuhr& c) const {
+            window.GetResultsSet_Schlammabfuhr = c;
+        }
+        void operator()(const TGetResultsSet_Schlammanteile& c) const {
+            window.GetResultsSet_Schlammanteile = c;
+        }
+        void operator()(const TGetResultsSet_Schlammentsorgung& c) const {
+            window.GetResultsSet_Schlammentsorgung = c;
+        }
+        void operator()(const TGetResultsSet_Wartungsfirmen& c) const {
+            window.GetResultsSet_Wartungsfirmen = c;
+        }
+    };
+    std::visit(Keep{*this}, criteria);
 }
 
 template <typename Fill> void TfrmSuche::fillGrids(Fill fill) {
@@ -720,6 +739,12 @@ void TfrmSuche::agbSucheStartenClick() {
         } catch (const db::DbError& error) {
             db::logDbError(error);
             failure = error.message();
+        }
+        if (failure) {
+            // Nothing of an earlier search stays: no rows, no count, no buttons.
+            fillGrids([&] { SearchEngine.ClearResults(kind); });
+        } else {
+            keepCriteria(criteria);
         }
         setResultButtons(SearchEngine.HasResults, kind);
         lblResults->setText(SearchEngine.HasResults

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -95,7 +96,7 @@ public:
     TGetResultsSet_Schlammentsorgung GetResultsSet_Schlammentsorgung;
     TGetResultsSet_Wartungsfirmen GetResultsSet_Wartungsfirmen;
 
-    TDatabase dbSuche;
+    TDatabase dbSuche{db::TransactionOptions::forReading()}; // read-only, ended with each query
     TSearch SearchEngine;
 
     ui::PageControl* apcSuche;
@@ -183,12 +184,13 @@ private:
     void connectCriteria();
     void setPage2Hints();
 
-    SearchCriteria criteriaOfActivePage();
+    // The criteria of the active page as its controls set them; the window's
+    // record of that kind keeps them once a search with them has run.
+    SearchCriteria criteriaOfActivePage() const;
+    void keepCriteria(const SearchCriteria& criteria);
     void setResultButtons(bool hasResults, int kind);
     static bool periodOn(const StatusRow& row);
     void statusRowChange(const StatusRow& row);
-    // The connection's transaction, started when it is not active.
-    db::Transaction& transaction();
     // Fills the engine's grids without the grid's own change signals.
     template <typename Fill> void fillGrids(Fill fill);
     void exportGrid(const QString& title, const QString& filter, bool excel);
@@ -197,6 +199,7 @@ private:
     void showSearchReport(SearchReportKind report);
 
     core::TfrmMain& m_main;
+    QGridLayout* m_panelLayout = nullptr;
     int m_expandImage = kDetailsReduced;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/uFormDialog.h"
 #include "core/uMisc.h"
+#include "platform/db/DbLog.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/thread/Worker.h"
 #include "platform/ui/StringGrid.h"
@@ -157,7 +158,17 @@ void TSearch::open(const SearchStatement& statement) {
     TDatabase& connection = *Connection;
     std::exception_ptr failure;
     thread::Worker worker([&connection, &statement](thread::Worker&) {
-        connection.OpenQuery(statement.sql, statement.params);
+        try {
+            connection.OpenQuery(statement.sql, statement.params);
+        } catch (...) {
+            try {
+                connection.Transaction.rollback();
+            } catch (const db::DbError& error) {
+                db::logDbError(error);
+            }
+            throw;
+        }
+        connection.Transaction.commit();
     });
     QEventLoop loop;
     worker.onError = [&failure](std::exception_ptr error) { failure = std::move(error); };
@@ -231,12 +242,23 @@ void TSearch::FillResults(int kind) {
         grid.setFocus();
 }
 
-void TSearch::SetupGrids(int kind) {
+void TSearch::showNoRows(int kind) {
     ResultsGrid->setUpdatesEnabled(false);
     resetResults(kind);
     sizeColumns();
     ResultsGrid->setUpdatesEnabled(true);
+}
+
+void TSearch::SetupGrids(int kind) {
+    showNoRows(kind);
     FillDetails(kind);
+}
+
+void TSearch::ClearResults(int kind) {
+    HasResults = false;
+    showNoRows(kind);
+    Connection->DataSet = {};
+    ShowDetails(kind);
 }
 
 void TSearch::FillDetails(int kind) {

@@ -55,6 +55,8 @@ public:
     void FillDetails(int kind);
     // The kind's columns without rows, and the details as FillDetails gives them.
     void SetupGrids(int kind);
+    // After a search that failed: the kind's columns without rows, no results.
+    void ClearResults(int kind);
     TSortStyle ColumnSortStyle(int kind, int column) const;
     unsigned char OpenTarget(int kind) const;
     // The plant id in column 0 of a results row; -1 when it holds none.
@@ -72,8 +74,11 @@ private:
     void ShowDetails(int kind);
     void QueryDetails_Schlammentsorgung();
     void resetResults(int kind);
+    // The kind's columns without rows, sized.
+    void showNoRows(int kind);
     void sizeColumns();
-    // Runs a statement into the connection's dataset off the main thread.
+    // Runs a statement into the connection's dataset off the main thread, in
+    // a transaction that ends with it: the rows are fetched whole.
     void open(const SearchStatement& statement);
 };
 

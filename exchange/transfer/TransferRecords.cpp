@@ -141,6 +141,10 @@ public:
         m_group.MaintenanceOnly = true;
         return *this;
     }
+    GroupBuilder& plantRow() {
+        m_group.PlantRow = true;
+        return *this;
+    }
     GroupBuilder& mayBeMissing() {
         m_group.MayBeMissing = true;
         return *this;
@@ -204,6 +208,7 @@ std::vector<TransferGroup> buildGroups() {
     const auto add = [&groups](GroupBuilder& builder) { groups.push_back(builder.build()); };
 
     add(GroupBuilder("Anlage_Allgemein", "tblanl", "tblanl")
+            .plantRow()
             .add({flag("IstAktiv"),
                   text("AnlagenNr"),
                   nullable(whole("VerfahrenBRAnzBehaelter")),
@@ -244,12 +249,13 @@ std::vector<TransferGroup> buildGroups() {
                   // The municipality's code number is typed text, kept as text.
                   text("KennNrGemeinde"), whole("DefVerbaendeID"), text("Bezeichnung"), text("Hersteller"),
                   whole("Art"), whole("DefAnlVKAusfuehrungenID"), whole("DefAnlVKUeberlaeufeID"),
-                  opt(dec("Anordnung_unter_Wasserspiegel")), flag("Abscheider"), opt(dec("Nenngroesse", 1)),
-                  opt(dec("Groesse_VK", 3)), opt(dec("Groesse_VK1", 3)), opt(dec("Groesse_VK2", 3)),
-                  opt(dec("Groesse_VK3", 3)), opt(dec("Groesse_VK4", 3)), flag("KundeIdentisch"),
-                  text("AnlagenNummerVK"), date("VertragsDatum"), text("Rechtswert"), text("Hochwert"),
-                  text("Gemarkung"), text("Flur"), text("Flurstueck"), text("Breitengrad"),
-                  text("Laengengrad")})
+                  opt(dec("Anordnung_unter_Wasserspiegel")),
+                  // The kind of separator: 0 none, 1 grease, 2 starch, 3 light liquids.
+                  whole("Abscheider"), opt(dec("Nenngroesse", 1)), opt(dec("Groesse_VK", 3)),
+                  opt(dec("Groesse_VK1", 3)), opt(dec("Groesse_VK2", 3)), opt(dec("Groesse_VK3", 3)),
+                  opt(dec("Groesse_VK4", 3)), flag("KundeIdentisch"), text("AnlagenNummerVK"),
+                  date("VertragsDatum"), text("Rechtswert"), text("Hochwert"), text("Gemarkung"),
+                  text("Flur"), text("Flurstueck"), text("Breitengrad"), text("Laengengrad")})
             .notIn405({"EW", "Plaetze", "Mitarbeiter", "AbstandKKA", "AbstandEinleitung", "Nenngroesse"}));
 
     // The plant record carries the owner's address in every chamber; the

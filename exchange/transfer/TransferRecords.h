@@ -39,8 +39,24 @@ struct TransferElement {
     bool EmptyInPlantExport = false; // the plant export writes it empty, never from a column
     bool FromChecklist = false;      // a check box or entry cell of the checklist catalogue
 
-    bool mayBeAbsent() const { return Optional || AbsentWhenNull; }
-    bool mayBeEmpty() const { return Optional || EmptyAllowed || Form == TransferValueForm::Text; }
+    // A plant record is written from whatever a stored plant holds, and every
+    // column of the plant tables may be NULL (older or migrated data), so each
+    // of its elements may be absent and a date (a text column) may be empty. A
+    // maintenance record keeps the rules of the table.
+    bool mayBeAbsent(TransferRecordKind kind) const {
+        return kind == TransferRecordKind::Plant || Optional || AbsentWhenNull;
+    }
+    bool mayBeEmpty(TransferRecordKind kind) const {
+        return Optional || EmptyAllowed || Form == TransferValueForm::Text ||
+               (kind == TransferRecordKind::Plant && Form == TransferValueForm::Date);
+    }
+    // How the import reads it: a number (flag, whole number, decimal) that may
+    // be absent leaves its column out when it is absent or empty, so the
+    // column keeps its default; any other element is always read.
+    bool readAsOptional(TransferRecordKind kind) const {
+        return Optional ||
+               (Form != TransferValueForm::Text && Form != TransferValueForm::Date && mayBeAbsent(kind));
+    }
 };
 
 struct TransferGroup {
@@ -53,10 +69,21 @@ struct TransferGroup {
     bool MaintenanceOnly = false;
     // The plant export leaves the group out when its row is missing.
     bool MayBeMissing = false;
+    // The plant's own row ("tblanl"), which every stored plant has.
+    bool PlantRow = false;
     QString PlantTable;       // the table of the group in a plant record
     QString MaintenanceTable; // the table of the group in a maintenance record
     std::vector<TransferElement> Elements;
 
+    // The fewest occurrences a record of that kind carries (per occurrence of
+    // the parent): a plant record may lack every group but the plant's own row,
+    // since a stored plant may lack any of its part rows; a maintenance record
+    // carries every group but those marked MayBeMissing as often as listed.
+    int minOccurrences(TransferRecordKind kind) const {
+        if (kind == TransferRecordKind::Plant)
+            return PlantRow ? 1 : 0;
+        return MayBeMissing ? 0 : Occurrences;
+    }
     bool inRecord(TransferRecordKind kind) const {
         return kind == TransferRecordKind::Maintenance || !MaintenanceOnly;
     }

@@ -24,12 +24,13 @@ const SimpleType kSimpleTypes[] = {
     {Form::Date, "Date", "[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}"},
 };
 
-QString typeName(const TransferElement& e) {
+QString typeName(const TransferElement& e, TransferRecordKind kind) {
     if (e.Form == Form::Text)
         return QStringLiteral("xs:string");
     for (const SimpleType& type : kSimpleTypes)
         if (type.form == e.Form)
-            return QString::fromLatin1(type.name) + (e.mayBeEmpty() ? QStringLiteral("OrEmpty") : QString());
+            return QString::fromLatin1(type.name) +
+                   (e.mayBeEmpty(kind) ? QStringLiteral("OrEmpty") : QString());
     return QStringLiteral("xs:string");
 }
 
@@ -77,14 +78,13 @@ public:
     }
 
     void groupElement(TransferRecordKind kind, const TransferGroup& group, int depth) {
-        const int min = group.MayBeMissing ? 0 : group.Occurrences;
-        line(depth,
-             QStringLiteral("<xs:element name=\"%1\"%2>").arg(group.Name, occurs(min, group.Occurrences)));
+        line(depth, QStringLiteral("<xs:element name=\"%1\"%2>")
+                        .arg(group.Name, occurs(group.minOccurrences(kind), group.Occurrences)));
         line(depth + 1, QStringLiteral("<xs:complexType>"));
         line(depth + 2, QStringLiteral("<xs:sequence>"));
         for (const TransferElement& e : group.Elements)
             line(depth + 3, QStringLiteral("<xs:element name=\"%1\" type=\"%2\"%3/>")
-                                .arg(e.Name, typeName(e), occurs(e.mayBeAbsent() ? 0 : 1, 1)));
+                                .arg(e.Name, typeName(e, kind), occurs(e.mayBeAbsent(kind) ? 0 : 1, 1)));
         for (const TransferGroup* child : TransferRecords::children(kind, group.Name))
             groupElement(kind, *child, depth + 3);
         line(depth + 2, QStringLiteral("</xs:sequence>"));

@@ -9,7 +9,11 @@ namespace k4::exchange {
 using namespace k4;
 
 TDatabase::TDatabase()
-    : Transaction(Database, {}, db::Transaction::Start::Later) {
+    : TDatabase(db::TransactionOptions{}) {
+}
+
+TDatabase::TDatabase(db::TransactionOptions options)
+    : Transaction(Database, options, db::Transaction::Start::Later) {
 }
 
 TDatabase::~TDatabase() {

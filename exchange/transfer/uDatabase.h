@@ -27,6 +27,8 @@ using ConnectionKind = unsigned char;
 class TDatabase {
 public:
     TDatabase();
+    // Transaction with these options (the search reads in read-only ones).
+    explicit TDatabase(k4::db::TransactionOptions options);
     ~TDatabase();
     TDatabase(const TDatabase&) = delete;
     TDatabase& operator=(const TDatabase&) = delete;

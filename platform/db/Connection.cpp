@@ -11,21 +11,67 @@
 
 #include <QFileInfo>
 
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
 namespace k4::db {
 
 using namespace Firebird;
 
-Connection::Connection() = default;
+namespace {
+
+// Every Connection object of the process, so that the program's end can
+// disconnect them before the client library shuts down. Created by the first
+// Connection, it outlives every Connection, static ones included.
+class ConnectionRegistry {
+public:
+    void add(Connection* connection) {
+        const std::lock_guard lock(m_mutex);
+        m_connections.insert(connection);
+    }
+    void remove(Connection* connection) {
+        const std::lock_guard lock(m_mutex);
+        m_connections.erase(connection);
+    }
+    std::vector<Connection*> all() const {
+        const std::lock_guard lock(m_mutex);
+        return {m_connections.begin(), m_connections.end()};
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_set<Connection*> m_connections;
+};
+
+ConnectionRegistry& registry() {
+    static ConnectionRegistry instance;
+    return instance;
+}
+
+} // namespace
+
+Connection::Connection() {
+    registry().add(this);
+}
 
 Connection::~Connection() {
-    if (!m_attachment)
-        return;
+    disconnectQuietly();
+    registry().remove(this);
+}
+
+void Connection::disconnectQuietly() noexcept {
     try {
         disconnect();
     } catch (const DbError& error) {
         logDbError(error);
         releaseAttachment();
     }
+}
+
+void disconnectAll() noexcept {
+    for (Connection* connection : registry().all())
+        connection->disconnectQuietly();
 }
 
 void Connection::releaseAttachment() noexcept {

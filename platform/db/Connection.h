@@ -41,6 +41,9 @@ public:
 
     void connect(const ConnectParams& params);
     void disconnect();
+    // disconnect, with a failure written to the debug log and the attachment
+    // given up; never throws.
+    void disconnectQuietly() noexcept;
     bool isConnected() const { return m_attachment != nullptr; }
 
     // A connection that reconnects keeps its parameters: when starting a
@@ -87,6 +90,11 @@ private:
     text::Charset m_textCodePage = text::Charset::Win1252;
     int m_dialect = 3;
 };
+
+// Disconnects every connection of the process that is still connected; a
+// failure goes to the debug log and the attachment is given up. For the
+// program's end, when no other thread uses a connection any more.
+void disconnectAll() noexcept;
 
 // The client library that is actually loaded (its file name).
 QString clientLibraryName();

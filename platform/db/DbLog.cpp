@@ -8,31 +8,41 @@ Q_LOGGING_CATEGORY(lcDatabase, "klarion4.db")
 
 namespace {
 
-const QString kHidden = QStringLiteral("***");
-
 // The server quotes the offending value in its conversion and validation
 // messages ("conversion error from string "…"", "value "…"") and the key values
 // of a key violation ("Problematic key value is ("Name" = 'Müller')"); any
 // other single-quoted text of a message is a value, too (names are
 // double-quoted).
+struct ValuePatterns {
+    QString hidden = QStringLiteral("***");
+    QRegularExpression quotedValue{QStringLiteral(R"(((?:from string|value) ")[^\n]*("))")};
+    QRegularExpression keyValue{QStringLiteral(R"((=\s*)(?:'(?:[^']|'')*'|[^,)\n]+))")};
+    QRegularExpression keyList{QStringLiteral(R"(Problematic key value is \([^\n]*\))")};
+    QRegularExpression literal{QStringLiteral(R"('(?:[^'\n]|'')*')")};
+};
+
+// Never destroyed: the log is written until the process ends, also by the
+// destructors of static objects that run after those of this file.
+const ValuePatterns& valuePatterns() {
+    static const ValuePatterns* const patterns = new ValuePatterns;
+    return *patterns;
+}
+
 QString hideValues(QString message) {
-    static const QRegularExpression quotedValue(QStringLiteral(R"(((?:from string|value) ")[^\n]*("))"));
-    static const QRegularExpression keyValue(QStringLiteral(R"((=\s*)(?:'(?:[^']|'')*'|[^,)\n]+))"));
-    static const QRegularExpression keyList(QStringLiteral(R"(Problematic key value is \([^\n]*\))"));
-    static const QRegularExpression literal(QStringLiteral(R"('(?:[^'\n]|'')*')"));
-    message.replace(quotedValue, QStringLiteral("\\1") + kHidden + QStringLiteral("\\2"));
+    const auto& [hidden, quotedValue, keyValue, keyList, literal] = valuePatterns();
+    message.replace(quotedValue, QStringLiteral("\\1") + hidden + QStringLiteral("\\2"));
     QRegularExpressionMatchIterator keys = keyList.globalMatch(message);
     QString result;
     qsizetype done = 0;
     while (keys.hasNext()) {
         const QRegularExpressionMatch match = keys.next();
         QString list = match.captured(0);
-        list.replace(keyValue, QStringLiteral("\\1") + kHidden);
+        list.replace(keyValue, QStringLiteral("\\1") + hidden);
         result += message.mid(done, match.capturedStart() - done) + list;
         done = match.capturedEnd();
     }
     result += message.mid(done);
-    result.replace(literal, QLatin1Char('\'') + kHidden + QLatin1Char('\''));
+    result.replace(literal, QLatin1Char('\'') + hidden + QLatin1Char('\''));
     return result;
 }
 

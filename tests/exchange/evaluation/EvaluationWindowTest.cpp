@@ -233,9 +233,24 @@ TEST_F(EvaluationWindowTest, PrintsTheChartInLandscapeOnTheDefaultPrinter) {
     EXPECT_TRUE(services->dialogs[0].caption.endsWith("|  Drucken nicht möglich"));
 }
 
+TEST_F(EvaluationWindowTest, DatesThatAreNoDatesComeLast) {
+    const int anlId = plant("KAPUTT-1");
+    maintenance(anlId, "bald", 30.0);
+    maintenance(anlId, "05.03.2009", 20.0);
+    maintenance(anlId, "31.02.2023", 40.0);
+    maintenance(anlId, "17.11.2008", 10.0);
+    TfrmAuswertung& form = open();
+    EXPECT_TRUE(services->dialogs.empty());
+    EXPECT_EQ(values(), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_TRUE(labels()[2].startsWith("bald")) << labels().join('|').toStdString();
+    EXPECT_TRUE(form.chtAuswertung->isVisibleTo(&form));
+    expectUsable();
+}
+
 TEST_F(EvaluationWindowTest, AFailingChartQuerySaysWhyAndGivesTheWindowBack) {
     const int anlId = plant("KAPUTT-1");
-    maintenance(anlId, "bald", 30.0); // no date: the ordering fails
+    maintenance(anlId, "05.03.2009", 30.0);
+    exec("REVOKE SELECT ON \"tblwrt_probe\" FROM USER APPLICATION"); // the samples cannot be read
     services->dialogAnswers.push_back(k4::sys::kDialogFirst);
     TfrmAuswertung& form = open();
     ASSERT_EQ(services->dialogs.size(), 1u);

@@ -1,12 +1,14 @@
 #include "exchange/ExchangeModule.h"
 
 #include "core/uPlantExport.h"
+#include "exchange/TransferListWriter.h"
 #include "plants/PlantWindowFixture.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Codec.h"
 #include "platform/zip/ZipArchive.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@ protected:
     void SetUp() override {
         PlantWindowFixture::SetUp();
         k4::exchange::RegisterExchangeModule(*main);
+        k4::test::installTransferSchema(database.programFolder());
     }
     void TearDown() override {
         k4::core::RegisterPlantExport({});
@@ -42,6 +45,7 @@ TEST_F(PlantExportWindowTest, ExportWritesTheShownPlantIntoTheChosenArchive) {
     EXPECT_EQ(window.agbExportAnlagen->text(), "E&xport");
 
     services->fileAnswers.push_back(dir.filePath("Anlage"));
+    services->messageBoxAnswers.push_back(QMessageBox::Ok);
     QTest::mouseClick(window.agbExportAnlagen, Qt::LeftButton);
 
     EXPECT_FALSE(QFile::exists(dir.filePath("Anlage.xml")));
@@ -51,7 +55,9 @@ TEST_F(PlantExportWindowTest, ExportWritesTheShownPlantIntoTheChosenArchive) {
     EXPECT_EQ(text.count("<TransferSatz_Anlage>"), 1);
     const QString number = storedValue("SELECT \"AnlagenNr\" FROM \"tblanl\" WHERE \"AnlID\" = ?", anlId);
     EXPECT_TRUE(text.contains("<AnlagenNr>" + number + "</AnlagenNr>")) << number.toStdString();
-    EXPECT_TRUE(services->messageBoxes.empty());
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_TRUE(services->messageBoxes[0].text.endsWith("sie enthält 1 Anlage."))
+        << services->messageBoxes[0].text.toStdString();
     EXPECT_TRUE(services->dialogs.empty());
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,7 +38,10 @@ namespace {
 // The demo plants, exported as the plant window and the search export them.
 class QuickExportTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { database = new TestDatabase(TestDatabase::Content::Demo); }
+    static void SetUpTestSuite() {
+        database = new TestDatabase(TestDatabase::Content::Demo);
+        k4::test::installTransferSchema(database->programFolder());
+    }
     static void TearDownTestSuite() {
         delete database;
         database = nullptr;
@@ -53,10 +57,17 @@ protected:
         return ids;
     }
 
-    // Exports into dir/name and returns the list read back from the archive.
+    // Exports into dir/name and returns the list read back from the archive;
+    // the export ends with its message.
     QByteArray exportPlants(const TQuickExpID& plants, const QString& name = "Anlagen") {
         services->fileAnswers.push_back(dir.filePath(name));
+        services->messageBoxAnswers.push_back(QMessageBox::Ok);
         QuickExport(0, plants);
+        EXPECT_EQ(services->messageBoxes.size(), 1u);
+        if (!services->messageBoxes.empty()) {
+            EXPECT_EQ(services->messageBoxes.back().icon, k4::sys::MessageIcon::Information)
+                << services->messageBoxes.back().text.toStdString();
+        }
         const QString plain = dir.filePath(name + ".xml");
         EXPECT_FALSE(QFile::exists(plain)) << "the plain file remains";
         k4::zip::ZipReader archive(plain + ".zip");
@@ -113,7 +124,12 @@ TEST_F(QuickExportTest, EveryDemoPlantRoundTripsThroughTheArchive) {
     ASSERT_EQ(written.size(), static_cast<qsizetype>(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(written[i].toStdString(), expectedRecord(ids[i]).toStdString()) << "AnlID " << ids[i];
-    EXPECT_TRUE(services->messageBoxes.empty());
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_EQ(services->messageBoxes[0].text.toStdString(),
+              QStringLiteral("Die Datei \"%1\" wurde geschrieben; sie enthält %2 Anlagen.")
+                  .arg(QDir::toNativeSeparators(dir.filePath("Anlagen.xml.zip")))
+                  .arg(ids.size())
+                  .toStdString());
 }
 
 TEST_F(QuickExportTest, ThreePlantsComeInTheOrderOfTheList) {
@@ -127,7 +143,7 @@ TEST_F(QuickExportTest, ThreePlantsComeInTheOrderOfTheList) {
     EXPECT_EQ(written[2], expectedRecord(ids[1]));
 }
 
-TEST_F(QuickExportTest, SpecialCharactersSurviveAsTheirCodePageAllowsOnOneLine) {
+TEST_F(QuickExportTest, EveryCharacterSurvivesOnOneLine) {
     const int id = plantIds().front();
     const QString contact = QString::fromUtf8("O'Brien & Söhne <ß> 5 € 3 ° x\xC2\xB4y „z“\r\nZeile 2");
     {
@@ -138,10 +154,9 @@ TEST_F(QuickExportTest, SpecialCharactersSurviveAsTheirCodePageAllowsOnOneLine) 
     }
     const QByteArray list = exportPlants({{id}});
     EXPECT_FALSE(list.contains('\n'));
-    // ISO-8859-15 bytes: ö F6, ß DF, € A4, ° B0; the quotes it lacks become "?".
-    EXPECT_TRUE(
-        list.contains("<Ansprechpartner>O&#39;Brien &#38; S\xF6hne &#60;\xDF&#62; 5 \xA4 3 \xB0 x&#39;y ?z?"
-                      "&#13;&#10;Zeile 2</Ansprechpartner>"))
+    // ISO-8859-15 bytes: ö F6, ß DF, € A4, ° B0; the quotes it lacks travel as references.
+    EXPECT_TRUE(list.contains("<Ansprechpartner>O&#39;Brien &#38; S\xF6hne &#60;\xDF&#62; 5 \xA4 3 \xB0 "
+                              "x&#39;y &#8222;z&#8220;&#13;&#10;Zeile 2</Ansprechpartner>"))
         << list.mid(list.indexOf("<Ansprechpartner>"), 120).toStdString();
     // A reader of the file gets the text back, the accent as an apostrophe.
     QXmlStreamReader reader(list);
@@ -150,7 +165,7 @@ TEST_F(QuickExportTest, SpecialCharactersSurviveAsTheirCodePageAllowsOnOneLine) 
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"Ansprechpartner")
             readBack = reader.readElementText();
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    EXPECT_EQ(readBack, QString::fromUtf8("O'Brien & Söhne <ß> 5 € 3 ° x'y ?z?\r\nZeile 2"));
+    EXPECT_EQ(readBack, QString::fromUtf8("O'Brien & Söhne <ß> 5 € 3 ° x'y „z“\r\nZeile 2"));
 }
 
 TEST_F(QuickExportTest, ACancelledDialogEndsQuietly) {
@@ -214,14 +229,15 @@ TEST_F(QuickExportTest, ALongExportShowsItsProgressAndCancelsWithoutLeavingAFile
 
 namespace {
 
-TEST_F(QuickExportTest, AFileThatCannotBeWrittenEndsWithAMessage) {
+TEST_F(QuickExportTest, AFolderThatCannotBeWrittenEndsWithAMessage) {
     services->fileAnswers.push_back(dir.filePath("fehlt/Anlagen"));
     services->messageBoxAnswers.push_back(0x00000400);
     QuickExport(0, {{plantIds().front()}});
     ASSERT_EQ(services->messageBoxes.size(), 1u);
-    EXPECT_TRUE(services->messageBoxes[0].text.startsWith(
-        "Der Export ist fehlgeschlagen; es wurde nichts gespeichert.\nDie Datei \""))
-        << services->messageBoxes[0].text.toStdString();
+    EXPECT_EQ(services->messageBoxes[0].text.toStdString(),
+              QStringLiteral("Im Ordner \"%1\" kann keine Datei angelegt werden. Es wurde nichts exportiert.")
+                  .arg(QDir::toNativeSeparators(dir.filePath("fehlt")))
+                  .toStdString());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -237,9 +253,90 @@ TEST_F(QuickExportTest, TheCoreHookReachesTheExportOnceTheModuleIsRegistered) {
     ASSERT_TRUE(PlantExportRegistered());
     const int id = plantIds().front();
     services->fileAnswers.push_back(dir.filePath("Hook"));
+    services->messageBoxAnswers.push_back(QMessageBox::Ok);
     EXPECT_TRUE(ExportPlants({{id, -1}}));
     EXPECT_EQ(k4::zip::ZipReader(dir.filePath("Hook.xml.zip")).entries().size(), 1u);
     RegisterPlantExport({});
+}
+
+} // namespace
+
+namespace {
+
+// A record that the import would refuse is named before the file is kept,
+// and the user decides.
+TEST_F(QuickExportTest, ARecordTheSchemaRefusesIsNamedAndTheUserDecides) {
+    const std::vector<int> ids = plantIds();
+    ASSERT_GE(ids.size(), 2u);
+    const int faulty = ids[1];
+    {
+        k4::db::Transaction transaction(*admin);
+        // A contract date in a form of its own, which the date column (text) takes.
+        k4::db::exec(transaction,
+                     "UPDATE \"tblanl_vk\" SET \"VertragsDatum\" = '1.1.2000' WHERE \"AnlID\" = ? AND "
+                     "\"VKNummer\" = 3",
+                     {faulty});
+        transaction.commit();
+    }
+    const QString number =
+        k4::test::valueOf(*admin, "SELECT \"AnlagenNr\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {faulty});
+    const QString permit = k4::test::valueOf(
+        *admin, "SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?", {faulty});
+    QStringList plant;
+    if (!number.isEmpty())
+        plant << QStringLiteral("Anlagen-Nr. „%1“").arg(number);
+    if (!permit.isEmpty())
+        plant << QStringLiteral("Erlaubnis-Nr. „%1“").arg(permit);
+    const QString warning =
+        QStringLiteral("Ein Satz der Exportdatei entspricht nicht dem Schema der Transferdateien; "
+                       "jeder Import wird ihn abweisen:\n- Anlage 2 (%1): Element „VertragsDatum“\n\n"
+                       "Soll die Datei trotzdem gespeichert werden?")
+            .arg(plant.join(", "));
+
+    // "Nein": nothing is kept.
+    services->fileAnswers.push_back(dir.filePath("Anlagen"));
+    services->messageBoxAnswers.push_back(QMessageBox::No);
+    QuickExport(0, {{ids[0]}, {faulty}});
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_EQ(services->messageBoxes[0].text.toStdString(), warning.toStdString());
+    EXPECT_EQ(services->messageBoxes[0].icon, k4::sys::MessageIcon::Warning);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // "Ja": the file is kept as written.
+    services->fileAnswers.push_back(dir.filePath("Anlagen"));
+    services->messageBoxAnswers.push_back(QMessageBox::Yes);
+    services->messageBoxAnswers.push_back(QMessageBox::Ok);
+    QuickExport(0, {{ids[0]}, {faulty}});
+    ASSERT_EQ(services->messageBoxes.size(), 3u);
+    EXPECT_EQ(services->messageBoxes[1].text, warning);
+    EXPECT_TRUE(services->messageBoxes[2].text.endsWith("sie enthält 2 Anlagen."));
+    EXPECT_EQ(k4::zip::ZipReader(dir.filePath("Anlagen.xml.zip")).entries().size(), 1u);
+
+    k4::db::Transaction transaction(*admin);
+    k4::db::exec(
+        transaction,
+        "UPDATE \"tblanl_vk\" SET \"VertragsDatum\" = '01.01.2000' WHERE \"AnlID\" = ? AND \"VKNummer\" = 3",
+        {faulty});
+    transaction.commit();
+}
+
+// Without a readable schema the records cannot be checked: the export still
+// ends, and its message says so.
+TEST_F(QuickExportTest, WithoutTheSchemaTheEndMessageSaysTheRecordsWereNotChecked) {
+    const QString schema = QDir(database->programFolder()).filePath(TransferSchemaRelativePath());
+    ASSERT_TRUE(QFile::rename(schema, schema + ".weg"));
+    services->fileAnswers.push_back(dir.filePath("Anlagen"));
+    services->messageBoxAnswers.push_back(QMessageBox::Ok);
+    QuickExport(0, {{plantIds().front()}});
+    QFile::rename(schema + ".weg", schema);
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    EXPECT_EQ(services->messageBoxes[0].icon, k4::sys::MessageIcon::Warning);
+    EXPECT_TRUE(services->messageBoxes[0].text.endsWith(
+        QStringLiteral("\n\nDie Sätze wurden nicht geprüft: das Schema der Transferdateien \"%1\" kann nicht "
+                       "gelesen werden.")
+            .arg(QDir::toNativeSeparators(schema))))
+        << services->messageBoxes[0].text.toStdString();
+    EXPECT_EQ(k4::zip::ZipReader(dir.filePath("Anlagen.xml.zip")).entries().size(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 
 #include <QBuffer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,65 @@ TEST_F(TExportSetTest, ANodeWithoutRowsWritesNothing) {
     root->Children.front()->SelectSql =
         "SELECT \"ID\" AS \"_ID\", \"Name\" FROM \"tst_parent\" WHERE \"ID\" < 0";
     EXPECT_EQ(write(*root).toStdString(), "<Liste><Version>1</Version></Liste>");
+}
+
+} // namespace
+
+namespace {
+
+// What the transfer file's code page lacks travels as a character reference,
+// and what XML forbids becomes a blank, so a reader gets every other
+// character back from a well-formed list.
+TEST(TransferFileStreamTest, WritesEveryCharacterAReaderGetsBack) {
+    const struct {
+        const char* text; // UTF-8
+        QByteArray bytes;
+        int replaced;
+    } cases[] = {
+        {"Müller € Œuvre š", "M\xFCller \xA4 \xBCuvre \xA8", 0},
+        {"„Zitat“ – ½ ¼ ¤ ´", "&#8222;Zitat&#8220; &#8211; &#189; &#188; &#164; &#180;", 0},
+        {"Łódź ıi",
+         "&#321;\xF3"
+         "d&#378; &#305;i",
+         0},
+        {"\xF0\x9F\x98\x80", "&#128512;", 0},
+        {"a\vb\x01"
+         "c\x1F"
+         "d",
+         "a b c d", 3},
+        {"Tab\there", "Tab\there", 0},
+    };
+    for (const auto& c : cases) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        TransferFileStream stream(buffer);
+        stream.Write(QString::fromUtf8(c.text));
+        EXPECT_EQ(buffer.data().toStdString(), c.bytes.toStdString()) << c.text;
+        EXPECT_EQ(stream.ReplacedControlCharacters(), c.replaced) << c.text;
+
+        QXmlStreamReader reader(
+            k4::text::decode(k4::text::Charset::Iso8859_15, "<x>" + buffer.data() + "</x>"));
+        reader.readNextStartElement();
+        QString expected = QString::fromUtf8(c.text);
+        for (QChar& ch : expected)
+            if (ch.unicode() < 0x20 && ch != u'\t')
+                ch = u' ';
+        EXPECT_EQ(reader.readElementText().toStdString(), expected.toStdString()) << c.text;
+        EXPECT_FALSE(reader.hasError()) << c.text;
+    }
+}
+
+TEST(TransferFileStreamTest, ACaptureHoldsTheBytesWrittenSinceItStarted) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TransferFileStream stream(buffer);
+    stream.Write(u"<Liste>");
+    stream.StartCapture();
+    stream.Write(QString::fromUtf8("<Satz>„a“</Satz>"));
+    EXPECT_EQ(stream.TakeCapture(), "<Satz>&#8222;a&#8220;</Satz>");
+    stream.Write(u"</Liste>");
+    EXPECT_EQ(stream.TakeCapture(), QByteArray());
+    EXPECT_EQ(buffer.data(), "<Liste><Satz>&#8222;a&#8220;</Satz></Liste>");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "exchange/export/uExport.h"
+#include "exchange/export/ExportProgress.h"
 #include "exchange/transfer/uDatabase.h"
 
 #include "core/uConfig.h"
@@ -181,17 +182,122 @@ TEST_F(TExportTest, AFailedZipKeepsThePlainFileAndSaysSo) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Liste.xml"})); // nothing beside it
 }
 
-TEST_F(TExportTest, TheSaveDialogsNameGetsXmlAppendedInEveryCase) {
+TEST_F(TExportTest, TheSaveDialogAsksForTheArchiveAndATypedEndIsTakenAsTheNamesEnd) {
+    const struct {
+        const char* typed;
+        const char* archive;
+    } cases[] = {
+        {"Anlagen", "Anlagen.xml.zip"},
+        {"Anlagen.xml", "Anlagen.xml.zip"},
+        {"Anlagen.xml.zip", "Anlagen.xml.zip"},
+        {"Anlagen.XML", "Anlagen.XML.zip"},
+        {"Anlagen.Xml.Zip", "Anlagen.Xml.Zip"},
+        {"Anlagen.zip", "Anlagen.zip.xml.zip"},
+        {"Anlagen 2024.txt", "Anlagen 2024.txt.xml.zip"},
+    };
+    for (const auto& c : cases) {
+        TExport exporter;
+        services->fileAnswers = {dir.filePath(c.typed)};
+        EXPECT_EQ(exporter.ChooseFile(), 0) << c.typed;
+        EXPECT_EQ(exporter.ArchiveName, dir.filePath(c.archive)) << c.typed;
+        EXPECT_EQ(exporter.ArchiveFileName(), dir.filePath(c.archive)) << c.typed;
+        EXPECT_TRUE(exporter.FileName.isEmpty()) << "the plain list's name is the caller's";
+    }
     TExport exporter;
-    services->fileAnswers = {dir.filePath("Anlagen"), dir.filePath("Anlagen.xml"), QString()};
-    EXPECT_EQ(exporter.ChooseFile(), 0);
-    EXPECT_EQ(exporter.FileName, dir.filePath("Anlagen.xml"));
-    EXPECT_EQ(exporter.ChooseFile(), 0);
-    EXPECT_EQ(exporter.FileName, dir.filePath("Anlagen.xml.xml"));
+    services->fileAnswers = {QString()};
     EXPECT_EQ(exporter.ChooseFile(), -1);
-    ASSERT_EQ(services->fileDialogs.size(), 3u);
-    EXPECT_EQ(services->fileDialogs[0].folder, "Ravek_TransferListe");
-    EXPECT_EQ(services->fileDialogs[0].filter, "Klarion / Ravek 4.x Importdatei für Anlagen (*.xml)");
+    ASSERT_FALSE(services->fileDialogs.empty());
+    EXPECT_EQ(services->fileDialogs[0].folder, "Ravek_TransferListe.xml.zip");
+    EXPECT_EQ(services->fileDialogs[0].filter, "Klarion / Ravek 4.x Importdatei für Anlagen (*.xml.zip)");
+    EXPECT_FALSE(services->fileDialogs[0].confirmOverwrite) << "asked for the archive's name instead";
+    EXPECT_TRUE(services->messageBoxes.empty()) << "no file existed";
+}
+
+TEST_F(TExportTest, AnExistingArchiveIsReplacedOnlyWhenTheUserAgrees) {
+    const QString archive = dir.filePath("Anlagen.xml.zip");
+    {
+        QFile older(archive);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older");
+    }
+    // "Nein" shows the dialog again with the archive's name; "Ja" takes it.
+    TExport exporter;
+    services->fileAnswers = {dir.filePath("Anlagen"), dir.filePath("Anlagen.xml")};
+    services->messageBoxAnswers = {0x00010000 /* No */, 0x00004000 /* Yes */};
+    EXPECT_EQ(exporter.ChooseFile(), 0);
+    EXPECT_EQ(exporter.ArchiveName, archive);
+    ASSERT_EQ(services->messageBoxes.size(), 2u);
+    EXPECT_EQ(services->messageBoxes[0].text, "Die Datei \"" + QDir::toNativeSeparators(archive) +
+                                                  "\" ist bereits vorhanden.\nSoll sie ersetzt werden?");
+    ASSERT_EQ(services->fileDialogs.size(), 2u);
+    EXPECT_EQ(services->fileDialogs[1].folder, archive);
+    EXPECT_EQ(readAll(archive), "older") << "nothing is written while choosing";
+
+    // "Nein" and then a cancelled dialog: no name.
+    TExport declined;
+    services->fileAnswers = {archive, QString()};
+    services->messageBoxAnswers = {0x00010000};
+    EXPECT_EQ(declined.ChooseFile(), -1);
+    EXPECT_TRUE(declined.ArchiveName.isEmpty());
+}
+
+TEST_F(TExportTest, ACancelAfterTheLastRecordLeavesTheListComplete) {
+    TExport exporter;
+    fill(exporter, 3);
+    int setsDone = 0;
+    exporter.OnSetDone = [&] {
+        if (++setsDone == 3)
+            exporter.Cancelled = true;
+    };
+    exporter.Start();
+    ASSERT_TRUE(exporter.WaitFor(10000));
+    EXPECT_EQ(exporter.WrittenCount(), 3);
+    EXPECT_EQ(exporter.SkippedCount(), 0);
+    EXPECT_EQ(recordNames(readAll(exporter.FileName)), QStringList({"Satz1", "Satz2", "Satz3"}));
+}
+
+TEST_F(TExportTest, EachRecordIsHandedOverAsWrittenOnTheWritersThread) {
+    for (const bool onThread : {false, true}) {
+        TExport exporter;
+        fill(exporter, 2);
+        std::vector<std::pair<int, QByteArray>> handed;
+        bool onWriter = true;
+        exporter.RecordWritten = [&](int index, const QByteArray& bytes) {
+            onWriter = onWriter && (QThread::currentThread() != qApp->thread()) == onThread;
+            handed.emplace_back(index, bytes);
+        };
+        if (onThread) {
+            exporter.Start();
+            ASSERT_TRUE(exporter.WaitFor(10000));
+        } else {
+            exporter.WriteTransferFile();
+        }
+        EXPECT_TRUE(onWriter) << onThread;
+        ASSERT_EQ(handed.size(), 2u);
+        EXPECT_EQ(handed[0], std::make_pair(0, QByteArray("<Satz1><Nr>1</Nr></Satz1>")));
+        EXPECT_EQ(handed[1], std::make_pair(1, QByteArray("<Satz2><Nr>2</Nr></Satz2>")));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "Abbrechen" pressed while the last record was written leaves nothing
+// unwritten: the export counts as written; a cancel before it does not.
+TEST_F(TExportTest, TheProgressRunCountsACancelAfterTheLastRecordAsWritten) {
+    for (const int cancelAt : {1, 0}) {
+        TExport exporter;
+        fill(exporter, 2);
+        exporter.RecordWritten = [&](int index, const QByteArray&) {
+            if (index == cancelAt)
+                exporter.Cancelled = true;
+        };
+        const ExportRun run = RunWithProgress(exporter, QStringLiteral("Die Anlagen werden exportiert …"));
+        EXPECT_EQ(run.outcome, cancelAt == 1 ? ExportRun::Outcome::Written : ExportRun::Outcome::Cancelled)
+            << cancelAt;
+        EXPECT_EQ(exporter.WrittenCount(), cancelAt + 1);
+    }
 }
 
 } // namespace

@@ -107,20 +107,53 @@ TEST_F(SearchEngineTest, RemovalDetailsComeFromTheirOwnQueryAndSetupKeepsHasResu
     EXPECT_EQ(details.cellText(1, 1), "");
 }
 
-TEST_F(SearchEngineTest, ADatabaseErrorReachesTheCallerAndTheGridsKeepTheirRows) {
+TEST_F(SearchEngineTest, ADatabaseErrorReachesTheCallerAndClearResultsEmptiesTheGrids) {
     engine.Search(TGetResultsSet_Anlagen{});
     ASSERT_EQ(results.rowCount(), 7);
+    // Each statement reads in a transaction of its own that ends with it.
+    EXPECT_FALSE(connection.Transaction.isActive());
+    TGetResultsSet_Anlagen unstorable;
+    unstorable.UseErlaubnisNr = true;
+    unstorable.ErlaubnisNrText = QString::fromUtf8("KEH-\u0141"); // no character of WIN1252
+    EXPECT_THROW(engine.Search(unstorable), k4::db::DbError);
+    EXPECT_FALSE(connection.Transaction.isActive());
+    EXPECT_EQ(results.rowCount(), 7);
+    EXPECT_TRUE(engine.HasResults);
+
+    engine.ClearResults(0);
+    EXPECT_FALSE(engine.HasResults);
+    EXPECT_EQ(results.rowCount(), 2);
+    EXPECT_EQ(results.cellText(0, 1), "Erlaubnisnummer");
+    EXPECT_EQ(results.cellText(1, 1), "");
+    EXPECT_EQ(details.cellText(1, 1), "");
+}
+
+// Over a maintenance dated "31.02.2023" every kind answers (the statements'
+// own tests show what they find).
+TEST_F(SearchEngineTest, EveryKindAnswersOverAMaintenanceDatedOnADayThatIsNone) {
     {
         auto admin = database.connectAdmin();
         k4::db::Transaction transaction(*admin);
-        k4::db::exec(transaction, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"WrtID\" = "
-                                  "(SELECT MIN(\"WrtID\") FROM \"tblwrt\")");
+        k4::db::exec(transaction, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = '31.02.2023' WHERE \"WrtID\" = "
+                                  "(SELECT MAX(\"WrtID\") FROM \"tblwrt\")");
         transaction.commit();
     }
-    connection.Transaction.commit(); // the next statement sees the change
-    EXPECT_THROW(engine.Search(TGetResultsSet_Anlagen{}), k4::db::DbError);
-    EXPECT_EQ(results.rowCount(), 7);
-    EXPECT_TRUE(engine.HasResults);
+    TGetResultsSet_Anlagen period;
+    period.UseWartungVon = period.UseWartungBis = true;
+    period.WartungVon = QDate(2000, 1, 1);
+    period.WartungBis = QDate(2030, 1, 1);
+    const std::vector<SearchCriteria> kinds = {
+        TGetResultsSet_Anlagen{},
+        period,
+        TGetResultsSet_Protokolle{QDate(2030, 1, 1)},
+        TGetResultsSet_Schlammabfuhr{},
+        TGetResultsSet_Schlammanteile{},
+        TGetResultsSet_Schlammentsorgung{},
+        TGetResultsSet_Wartungsfirmen{"Kläranlagenservice Niederbayern GmbH & Co. KG"}};
+    for (const SearchCriteria& criteria : kinds) {
+        EXPECT_NO_THROW(engine.Search(criteria)) << criteria.index();
+        EXPECT_TRUE(engine.HasResults) << criteria.index();
+    }
 }
 
 } // namespace

@@ -376,6 +376,71 @@ TEST_F(SearchStatementsTest, RemovalsByStatusRowsAndTheFiveYearsRule) {
     EXPECT_EQ(run(schlammentsorgungDetailsStatement(-1)).rowCount(), 0);
 }
 
+// A date text that is no date ("31.02.2023", left by an older import or a
+// hand edit) fails no statement: that maintenance never counts as a plant's
+// latest, and that removal date lies in no period.
+TEST_F(SearchStatementsTest, EveryKindAnswersOverDatesThatAreNoDates) {
+    const int keh = plantOf("KEH-2006-014");
+    const int lro = plantOf("LRO-2005-117");
+    // KEH's newest maintenance (18.03.2010) and every one of LRO's become unreadable.
+    exec("UPDATE \"tblwrt\" SET \"Wartungstermin\" = '31.02.2023' WHERE \"AnlID\" = ? AND "
+         "\"Wartungstermin\" = '18.03.2010'",
+         {keh});
+    exec("UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"AnlID\" = ?", {lro});
+    exec("UPDATE \"tblanl_vk_faekal\" SET \"SollTermin\" = '31.02.2023', \"AbfuhrBestellt\" = '31.02.2023', "
+         "\"AbfuhrErfolgt\" = '31.02.2023', \"GebuehrenbVersendet\" = 'x', \"GebuehrenbEingegangen\" = ''");
+
+    const auto plants = run(anlagenStatement({}));
+    EXPECT_EQ(rowValue(plants, keh, "Wartungstermin"), "21.09.2009"); // the newest readable one
+    EXPECT_EQ(rowValue(plants, lro, "Wartungstermin"), "");           // listed, without a maintenance
+    TGetResultsSet_Anlagen period;
+    period.UseWartungVon = period.UseWartungBis = true;
+    period.WartungVon = QDate(2023, 1, 1);
+    period.WartungBis = QDate(2023, 12, 31);
+    EXPECT_EQ(rowValue(run(anlagenStatement(period)), keh, "Wartungstermin"), "");
+
+    // Overdue: KEH's readable maintenances all lie before 2010-04-20; LRO has none to count.
+    const std::multiset<int> overdue = ids(protokolleStatement({QDate(2010, 4, 20)}));
+    EXPECT_EQ(overdue.count(keh), 1u);
+    EXPECT_EQ(overdue.count(lro), 0u);
+
+    const QDate today(2026, 12, 17);
+    TGetResultsSet_Schlammabfuhr quarter;
+    quarter.UseQuartal = quarter.UseJahr = true;
+    quarter.Quartal = 1;
+    quarter.Jahr = 2023;
+    EXPECT_EQ(run(schlammabfuhrStatement(quarter, today)).rowCount(), 0);
+    TGetResultsSet_Schlammabfuhr due;
+    due.UseSofort = due.UseLetzte = true;
+    due.SofortIndex = 1;
+    due.LetzteVor = today;
+    EXPECT_EQ(run(schlammabfuhrStatement(due, today)).rowCount(), 0);
+    EXPECT_EQ(run(schlammabfuhrStatement({}, today)).rowCount(), 2); // no date criterion: listed
+
+    EXPECT_GT(run(schlammanteileStatement({})).rowCount(), 0);
+
+    TGetResultsSet_Schlammentsorgung removals;
+    removals.UseStatusA = removals.UseStatusB = true;
+    removals.StatusA = kStatusFuenfJahre;
+    removals.StatusB = 0;
+    removals.UsePeriodB = true;
+    removals.BVon = QDate(2000, 1, 1);
+    removals.BBis = QDate(2030, 1, 1);
+    EXPECT_EQ(run(schlammentsorgungStatement(removals, today)).rowCount(), 0);
+    EXPECT_EQ(run(schlammentsorgungStatement({}, today)).rowCount(), 5);
+    EXPECT_GT(run(schlammentsorgungDetailsStatement(keh)).rowCount(), 0);
+
+    Transaction transaction(*admin);
+    const auto firms = run(wartungsfirmenStatement({searchFirms(transaction).first()}));
+    EXPECT_EQ(firms.rowCount(), 6);
+    EXPECT_EQ(rowValue(firms, keh, "Wartungstermin"), "21.09.2009");
+    EXPECT_EQ(rowValue(firms, lro, "Wartungstermin"), "");
+
+    // Written right again, a date counts again.
+    exec("UPDATE \"tblwrt\" SET \"Wartungstermin\" = ' 3.5.2010 ' WHERE \"AnlID\" = ?", {lro});
+    EXPECT_EQ(rowValue(run(anlagenStatement({})), lro, "Wartungstermin"), " 3.5.2010 ");
+}
+
 TEST_F(SearchStatementsTest, FirmsListAndPlantsServicedByAFirm) {
     Transaction transaction(*admin);
     const QStringList firms = searchFirms(transaction);

@@ -96,7 +96,8 @@ TEST_F(SearchWindowTest, TheCommandOpensOneWindowThatOpensEnlargedOnTheFirstPage
     EXPECT_TRUE(main->toolButton("agbSuche")->isEnabled());
     TfrmSuche& window = openSearch();
     EXPECT_EQ(window.windowTitle(), "Klarion 4.0  |  Suche");
-    EXPECT_EQ(window.widget()->size(), QSize(925, 564));
+    EXPECT_GE(window.widget()->width(), 925);
+    EXPECT_GE(window.widget()->height(), 564);
     EXPECT_TRUE(main->SucheOpen);
     EXPECT_EQ(window.activeKind(), 0);
     EXPECT_EQ(window.lblResults->text(), "Keine Ergebnisse");
@@ -105,13 +106,17 @@ TEST_F(SearchWindowTest, TheCommandOpensOneWindowThatOpensEnlargedOnTheFirstPage
     EXPECT_FALSE(window.agbReportResults->isEnabled());
     EXPECT_TRUE(window.isEnabled());
 
+    // Enlarged, the details reach down beside the results; reduced, the results take the whole width.
     EXPECT_EQ(window.expandCollapseImage(), TfrmSuche::kDetailsEnlarged);
-    EXPECT_EQ(window.asgDetails->height(), 397);
-    EXPECT_EQ(window.asgResults->width(), 589);
+    const QSize enlargedDetails = window.asgDetails->size();
+    const QSize enlargedResults = window.asgResults->size();
+    EXPECT_GT(window.fraDetails->geometry().bottom(), window.fraResults->geometry().top());
     QTest::mouseClick(window.agbExpandCollapse, Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_EQ(window.expandCollapseImage(), TfrmSuche::kDetailsReduced);
-    EXPECT_EQ(window.asgDetails->height(), 101);
-    EXPECT_EQ(window.asgResults->width(), 881);
+    EXPECT_LT(window.asgDetails->height(), enlargedDetails.height());
+    EXPECT_GT(window.asgResults->width(), enlargedResults.width());
+    EXPECT_LT(window.fraDetails->geometry().bottom(), window.fraResults->geometry().top());
 
     // The lists: states by id, associations of the chosen state, processes and the cesspit.
     EXPECT_GT(window.cmbAnlBundesland->count(), 1);
@@ -182,14 +187,17 @@ TEST_F(SearchWindowTest, SevenResultsThenNoneThenAnotherPage) {
     EXPECT_FALSE(window.agbExportXML->isEnabled()); // plants only
 }
 
-TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndGivesTheWindowBack) {
+TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndLeavesNothingOfTheSearchBefore) {
     TfrmSuche& window = openSearch();
-    {
-        k4::db::Transaction transaction(*admin);
-        k4::db::exec(transaction, "UPDATE \"tblwrt\" SET \"Wartungstermin\" = 'bald' WHERE \"WrtID\" = "
-                                  "(SELECT MIN(\"WrtID\") FROM \"tblwrt\")");
-        transaction.commit();
-    }
+    // The window holds no transaction between its queries.
+    EXPECT_FALSE(window.dbSuche.Transaction.isActive());
+    start();
+    ASSERT_EQ(window.lblResults->text(), "6 Ergebnisse");
+    EXPECT_FALSE(window.dbSuche.Transaction.isActive());
+
+    // A character the database cannot hold makes the statement fail.
+    window.chkAnlErlaubnisnummer->setChecked(true);
+    window.aedAnlErlaubnisnummer->setText(QString::fromUtf8("KEH-\u0141"));
     services->dialogAnswers.push_back(k4::sys::kDialogFirst);
     start();
     ASSERT_EQ(services->dialogs.size(), 1u);
@@ -198,6 +206,20 @@ TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndGivesTheWindowBack) {
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.lblResults->text(), "Keine Ergebnisse");
+    for (QPushButton* button : resultButtons())
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_FALSE(window.agbReportResults->isEnabled());
+    EXPECT_FALSE(window.agbReportDetails->isEnabled());
+    EXPECT_FALSE(window.SearchEngine.HasResults);
+    EXPECT_EQ(window.asgResults->rowCount(), 2);
+    EXPECT_EQ(window.asgResults->cellText(1, 1), "");
+    // The criteria kept are those of the search that ran.
+    EXPECT_FALSE(window.GetResultsSet_Anlagen.UseErlaubnisNr);
+    EXPECT_FALSE(window.dbSuche.Transaction.isActive());
+
+    // A double click on the emptied grid opens nothing.
+    QTest::mouseClick(window.agbAuswahlOeffnen, Qt::LeftButton);
+    EXPECT_FALSE(main->AnlagenOpen);
 }
 
 TEST_F(SearchWindowTest, DoubleClickOpensThePlantAndAnOpenPlantWindowSavesItsEditFirst) {
@@ -270,6 +292,7 @@ TEST_F(SearchWindowTest, ExportsWriteEveryRowAndColumnAndXmlOnlyPlants) {
     EXPECT_TRUE(services->dialogs.empty());
 
     services->fileAnswers.push_back(dir.filePath("Anlagen"));
+    services->messageBoxAnswers.push_back(0x00000400); // the export's end message
     QTest::mouseClick(window.agbExportXML, Qt::LeftButton);
     const auto list = k4::zip::ZipReader(dir.filePath("Anlagen.xml.zip")).read("Ravek_TransferListe.xml");
     ASSERT_TRUE(list.has_value());

@@ -68,12 +68,9 @@ void expectedElements(QStringList& out, TransferRecordKind kind, const QString& 
                       const QString& parent) {
     for (const TransferGroup* group : TransferRecords::children(kind, parent)) {
         const QString path = parentPath + '/' + group->Name;
-        out << QStringLiteral("%1 %2 %3")
-                   .arg(path)
-                   .arg(group->MayBeMissing ? 0 : group->Occurrences)
-                   .arg(group->Occurrences);
+        out << QStringLiteral("%1 %2 %3").arg(path).arg(group->minOccurrences(kind)).arg(group->Occurrences);
         for (const TransferElement& e : group->Elements)
-            out << QStringLiteral("%1/%2 %3 1").arg(path, e.Name).arg(e.mayBeAbsent() ? 0 : 1);
+            out << QStringLiteral("%1/%2 %3 1").arg(path, e.Name).arg(e.mayBeAbsent(kind) ? 0 : 1);
         expectedElements(out, kind, path, group->Name);
     }
 }
@@ -174,6 +171,11 @@ TEST_F(TransferRecordValidationTest, FaultsInARecordAreRejected) {
         const qsizetype stop = text.indexOf(end, start) + end.size();
         return text.insert(stop, text.mid(start, stop - start));
     };
+    const auto withoutLastChamber = [](QByteArray text) {
+        const qsizetype start = text.lastIndexOf("<Anlage_Vorklaerung>");
+        const QByteArray end = "</Anlage_Vorklaerung>";
+        return text.remove(start, text.indexOf(end, start) + end.size() - start);
+    };
     const QByteArray entityFile = QUrl::fromLocalFile(fixture("aktiv.txt")).toEncoded();
     const auto externalEntity = [&](QByteArray text) {
         text.replace("?>",
@@ -186,8 +188,26 @@ TEST_F(TransferRecordValidationTest, FaultsInARecordAreRejected) {
         std::function<QByteArray(QByteArray)> change;
         bool valid;
     } cases[] = {
-        {"missing non-optional element", replace("<IstAktiv>1</IstAktiv>", ""), false},
-        {"empty non-optional flag", replace("<IstAktiv>1</IstAktiv>", "<IstAktiv></IstAktiv>"), false},
+        // A stored plant may hold NULL in any column, even one with a default.
+        {"flag of a NULL column left out", replace("<IstAktiv>1</IstAktiv>", ""), true},
+        {"empty flag", replace("<IstAktiv>1</IstAktiv>", "<IstAktiv></IstAktiv>"), false},
+        {"separator kind 3", replace("<Abscheider>0</Abscheider>", "<Abscheider>3</Abscheider>"), true},
+        {"separator kind as text", replace("<Abscheider>0</Abscheider>", "<Abscheider>Fett</Abscheider>"),
+         false},
+        // Older or migrated plants lack single rows.
+        {"buffer tank and discharge rows missing",
+         [&](QByteArray text) {
+             text = replace("<Anlage_Pufferbehaelter><PBVorhanden>0</PBVorhanden><PBAusfuehrung>0</"
+                            "PBAusfuehrung></Anlage_Pufferbehaelter>",
+                            "")(text);
+             return replace("<Anlage_Einleitung><EinlEinleitungIn>0</EinlEinleitungIn><K4Grundwasser>0</"
+                            "K4Grundwasser></Anlage_Einleitung>",
+                            "")(text);
+         },
+         true},
+        {"a chamber row missing", withoutLastChamber, true},
+        {"empty date of a text column",
+         replace("<VertragsDatum>01.01.2000</VertragsDatum>", "<VertragsDatum></VertragsDatum>"), true},
         {"wrong element order",
          replace("<Wartungshaeufigkeit>1</Wartungshaeufigkeit><Eigenwartung>0</Eigenwartung>",
                  "<Eigenwartung>0</Eigenwartung><Wartungshaeufigkeit>1</Wartungshaeufigkeit>"),
