@@ -172,9 +172,22 @@ bool alreadyDone(const MigrationAction& action, db::Connection& connection) {
     return false;
 }
 
+// Runs one statement; a refusal is logged, noted and skipped.
+void runRefusable(db::Connection& connection, const QString& what, const QString& sql,
+                  const db::Params& params, const MigrationLog& log, std::vector<RefusedStatement>& refused) {
+    try {
+        RunStatement(connection, sql, params);
+    } catch (const StatementRefused& refusal) {
+        log(QStringLiteral("    Von der Datenbank abgelehnt und übersprungen: ") + what);
+        log(QStringLiteral("      -> ") + refusal.serverMessage());
+        refused.push_back({what, refusal.serverMessage()});
+    }
+}
+
 // Every line of the file is one statement, sent as it stands; blank lines are
 // skipped. The files are in the program's 8-bit character set.
-void runScriptFile(const QString& relativePath, db::Connection& connection) {
+void runScriptFile(const QString& relativePath, db::Connection& connection, const MigrationLog& log,
+                   std::vector<RefusedStatement>& refused) {
     QFile file(k4::sys::programPath(relativePath));
     if (!file.exists())
         throw StepError(QStringLiteral("Datei nicht gefunden"));
@@ -186,7 +199,7 @@ void runScriptFile(const QString& relativePath, db::Connection& connection) {
     for (const QByteArray& line : content.split('\n')) {
         const QString statementText = k4::text::decode(k4::text::Charset::Win1252, line).trimmed();
         if (!statementText.isEmpty())
-            RunStatement(connection, statementText);
+            runRefusable(connection, statementText, statementText, {}, log, refused);
     }
 }
 
@@ -210,16 +223,41 @@ std::optional<int> ProgressMaximum(const QString& storedVersion) {
     return std::nullopt;
 }
 
-void RunMigrationPart(const MigrationPart& part, db::Connection& connection,
-                      const std::function<void(const QString&)>& log) {
-    for (const MigrationAction& action : part.actions) {
-        if (!action.logLine.isEmpty())
-            log(action.logLine);
-        if (action.kind == MigrationAction::Kind::ScriptFile)
-            runScriptFile(action.text, connection);
-        else if (!alreadyDone(action, connection))
-            RunStatement(connection, action.text, action.params);
-    }
+QString DescribeAction(const MigrationAction& action) {
+    if (!action.createdIndex.isEmpty())
+        return QStringLiteral("Index \"%1\"").arg(action.createdIndex);
+    if (!action.renamedTo.isEmpty())
+        return QStringLiteral("Spalte \"%1\" in \"%2\" (bisher \"%3\")")
+            .arg(action.renamedTo, action.table, action.renamedFrom);
+    return action.text;
+}
+
+void RunMigrationAction(const MigrationAction& action, db::Connection& connection, const MigrationLog& log,
+                        std::vector<RefusedStatement>& refused) {
+    if (!action.logLine.isEmpty())
+        log(action.logLine);
+    if (action.kind == MigrationAction::Kind::ScriptFile)
+        runScriptFile(action.text, connection, log, refused);
+    else if (!alreadyDone(action, connection))
+        runRefusable(connection, DescribeAction(action), action.text, action.params, log, refused);
+}
+
+void RunMigrationPart(const MigrationPart& part, db::Connection& connection, const MigrationLog& log,
+                      std::vector<RefusedStatement>& refused) {
+    for (const MigrationAction& action : part.actions)
+        RunMigrationAction(action, connection, log, refused);
+}
+
+std::vector<const MigrationAction*> MissingChainResults(db::Connection& connection) {
+    std::vector<const MigrationAction*> missing;
+    for (const MigrationStep& step : MigrationSteps())
+        for (const MigrationPart& part : step.parts)
+            for (const MigrationAction& action : part.actions) {
+                const bool checked = !action.createdIndex.isEmpty() || !action.renamedTo.isEmpty();
+                if (checked && !alreadyDone(action, connection))
+                    missing.push_back(&action);
+            }
+    return missing;
 }
 
 } // namespace k4::dbupdate

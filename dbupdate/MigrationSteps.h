@@ -47,10 +47,32 @@ const std::vector<MigrationStep>& MigrationSteps();
 // that no step starts from.
 std::optional<int> ProgressMaximum(const QString& storedVersion);
 
+// A statement of the chain that the server refused; the run went on without it.
+struct RefusedStatement {
+    QString what;          // the index or column it makes, else the statement itself
+    QString serverMessage; // the server's own words
+};
+
+using MigrationLog = std::function<void(const QString&)>;
+
 // Runs the part's statements and script files in order, each after its log
-// line. Throws StepError when the server refuses a statement or a script file
-// cannot be read ("Datei nicht gefunden" when it is missing).
-void RunMigrationPart(const MigrationPart& part, k4::db::Connection& connection,
-                      const std::function<void(const QString&)>& log);
+// line. A statement the server refuses is logged with the server's message,
+// added to `refused` and skipped, and the part goes on. Throws StepError when a
+// script file cannot be read ("Datei nicht gefunden" when it is missing).
+void RunMigrationPart(const MigrationPart& part, k4::db::Connection& connection, const MigrationLog& log,
+                      std::vector<RefusedStatement>& refused);
+
+// The statements of the chain whose result a database lacks although its
+// version is past their step: an index or a renamed column that a refused
+// statement left out. A rerun repeats them.
+std::vector<const MigrationAction*> MissingChainResults(k4::db::Connection& connection);
+
+// Runs one statement of the chain as RunMigrationPart does.
+void RunMigrationAction(const MigrationAction& action, k4::db::Connection& connection,
+                        const MigrationLog& log, std::vector<RefusedStatement>& refused);
+
+// What a statement of the chain makes, as the warnings name it: the index or
+// the renamed column, else the statement itself.
+QString DescribeAction(const MigrationAction& action);
 
 } // namespace k4::dbupdate

@@ -39,6 +39,13 @@ StepError::StepError(QString message)
     , m_message(std::move(message)) {
 }
 
+StatementRefused::StatementRefused(QString statement, QString serverMessage)
+    : StepError(QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: ") + statement +
+                QStringLiteral("\nFehler: ") + serverMessage)
+    , m_statement(std::move(statement))
+    , m_serverMessage(std::move(serverMessage)) {
+}
+
 bool ReleaseImportLock(db::Connection& connection) {
     try {
         db::Transaction transaction(connection);
@@ -51,9 +58,22 @@ bool ReleaseImportLock(db::Connection& connection) {
     }
 }
 
-int OtherAttachmentCount(db::Connection& connection) {
+std::vector<OtherAttachment> OtherAttachments(db::Connection& connection) {
     db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    return store::SystemStore::otherAttachmentCount(transaction);
+    const db::Dataset rows = db::select(
+        transaction,
+        QStringLiteral("SELECT TRIM(MON$USER) AS \"UserName\", MON$REMOTE_ADDRESS AS \"Address\", "
+                       "MON$TIMESTAMP AS \"Since\" FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                       "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0 ORDER BY MON$TIMESTAMP"));
+    transaction.commit();
+    std::vector<OtherAttachment> attachments;
+    attachments.reserve(static_cast<std::size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        attachments.push_back({rows.field(r, "UserName").asString(),
+                               // "127.0.0.1/39864": the workstation's address and its port
+                               rows.field(r, "Address").asString().section(QLatin1Char('/'), 0, 0),
+                               rows.field(r, "Since").asDateTime()});
+    return attachments;
 }
 
 void RunStatement(db::Connection& connection, const QString& sql, const db::Params& params) {
@@ -63,8 +83,7 @@ void RunStatement(db::Connection& connection, const QString& sql, const db::Para
         db::exec(transaction, statement, params);
         transaction.commit();
     } catch (const db::DbError& error) {
-        throw StepError(QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: ") + statement +
-                        QStringLiteral("\nFehler: ") + error.message().simplified());
+        throw StatementRefused(statement, error.message().simplified());
     }
 }
 

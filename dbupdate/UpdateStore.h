@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -28,16 +29,35 @@ private:
     QString m_message;
 };
 
+// The server refused one statement: the statement as sent and the server's
+// own message.
+class StatementRefused : public StepError {
+public:
+    StatementRefused(QString statement, QString serverMessage);
+    const QString& statement() const { return m_statement; }
+    const QString& serverMessage() const { return m_serverMessage; }
+
+private:
+    QString m_statement;
+    QString m_serverMessage;
+};
+
 // Sets the import lock 'SynBlocking' back to 0; false when the server refused.
 bool ReleaseImportLock(k4::db::Connection& connection);
 
-// The number of user attachments to the database besides this connection, as
-// the administrator sees them.
-int OtherAttachmentCount(k4::db::Connection& connection);
+// A user attachment to the database besides this connection.
+struct OtherAttachment {
+    QString user;
+    QString address; // the workstation's address; empty for a connection on the server itself
+    QDateTime since;
+};
+
+// Every such attachment, oldest first, as the administrator sees them.
+// Throws DbError.
+std::vector<OtherAttachment> OtherAttachments(k4::db::Connection& connection);
 
 // Runs one statement in a transaction of its own and commits it. A statement
-// the server refuses throws StepError naming the statement and the server's
-// message. One closing semicolon is allowed.
+// the server refuses throws StatementRefused. One closing semicolon is allowed.
 void RunStatement(k4::db::Connection& connection, const QString& sql, const k4::db::Params& params = {});
 
 bool IndexExists(k4::db::Connection& connection, const QString& index);

@@ -52,6 +52,8 @@ const QString kLogFile = QStringLiteral("daten/UpdateOut.txt");
 const QString kRule = QString(60, QLatin1Char('-'));
 const QString kNoVersion = QStringLiteral("[ - KEINE VERSIONSNUMMER - ]");
 const QString kNoDate = QStringLiteral("[ - KEIN VERSIONSDATUM - ]");
+constexpr int kYesButton = 0x00004000; // QMessageBox::Yes
+constexpr int kNoButton = 0x00010000;  // QMessageBox::No
 
 QString dateText(const QDateTime& moment) {
     return moment.date().toString(QStringLiteral("dd.MM.yyyy"));
@@ -229,6 +231,7 @@ bool TfrmUpdate::FormActivate() {
 
     bool endRequested = false;
     QString version, date;
+    std::vector<const MigrationAction*> missing;
     try {
         m_dbUpdate = std::make_unique<k4::db::Connection>();
         m_dbUpdate->connect(k4::core::DatabaseConnectParams());
@@ -249,6 +252,8 @@ bool TfrmUpdate::FormActivate() {
         }
         UpdateTargetVersion = QString::fromLatin1(kUpdateTargetVersion);
         ZunksDBInfo(version, date);
+        if (version == UpdateTargetVersion)
+            missing = MissingChainResults(*m_dbUpdate);
     } catch (const std::exception& error) {
         logError(error);
         for (QPushButton* button : {agbVerbaende, agbAbbrechen, agbFortfahren})
@@ -268,6 +273,17 @@ bool TfrmUpdate::FormActivate() {
         ZunksOutput(found);
         ZunksOutput(QStringLiteral("  Ein Update auf Version \"") + UpdateTargetVersion +
                     QStringLiteral("\" ist erforderlich."));
+    } else if (!missing.empty()) {
+        // An earlier run skipped statements the server refused: they can be repeated.
+        agbAbbrechen->setEnabled(true);
+        agbFortfahren->setEnabled(true);
+        agbSchliessen->setEnabled(false);
+        ZunksOutput(found);
+        ZunksOutput(
+            QStringLiteral("  Ein früheres Update hat abgelehnte Anweisungen übersprungen; es fehlt:"));
+        for (const MigrationAction* action : missing)
+            ZunksOutput(QStringLiteral("    ") + DescribeAction(*action));
+        ZunksOutput(QStringLiteral("  Mit \"Fortfahren\" werden sie wiederholt."));
     } else {
         agbAbbrechen->setEnabled(false);
         agbFortfahren->setEnabled(false);
@@ -314,26 +330,19 @@ void TfrmUpdate::agbFortfahrenClick() {
         return;
     const ButtonStates before{agbVerbaende, agbAbbrechen, agbFortfahren, agbSchliessen};
     before.disableAll();
-    // Nobody else may work in the database while its structure changes.
-    int others = 0;
+    // Nobody else should work in the database while its structure changes.
+    std::vector<OtherAttachment> others;
     try {
-        others = OtherAttachmentCount(*m_dbUpdate);
+        others = OtherAttachments(*m_dbUpdate);
     } catch (const k4::db::DbError& error) {
         k4::db::logDbError(error);
         before.restore();
-        messageBox(QStringLiteral("Die Verbindungen zur Datenbank konnten nicht gezählt werden "
+        messageBox(QStringLiteral("Die Verbindungen zur Datenbank konnten nicht gelesen werden "
                                   "(Datenbankfehler). Das Update wurde nicht gestartet."));
         return;
     }
-    if (others > 0) {
+    if (!others.empty() && !confirmedDespite(others)) {
         before.restore();
-        ShowDialog(
-            QStringLiteral("Datenbank in Benutzung"),
-            QStringLiteral("Die Datenbank wird noch von %1 weiteren Verbindung(en) benutzt. Bitte beenden "
-                           "Sie Klarion 4.0 an allen Arbeitsplätzen und klicken Sie dann erneut auf "
-                           "\"Fortfahren\".")
-                .arg(others),
-            k4::core::kOkButton);
         return;
     }
     m_running = true;
@@ -345,6 +354,27 @@ void TfrmUpdate::agbFortfahrenClick() {
     }
     agbSchliessen->setEnabled(true);
     agbVerbaende->setEnabled(true);
+}
+
+// Names the other connections and asks whether to go on all the same; "Nein"
+// is the default.
+bool TfrmUpdate::confirmedDespite(const std::vector<OtherAttachment>& others) {
+    QStringList lines;
+    for (const OtherAttachment& other : others)
+        lines << QStringLiteral("  %1 an %2 seit %3")
+                     .arg(other.user.isEmpty() ? QStringLiteral("(unbekannt)") : other.user,
+                          other.address.isEmpty() ? QStringLiteral("dem Datenbankserver") : other.address,
+                          other.since.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    const QString text =
+        QStringLiteral("Die Datenbank wird noch von %1 weiteren Verbindung(en) benutzt:\n%2\n\n"
+                       "Während des Updates sollte niemand sonst mit der Datenbank arbeiten. Beenden Sie "
+                       "Klarion 4.0 an diesen Arbeitsplätzen oder fahren Sie auf eigene Verantwortung "
+                       "fort.\n\nTrotzdem fortfahren?")
+            .arg(static_cast<qsizetype>(others.size()))
+            .arg(lines.join(QLatin1Char('\n')));
+    return k4::sys::services().messageBox({QString::fromUtf8(kApplicationTitle), text,
+                                           k4::sys::MessageIcon::Question, kYesButton | kNoButton,
+                                           kNoButton}) == kYesButton;
 }
 
 bool TfrmUpdate::beginRun(const QString& runTitle, QString& version) {
@@ -389,24 +419,57 @@ bool TfrmUpdate::UpdateDB() {
         return false;
     m_runBegun = true;
 
-    const std::optional<int> maximum = ProgressMaximum(version);
-    if (maximum)
-        aprFortschritt->setMaximum(*maximum);
-    aprFortschritt->setValue(0);
+    m_refused.clear();
     bool success = true;
-    if (!maximum && version != UpdateTargetVersion) {
-        ZunksExtendedOutput(QStringLiteral("  Für die Datenbank-Version \"") + version +
-                            QStringLiteral("\" ist kein Update vorgesehen."));
-        success = false;
-    }
-    const auto& steps = MigrationSteps();
-    for (std::size_t i = 0; i < steps.size() && success; ++i) {
-        if (version == steps[i].from)
-            success = runStep(i, version);
+    if (version == UpdateTargetVersion) {
+        success = repeatSkipped();
+    } else {
+        const std::optional<int> maximum = ProgressMaximum(version);
+        if (maximum)
+            aprFortschritt->setMaximum(*maximum);
+        aprFortschritt->setValue(0);
+        if (!maximum) {
+            ZunksExtendedOutput(QStringLiteral("  Für die Datenbank-Version \"") + version +
+                                QStringLiteral("\" ist kein Update vorgesehen."));
+            success = false;
+        }
+        const auto& steps = MigrationSteps();
+        for (std::size_t i = 0; i < steps.size() && success; ++i) {
+            if (version == steps[i].from)
+                success = runStep(i, version);
+        }
     }
     aprFortschritt->setValue(aprFortschritt->maximum());
     writeEndLines(success, start);
     return success;
+}
+
+// A database of the target version: the statements an earlier run skipped
+// whose result is still missing run once more.
+bool TfrmUpdate::repeatSkipped() {
+    const auto log = [this](const QString& line) { ZunksExtendedOutput(line); };
+    try {
+        const std::vector<const MigrationAction*> missing = MissingChainResults(*m_dbUpdate);
+        if (missing.empty())
+            return true;
+        aprFortschritt->setMaximum(static_cast<int>(missing.size()));
+        aprFortschritt->setValue(0);
+        ZunksExtendedOutput(QString());
+        ZunksExtendedOutput(QStringLiteral("  Wiederholen übersprungener Anweisungen..."));
+        for (const MigrationAction* action : missing) {
+            log(QStringLiteral("    ") + DescribeAction(*action) + QStringLiteral("..."));
+            RunMigrationAction(*action, *m_dbUpdate, log, m_refused);
+            aprFortschritt->setValue(aprFortschritt->value() + 1);
+        }
+    } catch (const std::exception& error) {
+        logError(error);
+        ZunksExtendedOutput(QStringLiteral("  Update fehlgeschlagen!"));
+        ZunksExtendedOutput(QStringLiteral("  -> ") + failureText(error));
+        messageBox(QStringLiteral("Fehler beim Wiederholen übersprungener Anweisungen.\n") +
+                   failureText(error));
+        return false;
+    }
+    return true;
 }
 
 bool TfrmUpdate::runStep(std::size_t index, QString& currentVersion) {
@@ -418,7 +481,8 @@ bool TfrmUpdate::runStep(std::size_t index, QString& currentVersion) {
                         QStringLiteral("..."));
     try {
         for (const MigrationPart& part : step.parts) {
-            RunMigrationPart(part, *m_dbUpdate, [this](const QString& line) { ZunksExtendedOutput(line); });
+            RunMigrationPart(
+                part, *m_dbUpdate, [this](const QString& line) { ZunksExtendedOutput(line); }, m_refused);
             advance();
         }
         ZunksUpdateDBVersion(step.to, step.date);
@@ -446,17 +510,40 @@ bool TfrmUpdate::runStep(std::size_t index, QString& currentVersion) {
 void TfrmUpdate::writeEndLines(bool success, const QDateTime& start) {
     ZunksExtendedOutput(QString());
     ZunksExtendedOutput(kRule);
-    if (success) {
-        ZunksExtendedOutput(QStringLiteral("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+    if (!success) {
+        ZunksExtendedOutput(QStringLiteral("Der Updatevorgang musste wegen Fehlern abgebrochen werden."));
+    } else {
+        if (m_refused.empty()) {
+            ZunksExtendedOutput(QStringLiteral("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+        } else {
+            ZunksExtendedOutput(QStringLiteral("Der Updatevorgang ist mit Warnungen abgeschlossen."));
+            ZunksExtendedOutput(QStringLiteral("Von der Datenbank abgelehnt und übersprungen:"));
+            for (const RefusedStatement& refused : m_refused)
+                ZunksExtendedOutput(QStringLiteral("  ") + refused.what + QStringLiteral(": ") +
+                                    refused.serverMessage);
+            ZunksExtendedOutput(QStringLiteral("Bereinigen Sie die Daten und starten Sie das Update erneut; "
+                                               "es wiederholt diese Anweisungen."));
+        }
         const qint64 seconds = std::max<qint64>(0, start.secsTo(k4::sys::services().now()));
         ZunksExtendedOutput(QStringLiteral("Benötigte Zeit: ") +
                             timeText(QTime(0, 0).addSecs(static_cast<int>(seconds % 86400))));
-    } else {
-        ZunksExtendedOutput(QStringLiteral("Der Updatevorgang musste wegen Fehlern abgebrochen werden."));
     }
     ZunksExtendedOutput(kRule);
     ZunksExtendedOutput(QString());
     ZunksExtendedOutput(QString());
+    if (success && !m_refused.empty()) {
+        QStringList names;
+        for (const RefusedStatement& refused : m_refused)
+            names << refused.what + QStringLiteral(": ") + refused.serverMessage;
+        k4::sys::services().messageBox(
+            {QString::fromUtf8(kApplicationTitle),
+             QStringLiteral("Das Update ist mit Warnungen abgeschlossen. Die Datenbank hat diese Anweisungen "
+                            "abgelehnt; sie wurden übersprungen:\n") +
+                 names.join(QLatin1Char('\n')) +
+                 QStringLiteral("\n\nBereinigen Sie die Daten und starten Sie das Update erneut; es "
+                                "wiederholt diese Anweisungen."),
+             k4::sys::MessageIcon::Warning});
+    }
 }
 
 void TfrmUpdate::ZunksUpdateDBVersion(const QString& version, const QString& date) {

@@ -6,6 +6,9 @@
 // checks and repairs the chambers' associations ("&Verbände"). Every line of
 // a run goes to the memo and to "daten/UpdateOut.txt".
 
+#include "MigrationSteps.h"
+#include "UpdateStore.h"
+
 #include "platform/db/Connection.h"
 
 #include <QWidget>
@@ -40,7 +43,10 @@ public:
     void agbFortfahrenClick();
     void agbVerbaendeClick();
 
-    // true when no step of the run failed.
+    // true when no step of the run failed. A statement the server refuses
+    // fails no step: it is skipped, and the run ends "mit Warnungen" naming it.
+    // On a database of the target version the run repeats what an earlier
+    // run skipped.
     bool UpdateDB();
     void ZunksUpdateDBVersion(const QString& version, const QString& date);
 
@@ -73,6 +79,8 @@ private:
     // when the database cannot be read, so that nothing of the run begins.
     bool beginRun(const QString& runTitle, QString& version);
     bool runStep(std::size_t index, QString& currentVersion);
+    bool repeatSkipped();
+    bool confirmedDespite(const std::vector<OtherAttachment>& others);
     void writeEndLines(bool success, const QDateTime& start);
     void appendToLogFile(const QString& line);
 
@@ -80,6 +88,7 @@ private:
     bool m_running = false;
     bool m_runBegun = false; // the last run got as far as its first step
     bool m_logFileFailed = false;
+    std::vector<RefusedStatement> m_refused; // of the last run
 };
 
 // The tool's start: the single-instance guard, the window, the splash's

@@ -9,6 +9,8 @@ STATE_DIR="$REPO/.local"
 # caller's own (owner-only access), shared by the caller's checkouts; a server
 # that runs already is found through its port (see scripts/firebird).
 SERVER_STATE_DIR="${KLARION4_SERVER_STATE_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/klarion4/firebird}"
+# The Firebird installation: its configuration, alias file and modules.
+INSTALLATION_ROOT="${KLARION4_FB_ROOT:-$(ls -d /usr/lib/*/firebird/3.0 2>/dev/null | head -n 1)}"
 # Debian writes the installation's administrator password here.
 FIREBIRD_PASSWORD_FILE="${KLARION4_FB_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}"
 # The installation's credentials, shared by every checkout on this machine, since
@@ -22,6 +24,14 @@ as_root() {
 # Reads one key of the [Credentials] section of the installation's credentials file.
 credential() {
     sed -n "s/^$1=//p" "$CREDENTIALS_FILE" | head -n 1
+}
+
+# Whether the server $1 ("127.0.0.1/port") accepts the password $2 of the
+# database user APPLICATION. The client reads the password from a pipe, never
+# from its command line or environment.
+application_login_works() {
+    fbsvcmgr "$1:service_mgr" user APPLICATION fetch_password <(printf '%s' "$2") \
+        info_server_version >/dev/null 2>&1
 }
 
 # Prints the administrator password from Debian's password file; fails (and

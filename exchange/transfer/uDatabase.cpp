@@ -35,6 +35,7 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
         m_params.user = QStringLiteral("SYSDBA");
         m_params.password = sys::InstallationSettings::load().adminPassword;
         m_params.charset = QStringLiteral("WIN1252");
+        m_params.textCodePage.reset();
         m_params.dialect = 3;
         break;
     case 3:
@@ -42,6 +43,9 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
         m_params.user.reset();
         m_params.password.reset();
         m_params.charset = QStringLiteral("WIN1251");
+        // Its texts are Western: umlauts in columns without a character set,
+        // which the WIN1251 connection hands over byte for byte.
+        m_params.textCodePage = text::Charset::Win1252;
         m_params.dialect = 3;
         break;
     default:

@@ -1,8 +1,9 @@
 // Prints the tables of a second-generation database as far as the legacy
 // export reads them, with types that fit the values it writes: whole numbers
 // and flags INTEGER (0 when not given), decimals DOUBLE PRECISION, dates text
-// "dd.mm.yyyy", texts VARCHAR. scripts/create-legacy-db runs the statements
-// before the files of db/legacy/.
+// "dd.mm.yyyy", texts VARCHAR without a character set, holding the Western
+// bytes the second generation wrote. scripts/create-legacy-db runs the
+// statements before the files of db/legacy/.
 
 #include "legacyexport/uExportSet_Klarion2.h"
 
@@ -44,7 +45,7 @@ QString columnDefinition(const LegacyColumn& column) {
     case TransferValueForm::Text:
         break;
     }
-    return name + QStringLiteral(" VARCHAR(254)");
+    return name + QStringLiteral(" VARCHAR(254) CHARACTER SET NONE");
 }
 
 } // namespace

@@ -107,6 +107,7 @@ void Connection::connect(const ConnectParams& params) {
                                      builder->getBufferLength(&status), builder->getBuffer(&status));
     });
     m_charset = *charset;
+    m_textCodePage = params.textCodePage.value_or(*charset);
     m_dialect = params.dialect;
     m_params = params;
     m_lost = false;

@@ -22,6 +22,11 @@ struct ConnectParams {
     std::optional<QString> user;     // none: no user name is sent at all
     std::optional<QString> password; // none: no password is sent at all
     QString charset = QStringLiteral("WIN1252");
+    // The code page the bytes of text are read and written in, where it is not
+    // the character set announced to the server: a second-generation file is
+    // opened as WIN1251, but its columns without a character set hold Western
+    // (Windows-1252) bytes, which the server hands over unchanged.
+    std::optional<text::Charset> textCodePage;
     int dialect = 3;
 };
 
@@ -64,10 +69,13 @@ public:
     // false on any failure (the transaction is rolled back); never throws.
     bool execute(const QString& sql, const Params& params = {}) noexcept;
 
+    // The character set announced to the server.
     text::Charset charset() const { return m_charset; }
+    // The code page text crosses the client library in.
+    text::Charset textCodePage() const { return m_textCodePage; }
     int dialect() const { return m_dialect; }
-    QByteArray encode(QStringView text) const { return text::encode(m_charset, text); }
-    QString decode(QByteArrayView bytes) const { return text::decode(m_charset, bytes); }
+    QByteArray encode(QStringView text) const { return text::encode(m_textCodePage, text); }
+    QString decode(QByteArrayView bytes) const { return text::decode(m_textCodePage, bytes); }
 
     Firebird::IAttachment* attachment() const;
 
@@ -79,6 +87,7 @@ private:
     bool m_lost = false;                   // dropped, not yet connected again
     std::optional<ConnectParams> m_params; // of the last connect, while connected or lost
     text::Charset m_charset = text::Charset::Win1252;
+    text::Charset m_textCodePage = text::Charset::Win1252;
     int m_dialect = 3;
 };
 

@@ -187,12 +187,12 @@ private:
     // VARCHAR); longer text goes to a BLOB parameter as a blob of its own.
     static constexpr unsigned kLongestText = 32765;
 
-    // The text in the connection's character set; a character the set cannot
+    // The text in the connection's code page; a character the code page cannot
     // hold is refused instead of being sent as '?'.
     template <typename Name>
     static QByteArray encodeText(const Connection& connection, const QString& text, Name parameter,
                                  const QString& sql) {
-        if (const auto found = text::firstUnrepresentable(text, connection.charset()))
+        if (const auto found = text::firstUnrepresentable(text, connection.textCodePage()))
             throw TextParameterError::unrepresentable(parameter(), found->character, found->position, sql);
         return connection.encode(text);
     }

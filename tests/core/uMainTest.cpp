@@ -399,8 +399,7 @@ TEST(InstanceGuard, LivesInTheUsersRuntimeFolder) {
 }
 
 TEST_F(MainWindowStart, ARefusedLoginKeepsTheRedReasonOnTheSplashUntilConfirmedAndEndsTheProgram) {
-    const QByteArray password = qgetenv("KLARION4_APPLICATION_PASSWORD");
-    qputenv("KLARION4_APPLICATION_PASSWORD", "falsch");
+    const k4::test::ScopedEnvironment password("KLARION4_APPLICATION_PASSWORD", "falsch");
     // Presses "Beenden" once the splash window waits for it, noting what it showed then.
     QStringList seen;
     QTimer user;
@@ -429,5 +428,4 @@ TEST_F(MainWindowStart, ARefusedLoginKeepsTheRedReasonOnTheSplashUntilConfirmedA
     EXPECT_EQ(seen, QStringList(2, "Datenbankfehler: Anmeldung fehlgeschlagen!"));
     EXPECT_TRUE(services->dialogs.empty());
     EXPECT_TRUE(services->messageBoxes.empty());
-    qputenv("KLARION4_APPLICATION_PASSWORD", password);
 }

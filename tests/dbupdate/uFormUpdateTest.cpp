@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUuid>
 
@@ -274,33 +275,87 @@ TEST_F(UpdateTool, AMissingScriptFileFailsItsStepAndTheNextRunResumesThere) {
     EXPECT_TRUE(logFile().contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
 }
 
-TEST_F(UpdateTool, AStatementTheServerRefusesStopsTheRunWithTheVersionUnchanged) {
+TEST_F(UpdateTool, AStatementTheServerRefusesIsSkippedAndNamedAndTheRunEndsWithWarnings) {
     copyScriptsFolder();
     {
         QFile script(sys::programPath(kDefanltypen));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Append));
-        // An empty line is skipped; the next one the server refuses.
-        script.write("\r\n   \r\nUPDATE \"tbldef_anl_typen\" SET \"Fehlt\" = 1;\r\n");
+        // An empty line is skipped; the next one the server refuses, the last one runs.
+        script.write("\r\n   \r\nUPDATE \"tbldef_anl_typen\" SET \"Fehlt\" = 1;\r\n"
+                     "UPDATE \"tbldef_anl_typen\" SET \"SortierNr\" = 7 WHERE \"DefAnlTypenID\" = 1;\r\n");
     }
     setVersion("Klarion4 1.16");
     TfrmUpdate window;
     ASSERT_TRUE(window.FormActivate());
     services->messageBoxAnswers = {kOk};
     window.agbFortfahren->click();
-    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.16");
+    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.19");
+    EXPECT_EQ(value("SELECT \"SortierNr\" FROM \"tbldef_anl_typen\" WHERE \"DefAnlTypenID\" = 1"), "7");
+
+    const QString refused = "UPDATE \"tbldef_anl_typen\" SET \"Fehlt\" = 1;";
+    const QStringList log = logFile();
+    const qsizetype at = log.indexOf("    Von der Datenbank abgelehnt und übersprungen: " + refused);
+    ASSERT_GT(at, 0) << log.join('\n').toStdString();
+    EXPECT_TRUE(log[at + 1].startsWith("      -> ") && log[at + 1].contains("Fehlt"))
+        << log[at + 1].toStdString();
+    EXPECT_EQ(log.count("  Update erfolgreich."), 3);
+    EXPECT_TRUE(log.contains("Der Updatevorgang ist mit Warnungen abgeschlossen."));
+    EXPECT_FALSE(log.contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+    EXPECT_EQ(
+        log.filter(QRegularExpression("^  " + QRegularExpression::escape(refused) + ": .*Fehlt")).size(), 1);
+    EXPECT_EQ(memo(window).mid(memo(window).size() - log.size()), log);
     ASSERT_EQ(services->messageBoxes.size(), 1u);
-    const QString message = services->messageBoxes[0].text;
-    EXPECT_TRUE(
-        message.startsWith("Fehler beim Update von Klarion4 1.16 -> Klarion4 1.17.\n"
-                           "Die Datenbank hat die Anweisung abgelehnt: UPDATE \"tbldef_anl_typen\" SET "
-                           "\"Fehlt\" = 1\nFehler: "))
-        << message.toStdString();
-    EXPECT_TRUE(message.contains("Fehlt")) << message.toStdString();
-    const QStringList shown = memo(window);
-    EXPECT_TRUE(
-        shown.contains("  -> Die Datenbank hat die Anweisung abgelehnt: UPDATE \"tbldef_anl_typen\" SET "
-                       "\"Fehlt\" = 1"));
-    EXPECT_TRUE(shown.contains("Der Updatevorgang musste wegen Fehlern abgebrochen werden."));
+    EXPECT_EQ(services->messageBoxes[0].icon, sys::MessageIcon::Warning);
+    EXPECT_TRUE(services->messageBoxes[0].text.contains(refused))
+        << services->messageBoxes[0].text.toStdString();
+    EXPECT_EQ(buttons(window), kCurrentOrDone);
+}
+
+// A database of 1.12 whose sample table holds two rows of one maintenance
+// cannot take the unique index of 1.15: the chain goes on to 1.19 and names
+// it, and a later run repeats it once the data is cleaned.
+TEST_F(UpdateTool, ASkippedIndexIsNamedAndALaterRunCreatesItOnceTheDataIsClean) {
+    test::TurnBackTo112(database);
+    constexpr int kWrtId = 900001;
+    exec("INSERT INTO \"tblwrt_probe\" (\"WrtID\") VALUES (?)", {kWrtId});
+    exec("INSERT INTO \"tblwrt_probe\" (\"WrtID\") VALUES (?)", {kWrtId});
+    const QString indexCount = "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'tblwrt_probe_I1A'";
+
+    {
+        TfrmUpdate window;
+        ASSERT_TRUE(window.FormActivate());
+        services->messageBoxAnswers = {kOk};
+        window.agbFortfahren->click();
+        EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.19");
+        EXPECT_EQ(value(indexCount), "0");
+        const QStringList log = logFile();
+        EXPECT_EQ(log.count("  Update erfolgreich."), 7);
+        EXPECT_TRUE(
+            log.contains("    Von der Datenbank abgelehnt und übersprungen: Index \"tblwrt_probe_I1A\""));
+        EXPECT_TRUE(log.contains("Der Updatevorgang ist mit Warnungen abgeschlossen."));
+        EXPECT_FALSE(log.contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+        EXPECT_EQ(log.filter("  Index \"tblwrt_probe_I1A\": ").size(), 1);
+        ASSERT_EQ(services->messageBoxes.size(), 1u);
+        EXPECT_TRUE(services->messageBoxes[0].text.contains("Index \"tblwrt_probe_I1A\""));
+        window.FormClose();
+    }
+
+    // The next start sees what is missing and offers to repeat it; the
+    // server still refuses while the rows are there.
+    exec("DELETE FROM \"tblwrt_probe\" WHERE \"WrtID\" = ? ROWS 1", {kWrtId});
+    services->messageBoxes.clear();
+    TfrmUpdate again;
+    ASSERT_TRUE(again.FormActivate());
+    EXPECT_EQ(buttons(again), kUpdateNeeded);
+    EXPECT_TRUE(memo(again).contains("    Index \"tblwrt_probe_I1A\""));
+    const qsizetype before = logFile().size();
+    again.agbFortfahren->click();
+    EXPECT_EQ(value(indexCount), "1");
+    const QStringList rerun = logFile().mid(before);
+    EXPECT_TRUE(rerun.contains("  Wiederholen übersprungener Anweisungen..."));
+    EXPECT_TRUE(rerun.contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+    EXPECT_TRUE(services->messageBoxes.empty());
+    EXPECT_EQ(buttons(again), kCurrentOrDone);
 }
 
 TEST_F(UpdateTool, AVersionNoStepStartsFromIsReportedAndNothingChanges) {
@@ -316,21 +371,29 @@ TEST_F(UpdateTool, AVersionNoStepStartsFromIsReportedAndNothingChanges) {
     EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.11");
 }
 
-TEST_F(UpdateTool, TheUpdateWaitsUntilNoOtherConnectionUsesTheDatabase) {
+TEST_F(UpdateTool, OtherConnectionsAreNamedAndTheUpdateRunsOnlyWhenTheUserSaysYes) {
+    constexpr int kYes = 0x00004000, kNo = 0x00010000; // QMessageBox::Yes, No
     setVersion("Klarion4 1.18");
     TfrmUpdate window;
     ASSERT_TRUE(window.FormActivate());
-    {
-        const auto other = database.connectAdmin();
-        services->dialogAnswers = {sys::kDialogFirst};
-        window.agbFortfahren->click();
-        ASSERT_EQ(services->dialogs.size(), 1u);
-        EXPECT_EQ(services->dialogs[0].caption, "Klarion 4.0 Datenbank-Update  |  Datenbank in Benutzung");
-        EXPECT_TRUE(services->dialogs[0].text.contains("1 weiteren"));
-        EXPECT_EQ(buttons(window), kUpdateNeeded);
-        EXPECT_TRUE(logFile().isEmpty());
-    }
+    const auto other = database.connectAdmin();
+    services->messageBoxAnswers = {kNo};
     window.agbFortfahren->click();
+    ASSERT_EQ(services->messageBoxes.size(), 1u);
+    const auto& question = services->messageBoxes[0];
+    EXPECT_EQ(question.defaultButton, kNo);
+    EXPECT_EQ(question.buttons, kYes | kNo);
+    EXPECT_TRUE(question.text.contains(
+        QRegularExpression("1 weiteren Verbindung\\(en\\) benutzt:\n  SYSDBA an 127\\.0\\.0\\.1 seit "
+                           "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d\n")))
+        << question.text.toStdString();
+    EXPECT_EQ(buttons(window), kUpdateNeeded);
+    EXPECT_TRUE(logFile().isEmpty());
+    EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.18");
+
+    services->messageBoxAnswers = {kYes};
+    window.agbFortfahren->click();
+    EXPECT_EQ(services->messageBoxes.size(), 2u);
     EXPECT_EQ(ini("DatabaseVersion"), "Klarion4 1.19");
 }
 

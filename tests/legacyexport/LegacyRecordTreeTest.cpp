@@ -183,6 +183,38 @@ TEST_F(LegacyRecordTreeTest, RecordsCarryTheLegacyValuesAsMapped) {
     EXPECT_TRUE(raw.readAll().contains("<Breitengrad>00\xb0  00&#39;  00,0&#39;&#39;</Breitengrad>"));
 }
 
+// The second generation stored Western text in columns without a character
+// set; its umlauts reach the file intact, the acute accent as the apostrophe.
+TEST_F(LegacyRecordTreeTest, WesternTextOfTheLegacyFileKeepsItsUmlauts) {
+    const QString listFile = writeTransferFile();
+    const XPathDocument list(listFile);
+    ASSERT_TRUE(list.isLoaded()) << list.messages().join('\n').toStdString();
+    const QString second = "/TransferListe/TransferSatz_Wartung[2]/";
+    const struct {
+        QString path;
+        QString expected;
+    } values[] = {
+        {second + "Anlage_Betreiber/Nachname", QString::fromUtf8("Müller")},
+        {second + "Anlage_Betreiber/Vorname", QString::fromUtf8("Jörg")},
+        {second + "Anlage_Betreiber/Strasse", QString::fromUtf8("Straße am Anger")},
+        {second + "Anlage_Vorklaerung[7]/Anlage_VorklaerungBetreiber/Strasse",
+         QString::fromUtf8("Straße am Anger")},
+        {second + "Wartung_Firma/Firma2", QString::fromUtf8("Öko-Service ÄÖÜ äöü ß")},
+        {second + "Wartung_Allgemein/BehobeneMaengel",
+         QString::fromUtf8("Zulauf gespült, Deckel 'neu' gesetzt")},
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(list.stringValue(v.path), v.expected) << v.path.toStdString();
+
+    // The bytes themselves: the umlauts stand where Windows-1252 and ISO-8859-15 agree.
+    QFile raw(listFile);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_TRUE(bytes.contains("<Nachname>M\xfcller</Nachname>"));
+    EXPECT_TRUE(bytes.contains("<Firma2>\xd6ko-Service \xc4\xd6\xdc \xe4\xf6\xfc \xdf</Firma2>"));
+    EXPECT_TRUE(bytes.contains("gesp\xfclt, Deckel &#39;neu&#39; gesetzt"));
+}
+
 TEST_F(LegacyRecordTreeTest, RecordsPassTheSchemaAndTheMainProgramsImportRefusesThem) {
     // The schema wants the firm of every maintenance record; a maintenance
     // without a firm row gives a record without one (see above).

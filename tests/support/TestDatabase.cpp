@@ -24,6 +24,19 @@ QString requiredEnvironment(const char* name) {
     return value;
 }
 
+// One password of the installation's credentials file that scripts/test names
+// (KLARION4_TEST_CREDENTIALS): the passwords never travel in the environment.
+QString credential(const QString& key) {
+    const QString path = requiredEnvironment("KLARION4_TEST_CREDENTIALS");
+    sys::IniFile file(path);
+    if (!file.load())
+        throw std::runtime_error("cannot read the credentials file " + path.toStdString());
+    const QString value = file.value(QStringLiteral("Credentials"), key);
+    if (value.isEmpty())
+        throw std::runtime_error(key.toStdString() + " is missing in " + path.toStdString());
+    return value;
+}
+
 void linkDataFolder(const QString& dataFolder, const QString& name) {
     const QString source = QDir(QStringLiteral(K4_BUILD_DATEN_DIR)).filePath(name);
     if (QFileInfo::exists(source))
@@ -39,11 +52,11 @@ QString valueOf(db::Connection& connection, const QString& sql, const db::Params
 }
 
 QString adminPassword() {
-    return requiredEnvironment("KLARION4_ADMIN_PASSWORD");
+    return credential(QStringLiteral("AdminPassword"));
 }
 
 QString applicationPassword() {
-    return requiredEnvironment("KLARION4_APPLICATION_PASSWORD");
+    return credential(QStringLiteral("ApplicationPassword"));
 }
 
 void shareWithServer(const QString& path) {

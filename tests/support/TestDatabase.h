@@ -50,7 +50,8 @@ QString valueOf(db::Connection& connection, const QString& sql, const db::Params
 // for the packaged service); does nothing otherwise.
 void shareWithServer(const QString& path);
 
-// The administrator and application passwords the test run uses.
+// The administrator and application passwords the test run uses, read from the
+// installation's credentials file.
 QString adminPassword();
 QString applicationPassword();
 

@@ -2,6 +2,8 @@
 -- Exported are maintenances 101 and 103 of plant 1 (three chambers, three
 -- checklist rows) and 201 of plant 2 (one chamber, neither operator nor firm);
 -- 102 has one checklist row too few, plant 3 has no chamber, plant 4 does not exist.
+-- The file is UTF-8; scripts/create-legacy-db stores its texts as Windows-1252
+-- bytes, as the second generation did (umlauts of 103's operator and firm).
 
 INSERT INTO "tblanlagen" ("AnlagenID", "IstAktiv", "Wartungsvertragnummer", "VerfahrenBRAnzBehaelter", "Strasse", "HausNr", "PLZ", "Ort", "Ansprechpartner", "TelefonNr", "Gemarkung", "Flur", "Flurstueck", "Rechtswert", "Hochwert", "DatumWartungsvertrag", "AnlageAusgelegtFuer", "GesamtgroesseVK", "DatumNaechsteWartung", "Bundesland", "UWB", "AZ_UWB", "Erlaubnisnummer", "Wartungshaeufigkeit", "GebaeudeArt", "GewerbebetriebTyp", "Gemeinde", "KennnrGemeinde", "VerfahrenBRHersteller", "VerfahrenBRTyp", "AnlagenTypenID", "AbleitungIn")
 VALUES (1, 1, 'WV-0001', 0, 'Hauptstrasse', '12a', '12345', 'Musterdorf', 'Herr Lehmann', '0331 123456', 'Musterdorf', '3', '117/2', '4512345', '5812345', '15.03.2005', 8, 12.34, '15.09.2006', 4, 17, 'UWB-17/05', 'E-2005-001', 2, 4, 2, 120, '12 0 54 321', 'Klaerwerk GmbH', 'KW 8', 0, 0);
@@ -26,8 +28,8 @@ INSERT INTO "tblwartungen" ("WartungenID", "AnlagenID", "Wartungstermin", "Wartu
 VALUES (101, 1, '15.03.2006', 'Max Muster', 'Deckel ersetzt', 1, 1, 11.25, 7.25, 85.5, 21, 0.0456, 2.345, 1, 1, 1234.56, 17.04, 1);
 INSERT INTO "tblwartungen" ("WartungenID", "AnlagenID", "Wartungstermin", "Wartungsbeauftragter", "Bewertung")
 VALUES (102, 1, '20.09.2006', 'Max Muster', 0);
-INSERT INTO "tblwartungen" ("WartungenID", "AnlagenID", "Wartungstermin", "Wartungsbeauftragter", "Bewertung")
-VALUES (103, 1, '12.03.2007', 'Eva Beispiel', 2);
+INSERT INTO "tblwartungen" ("WartungenID", "AnlagenID", "Wartungstermin", "Wartungsbeauftragter", "behobeneMaengel", "Bewertung")
+VALUES (103, 1, '12.03.2007', 'Eva Beispiel', 'Zulauf gespült, Deckel ´neu´ gesetzt', 2);
 INSERT INTO "tblwartungen" ("WartungenID", "AnlagenID", "Wartungstermin", "Wartungsbeauftragter", "Bewertung")
 VALUES (201, 2, '02.05.2006', 'Eva Beispiel', 0);
 INSERT INTO "tblwartungen" ("WartungenID", "AnlagenID", "Wartungstermin", "Wartungsbeauftragter")
@@ -57,9 +59,9 @@ INSERT INTO "tblwartungen_bio" ("WartungenID", "B_Draenage_oF") VALUES (201, 1);
 INSERT INTO "tblkunden" ("WartungenID", "Firma", "Nachname", "Vorname", "Anrede", "Strasse", "HausNr", "PLZ", "Ort")
 VALUES (101, NULL, 'O''Brien', 'Anna', 'Frau', 'Lindenweg', '7', '12345', 'Musterdorf');
 INSERT INTO "tblkunden" ("WartungenID", "Nachname", "Vorname", "Anrede", "Strasse", "HausNr", "PLZ", "Ort")
-VALUES (103, 'Schmidt', 'Paul', 'Herr', 'Lindenweg', '7', '12345', 'Musterdorf');
+VALUES (103, 'Müller', 'Jörg', 'Herr', 'Straße am Anger', '7', '12345', 'Musterdorf');
 
 INSERT INTO "tblfirma" ("WartungenID", "Firmenname", "Firmenname2", "Strasse", "HausNr", "PLZ", "Ort", "BundeslandID", "Land_Region", "TelefonNr", "Email", "BL_SteuerNr", "Guetergemeinschaft", "ZugelassenerFachbetrieb", "SonstigesZertifikat")
 VALUES (101, 'Klaertechnik Nord GmbH', 'Wartung und Service', 'Industriestrasse', '5', '12300', 'Kreisstadt', 4, 'Nord', '0331 987654', 'info@example.org', '041/123/45678', 1, 1, NULL);
-INSERT INTO "tblfirma" ("WartungenID", "Firmenname", "Strasse", "HausNr", "PLZ", "Ort", "BundeslandID", "Guetergemeinschaft", "ZugelassenerFachbetrieb", "SonstigesZertifikat")
-VALUES (103, 'Klaertechnik Nord GmbH', 'Industriestrasse', '5', '12300', 'Kreisstadt', 4, 0, 1, 2);
+INSERT INTO "tblfirma" ("WartungenID", "Firmenname", "Firmenname2", "Strasse", "HausNr", "PLZ", "Ort", "BundeslandID", "Guetergemeinschaft", "ZugelassenerFachbetrieb", "SonstigesZertifikat")
+VALUES (103, 'Klaertechnik Nord GmbH', 'Öko-Service ÄÖÜ äöü ß', 'Industriestrasse', '5', '12300', 'Kreisstadt', 4, 0, 1, 2);

@@ -23,6 +23,7 @@ class TExportSetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         database = new TestDatabase();
+        database->activate(); // the wrapper reads the administrator password from its credentials
         const auto admin = database->connectAdmin();
         for (const char* ddl :
              {"CREATE TABLE \"tst_parent\" (\"ID\" INTEGER, \"Name\" VARCHAR(40), \"Anzahl\" INTEGER, "
