@@ -1,16 +1,18 @@
 // Times the six kinds of search on a large data set: 20,000 plants with ten
 // maintenances each (200,000), two active chambers per maintenance and one
 // removal per plant, added to the demo data. For each kind: the statement
-// alone (median of the rounds) and the whole search with the results grid.
+// alone (median of the rounds) and the whole search with the results grid,
+// that median's ratio to the kind's goal, and the exit status 0 only when
+// every kind meets its goal (1 otherwise).
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_search_bench
 //   [rounds]
 //
 // bench/run creates the demo database and sets both variables.
 
-#include "exchange/SearchStatements.h"
-#include "exchange/uDatabase.h"
-#include "exchange/uSearch_Klarion4.h"
+#include "exchange/search/SearchStatements.h"
+#include "exchange/search/uSearch_Klarion4.h"
+#include "exchange/transfer/uDatabase.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -130,14 +132,20 @@ int main(int argc, char** argv) {
         TGetResultsSet_Schlammentsorgung disposal;
         disposal.UseStatusA = true;
         disposal.StatusA = kStatusFuenfJahre;
-        const std::vector<std::pair<const char*, SearchCriteria>> kinds = {
-            {"Anlagen", TGetResultsSet_Anlagen{}},
-            {"Anlagen+", plants},
-            {"Protokolle", TGetResultsSet_Protokolle{QDate(2010, 6, 1)}},
-            {"Abfuhr", removals},
-            {"Anteile", TGetResultsSet_Schlammanteile{0, 0, 0, 0, 25}},
-            {"Entsorgung", disposal},
-            {"Firmen", TGetResultsSet_Wartungsfirmen{QStringLiteral("Firma 7 GmbH")}},
+        // The goal of each kind: the whole search with the results grid, in ms.
+        struct Kind {
+            const char* name;
+            SearchCriteria criteria;
+            double goal;
+        };
+        const std::vector<Kind> kinds = {
+            {"Anlagen", TGetResultsSet_Anlagen{}, 300},
+            {"Anlagen+", plants, 300},
+            {"Protokolle", TGetResultsSet_Protokolle{QDate(2010, 6, 1)}, 300},
+            {"Abfuhr", removals, 100},
+            {"Anteile", TGetResultsSet_Schlammanteile{0, 0, 0, 0, 25}, 300},
+            {"Entsorgung", disposal, 100},
+            {"Firmen", TGetResultsSet_Wartungsfirmen{QStringLiteral("Firma 7 GmbH")}, 150},
         };
         ui::StringGrid results;
         ui::StringGrid details;
@@ -145,8 +153,8 @@ int main(int argc, char** argv) {
         engine.Connection = &connection;
         engine.ResultsGrid = &results;
         engine.DetailsGrid = &details;
-        bool allUnderASecond = true;
-        for (const auto& [name, criteria] : kinds) {
+        bool everyGoalMet = true;
+        for (const auto& [name, criteria, goal] : kinds) {
             std::vector<double> statement;
             std::vector<double> whole;
             for (int round = 0; round < rounds; ++round) {
@@ -177,13 +185,16 @@ int main(int argc, char** argv) {
                 engine.Search(criteria);
                 whole.push_back(timer.nsecsElapsed() / 1e6);
             }
-            const double ms = median(statement);
-            allUnderASecond = allUnderASecond && ms < 1000;
-            std::printf("%-11s %6d rows   statement median %7.1f ms   with the grid %7.1f ms\n", name,
-                        connection.DataSet.rowCount(), ms, median(whole));
+            const double withGrid = median(whole);
+            const double ratio = withGrid / goal;
+            everyGoalMet = everyGoalMet && ratio <= 1.0;
+            std::printf("%-11s %6d rows   statement median %7.1f ms   with the grid median %7.1f ms   "
+                        "goal %4.0f ms   ratio %5.2f%s\n",
+                        name, engine.HasResults ? results.rowCount() - 1 : 0, median(statement), withGrid,
+                        goal, ratio, ratio <= 1.0 ? "" : "   (goal missed)");
             std::fflush(stdout);
         }
-        return allUnderASecond ? 0 : 1;
+        return everyGoalMet ? 0 : 1;
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.message()));
         return 1;

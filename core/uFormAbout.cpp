@@ -98,7 +98,7 @@ ReportOriginData originData(SystemReportOrigin origin) {
 
 TfrmAbout::TfrmAbout(TfrmMain& main)
     : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Über Klarion 4.0")),
-                      .fixedClientSize = QSize(517, 453)}) {
+                      .clientSize = QSize(517, 453)}) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowOpacity(240.0 / 255.0);
 

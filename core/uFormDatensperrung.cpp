@@ -76,10 +76,10 @@ TfrmDatensperrung::TfrmDatensperrung(TfrmMain& main)
     : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Datensperrung")),
                       .positionName = QStringLiteral("Datensperrung"),
                       .helpPage = QStringLiteral("datensperrung.html"),
-                      .helpHint = QStringLiteral("Hilfe zu Datensperrung")})
+                      .helpHint = QStringLiteral("Hilfe zu Datensperrung"),
+                      .clientSize = QSize(713, 481)})
     , m_main(main) {
     setObjectName(QStringLiteral("frmDatensperrung"));
-    resize(713, 481);
     m_main.DatensperrungOpen = true;
 
     auto* layout = new QVBoxLayout(body());

@@ -80,10 +80,10 @@ TfrmEinstellungen::TfrmEinstellungen(TfrmMain& main)
     : MdiChild(main, {.caption = main.ChildCaption(QStringLiteral("Einstellungen")),
                       .positionName = QStringLiteral("Einstellungen"),
                       .helpPage = QStringLiteral("einstellungen.html"),
-                      .helpHint = QStringLiteral("Hilfe zu Einstellungen")})
+                      .helpHint = QStringLiteral("Hilfe zu Einstellungen"),
+                      .clientSize = QSize(441, 357)})
     , m_main(main) {
     setObjectName(QStringLiteral("frmEinstellungen"));
-    resize(600, 400); // room for the German captions in the platform font
     body()->setAutoFillBackground(true);
     QPalette look = body()->palette();
     look.setColor(QPalette::Window, QColor(180, 187, 197));

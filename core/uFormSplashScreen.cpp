@@ -4,6 +4,7 @@
 #include "uMisc.h"
 
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/WindowSize.h"
 
 #include <QEventLoop>
 #include <QGridLayout>
@@ -39,11 +40,8 @@ void pause(int milliseconds) {
 TfrmSplashScreen::TfrmSplashScreen(const QStringList& titleLines, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(509, 301);
     setWindowOpacity(224.0 / 255.0);
     setCursor(Qt::WaitCursor);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 
     auto* layout = new QVBoxLayout(this);
     auto* logo = new QLabel;
@@ -75,6 +73,10 @@ TfrmSplashScreen::TfrmSplashScreen(const QStringList& titleLines, QWidget* paren
     agbBeenden->setAutoDefault(true);
     agbBeenden->hide();
     layout->addWidget(agbBeenden, 0, Qt::AlignRight);
+
+    k4::ui::fixSizeAtLeast(*this, QSize(509, 301));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 
     timSplash.setSingleShot(true);
     timSplash.setInterval(kSplashMs);

@@ -405,7 +405,8 @@ void TfrmMain::buildStatusBar() {
     hsbMain = statusBar();
     for (std::size_t i = 0; i < statusPanels.size(); ++i) {
         auto* panel = new QLabel(hsbMain);
-        panel->setFixedWidth(kStatusPanels[i].width);
+        // At least the panel's width, wider where its text needs it.
+        panel->setMinimumWidth(kStatusPanels[i].width);
         panel->setToolTip(s(kStatusPanels[i].hint));
         // The first panel gives way to the hint of the control under the mouse.
         if (i == 0)

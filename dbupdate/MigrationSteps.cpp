@@ -4,6 +4,7 @@
 
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Codec.h"
+#include "store/ReadDates.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,18 @@ MigrationAction movePermitsOfDeletedAuthorities() {
         params);
 }
 
+// The read dates of the search and the chart (store/ReadDates), filled from the
+// rows there are; every run repeats what is missing and refills them.
+std::vector<MigrationAction> readDates() {
+    std::vector<MigrationAction> actions;
+    for (const store::SchemaStatement& schema : store::ReadDateSchemaStatements())
+        actions.push_back(schema.createdIndex.isEmpty() ? statement(schema.sql)
+                                                        : createIndex(schema.createdIndex, schema.sql));
+    for (const QString& fill : store::ReadDateFillStatements())
+        actions.push_back(statement(fill));
+    return actions;
+}
+
 std::vector<MigrationStep> buildSteps() {
     MigrationAction rename = statement(QStringLiteral(
         "ALTER TABLE \"tblanl_vk\" ALTER \"WrtAnlVkBetreiberID\" TO \"WrtAnlVkBetreiberWrtVKID\""));
@@ -86,7 +99,7 @@ std::vector<MigrationStep> buildSteps() {
     rename.renamedFrom = QStringLiteral("WrtAnlVkBetreiberID");
     rename.renamedTo = QStringLiteral("WrtAnlVkBetreiberWrtVKID");
 
-    return {
+    std::vector<MigrationStep> steps = {
         {"Klarion4 1.12",
          "Klarion4 1.13",
          "06.06.2009",
@@ -143,6 +156,11 @@ std::vector<MigrationStep> buildSteps() {
           {{logged("    Korrektur der UWB-Einträge (\"tblanl_erlaubnis\")...",
                    movePermitsOfDeletedAuthorities())}}}},
     };
+    // With the last part: the progress bar and the log stay as they were.
+    std::vector<MigrationAction>& last = steps.back().parts.back().actions;
+    for (MigrationAction& action : readDates())
+        last.push_back(std::move(action));
+    return steps;
 }
 
 bool alreadyDone(const MigrationAction& action, db::Connection& connection) {

@@ -17,6 +17,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/HintTiming.h"
 #include "platform/ui/NamedWidgets.h"
+#include "platform/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,7 +111,6 @@ TfrmUpdate::~TfrmUpdate() {
 
 void TfrmUpdate::buildControls() {
     setWindowTitle(QStringLiteral("Klarion 4.0  |  Aktualisierung der Datenbank"));
-    setFixedSize(661, 433);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kBackground);
     setPalette(colours);
@@ -206,6 +206,7 @@ void TfrmUpdate::buildControls() {
     connect(agbSchliessen, &QPushButton::clicked, this, &TfrmUpdate::agbAbbrechenClick);
     connect(agbFortfahren, &QPushButton::clicked, this, &TfrmUpdate::agbFortfahrenClick);
     connect(agbVerbaende, &QPushButton::clicked, this, &TfrmUpdate::agbVerbaendeClick);
+    k4::ui::fixSizeAtLeast(*this, QSize(661, 433));
 }
 
 // The tool works as the database administrator; its dialogs say whose they are.

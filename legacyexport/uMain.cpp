@@ -3,7 +3,7 @@
 #include "LegacyDatabase.h"
 #include "uExportSet_Klarion2.h"
 
-#include "exchange/uExport.h"
+#include "exchange/export/uExport.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
@@ -11,6 +11,7 @@
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/WindowSize.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,7 +189,6 @@ void TfrmMain::buildControls() {
         edit = new QLineEdit(page);
         edit->setObjectName(editName);
         choose = button(buttonName, QStringLiteral("..."), page);
-        choose->setFixedWidth(32);
         row->addWidget(edit, 1);
         row->addWidget(choose);
         column->addLayout(row);
@@ -265,7 +265,7 @@ void TfrmMain::buildControls() {
 void TfrmMain::FormCreate() {
     QDir::setCurrent(sys::programFolder());
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    setFixedSize(kWindowWidth, kClientHeight);
+    ui::fixSizeAtLeast(*this, QSize(kWindowWidth, kClientHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Switch2Step(1);

@@ -5,6 +5,8 @@
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/SpinEdit.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +22,11 @@ namespace {
 
 using Control = MaintenanceControl;
 
+// At least the designed width, wider where the control's text needs it.
+void setWidthAtLeast(QWidget* control, int width) {
+    control->setMinimumWidth(std::max(width, control->sizeHint().width()));
+}
+
 QWidget* createControl(ui::FieldBinder& binder, const MaintenanceField& field, int number) {
     const QString caption = field.data.caption;
     QWidget* control = nullptr;
@@ -29,7 +36,7 @@ QWidget* createControl(ui::FieldBinder& binder, const MaintenanceField& field, i
         if (field.data.kind == ui::FieldKind::Number) {
             // Only the grid construction lets a field stay empty.
             static_cast<ui::SpinEdit*>(control)->setAllowEmpty(false);
-            control->setMinimumWidth(70);
+            setWidthAtLeast(control, 70);
         }
         if (field.data.kind == ui::FieldKind::Memo)
             control->setMinimumHeight(60);
@@ -114,8 +121,10 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
         QWidget* parent = sheet->parentWidget();
         QWidget* control = createControl(binder, field, number);
         control->setParent(parent);
-        if (field.width > 0)
-            control->setFixedWidth(field.width);
+        if (field.width > 0) {
+            setWidthAtLeast(control, field.width);
+            control->setMaximumWidth(control->minimumWidth());
+        }
         if (field.column > 0) {
             tables.place(*sheet, field.sheet, ui::numberedName(field.line, number), *control, field.column);
             bound.push_back({&field, number, control, nullptr});
@@ -136,7 +145,7 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
                 row = new QHBoxLayout;
                 if (!line.startsWith(QLatin1Char('#'))) {
                     auto* title = new QLabel(line, parent);
-                    title->setMinimumWidth(180);
+                    setWidthAtLeast(title, 180);
                     row->addWidget(title);
                 }
                 row->addStretch(1);
@@ -151,7 +160,7 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
             row = new QHBoxLayout;
             sheet->addLayout(row);
             if (label)
-                label->setMinimumWidth(140);
+                setWidthAtLeast(label, 140);
         }
         if (row) {
             // Side by side from the left; the stretch stays last.

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -120,7 +123,7 @@ ui::MdiChildOptions windowOptions() {
     options.positionName = QStringLiteral("Wartungen");
     options.helpPage = QStringLiteral("wartungen.html");
     options.helpHint = QStringLiteral("Hilfe zu Wartungen");
-    options.fixedClientSize = QSize(729, 573);
+    options.clientSize = QSize(729, 573);
     return options;
 }
 
@@ -216,15 +219,16 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
     cmbAuswahl->setToolTip(s("Wartung auswählen"));
     cmbAuswahl->setMinimumWidth(100);
     top->addWidget(cmbAuswahl);
-    agbFirstWartung = button("agbFirstWartung", QStringLiteral("|<"), QStringLiteral("Erste Wartung"), area);
-    agbPreviousWartung =
-        button("agbPreviousWartung", QStringLiteral("<"), QStringLiteral("Vorherige Wartung"), area);
-    agbNextWartung = button("agbNextWartung", QStringLiteral(">"), s("Nächste Wartung"), area);
-    agbLastWartung = button("agbLastWartung", QStringLiteral(">|"), QStringLiteral("Letzte Wartung"), area);
-    for (QPushButton* navigation : {agbFirstWartung, agbPreviousWartung, agbNextWartung, agbLastWartung}) {
-        navigation->setMaximumWidth(30);
+    agbFirstWartung = ui::stepButton(QStringLiteral("agbFirstWartung"), ui::Step::First,
+                                     QStringLiteral("Erste Wartung"), area);
+    agbPreviousWartung = ui::stepButton(QStringLiteral("agbPreviousWartung"), ui::Step::Previous,
+                                        QStringLiteral("Vorherige Wartung"), area);
+    agbNextWartung =
+        ui::stepButton(QStringLiteral("agbNextWartung"), ui::Step::Next, s("Nächste Wartung"), area);
+    agbLastWartung = ui::stepButton(QStringLiteral("agbLastWartung"), ui::Step::Last,
+                                    QStringLiteral("Letzte Wartung"), area);
+    for (QPushButton* navigation : {agbFirstWartung, agbPreviousWartung, agbNextWartung, agbLastWartung})
         top->addWidget(navigation);
-    }
     outer->addLayout(top);
 
     addFields(headerFields(), 1, {outer});
@@ -241,6 +245,8 @@ void TfrmWartungen::buildHeader(QVBoxLayout* outer) {
 
     apcWartungen = new ui::PageControl(area);
     apcWartungen->setObjectName(QStringLiteral("apcWartungen"));
+    // Every page's tab in view: the window is as wide as its tab row.
+    apcWartungen->tabBar()->setUsesScrollButtons(false);
     outer->addWidget(apcWartungen, 1);
 
     agbSpeichern =
@@ -266,9 +272,14 @@ QWidget* TfrmWartungen::namedControl(const QString& name) const {
 }
 
 QVBoxLayout* TfrmWartungen::addSheet(ui::PageControl* pages, const QString& name, const QString& caption) {
-    auto* sheet = new QWidget(pages);
+    // A sheet taller than the window scrolls, so the window fits into the main window.
+    auto* scroll = new QScrollArea(pages);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* sheet = new QWidget(scroll);
     sheet->setObjectName(name);
-    pages->addTab(sheet, caption);
+    scroll->setWidget(sheet);
+    pages->addTab(scroll, caption);
     auto* layout = new QVBoxLayout(sheet);
     m_sheets.insert(name, layout);
     return layout;

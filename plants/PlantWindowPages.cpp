@@ -302,17 +302,20 @@ void TfrmAnlagen::buildButtons() {
     int position = 0;
     auto button = [&](QPushButton*& target, const char* name, const QString& caption, const QString& hint) {
         target = ui::namedButton(QString::fromLatin1(name), caption, hint);
-        target->setMaximumWidth(caption.size() <= 2 ? 32 : 68);
+        row->insertWidget(position++, target);
+    };
+    auto step = [&](QPushButton*& target, const char* name, ui::Step kind, const QString& hint) {
+        target = ui::stepButton(QString::fromLatin1(name), kind, hint);
         row->insertWidget(position++, target);
     };
     button(agbReportAnlagen, "agbReportAnlagen", QStringLiteral("&Bericht"),
            QStringLiteral("Diese Anlage als Bericht anzeigen"));
     button(agbExportAnlagen, "agbExportAnlagen", QStringLiteral("E&xport"),
            QStringLiteral("Diese Anlage exportieren"));
-    button(agbFirstAnlage, "agbFirstAnlage", QStringLiteral("|<"), QStringLiteral("Erste Anlage"));
-    button(agbPreviousAnlage, "agbPreviousAnlage", QStringLiteral("<"), QStringLiteral("Vorherige Anlage"));
-    button(agbNextAnlage, "agbNextAnlage", QStringLiteral(">"), QStringLiteral("Nächste Anlage"));
-    button(agbLastAnlage, "agbLastAnlage", QStringLiteral(">|"), QStringLiteral("Letzte Anlage"));
+    step(agbFirstAnlage, "agbFirstAnlage", ui::Step::First, QStringLiteral("Erste Anlage"));
+    step(agbPreviousAnlage, "agbPreviousAnlage", ui::Step::Previous, QStringLiteral("Vorherige Anlage"));
+    step(agbNextAnlage, "agbNextAnlage", ui::Step::Next, QStringLiteral("Nächste Anlage"));
+    step(agbLastAnlage, "agbLastAnlage", ui::Step::Last, QStringLiteral("Letzte Anlage"));
     button(agbAnlageNeu, "agbAnlageNeu", QStringLiteral("Neu"), QStringLiteral("Neue Anlage erstellen"));
     button(agbAnlageLoeschen, "agbAnlageLoeschen", QStringLiteral("Löschen"),
            QStringLiteral("Ausgewählte Anlage löschen"));

@@ -52,7 +52,7 @@ ui::MdiChildOptions windowOptions() {
     options.positionName = QStringLiteral("Anlagen");
     options.helpPage = QStringLiteral("anlagen.html");
     options.helpHint = QStringLiteral("Hilfe zu Anlagen");
-    options.fixedClientSize = QSize(821, 549);
+    options.clientSize = QSize(821, 549);
     return options;
 }
 

@@ -29,7 +29,8 @@ std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId) {
         db::select(transaction,
                    QStringLiteral("SELECT p.\"P_CSB\", w.\"Wartungstermin\" FROM \"tblwrt\" w "
                                   "JOIN \"tblwrt_probe\" p ON p.\"WrtID\" = w.\"WrtID\" "
-                                  "WHERE w.\"AnlID\" = ? ORDER BY CAST(w.\"Wartungstermin\" AS DATE)"),
+                                  "LEFT JOIN \"tblwrt_datum\" d ON d.\"WrtID\" = w.\"WrtID\" "
+                                  "WHERE w.\"AnlID\" = ? ORDER BY d.\"Datum\" NULLS LAST, w.\"WrtID\""),
                    {anlId});
     std::vector<CodSample> samples;
     samples.reserve(rows.rowCount());

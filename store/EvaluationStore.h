@@ -27,7 +27,8 @@ struct CodSample {
     QString codText;           // P_CSB as the windows show it; empty for NULL
 };
 
-// The plant's maintenances with a sample row, ordered by their date as a date.
+// The plant's maintenances with a sample row, ordered by their date as a date;
+// those whose date text is no date come last.
 std::vector<CodSample> readCodSamples(db::Transaction& transaction, int anlId);
 
 } // namespace k4::store

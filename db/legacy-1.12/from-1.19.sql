@@ -9,6 +9,12 @@ DROP INDEX "tbldef_verbaende_I2A"
 DROP INDEX "tblanl_bio_I2A"
 DROP INDEX "tblanl_vk_I2A"
 DROP INDEX "tblwrt_probe_I1A"
+DROP TRIGGER "tblwrt_Datum"
+DROP TRIGGER "tblanl_vk_faekal_Datum"
+DROP TABLE "tblwrt_datum"
+DROP TABLE "tblanl_vk_faekal_datum"
+DROP FUNCTION "DatumAusText"
+DROP INDEX "tblwrt_firmen_Firma"
 
 -- Version rows of 1.12.
 UPDATE "tblsys_ini" SET "SectionValue" = 'Klarion4 1.12' WHERE "SectionKey" = 'DatabaseVersion'

@@ -48,7 +48,8 @@ struct FileDialogRequest {
     QString folder;
     QString filter;
     QString defaultSuffix;
-    QString selectedFilter; // the entry of filter chosen when the dialog opens; empty: the first
+    QString selectedFilter;       // the entry of filter chosen when the dialog opens; empty: the first
+    bool confirmOverwrite = true; // a save dialog asks before an existing file is chosen
 };
 
 // Every contact of the program with the person at the screen and with the rest

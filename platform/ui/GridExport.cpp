@@ -13,14 +13,24 @@ namespace k4::ui {
 
 namespace {
 
+// A text that a spreadsheet program would take for a formula ("=1+1",
+// "@SUM(A1)", "-2+3", or one of these after a tab or carriage return); a plain
+// number such as "-12,5" is none.
+bool readAsFormula(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front()) && !k4::text::parseDecimalComma(text);
+}
+
 QString csvField(const QString& text) {
     static const QString needsQuotes = QStringLiteral(",\"\r\n");
+    // An apostrophe in front keeps a formula-like cell a text.
+    const bool formula = readAsFormula(text);
     const bool quote =
-        std::any_of(text.begin(), text.end(), [](QChar c) { return needsQuotes.contains(c); }) ||
+        formula || std::any_of(text.begin(), text.end(), [](QChar c) { return needsQuotes.contains(c); }) ||
         text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
     if (!quote)
         return text;
-    QString escaped = text;
+    QString escaped = formula ? QLatin1Char('\'') + text : text;
     escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }

@@ -16,7 +16,10 @@ struct GridContents {
 
 // Comma-separated values, fields quoted where needed ("" for a quote inside),
 // lines ended by CR LF, UTF-8 with a byte-order mark so spreadsheet programs
-// read the umlauts. False when the file cannot be written.
+// read the umlauts. A text that a spreadsheet program would run as a formula
+// (beginning with "=", "+", "-", "@", a tab or a carriage return, and no plain
+// number) is written quoted behind an apostrophe, so it opens as text.
+// False when the file cannot be written.
 bool writeCsv(const QString& path, const GridContents& contents);
 
 // A new Excel workbook (.xlsx) with one sheet holding the contents from cell A1.

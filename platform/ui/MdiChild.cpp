@@ -47,11 +47,6 @@ MdiChild::MdiChild(MdiChildHost& host, MdiChildOptions options)
     m_buttonBar->addWidget(agbDrucken);
     connect(agbDrucken, &QPushButton::clicked, this, db::silently([this](bool) { agbDruckenClick(); }));
     setWidget(m_content);
-
-    if (m_options.fixedClientSize) {
-        m_content->setFixedSize(*m_options.fixedClientSize);
-        adjustSize();
-    }
     removeMaximizeEntry();
 }
 
@@ -78,11 +73,20 @@ void MdiChild::showEvent(QShowEvent* event) {
     if (m_placed)
         return;
     m_placed = true;
-    if (m_options.fixedClientSize)
-        resize(minimumSizeHint().expandedTo(sizeHint()));
+    resizeToStartingSize();
     const std::optional<QPoint> stored =
         m_options.positionName.isEmpty() ? std::nullopt : m_host.storedChildPosition(m_options.positionName);
     move(stored.value_or(QPoint(0, 0)));
+}
+
+void MdiChild::resizeToStartingSize() {
+    // The frame around the client area (border and title bar) is what the
+    // window asks for beyond its client area.
+    const QSize frame = QMdiSubWindow::sizeHint() - m_content->sizeHint();
+    const QSize needed = m_content->minimumSizeHint();
+    const QSize client = m_options.clientSize ? m_options.clientSize->expandedTo(needed)
+                                              : m_content->sizeHint().expandedTo(needed);
+    resize(client + frame);
 }
 
 bool MdiChild::CloseQuery() {

@@ -31,12 +31,15 @@ struct MdiChildOptions {
     QString positionName{}; // names the stored position ("Anlagen"); empty: none
     QString helpPage{};     // file below daten/help/ ("anlagen.html"); empty: no help button
     QString helpHint = QStringLiteral("Hilfe"); // "Hilfe zu Anlagen"
-    std::optional<QSize> fixedClientSize{};
+    // The client area's size when the window first opens; the window is never
+    // smaller than its controls need and may be made larger. Empty: the size
+    // the controls ask for.
+    std::optional<QSize> clientSize{};
 };
 
 // The frame of every child window of the main window: the maximise entry of
-// the system menu removed, placed at its stored position when it is first
-// shown, its position stored when it closes, freed when closed, a button row
+// the system menu removed, placed at its stored position and sized when it is
+// first shown, its position stored when it closes, freed when closed, a button row
 // with "Hilfe" (its help page through the shell) and "Drucken" (screenshot
 // through the host), and the maroon look of a window that only shows data.
 //
@@ -83,6 +86,7 @@ protected:
 
 private:
     void removeMaximizeEntry();
+    void resizeToStartingSize();
     void agbHilfeClick();
     void agbDruckenClick();
 

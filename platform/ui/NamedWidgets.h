@@ -14,6 +14,13 @@ namespace k4::ui {
 QPushButton* namedButton(const QString& name, const QString& caption, const QString& hint,
                          QWidget* parent = nullptr);
 
+// The four buttons that step through a list of records.
+enum class Step { First, Previous, Next, Last };
+
+// A step button: the platform's picture for its step, no caption, so it
+// takes no more room than the picture.
+QPushButton* stepButton(const QString& name, Step step, const QString& hint, QWidget* parent = nullptr);
+
 // The bold headline at the top of a window or dialog, `enlargedBy` points above the window's font.
 QLabel* boldHeadline(const QString& text, QWidget* parent = nullptr, int enlargedBy = 4);
 

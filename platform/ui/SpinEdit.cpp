@@ -27,12 +27,30 @@ void SpinEdit::settleText() {
 void SpinEdit::setDecimals(int decimals) {
     m_decimals = std::max(0, decimals);
     showText(m_given.value_or(text()));
+    updateGeometry();
 }
 
 void SpinEdit::setRange(double minimum, double maximum) {
     m_minimum = minimum;
     m_maximum = std::max(minimum, maximum);
     showText(m_given.value_or(text()));
+    updateGeometry();
+}
+
+// The base class measures the frame and the buttons around an empty text; the
+// field needs room for the widest number of its range as well.
+int SpinEdit::widestNumberWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    return std::max(metrics.horizontalAdvance(format(m_minimum)),
+                    metrics.horizontalAdvance(format(m_maximum)));
+}
+
+QSize SpinEdit::sizeHint() const {
+    return QAbstractSpinBox::sizeHint() + QSize(widestNumberWidth(), 0);
+}
+
+QSize SpinEdit::minimumSizeHint() const {
+    return QAbstractSpinBox::minimumSizeHint() + QSize(widestNumberWidth(), 0);
 }
 
 void SpinEdit::setAllowEmpty(bool allow) {

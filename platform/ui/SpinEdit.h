@@ -45,6 +45,9 @@ public:
     // given number like a change by the user: valueText() gives the text back.
     void setComputedText(const QString& text);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void stepBy(int steps) override;
@@ -58,6 +61,7 @@ protected:
 private:
     // An unfinished text ("-", a number beyond the range) becomes a valid one when the edit ends.
     void settleText();
+    int widestNumberWidth() const;
     void showText(const QString& text);
     QString format(double value) const;
     double clamp(double value) const;

@@ -77,7 +77,7 @@ SchemaValidator::SchemaValidator(const QString& schemaFile, text::Charset charse
 
 SchemaValidator::~SchemaValidator() = default;
 
-ValidationResult SchemaValidator::validateFile(const QString& xmlFile) const {
+template <typename Read> ValidationResult SchemaValidator::validate(Read&& read) const {
     ValidationResult result;
     if (!m_schema) {
         result.messages = m_messages;
@@ -86,7 +86,7 @@ ValidationResult SchemaValidator::validateFile(const QString& xmlFile) const {
         return result;
     }
     MessageCapture capture(result.messages);
-    const DocPtr document = readDocument(xmlFile, m_charset, result.messages);
+    const DocPtr document = read(result.messages);
     if (!document)
         return result;
     std::unique_ptr<xmlSchemaValidCtxt, ValidContextFree> context(
@@ -96,6 +96,20 @@ ValidationResult SchemaValidator::validateFile(const QString& xmlFile) const {
     xmlSchemaSetValidStructuredErrors(context.get(), collectMessage, &result.messages);
     result.valid = xmlSchemaValidateDoc(context.get(), document.get()) == 0;
     return result;
+}
+
+ValidationResult SchemaValidator::validateFile(const QString& xmlFile) const {
+    return validate([&](QStringList& messages) { return readDocument(xmlFile, m_charset, messages); });
+}
+
+ValidationResult SchemaValidator::validateBytes(const QByteArray& document) const {
+    return validate([&](QStringList& messages) {
+        DocPtr doc(xmlReadMemory(document.constData(), static_cast<int>(document.size()), nullptr,
+                                 encodingName(m_charset), kParseOptions));
+        if (!doc && messages.isEmpty())
+            messages << QStringLiteral("the document cannot be read");
+        return doc;
+    });
 }
 
 ValidationResult validateFile(const QString& xmlFile, const QString& schemaFile, text::Charset charset) {

@@ -2,6 +2,7 @@
 
 #include "platform/text/Codec.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,8 +37,13 @@ public:
 
     // Valid only when the file could be read and parsed and satisfies the schema.
     ValidationResult validateFile(const QString& xmlFile) const;
+    // The same for a document held in memory (its bytes in the validator's encoding).
+    ValidationResult validateBytes(const QByteArray& document) const;
 
 private:
+    // Reads the document with read (which gets the list for its messages) and validates it.
+    template <typename Read> ValidationResult validate(Read&& read) const;
+
     struct Schema;
     std::unique_ptr<Schema> m_schema;
     text::Charset m_charset;

@@ -119,14 +119,17 @@ std::vector<ZipEntryInfo> ZipReader::entries() {
     return list;
 }
 
+zip_int64_t ZipReader::locate(const QString& entryName, QString& error) {
+    const zip_int64_t index = m_archive ? zip_name_locate(m_archive, entryName.toUtf8().constData(), 0) : -1;
+    if (index < 0 && m_archive)
+        error = QStringLiteral("Eintrag nicht gefunden: ") + entryName;
+    return index;
+}
+
 std::optional<QByteArray> ZipReader::read(const QString& entryName) {
-    if (!m_archive)
+    const zip_int64_t index = locate(entryName, m_error);
+    if (index < 0)
         return std::nullopt;
-    const zip_int64_t index = zip_name_locate(m_archive, entryName.toUtf8().constData(), 0);
-    if (index < 0) {
-        m_error = QStringLiteral("Eintrag nicht gefunden: ") + entryName;
-        return std::nullopt;
-    }
     QByteArray content;
     if (!readEntry(m_archive, index, m_error, [&](const char* data, zip_int64_t size) {
             content.append(data, static_cast<qsizetype>(size));
@@ -136,14 +139,39 @@ std::optional<QByteArray> ZipReader::read(const QString& entryName) {
     return content;
 }
 
-bool ZipReader::extract(const QString& entryName, const QString& targetFile) {
-    if (!m_archive)
+bool ZipReader::sameContent(const QString& entryName, const QString& file, QString& difference) {
+    const zip_int64_t index = locate(entryName, difference);
+    if (index < 0)
         return false;
-    const zip_int64_t index = zip_name_locate(m_archive, entryName.toUtf8().constData(), 0);
-    if (index < 0) {
-        m_error = QStringLiteral("Eintrag nicht gefunden: ") + entryName;
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        difference = source.errorString();
         return false;
     }
+    const QString differs = QStringLiteral("Der Inhalt des Archivs weicht von der Datei ab.");
+    QByteArray expected;
+    const bool read = readEntry(m_archive, index, difference, [&](const char* data, zip_int64_t size) {
+        expected.resize(static_cast<qsizetype>(size));
+        if (source.read(expected.data(), expected.size()) != expected.size() ||
+            std::memcmp(expected.constData(), data, static_cast<std::size_t>(size)) != 0) {
+            difference = differs;
+            return false;
+        }
+        return true;
+    });
+    if (!read)
+        return false;
+    if (!source.atEnd()) {
+        difference = differs;
+        return false;
+    }
+    return true;
+}
+
+bool ZipReader::extract(const QString& entryName, const QString& targetFile) {
+    const zip_int64_t index = locate(entryName, m_error);
+    if (index < 0)
+        return false;
     QSaveFile target(targetFile);
     if (!target.open(QIODevice::WriteOnly)) {
         m_error = target.errorString();
@@ -168,13 +196,13 @@ bool ZipReader::extract(const QString& entryName, const QString& targetFile) {
 
 bool writeSingleEntryArchive(const QString& archivePath, const QString& entryName, const QString& sourceFile,
                              QString* error) {
-    QFile source(sourceFile);
-    if (!source.open(QIODevice::ReadOnly)) {
-        setError(error, source.errorString());
-        return false;
+    {
+        QFile source(sourceFile);
+        if (!source.open(QIODevice::ReadOnly)) {
+            setError(error, source.errorString());
+            return false;
+        }
     }
-    const QByteArray content = source.readAll();
-    source.close();
 
     const QString part = siblingName(archivePath);
     int code = 0;
@@ -215,9 +243,9 @@ bool writeSingleEntryArchive(const QString& archivePath, const QString& entryNam
             return fail(check.errorText());
         if (entries.size() != 1 || entries.front().name != entryName || !entries.front().deflated)
             return fail(QStringLiteral("Das Archiv enthält nicht den erwarteten Eintrag."));
-        const auto written = check.read(entryName);
-        if (!written || *written != content)
-            return fail(QStringLiteral("Der Inhalt des Archivs weicht von der Datei ab."));
+        QString reason;
+        if (!check.sameContent(entryName, sourceFile, reason))
+            return fail(reason);
     }
     if (std::rename(nativePath(part).constData(), nativePath(archivePath).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,11 +38,18 @@ public:
     // The content of the named entry (name compared exactly); nothing when it
     // is missing or cannot be read whole (a damaged entry fails its checksum).
     std::optional<QByteArray> read(const QString& entryName);
+    // Whether the named entry holds exactly the bytes of file, compared chunk
+    // by chunk, so neither is held in memory whole; false says why in difference.
+    bool sameContent(const QString& entryName, const QString& file, QString& difference);
     // Writes the named entry into targetFile, replacing it; a half-written
     // target never remains (it is written beside and renamed).
     bool extract(const QString& entryName, const QString& targetFile);
 
 private:
+    // The entry's index, or -1 with the reason in error (an archive that is not
+    // open keeps the reason it failed with).
+    std::int64_t locate(const QString& entryName, QString& error);
+
     struct ::zip* m_archive = nullptr;
     QString m_error;
 };

@@ -82,7 +82,7 @@ private:
 class PlainChild : public k4::ui::MdiChild {
 public:
     PlainChild(TfrmMain& main, const QString& name)
-        : MdiChild(main, {.caption = main.ChildCaption(name), .fixedClientSize = QSize(200, 120)}) {}
+        : MdiChild(main, {.caption = main.ChildCaption(name), .clientSize = QSize(200, 120)}) {}
 };
 
 class MainWindowCommands : public ::testing::Test {

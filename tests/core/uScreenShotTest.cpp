@@ -71,7 +71,7 @@ public:
         : MdiChild(main, {.caption = main.ChildCaption("Anlagen"),
                           .positionName = "Anlagen",
                           .helpPage = "anlagen.html",
-                          .fixedClientSize = QSize(400, 300)}) {
+                          .clientSize = QSize(400, 300)}) {
         auto* layout = new QVBoxLayout(body());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(mark(kTopLeft), 0, Qt::AlignLeft | Qt::AlignTop);

@@ -1,9 +1,9 @@
 #include "ImportRun.h"
 
-#include "exchange/uDatabase.h"
-#include "exchange/uImportSAX.h"
-#include "exchange/uImportSet_Klarion4.h"
-#include "exchange/uImportTools.h"
+#include "exchange/import/uImportSAX.h"
+#include "exchange/import/uImportSet_Klarion4.h"
+#include "exchange/import/uImportTools.h"
+#include "exchange/transfer/uDatabase.h"
 #include "platform/text/Codec.h"
 #include "platform/thread/Worker.h"
 #include "platform/xml/SchemaValidator.h"

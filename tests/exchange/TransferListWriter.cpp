@@ -1,10 +1,13 @@
 #include "TransferListWriter.h"
 
+#include "exchange/transfer/TransferSchema.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Codec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,15 @@ QByteArray transferList(const QList<QByteArray>& records) {
 
 QByteArray recordFile(const QByteArray& record) {
     return kDeclaration + record;
+}
+
+void installTransferSchema(const QString& programFolder) {
+    const QString target = QDir(programFolder).filePath(exchange::TransferSchemaRelativePath());
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    if (!QFile::copy(QDir(QStringLiteral(K4_PROGRAM_DIR)).filePath(exchange::TransferSchemaRelativePath()),
+                     target))
+        ADD_FAILURE() << "cannot put the transfer schema into " << programFolder.toStdString();
 }
 
 void writeTransferFile(const QString& path, const QByteArray& bytes) {

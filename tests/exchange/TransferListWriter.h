@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/TransferRecords.h"
+#include "exchange/transfer/TransferRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QByteArray>
@@ -40,6 +40,9 @@ private:
 QByteArray transferList(const QList<QByteArray>& records);
 // A record file as the record splitter writes it: the declaration and one record.
 QByteArray recordFile(const QByteArray& record);
+// Puts the transfer schema where the programs read it, below a test's program
+// folder (import/xsd/), as the build puts it next to the programs.
+void installTransferSchema(const QString& programFolder);
 // Writes the bytes into a file, replacing it; fails the current test on an error.
 void writeTransferFile(const QString& path, const QByteArray& bytes);
 

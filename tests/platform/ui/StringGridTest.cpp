@@ -367,6 +367,24 @@ TEST_F(GridExport, CsvHoldsEveryRowAndColumnQuotedWhereNeeded) {
                                         "8,\"Gut \"\"Eiche\"\"\",\r\n"));
 }
 
+TEST_F(GridExport, CsvKeepsFormulaLikeCellsText) {
+    const QString path = folder.filePath("formeln.csv");
+    const auto cells = resultGrid({{"TFID", "Text", "Zahl"},
+                                   {"1", "=1+1", "-12,5"},
+                                   {"2", "+49 30 1234", "-3"},
+                                   {"3", "@SUMME(A1)", "+7"},
+                                   {"4", "-2+3", "ab=1"},
+                                   {"5", "\t=1", "\r=2"}});
+    ASSERT_TRUE(cells->saveToCsv(path));
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF"
+                                        "TFID,Text,Zahl\r\n"
+                                        "1,\"'=1+1\",\"-12,5\"\r\n"
+                                        "2,\"'+49 30 1234\",-3\r\n"
+                                        "3,\"'@SUMME(A1)\",+7\r\n"
+                                        "4,\"'-2+3\",ab=1\r\n"
+                                        "5,\"'\t=1\",\"'\r=2\"\r\n"));
+}
+
 TEST_F(GridExport, XlsxIsAWorkbookWithTheValuesOnItsFirstSheet) {
     const QString path = folder.filePath("ergebnis.xlsx");
     grid->setColumnSortKind(2, SortKind::Number);

@@ -114,3 +114,38 @@ TEST_F(ZipArchiveTest, ADamagedEntryIsNotExtracted) {
 }
 
 } // namespace
+
+namespace {
+
+// The check after writing compares the entry with the file chunk by chunk:
+// any difference, at the end of a later chunk or in the length, is found.
+TEST_F(ZipArchiveTest, AnEntryIsComparedWithAFileAcrossChunks) {
+    QByteArray large;
+    for (int i = 0; i < 300000; ++i)
+        large.append(static_cast<char>((i * 7) % 251));
+    ASSERT_TRUE(writeSingleEntryArchive(path("large.zip"), "Liste.xml", write("large.xml", large)));
+    ZipReader reader(path("large.zip"));
+    QString difference;
+    EXPECT_TRUE(reader.sameContent("Liste.xml", path("large.xml"), difference)) << difference.toStdString();
+
+    QByteArray lastByte = large;
+    lastByte[lastByte.size() - 1] = 'x';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } others[] = {
+        {"last byte", lastByte},
+        {"one byte longer", large + 'x'},
+        {"one byte shorter", large.left(large.size() - 1)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& other : others) {
+        difference.clear();
+        EXPECT_FALSE(reader.sameContent("Liste.xml", write("other.xml", other.bytes), difference))
+            << other.what;
+        EXPECT_EQ(difference, "Der Inhalt des Archivs weicht von der Datei ab.") << other.what;
+    }
+    EXPECT_FALSE(reader.sameContent("Fehlt.xml", path("large.xml"), difference));
+}
+
+} // namespace
