@@ -16,13 +16,14 @@ public:
     virtual int shownMaintenanceId() const = 0;
     // Turns every page control of the window to its first page. Each one passes
     // its second page first, so that every page has been shown once before a
-    // rebuild fills them.
+    // rebuild fills them. The remarks the user typed move along with the page.
     virtual void showFirstPages() = 0;
     // Shows the maintenance in SelectedWrtID. Another maintenance than the one
     // shown is loaded only after the shown one is saved as closing the window
     // saves it (the save gate, then the save); a refused gate or a failed save
-    // keeps the one shown. The maintenance shown, asked for again, is read
-    // again as stored.
+    // keeps the one shown. The maintenance shown, asked for again, stays as it
+    // is with the user's edits. It may show dialogs, and the window may close
+    // meanwhile: callers hold it by a guarded pointer.
     virtual void ReBuildForm() = 0;
 };
 

@@ -67,13 +67,34 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
             field.sheet = 1;
             table.push_back(std::move(field));
         };
-        // " Seite 2 ": the sludge-level measurement, one line per chamber part.
+        // " Seite 2 ": the sludge-level measurement as a table, one line per
+        // chamber part under the column headings, the units beside the fields.
+        enum MeasurementColumn {
+            kNotRequired = 1,
+            kDepth = 2,
+            kBottomSludge = 4,
+            kFloatingSludge = 6,
+            kShare = 8,
+        };
         const auto measured = [](int part) { return s("Schlammspiegelmessung %1. Kammer").arg(part); };
         const auto partName = [](const char* pattern, int part) {
             return s(pattern) + QString::number(part);
         };
         const auto column = [](const char* pattern, int part) { return s(pattern).arg(part); };
-        const auto depth = [&](const char* control, const char* stored, const char* hint, int part) {
+        const auto label = [](const QString& control, const char* caption, const QString& line, int at) {
+            return MaintenanceField{.data = {.control = control, .caption = s(caption)},
+                                    .control = C::Label,
+                                    .line = line,
+                                    .column = at};
+        };
+        const std::pair<MeasurementColumn, const char*> headings[] = {
+            {kNotRequired, "n.E.*"},         {kDepth, "Wassertiefe"},
+            {kBottomSludge, "Bodenschlamm"}, {kFloatingSludge, "Schwimmschlamm"},
+            {kShare, "Schlammanteil"},
+        };
+        for (const auto& [at, caption] : headings)
+            add(label(s("lblVK%1Spalte") + QString::number(at), caption, s("#Spalten"), at));
+        const auto depth = [&](const char* control, const char* stored, const char* hint, int part, int at) {
             return MaintenanceField{.data = {.table = vk,
                                              .column = column(stored, part),
                                              .control = partName(control, part),
@@ -82,7 +103,12 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
                                              .hint = s(hint)},
                                     .line = measured(part),
                                     .reset = R::Clear,
-                                    .emptyAllowed = true};
+                                    .emptyAllowed = true,
+                                    .column = at};
+        };
+        const auto unit = [&](const char* caption, int part, int at) {
+            return label(s("lblVK%1Einheit") + QString::number(part) + QLatin1Char('_') + QString::number(at),
+                         caption, measured(part), at + 1);
         };
         for (int part = 1; part <= 4; ++part) {
             add({.data = {.table = vk,
@@ -91,11 +117,16 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
                           .kind = K::Flag,
                           .hint = s("Nicht erforderlich")},
                  .line = measured(part),
-                 .reset = R::Clear});
-            add(depth("aseVK%1Wassertiefe", "SchlSpiegelMessgK%1_WT", "Wassertiefe in cm", part));
-            add(depth("aseVK%1Bodenschlamm", "SchlSpiegelMessgK%1_BodSchl", "Höhe des Bodenschlamms", part));
+                 .reset = R::Clear,
+                 .column = kNotRequired});
+            add(depth("aseVK%1Wassertiefe", "SchlSpiegelMessgK%1_WT", "Wassertiefe in cm", part, kDepth));
+            add(unit("cm", part, kDepth));
+            add(depth("aseVK%1Bodenschlamm", "SchlSpiegelMessgK%1_BodSchl", "Höhe des Bodenschlamms", part,
+                      kBottomSludge));
+            add(unit("cm", part, kBottomSludge));
             add(depth("aseVK%1Schwimmschlamm", "SchlSpiegelMessgK%1_SchwSchl", "Höhe des Schwimmschlamms",
-                      part));
+                      part, kFloatingSludge));
+            add(unit("cm", part, kFloatingSludge));
             add({.data = {.table = vk,
                           .column = column("Schlammanteil%1", part),
                           .control = partName("edtVK%1SchlammWasser", part),
@@ -103,16 +134,22 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
                           .decimals = 2,
                           .hint = s("Schlammanteil dieser Kammer")},
                  .line = measured(part),
-                 .reset = R::Clear});
+                 .reset = R::Clear,
+                 .column = kShare});
+            add(unit("%", part, kShare));
         }
+        const QString whole = s("Schlammanteil der gesamten Vorklärung:");
         add({.data = {.table = vk,
                       .column = s("SchlammWasser"),
                       .control = s("edtVK%1SchlammWasser"),
-                      .caption = s("Schlammanteil der gesamten Vorklärung:"),
+                      .caption = whole,
                       .kind = K::Computed,
                       .decimals = 2,
                       .hint = s("Gesamter Schlammanteil dieser Vorklärung")},
-             .reset = R::Clear});
+             .line = whole,
+             .reset = R::Clear,
+             .column = kShare});
+        add(label(s("lblVK%1EinheitGesamt"), "%", whole, kShare + 1));
         add({.data = {.control = s("lblVK%1Fussnote"),
                       .caption =
                           s("* : im Wartungszyklus nicht erforderlich, bzw. Anlagenteil nicht vorhanden")},
@@ -252,7 +289,7 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
                       .control = s("aseVK%1Angeschlossen"),
                       .caption = s("Angeschlossene Einwohner"),
                       .kind = K::Number,
-                      .limit = 9999},
+                      .limit = 65000},
              .reset = R::Fill,
              .resetValue = zero});
         // The remarks the pages share.

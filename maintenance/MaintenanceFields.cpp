@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -74,6 +75,34 @@ QWidget* createControl(ui::FieldBinder& binder, const MaintenanceField& field, i
     return control;
 }
 
+// The tables of lines of the sheets being built: a sheet's table comes where
+// its first field is built, a line's row with its caption where the line's
+// first field is.
+class LineTables {
+public:
+    void place(QVBoxLayout& sheet, int sheetIndex, const QString& line, QWidget& control, int column) {
+        Table& table = m_tables[sheetIndex];
+        if (!table.grid) {
+            table.grid = new QGridLayout;
+            sheet.addLayout(table.grid);
+        }
+        if (!table.rows.contains(line)) {
+            const int row = static_cast<int>(table.rows.size());
+            table.rows.insert(line, row);
+            if (!line.startsWith(QLatin1Char('#')))
+                table.grid->addWidget(new QLabel(line, sheet.parentWidget()), row, 0);
+        }
+        table.grid->addWidget(&control, table.rows.value(line), column);
+    }
+
+private:
+    struct Table {
+        QGridLayout* grid = nullptr;
+        QHash<QString, int> rows;
+    };
+    QHash<int, Table> m_tables;
+};
+
 bool hasOwnCaption(const MaintenanceField& field) {
     return field.control != Control::Bound || ui::FieldBinder::showsOwnCaption(field.data.kind);
 }
@@ -86,6 +115,7 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
                                                           const std::vector<QVBoxLayout*>& sheets) {
     std::vector<BoundMaintenanceField> bound;
     QHash<QString, QHBoxLayout*> lines;
+    LineTables tables;
     for (const MaintenanceField& field : fields) {
         QVBoxLayout* sheet = sheets.at(static_cast<std::size_t>(field.sheet));
         QWidget* parent = sheet->parentWidget();
@@ -94,6 +124,11 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
         if (field.width > 0) {
             setWidthAtLeast(control, field.width);
             control->setMaximumWidth(control->minimumWidth());
+        }
+        if (field.column > 0) {
+            tables.place(*sheet, field.sheet, ui::numberedName(field.line, number), *control, field.column);
+            bound.push_back({&field, number, control, nullptr});
+            continue;
         }
         QLabel* label = nullptr;
         if (!hasOwnCaption(field) && !field.data.caption.isEmpty()) {

@@ -52,6 +52,8 @@ struct MaintenanceField {
     bool debug = false;           // a hidden field the debug switch shows
     bool firstNumberOnly = false; // debug: shown for number 1 only, hidden for the others
     int width = 0;                // fixed width in pixels (markers), 0: the layout's
+    int column = 0;               // > 0: the field's column in the sheet's table of lines, whose column 0
+                                  // holds the line's caption; the column's heading names the field
 };
 
 // A row as built: the control, its caption label (none for controls that show

@@ -63,6 +63,7 @@ void TfrmWartungen::loadSampleAndRating(const MaintenanceLoadRecord& record) {
     loadSamplePages(
         SamplePageControls::of(*body(), m_grids),
         {record.maintenance, record.otherChecks, record.sample, record.operatorSnapshot, record.firm});
+    m_taxNumber->remember(columnValue(record.firm, QStringLiteral("StNr")));
 }
 
 } // namespace k4::maintenance

@@ -91,7 +91,7 @@ void TfrmWartungen::connectCommands() {
 // ---- The selector -------------------------------------------------------------
 
 void TfrmWartungen::FillCombo() {
-    const int wrtId = shownMaintenanceId();
+    const int wrtId = aedWartungenID->text().trimmed().toInt();
     db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     const std::optional<store::MaintenanceOwner> owner = store::MaintenanceStore::owner(transaction, wrtId);
     aedAnlagenID->setText(owner && !owner->anlId.isEmpty() ? owner->anlId : QStringLiteral(" "));

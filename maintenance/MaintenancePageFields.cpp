@@ -51,8 +51,14 @@ MaintenanceField value(const char* column, const char* control, const char* capt
     return value(s(column), s(control), caption, decimals, minimum, reset);
 }
 
-MaintenanceField text(const QString& table, const char* column, const char* control, const char* caption) {
-    return {.data = {.table = table, .column = s(column), .control = s(control), .caption = s(caption)},
+// A text field; `length`: the column's length, the most the field takes.
+MaintenanceField text(const QString& table, const char* column, const char* control, const char* caption,
+                      int length = 100) {
+    return {.data = {.table = table,
+                     .column = s(column),
+                     .control = s(control),
+                     .caption = s(caption),
+                     .limit = static_cast<double>(length)},
             .reset = R::Clear};
 }
 
@@ -334,11 +340,11 @@ const std::vector<MaintenanceField>& firmFields() {
             text(kFirm, "TelefonNr", "edtWFTelefonNr", "Telefon-Nr."),
             text(kFirm, "MobilNr", "edtWFMobilTelNr", "Mobiltel.-Nr."),
             text(kFirm, "FaxNr", "edtWFFaxNr", "Fax-Nr."),
-            onLine(text(kFirm, "Email", "edtWFEmail", "Email"), "#mail"),
+            onLine(text(kFirm, "Email", "edtWFEmail", "Email", 255), "#mail"),
             {.data = {.control = s("agbMail"), .caption = s("@"), .hint = s("EMail an Firma senden")},
              .control = C::Button,
              .line = s("#mail")},
-            onLine(text(kFirm, "Homepage", "edtWFHomepage", "Homepage"), "#homepage"),
+            onLine(text(kFirm, "Homepage", "edtWFHomepage", "Homepage", 255), "#homepage"),
             {.data = {.control = s("agbHomepage"),
                       .caption = s("www"),
                       .hint = s("Homepage im Standard-Browser aufrufen")},
@@ -354,7 +360,8 @@ const std::vector<MaintenanceField>& firmFields() {
                                       .kind = K::Number,
                                       .limit = 99999999},
                              .line = s("Steuer-Nr."),
-                             .reset = R::Clear});
+                             .reset = R::Clear,
+                             .emptyAllowed = true});
         table.push_back(certificate(
             "ZertFachunt", "chkWFDWA",
             "Firma ist durch die DWA zertifiziertes Fachunternehmen für die Wartung von Kleinkläranlagen"));

@@ -10,7 +10,7 @@
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
-#include "plants/uFormAnlagen.h"
+#include "core/uPlantWindow.h"
 
 #include "store/MaintenanceWriteStore.h"
 
@@ -64,10 +64,6 @@ const QStringList& pageTables() {
         store::columnNames({"tblwrt", "tblwrt_probe", "tblwrt_anl_betreiber", "tblwrt_firmen"});
     return tables;
 }
-
-// The memos of the main pages 2 to 5; the page kinds 6 to 9 save the sample page's.
-const char* const kPageRemarks[] = {"memBiologischSonstige", "memWBSonstige", "memSonstigesBemerkungen",
-                                    "memProbeBemerkungen"};
 
 } // namespace
 
@@ -150,7 +146,8 @@ SaveResult TfrmWartungen::lockLost() {
 void TfrmWartungen::refreshPlantWindow() {
     if (!m_main.AnlagenOpen)
         return;
-    if (plants::TfrmAnlagen* plantWindow = plants::frmAnlagen())
+    if (auto* plantWindow =
+            dynamic_cast<core::IPlantWindow*>(m_main.FindChildWindow(core::ChildWindow::Anlagen)))
         db::guarded([plantWindow] { plantWindow->FillGrids(); });
 }
 
@@ -159,7 +156,7 @@ void TfrmWartungen::refreshPlantWindow() {
 QString TfrmWartungen::rowKey(const QString& table, int number) const {
     const QString keyColumn = MaintenanceWriteStore::keyColumn(table);
     if (keyColumn == QLatin1String("WrtID"))
-        return aedWartungenID->text().trimmed();
+        return QString::number(shownMaintenanceId());
     QString key;
     forEachField([&](const BoundMaintenanceField& bound) {
         if (bound.number == number && bound.field->data.table == table &&
@@ -169,30 +166,29 @@ QString TfrmWartungen::rowKey(const QString& table, int number) const {
     return key;
 }
 
-QString TfrmWartungen::remarksText() const {
-    if (ActivePageKind <= 1) {
-        const int tab = std::clamp(apcVKs->currentIndex(), 0, static_cast<int>(m_chambers.size()) - 1);
-        return m_chambers.at(static_cast<std::size_t>(tab))->remarks()->text();
-    }
-    const int page = std::min(ActivePageKind, 5) - 2;
-    return control<ui::NotesMemo>(kPageRemarks[page])->text();
-}
-
 QString TfrmWartungen::unstorableTextMessage() const {
     const text::Charset charset = dbMain().charset();
-    const auto check = [charset](const QString& caption, const QString& value) -> QString {
+    const auto check = [charset](const QString& caption, const QString& value, double length) -> QString {
+        if (length > 0 && value.size() > length)
+            return s("Der Text im Feld \"%1\" ist %2 Zeichen lang; gespeichert werden können höchstens %3 "
+                     "Zeichen.")
+                .arg(caption.trimmed())
+                .arg(value.size())
+                .arg(static_cast<qsizetype>(length));
         const auto found = text::firstUnrepresentable(value, charset);
         return found ? text::unstorableCharacterMessage(caption.trimmed(), *found) : QString();
     };
-    QString message = check(kRemarksCaption.trimmed(), remarksText());
+    QString message = check(kRemarksCaption.trimmed(), remarksText(), 0);
     forEachField([&](const BoundMaintenanceField& bound) {
         const ui::Field& field = bound.field->data;
         if (!message.isEmpty() || !MaintenanceWriteStore::tables().contains(field.table) ||
             field.column == QLatin1String("BehobeneMaengel"))
             return;
         const std::optional<QVariant> value = maintenanceFieldValue(bound);
+        const bool limited = field.kind == ui::FieldKind::Text || field.kind == ui::FieldKind::EditableList;
         if (value && value->typeId() == QMetaType::QString)
-            message = check(field.caption.isEmpty() ? field.hint : field.caption, value->toString());
+            message = check(field.caption.isEmpty() ? field.hint : field.caption, value->toString(),
+                            limited ? field.limit : 0);
     });
     return message;
 }
@@ -223,11 +219,8 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
         if (const std::optional<QVariant> value = maintenanceFieldValue(bound))
             rows[field.table].set(field.column, *value);
     }
-    QStringList taxNumber;
-    for (int part = 1; part <= 3; ++part)
-        taxNumber << control<ui::SpinEdit>(QStringLiteral("aseWFSteuernr%1").arg(part))->valueText();
-    rows[QStringLiteral("tblwrt_firmen")].set(QStringLiteral("StNr"), taxNumber.join(QLatin1Char('/')));
-    rows[QStringLiteral("tblwrt")].set(QStringLiteral("BehobeneMaengel"), remarksText());
+    rows[QStringLiteral("tblwrt_firmen")].set(QStringLiteral("StNr"), m_taxNumber->value());
+    rows[QStringLiteral("tblwrt")].set(QStringLiteral("BehobeneMaengel"), m_remarks->value());
 
     MaintenanceWriteStore writer(transaction);
     const int wrtId = shownMaintenanceId();

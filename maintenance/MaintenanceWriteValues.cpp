@@ -58,7 +58,8 @@ std::optional<QVariant> maintenanceFieldValue(const BoundMaintenanceField& bound
         static_cast<const QLineEdit*>(bound.control)->text().trimmed().isEmpty())
         return QVariant();
     std::optional<QVariant> value = ui::FieldBinder::value(bound.binding());
-    if (value && field.column == QLatin1String("Wartungsbeauftragter") && value->toString().isEmpty())
+    if (value && !value->isNull() && field.column == QLatin1String("Wartungsbeauftragter") &&
+        value->toString().isEmpty())
         return QStringLiteral(" ");
     return value;
 }

@@ -4,8 +4,7 @@
 #include "MaintenancePageFields.h"
 #include "PageLoadSupport.h"
 #include "StagePagesLoader.h"
-
-#include "core/uMisc.h"
+#include "TaxNumberFields.h"
 
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/FieldBinder.h"
@@ -23,8 +22,6 @@ using store::RowValues;
 using ui::FieldKind;
 
 constexpr int kSamplePage = 4;
-// The column of the federal-state entries that holds the state's id.
-constexpr int kStateIdColumn = 2;
 
 // The row that holds a table's columns.
 const RowValues* rowOfTable(const SampleRows& rows, const QString& table) {
@@ -39,34 +36,18 @@ const RowValues* rowOfTable(const SampleRows& rows, const QString& table) {
     return nullptr;
 }
 
-// Every entry whose id equals the stored id is chosen in turn; without one the choice stays.
-void chooseFederalState(ui::ColumnComboBox& states, const QString& id) {
-    for (int entry = 0; entry < states.entryCount(); ++entry)
-        if (states.entryText(entry, kStateIdColumn) == id)
-            states.setCurrentIndex(entry);
-}
-
-// One field from its column: numbers in the field's places without rounding
-// first, lists by their stored index, flags ticked for 1, texts as stored.
+// One field from its column: numbers shown in the field's places, a stored
+// value with more places given back unchanged until the user edits it; the
+// rating by its item; a federal state by its id (NULL or an id no entry
+// carries chooses none, and no choice keeps the stored id); flags ticked for
+// 1, texts as stored.
 void loadField(const ui::BoundField& bound, const QVariant& value) {
-    const ui::Field& field = *bound.field;
-    switch (field.kind) {
-    case FieldKind::Number: {
-        const QString pattern = QStringLiteral("%.%1f").arg(field.decimals);
-        (void)ui::FieldBinder::fill(
-            bound, core::FormatNumberText(pattern, value.isNull() ? QString() : value.toString()));
-        break;
+    if (bound.field->kind == FieldKind::Radio) {
+        (void)ui::FieldBinder::fill(bound,
+                                    ratingItemOf(value, static_cast<int>(bound.field->entries.size())));
+        return;
     }
-    case FieldKind::Radio:
-        (void)ui::FieldBinder::fill(bound, ratingItemOf(value, static_cast<int>(field.entries.size())));
-        break;
-    case FieldKind::IdList:
-        chooseFederalState(*static_cast<ui::ColumnComboBox*>(bound.control),
-                           value.isNull() ? QString() : value.toString());
-        break;
-    default:
-        (void)ui::FieldBinder::fill(bound, value);
-    }
+    (void)ui::FieldBinder::fill(bound, value);
 }
 
 void loadFields(const SamplePageControls& controls, const SampleRows& rows,
@@ -130,20 +111,6 @@ int ratingItemOf(const QVariant& rating, int items) {
     if (value < 0)
         return -1;
     return static_cast<int>(std::min<qint64>(value, items - 1));
-}
-
-std::array<std::optional<QString>, 3> splitTaxNumber(const QString& taxNumber) {
-    std::array<std::optional<QString>, 3> parts;
-    QString rest = taxNumber;
-    for (std::size_t part = 0; part < 2; ++part) {
-        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        if (slash < 0)
-            break;
-        parts[part] = rest.left(slash);
-        rest = rest.mid(slash + 1);
-    }
-    parts[2] = rest;
-    return parts;
 }
 
 } // namespace k4::maintenance

@@ -55,8 +55,4 @@ void loadSamplePages(const SamplePageControls& controls, const SampleRows& rows)
 // (-1) for NULL and for values below 0, the last item for values above it.
 int ratingItemOf(const QVariant& rating, int items);
 
-// The tax number split at its first two "/": the parts that go into the
-// three fields; a field without a part keeps its content.
-std::array<std::optional<QString>, 3> splitTaxNumber(const QString& taxNumber);
-
 } // namespace k4::maintenance

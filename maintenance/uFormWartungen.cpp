@@ -11,6 +11,8 @@
 #include "store/LookupStore.h"
 #include "store/MaintenanceStore.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTimer>
@@ -54,6 +58,8 @@ bool ReadOnlyMode = false;
 namespace {
 
 QPointer<TfrmWartungen> g_window;
+// A maintenance window is being constructed; its constructor lets events through.
+bool g_building = false;
 
 const QString kRemarksCaption = s(" sonstige Mängelbeschreibungen und evtl. behobene Mängel ");
 
@@ -130,6 +136,9 @@ TfrmWartungen* frmWartungen() {
 }
 
 QWidget* CreateMaintenanceWindow(TfrmMain& main) {
+    // Asked again while the window is being built: that one comes to the front when ready.
+    if (g_building)
+        return nullptr;
     return new TfrmWartungen(main);
 }
 
@@ -142,8 +151,12 @@ void RegisterMaintenanceWindows(TfrmMain& main) {
 TfrmWartungen::TfrmWartungen(TfrmMain& main)
     : ui::MdiChild(main, windowOptions())
     , m_main(main) {
-    QApplication::processEvents();
+    // The window counts as open before any event runs: a second request for
+    // it meanwhile (a second click on "Öffnen") finds this one.
+    const QScopedValueRollback building(g_building, true);
     g_window = this;
+    m_main.WartungenOpen = true;
+    QApplication::processEvents();
     setObjectName(QStringLiteral("frmWartungen"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
@@ -163,7 +176,6 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     connectRemarksPages();
     connectCommands();
 
-    m_main.WartungenOpen = true;
     showDebugControls(core::DebugSwitchOn());
 
     if (m_main.SelectedWrtID == QLatin1String(" ")) {
@@ -178,18 +190,13 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
-    aedWartungenID->setText(m_main.SelectedWrtID);
-    db::guarded([this] {
-        lookUpOwner();
-        ActivePageKind = 1;
-        ActiveVKPageKind = 1;
-        BuildForm();
-        FillCombo();
-        FillForm();
-    });
+    db::guarded([this] { loadRequested(); });
 }
 
 TfrmWartungen::~TfrmWartungen() {
+    // A window destroyed without closing (the program ends, a save that failed)
+    // still gives back its share of the customer lock.
+    db::guarded([this] { releaseLock(); });
     m_main.WartungenOpen = false;
 }
 
@@ -307,6 +314,11 @@ void TfrmWartungen::buildPages() {
     addFields(firmFields(), 1, {pages[7]});
     pages[7]->addStretch(1);
     ccbWFBundesland = control<ui::ColumnComboBox>("ccbWFBundesland");
+    std::array<ui::SpinEdit*, 3> taxNumberParts{};
+    for (int part = 1; part <= 3; ++part)
+        taxNumberParts[static_cast<std::size_t>(part - 1)] =
+            control<ui::SpinEdit>(QStringLiteral("aseWFSteuernr%1").arg(part));
+    m_taxNumber = std::make_unique<TaxNumberFields>(taxNumberParts);
     addFields(internalNotesFields(), 1, {pages[8]});
 }
 
@@ -434,7 +446,7 @@ void TfrmWartungen::setRatingIndex(int index) {
 // ---- Hand-over ------------------------------------------------------------------
 
 int TfrmWartungen::shownMaintenanceId() const {
-    return aedWartungenID->text().trimmed().toInt();
+    return m_shownWrtId;
 }
 
 void TfrmWartungen::showFirstPages() {
@@ -445,20 +457,32 @@ void TfrmWartungen::showFirstPages() {
 }
 
 void TfrmWartungen::ReBuildForm() {
-    // Another maintenance first goes as on closing: a refused gate or a failed
-    // save keeps the one shown. The one shown, asked for again, is read again
-    // as stored (a window just created has loaded it once already).
+    // The maintenance shown, asked for again, comes forward as it is, with the
+    // user's edits. Another one first goes as on closing: a refused gate or a
+    // failed save keeps the one shown.
     const int shown = shownMaintenanceId();
-    if (shown != 0 && m_main.SelectedWrtID.trimmed().toInt() != shown && !SaveShown())
+    if (shown != 0 && m_main.SelectedWrtID.trimmed().toInt() == shown)
         return;
-    aedWartungenID->setText(m_main.SelectedWrtID);
-    ActivePageKind = 1;
-    ActiveVKPageKind = 1;
+    if (shown != 0 && !SaveShown())
+        return;
     apcWartungen->setCurrentIndex(1);
     apcVKs->setCurrentIndex(1);
-    lookUpOwner();
-    BuildForm();
-    FillCombo();
+    loadRequested();
+}
+
+void TfrmWartungen::loadRequested() {
+    m_shownWrtId = 0;
+    aedWartungenID->setText(m_main.SelectedWrtID);
+    try {
+        lookUpOwner();
+        BuildForm();
+        FillCombo();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        stopLoad(notLoadedMessage(
+            s("Die Wartung konnte wegen eines Datenbankfehlers nicht vollständig geladen werden.")));
+        return;
+    }
     FillForm();
 }
 
@@ -475,6 +499,31 @@ void TfrmWartungen::lookUpOwner() {
     };
     aedAnlagenID->setText(blankWhenEmpty(owner ? owner->anlId : QString()));
     aedKundenID->setText(blankWhenEmpty(owner ? owner->kundenId : QString()));
+}
+
+// ---- The shared remarks ----------------------------------------------------------
+
+void TfrmWartungen::connectRemarksPages() {
+    std::vector<ui::NotesMemo*> chamberMemos;
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        chamberMemos.push_back(chamber->remarks());
+    std::vector<ui::NotesMemo*> pageMemos;
+    for (const char* name :
+         {"memBiologischSonstige", "memWBSonstige", "memSonstigesBemerkungen", "memProbeBemerkungen"})
+        pageMemos.push_back(control<ui::NotesMemo>(name));
+    connect(apcWartungen, &ui::PageControl::pageChangedByUser, this, [this] { apcWartungenChange(); });
+    connect(apcVKs, &ui::PageControl::pageChangedByUser, this, [this] { apcVKsChange(); });
+    m_remarks = std::make_unique<SharedRemarks>(*apcWartungen, *apcVKs, std::move(chamberMemos),
+                                                std::move(pageMemos));
+}
+
+void TfrmWartungen::apcWartungenChange() {
+    m_remarks->followMainPage();
+}
+
+void TfrmWartungen::apcVKsChange() {
+    m_remarks->followChamberTab();
+    CalcSchlammWasser();
 }
 
 // ---- BuildForm ------------------------------------------------------------------
@@ -533,12 +582,27 @@ void TfrmWartungen::ClearForm() {
 
 // ---- Closing --------------------------------------------------------------------
 
-// The close check: the gate and the save; a refused gate or a failed save keeps
-// the window open with its edits and its lock.
+// The close check: the gate and the save. A refused gate keeps the window open
+// with its edits and its lock; after a failed save the user may close without
+// saving, so a save that keeps failing traps neither the window nor the program.
 bool TfrmWartungen::FormCloseQuery() {
-    if (m_invalidHandOver)
+    if (m_invalidHandOver || ReadOnlyMode)
         return true;
-    return SaveShown();
+    if (!FormOkay())
+        return false;
+    if (writeAll().outcome != core::SaveResult::Outcome::Failed)
+        return true;
+    return closeWithoutSaving();
+}
+
+bool TfrmWartungen::closeWithoutSaving() {
+    return ShowDialog(QStringLiteral("Ohne Speichern schließen?"),
+                      m_saveFailure.second +
+                          QStringLiteral("\r\rMöchten Sie das Fenster trotzdem schließen? Ihre Änderungen an "
+                                         "dieser Wartung gehen dabei verloren."),
+                      {true, QStringLiteral("&Ja"), QStringLiteral("Ohne Speichern schließen")},
+                      {true, QStringLiteral("&Nein"), QStringLiteral("Fenster geöffnet lassen")}) ==
+           sys::kDialogFirst;
 }
 
 void TfrmWartungen::FormClose() {

@@ -10,6 +10,8 @@
 #include "ChamberTab.h"
 #include "ChecklistGrids.h"
 #include "MaintenanceFields.h"
+#include "SharedRemarks.h"
+#include "TaxNumberFields.h"
 
 #include "core/uChildWindows.h"
 #include "core/uMaintenanceWindow.h"
@@ -119,6 +121,8 @@ public:
     // one read-only transaction and shown step by step. A load that cannot
     // finish leaves the window read-only with a message and writes nothing.
     void FillForm();
+    // "... nicht geladen": the reason, then that the window is read-only.
+    static QString notLoadedMessage(const QString& reason);
     // The twelve chamber tabs from the record, then the sludge shares, the
     // markers and the customer lock.
     void FillVKs(const k4::store::MaintenanceLoadRecord& record);
@@ -159,13 +163,14 @@ public:
     void agbSetBewertungClick();
     void SetBewertung();
 
-    // ---- The shared remarks (RemarksPages.cpp) ----
+    // ---- The shared remarks ----
     // The user changed the main page or the chamber tab: the remarks of the
-    // page or tab left go into the other memos of the group.
+    // page or tab left go into the other memos of the group (changes made by
+    // code do the same through the remarks' owner).
     void apcWartungenChange();
     void apcVKsChange();
     // The sixteen remarks memos, the twelve chambers' first.
-    std::vector<k4::ui::NotesMemo*> remarksMemos() const;
+    std::vector<k4::ui::NotesMemo*> remarksMemos() const { return m_remarks->memos(); }
 
     // Header.
     QLabel* apnHeadline = nullptr;
@@ -217,6 +222,10 @@ private:
     void connectRemarksPages();
 
     // ---- Loading (uFormWartungenLoad.cpp) ----
+    // Loads the maintenance in the main window's SelectedWrtID: its plant and
+    // customer, the grids and lists rebuilt, the selector, then FillForm. A
+    // database error on the way stops the load as FillForm's own stops do.
+    void loadRequested();
     // Empties the window and every hidden id except the record's own two.
     void resetBeforeLoad();
     // Steps 2 to 7: identity, operator, first process type, date, technicians.
@@ -296,11 +305,13 @@ private:
     k4::core::SaveResult writeAll();
     k4::core::SaveResult saveFailed(const QString& title, const QString& reason, const QString& shown = {});
     k4::core::SaveResult lockLost();
+    // After a failed save: "Ohne Speichern schließen?"; true when the user agrees.
+    bool closeWithoutSaving();
     // The text of the hidden key of a numbered row of the table (WrtVKID,
     // WrtBioID, WrtWeitgbID); the maintenance's own id for its single rows.
     QString rowKey(const QString& table, int number) const;
-    // The remarks memo whose text is saved: the one of the main page shown last.
-    QString remarksText() const;
+    // The remarks text a save writes: the memo of the page shown.
+    QString remarksText() const { return m_remarks->text(); }
     // The message for the first text a save would write that the database's
     // character set cannot hold, naming its field; empty when there is none.
     QString unstorableTextMessage() const;
@@ -310,11 +321,16 @@ private:
 
     k4::core::TfrmMain& m_main;
     bool m_invalidHandOver = false;
+    // The WrtID of the maintenance shown, set when its load has finished; 0
+    // while none is (a load that stopped shows none and saves nothing).
+    int m_shownWrtId = 0;
     std::vector<std::unique_ptr<ChamberTab>> m_chambers;
     k4::ui::FieldBinder m_binder;
     // The fields besides the chamber tabs', in table order.
     std::vector<BoundMaintenanceField> m_fields;
     std::vector<ChecklistGrid> m_grids;
+    std::unique_ptr<SharedRemarks> m_remarks;
+    std::unique_ptr<TaxNumberFields> m_taxNumber;
     QHash<QString, QVBoxLayout*> m_sheets;
     std::vector<QWidget*> m_debugControls;
     QButtonGroup* m_rating = nullptr;

@@ -17,7 +17,6 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/text/DateText.h"
-#include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
@@ -45,7 +44,7 @@ const QString kNotLoadedTitle = s("Wartung nicht geladen");
 const QString kReadOnlyNote = s("Das Formular ist schreibgeschützt; es wird nichts gespeichert.");
 
 QString notLoaded(const QString& reason) {
-    return reason + QStringLiteral("\r\r") + kReadOnlyNote;
+    return TfrmWartungen::notLoadedMessage(reason);
 }
 
 // The colour the window is created with; maroon while it is read-only.
@@ -68,22 +67,16 @@ qint64 integerOf(const RowValues& row, const char* column) {
     return value.isNull() ? 0 : value.toLongLong();
 }
 
-// A stored value as the window shows it: numbers with a decimal comma, as
-// the database layer writes them ("80,5").
-QVariant shownNumber(const QVariant& value) {
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    const QString textValue = value.toString();
-    return text::parseDecimalComma(textValue)
-               ? QVariant(QString(textValue).replace(QLatin1Char('.'), QLatin1Char(',')))
-               : value;
-}
-
 } // namespace
 
 // ---- FillForm -------------------------------------------------------------------
 
+QString TfrmWartungen::notLoadedMessage(const QString& reason) {
+    return reason + QStringLiteral("\r\r") + kReadOnlyNote;
+}
+
 void TfrmWartungen::FillForm() {
+    m_shownWrtId = 0;
     resetBeforeLoad();
     try {
         const std::optional<int> anlId = idIn(aedAnlagenID);
@@ -106,6 +99,7 @@ void TfrmWartungen::FillForm() {
         loadFurtherTreatment(record);
         loadOtherChecks(record);
         loadSampleAndRating(record);
+        m_shownWrtId = *wrtId;
     } catch (const MaintenanceLoadStop& stop) {
         stopLoad(stop.message());
     } catch (const db::DbError& error) {
@@ -151,7 +145,7 @@ bool TfrmWartungen::fillBoundFields(const QString& table, int number, const RowV
         if (!row.isEmpty() && !row.contains(bound.field->data.column))
             continue;
         const QVariant value = row.value(bound.field->data.column);
-        shown = ui::FieldBinder::fill(bound.binding(), shownNumber(value)) && shown;
+        shown = ui::FieldBinder::fill(bound.binding(), value) && shown;
     }
     return shown;
 }
@@ -200,10 +194,7 @@ void TfrmWartungen::fillHeader(const MaintenanceLoadRecord& record) {
 }
 
 void TfrmWartungen::fillRemarks(const MaintenanceLoadRecord& record) {
-    const QString remarks = textOf(record.maintenance, "BehobeneMaengel");
-    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
-        chamber->remarks()->setText(remarks);
-    control<ui::NotesMemo>("memSonstigesBemerkungen")->setText(remarks);
+    m_remarks->fill(record.maintenance.value(QStringLiteral("BehobeneMaengel")));
 }
 
 // ---- Chamber tabs ---------------------------------------------------------------
@@ -277,7 +268,7 @@ void TfrmWartungen::fillChamber(ChamberTab& tab, const RowValues& row, const Row
     const QString plantVk = QStringLiteral("tblanl_vk");
     const auto fill = [&tab](const QString& table, const QString& column, const RowValues& values) {
         if (const BoundMaintenanceField* bound = tab.fieldOf(table, column))
-            (void)ui::FieldBinder::fill(bound->binding(), shownNumber(values.value(column)));
+            (void)ui::FieldBinder::fill(bound->binding(), values.value(column));
     };
     fill(vk, QStringLiteral("WrtVKID"), row);
     fill(plantVk, QStringLiteral("AnlVKID"), plantChamber);

@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -302,15 +303,23 @@ void MaintenanceListSection::showMaintenanceWindow(const QString& wrtId) {
     if (!maintenanceWindowRegistered())
         return;
     frmMain()->SelectedWrtID = wrtId;
-    auto* maintenance = dynamic_cast<IMaintenanceWindow*>(frmMain()->OpenChildWindow(ChildWindow::Wartungen));
-    if (!maintenance)
+    // The window can close while it saves or loads (its dialogs let events
+    // through): it is asked for anew before every step.
+    const QPointer<QWidget> window = frmMain()->OpenChildWindow(ChildWindow::Wartungen);
+    const auto maintenance = [&window]() -> IMaintenanceWindow* {
+        return dynamic_cast<IMaintenanceWindow*>(window.data());
+    };
+    if (!maintenance())
         return;
-    maintenance->showFirstPages();
-    if (auto* widget = dynamic_cast<QWidget*>(maintenance))
-        widget->repaint();
-    maintenance->ReBuildForm();
-    maintenance->showFirstPages();
-    frmMain()->OpenChildWindow(ChildWindow::Wartungen);
+    maintenance()->showFirstPages();
+    if (window)
+        window->repaint();
+    if (maintenance())
+        maintenance()->ReBuildForm();
+    if (maintenance())
+        maintenance()->showFirstPages();
+    if (window)
+        frmMain()->OpenChildWindow(ChildWindow::Wartungen);
 }
 
 void MaintenanceListSection::agbWartungOeffnen1Click() {

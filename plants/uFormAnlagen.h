@@ -90,7 +90,7 @@ public:
 
     // The plant's list of maintenances (also refreshed by the maintenance
     // window after it saved) and the computed month of the next maintenance.
-    void FillGrids();
+    void FillGrids() override;
     void CalcWartungstermin();
     MaintenanceListSection& maintenances() { return *m_maintenances; }
 

@@ -77,6 +77,37 @@ bool showsStoredNull(const QComboBox* list) {
     return entry.isValid() && entry.toInt() == list->currentIndex();
 }
 
+// A text, memo or check box filled with NULL gives back NULL while it still
+// shows what the NULL showed (no text, unticked).
+const char* const kFilledWithNull = "k4FilledWithNull";
+
+bool remembersNull(FieldKind kind) {
+    return kind == FieldKind::Text || kind == FieldKind::Memo || kind == FieldKind::EditableList ||
+           kind == FieldKind::Mask || kind == FieldKind::Flag;
+}
+
+QString shownText(const BoundField& bound) {
+    switch (bound.field->kind) {
+    case FieldKind::Text:
+        return static_cast<QLineEdit*>(bound.control)->text();
+    case FieldKind::Memo:
+        return static_cast<NotesMemo*>(bound.control)->text();
+    case FieldKind::EditableList:
+        return static_cast<QComboBox*>(bound.control)->currentText();
+    case FieldKind::Mask:
+        return static_cast<MaskEdit*>(bound.control)->editText();
+    case FieldKind::Flag:
+        return static_cast<QCheckBox*>(bound.control)->isChecked() ? QStringLiteral("1") : QString();
+    default:
+        return {};
+    }
+}
+
+// The NULL filled in, while the control still shows it as filled.
+bool showsFilledNull(const BoundField& bound) {
+    return bound.control->property(kFilledWithNull).toBool() && shownText(bound).isEmpty();
+}
+
 QWidget* createControl(const Field& field) {
     switch (field.kind) {
     case FieldKind::Key:
@@ -190,8 +221,16 @@ bool FieldBinder::showsOwnCaption(FieldKind kind) {
 bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
     const QString text = value.isNull() ? QString() : value.toString();
     const Field& field = *bound.field;
+    if (remembersNull(field.kind))
+        bound.control->setProperty(kFilledWithNull, value.isNull());
     switch (field.kind) {
     case FieldKind::Key:
+        // Ids show as they are; a decimal (a chamber part's volume) with its comma.
+        static_cast<QLineEdit*>(bound.control)
+            ->setText(k4::text::parseDecimalComma(text)
+                          ? QString(text).replace(QLatin1Char('.'), QLatin1Char(','))
+                          : text);
+        break;
     case FieldKind::Text:
         static_cast<QLineEdit*>(bound.control)->setText(text);
         break;
@@ -245,6 +284,8 @@ bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
 
 std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
     const Field& field = *bound.field;
+    if (remembersNull(field.kind) && showsFilledNull(bound))
+        return QVariant();
     switch (field.kind) {
     case FieldKind::Key:
     case FieldKind::LoadedFlag:

@@ -7,7 +7,9 @@
 //
 // A field that the user did not edit gives back what it was filled with: the
 // spin and masked fields keep a stored value they cannot show exactly until
-// the user changes them, so browsing never cuts or re-rounds stored data.
+// the user changes them, and a text, memo or check box filled with NULL gives
+// NULL while it still shows no text or no tick, so browsing never cuts,
+// re-rounds or fills in stored data.
 
 #include <QHash>
 #include <QList>

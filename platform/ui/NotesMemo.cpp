@@ -37,12 +37,23 @@ NotesMemo::NotesMemo(QWidget* parent)
     });
 }
 
+QString NotesMemo::text() const {
+    const QString shown = toPlainText();
+    if (shown == m_givenShown)
+        return m_given;
+    if (m_given.contains(QLatin1String("\r\n")))
+        return QString(shown).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return shown;
+}
+
 void NotesMemo::setText(const QString& text) {
     {
         const QScopedValueRollback<bool> settingByCode(m_settingByCode, true);
         setPlainText(text);
     }
-    m_lastText = text;
+    m_given = text;
+    m_givenShown = toPlainText();
+    m_lastText = m_givenShown;
     m_lastCaret = 0;
     m_hasUndo = false;
     endStep();

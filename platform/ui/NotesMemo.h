@@ -9,12 +9,17 @@ namespace k4::ui {
 // An edit step is a run of typing, deleting or pasting; it ends when the caret is
 // moved by hand or the field loses the focus. Text set by code clears the undo.
 // `textChanged` is raised by user and code changes alike.
+//
+// The editor keeps line breaks as LF only. Until the user changes it, `text`
+// gives back exactly the text that was set (CR LF, a lone CR), so showing and
+// saving a stored text never rewrites it; an edited text keeps the CR LF line
+// breaks of the text that was set.
 class NotesMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit NotesMemo(QWidget* parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    QString text() const;
     void setText(const QString& text);
     bool canUndoLastChange() const { return m_hasUndo; }
     void undoLastChange();
@@ -35,6 +40,8 @@ private:
     bool m_stepOpen = false;
     bool m_hasUndo = false;
     bool m_settingByCode = false;
+    QString m_given;      // the text set by code
+    QString m_givenShown; // how the editor shows it
 };
 
 } // namespace k4::ui

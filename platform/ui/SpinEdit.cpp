@@ -77,6 +77,10 @@ void SpinEdit::setValueText(const QString& text) {
         QString given = text.trimmed();
         given.replace(QLatin1Char('.'), QLatin1Char(','));
         m_given = given;
+    } else if (text.trimmed().isEmpty()) {
+        // No value given: a field that must show a number shows 0, but gives
+        // back no value until the user changes it.
+        m_given = QString();
     }
     showText(text);
 }

@@ -38,7 +38,8 @@ public:
     // decimals and within the range. Unreadable text counts as empty. Until the
     // user changes the field, value() and valueText() give back the number as
     // it was given, so a stored value beyond the range or with more places is
-    // not changed by loading and saving a record.
+    // not changed by loading and saving a record; likewise "" (no value) stays
+    // "" in a field that does not allow the empty text and shows 0.
     void setValueText(const QString& text);
     // Shows a text the window computed ("15", "7,5") as it is. It replaces the
     // given number like a change by the user: valueText() gives the text back.
@@ -71,7 +72,7 @@ private:
     double m_maximum = 99;
     double m_increment = 1;
     bool m_allowEmpty = true;
-    // The number given by setValueText ("1,2345"), while the user has not changed the field.
+    // The number given by setValueText ("1,2345", "" for none), while the user has not changed the field.
     std::optional<QString> m_given;
 };
 

@@ -253,9 +253,38 @@ TEST_F(MaintenanceInteractionTest, TheRemarksFollowThePageTheUserLeaves) {
     window.agbSpeichern->click();
     EXPECT_EQ(stored("SELECT \"BehobeneMaengel\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", ids[0]), "Probe");
 
-    // Pages selected by code copy nothing.
+    // A page turned by code carries the remark shown along.
     window.apcWartungen->setCurrentIndex(0);
-    EXPECT_EQ(memos[0]->text(), "Biologie");
+    EXPECT_EQ(memos[0]->text(), "Probe");
+    EXPECT_EQ(ActivePageKind, 1);
+}
+
+// A load that hides the chamber tab shown: the remark typed on the tab shown
+// afterwards goes to the other chambers and into the save.
+TEST_F(MaintenanceInteractionTest, ARemarkTypedAfterALoadHidTheTabShownIsKept) {
+    ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_vk\" SET \"IstAktiv\" = 1 WHERE \"WrtID\" IN (?, ?)",
+                               {ids[0], ids[1]}));
+    ASSERT_TRUE(admin->execute(
+        "UPDATE \"tblwrt_vk\" SET \"IstAktiv\" = 0 WHERE \"WrtID\" = ? AND \"VKNummer\" = 1", {ids[1]}));
+    TfrmWartungen& window = open(ids[0]);
+    window.show();
+    ASSERT_EQ(window.apcVKs->currentIndex(), 0);
+    for (int entry = 0; entry < window.cmbAuswahl->entryCount(); ++entry)
+        if (window.cmbAuswahl->entryText(entry, 0) == QString::number(ids[1]))
+            window.cmbAuswahl->setCurrentIndex(entry);
+    window.cmbAuswahlChange();
+    ASSERT_EQ(window.shownMaintenanceId(), ids[1]);
+    ASSERT_FALSE(window.apcVKs->isPageVisible(0));
+    const int shownTab = window.apcVKs->currentIndex();
+    ASSERT_GT(shownTab, 0);
+    EXPECT_EQ(ActiveVKPageKind, shownTab + 1);
+
+    window.chamber(shownTab + 1).remarks()->setText(QStringLiteral("Nach dem Laden"));
+    clickTab(window.apcVKs, shownTab + 1);
+    EXPECT_EQ(window.chamber(shownTab + 2).remarks()->text(), "Nach dem Laden");
+    window.agbSpeichern->click();
+    EXPECT_EQ(stored("SELECT \"BehobeneMaengel\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", ids[1]),
+              "Nach dem Laden");
 }
 
 TEST_F(MaintenanceInteractionTest, RulesRunOnTheUsersTickAndNotOnLoading) {

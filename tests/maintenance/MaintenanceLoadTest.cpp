@@ -78,10 +78,14 @@ protected:
         EXPECT_NE(window, nullptr);
         return *window;
     }
-    // Loads another maintenance into the open window, as the plant window does.
+    // Loads another maintenance into the open window, as the plant window does;
+    // the one shown is read again as stored ("Einlesen").
     void reload(TfrmWartungen& window, int id) {
         main->SelectedWrtID = QString::number(id);
-        window.ReBuildForm();
+        if (window.shownMaintenanceId() == id)
+            window.agbEinlesenClick();
+        else
+            window.ReBuildForm();
     }
 
     template <typename Control> Control* control(const QString& name) const {

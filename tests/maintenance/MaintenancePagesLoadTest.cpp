@@ -65,7 +65,12 @@ protected:
     TfrmWartungen& open(int wrtId) {
         main->SelectedWrtID = QString::number(wrtId);
         if (TfrmWartungen* shown = frmWartungen()) {
-            shown->ReBuildForm();
+            // The one shown is read again as stored ("Einlesen"), another one loaded as the plant window
+            // does.
+            if (shown->shownMaintenanceId() == wrtId)
+                shown->agbEinlesenClick();
+            else
+                shown->ReBuildForm();
             return *shown;
         }
         auto* window = dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen));
@@ -453,7 +458,7 @@ TEST_F(MaintenancePagesLoadTest, AStageWithoutProcessTypeStopsTheLoadReadOnlyWit
     // The stages before it got their rows; the pages after the stages were not loaded.
     EXPECT_TRUE(rowShown("asgBio2", 1));
     EXPECT_FALSE(rowShown("asgBio2", 5));
-    EXPECT_TRUE(control<ui::NotesMemo>("memWBSonstige")->text().isEmpty());
+    EXPECT_EQ(frmWartungen()->ratingIndex(), -1);
     EXPECT_FALSE(control<ui::NotesMemo>("memBiologischSonstige")->text().isEmpty());
 }
 
@@ -664,7 +669,7 @@ TEST_F(MaintenancePagesLoadTest, TheTaxNumberFillsTheFieldsItHasPartsFor) {
     }
 }
 
-TEST_F(MaintenancePagesLoadTest, AFederalStateNoEntryCarriesKeepsTheSelection) {
+TEST_F(MaintenancePagesLoadTest, AFederalStateNoEntryCarriesChoosesNone) {
     const int wrtId = anyMaintenance();
     open(wrtId);
     auto* states = control<ui::ColumnComboBox>("ccbWFBundesland");
@@ -673,7 +678,10 @@ TEST_F(MaintenancePagesLoadTest, AFederalStateNoEntryCarriesKeepsTheSelection) {
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(states->currentId(), stored);
     // Read again as the reload does (opening the window anew fills the list anew).
-    exec("UPDATE \"tblwrt_firmen\" SET \"DefBundeslaenderID\" = 999 WHERE \"WrtID\" = ?", {wrtId});
-    frmWartungen()->FillForm();
-    EXPECT_EQ(states->currentId(), stored);
+    // Unknown or none: no state is chosen (and the save keeps the stored id).
+    for (const QVariant& unknown : {QVariant(999), QVariant()}) {
+        exec("UPDATE \"tblwrt_firmen\" SET \"DefBundeslaenderID\" = ? WHERE \"WrtID\" = ?", {unknown, wrtId});
+        frmWartungen()->FillForm();
+        EXPECT_EQ(states->currentId(), QString()) << unknown.toString().toStdString();
+    }
 }

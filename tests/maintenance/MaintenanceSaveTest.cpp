@@ -302,7 +302,7 @@ TEST_F(MaintenanceSaveTest, WritesThePagesByTheirValueRules) {
 
     // Remarks from the memo of the page shown last; emptied notes are stored
     // empty; an empty state list keeps the stored state.
-    ActivePageKind = 1;
+    window.apcWartungen->setCurrentIndex(0);
     window.apcVKs->setCurrentIndex(2);
     control<ui::NotesMemo>("memVK3Sonstige")->setText("Kammer drei");
     control<ui::NotesMemo>("memIntern")->setText(QString());
@@ -311,7 +311,9 @@ TEST_F(MaintenanceSaveTest, WritesThePagesByTheirValueRules) {
     EXPECT_EQ(stored("tblwrt", "BehobeneMaengel"), "Kammer drei");
     EXPECT_EQ(stored("tblwrt", "InterneVermerke"), "");
     EXPECT_EQ(stored("tblwrt_firmen", "DefBundeslaenderID"), state);
-    ActivePageKind = 8;
+    // On the pages without remarks the sample page's memo is saved.
+    window.apcWartungen->setCurrentIndex(7);
+    control<ui::NotesMemo>("memProbeBemerkungen")->setText("Probe");
     ASSERT_TRUE(window.SaveShown());
     EXPECT_EQ(stored("tblwrt", "BehobeneMaengel"), "Probe");
 }
@@ -348,7 +350,8 @@ TEST_F(MaintenanceSaveTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged) {
     control<ui::SpinEdit>("aseProbenCSB")->setValueText("999");
     window.setRatingIndex(2);
 
-    services->dialogAnswers = {1, 1, 1};
+    // Closing after the failed save asks whether to close without saving; "Nein" keeps the window.
+    services->dialogAnswers = {1, 1, 7};
     EXPECT_FALSE(window.SaveShown());
     main->mdiMain->setActiveSubWindow(&window);
     main->menuItem("Speichern1")->trigger();
@@ -359,6 +362,7 @@ TEST_F(MaintenanceSaveTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged) {
     EXPECT_TRUE(services->dialogs[0].caption.endsWith("Wartung nicht gespeichert"));
     EXPECT_TRUE(services->dialogs[0].text.startsWith("Die Wartungsdaten wurden nicht gespeichert."));
     EXPECT_TRUE(services->dialogs[1].text.startsWith("Wartungsdaten nicht gespeichert: In der Datenbank"));
+    EXPECT_TRUE(services->dialogs[2].caption.endsWith(QString::fromUtf8("Ohne Speichern schließen?")));
     EXPECT_EQ(differences(before, dump()), "");
     EXPECT_EQ(control<QLineEdit>("edtBetrNachname")->text(), "Nicht gespeichert");
     EXPECT_EQ(
@@ -526,16 +530,133 @@ TEST_F(MaintenanceSaveTest, ALoadSaveLoadRoundTripChangesNothing) {
     ASSERT_TRUE(window.SaveShown());
     const Dump saved = dump();
     // The first save stores only what the window computes anew: the sludge
-    // shares of the loaded measurements and, for an empty number of
-    // inhabitants, the 0 its field shows.
+    // shares of the loaded measurements.
     for (const auto& [name, value] : saved) {
         static const QRegularExpression computed(
-            QStringLiteral("^tblwrt_vk/.*/(SchlammWasser|Schlammanteil[1-4]|AnzahlAngschlEinw)$"));
+            QStringLiteral("^tblwrt_vk/.*/(SchlammWasser|Schlammanteil[1-4])$"));
         if (!computed.match(name).hasMatch()) {
             EXPECT_EQ(stored.at(name), value) << name.toStdString();
         }
     }
-    window.ReBuildForm();
+    window.agbEinlesenClick();
     ASSERT_TRUE(window.SaveShown());
     EXPECT_EQ(differences(saved, dump()), "");
+}
+
+namespace {
+
+// The stored values of one case of the round trip that the controls cannot
+// show as they are.
+struct StoredCase {
+    QVariant taxNumber;
+    QVariant state;
+    QVariant remarks;
+};
+
+} // namespace
+
+// Opening a maintenance and closing it without touching anything changes no
+// stored value but the sludge shares the window derives: not NULL inhabitants,
+// not a tax number the fields cannot show, not a state the list does not
+// carry, not the line breaks of the remarks, not the places of a decimal.
+TEST_F(MaintenanceSaveTest, OpeningAndClosingChangesNoStoredValueButTheShares) {
+    ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 1 WHERE \"WrtID\" = ?", {wrtId}));
+    ASSERT_TRUE(admin->execute(
+        "UPDATE \"tblwrt_vk\" SET \"AnzahlAngschlEinw\" = NULL, \"SchlSpiegelMessgK1_WT\" = 123.4567, "
+        "\"SchlSpiegelMessgK2_BodSchl\" = 7.25 WHERE \"WrtID\" = ?",
+        {wrtId}));
+    ASSERT_TRUE(
+        admin->execute("UPDATE \"tblwrt_vk\" SET \"AnzahlAngschlEinw\" = 64000 WHERE \"WrtID\" = ? AND "
+                       "\"VKNummer\" = 2",
+                       {wrtId}));
+    ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_probe\" SET \"P_NO2\" = 0.0456, \"P_CSB\" = 87.4321, "
+                               "\"B_TSGehalt3\" = 1.005 WHERE \"WrtID\" = ?",
+                               {wrtId}));
+    ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_anl_betreiber\" SET \"Titel\" = NULL, \"Ortsteil\" = NULL "
+                               "WHERE \"WrtID\" = ?",
+                               {wrtId}));
+    const StoredCase cases[] = {
+        {QStringLiteral("12/ab/"), QVariant(), QStringLiteral("Zeile eins\r\nZeile zwei\r\n")},
+        {QVariant(), 999, QVariant()},
+        {QStringLiteral("1234567890123"), QVariant(), QStringLiteral("nur\rCR")},
+        {QStringLiteral("a/b"), 999, QStringLiteral("ohne Umbruch")},
+        {QStringLiteral("//"), QVariant(), QString()},
+    };
+    for (const StoredCase& storedCase : cases) {
+        const std::string name =
+            storedCase.taxNumber.toString().toStdString() + " / " + storedCase.state.toString().toStdString();
+        ASSERT_TRUE(admin->execute(
+            "UPDATE \"tblwrt_firmen\" SET \"StNr\" = ?, \"DefBundeslaenderID\" = ? WHERE \"WrtID\" = ?",
+            {storedCase.taxNumber, storedCase.state, wrtId}));
+        ASSERT_TRUE(admin->execute("UPDATE \"tblwrt\" SET \"BehobeneMaengel\" = ? WHERE \"WrtID\" = ?",
+                                   {storedCase.remarks, wrtId}));
+        const Dump before = dump();
+        QPointer<TfrmWartungen> window = &open();
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull()) << name;
+        EXPECT_TRUE(services->dialogs.empty()) << name;
+        const Dump after = dump();
+        for (const auto& [column, value] : after) {
+            static const QRegularExpression derived(
+                QStringLiteral("^tblwrt_vk/.*/(SchlammWasser|Schlammanteil[1-4])$"));
+            if (!derived.match(column).hasMatch()) {
+                EXPECT_EQ(before.at(column), value) << name << ": " << column.toStdString();
+            }
+        }
+        EXPECT_EQ(stored("tblwrt", "BehobeneMaengel"),
+                  storedCase.remarks.isNull() ? QStringLiteral("<NULL>") : storedCase.remarks.toString())
+            << name;
+    }
+}
+
+// Edited tax-number parts are joined with the parts the user left as stored.
+TEST_F(MaintenanceSaveTest, AnEditedTaxNumberPartKeepsTheOtherPartsAsStored) {
+    ASSERT_TRUE(
+        admin->execute("UPDATE \"tblwrt_firmen\" SET \"StNr\" = '12/ab/' WHERE \"WrtID\" = ?", {wrtId}));
+    TfrmWartungen& window = open();
+    window.setRatingIndex(0);
+    auto* first = control<ui::SpinEdit>("aseWFSteuernr1");
+    EXPECT_EQ(first->text(), "12");
+    first->setValueText("34");
+    ASSERT_TRUE(window.SaveShown());
+    EXPECT_EQ(stored("tblwrt_firmen", "StNr"), "34/ab/");
+    control<ui::SpinEdit>("aseWFSteuernr3")->setValueText("5");
+    ASSERT_TRUE(window.SaveShown());
+    EXPECT_EQ(stored("tblwrt_firmen", "StNr"), "34/ab/5");
+}
+
+// A save that keeps failing traps neither the window nor the program: closing
+// and ending the program offer "Ohne Speichern schließen?".
+TEST_F(MaintenanceSaveTest, AFailingSaveOffersToCloseWithoutSaving) {
+    ASSERT_TRUE(admin->execute("CREATE TRIGGER \"tblwrt_firmen_TEST\" FOR \"tblwrt_firmen\" BEFORE UPDATE AS "
+                               "BEGIN NEW.\"Ort\" = 1 / 0; END"));
+    TfrmWartungen& window = open();
+    QPointer<TfrmWartungen> shown = &window;
+    const Dump before = dump();
+    window.setRatingIndex(2);
+    control<QLineEdit>("edtWFOrt")->setText("Nicht gespeichert");
+
+    // Ending the program: "Nein" keeps the program and the window.
+    services->dialogAnswers = {7};
+    main->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(services->dialogs.size(), 1u);
+    EXPECT_TRUE(services->dialogs[0].caption.endsWith(QString::fromUtf8("Ohne Speichern schließen?")));
+    EXPECT_TRUE(services->dialogs[0].text.contains("nicht gespeichert"))
+        << services->dialogs[0].text.toStdString();
+    EXPECT_TRUE(main->WartungenOpen);
+
+    // Closing the window: "Ja" closes it without saving and gives back the lock.
+    services->dialogAnswers = {1};
+    window.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    ASSERT_EQ(services->dialogs.size(), 2u);
+    EXPECT_TRUE(services->dialogs[1].caption.endsWith(QString::fromUtf8("Ohne Speichern schließen?")));
+    EXPECT_EQ(differences(before, dump()), "");
+    EXPECT_EQ(
+        test::valueOf(*admin, "SELECT \"LockWa\" FROM \"tblkunden\" WHERE \"KundenID\" = ?", {kundenId}),
+        "0");
 }

@@ -6,6 +6,7 @@
 #include "maintenance/PageLoadSupport.h"
 #include "maintenance/SamplePagesLoader.h"
 #include "maintenance/StagePagesLoader.h"
+#include "maintenance/TaxNumberFields.h"
 #include "maintenance/TreatmentPagesLoader.h"
 
 #include "platform/text/Utf8.h"

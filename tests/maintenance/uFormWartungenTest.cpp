@@ -24,9 +24,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +147,44 @@ TEST_F(MaintenanceWindowTest, EveryFieldNamesAColumnOfTheSchema) {
         }
     }
     EXPECT_GT(columns, 100);
+}
+
+// Every text field takes at most what its column holds, so a save never fails
+// on a text the user could type.
+TEST_F(MaintenanceWindowTest, EveryTextFieldTakesAtMostItsColumnsLength) {
+    TfrmWartungen& window = open(anyMaintenance());
+    int texts = 0;
+    for (const std::vector<MaintenanceField>* table :
+         {&headerFields(), &sampleFields(), &operatorFields(), &firmFields(), &internalNotesFields(),
+          &ChamberTab::fieldTable()}) {
+        for (const MaintenanceField& field : *table) {
+            const ui::FieldKind kind = field.data.kind;
+            if (field.data.column.isEmpty() || field.control != MaintenanceControl::Bound ||
+                (kind != ui::FieldKind::Text && kind != ui::FieldKind::EditableList &&
+                 kind != ui::FieldKind::Memo))
+                continue;
+            const QString length = test::valueOf(
+                *admin,
+                "SELECT COALESCE(f.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f "
+                "ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE WHERE TRIM(r.RDB$RELATION_NAME) = ? AND "
+                "TRIM(r.RDB$FIELD_NAME) = ? AND f.RDB$FIELD_TYPE <> 261",
+                {field.data.table, field.data.column});
+            const std::string name = field.data.control.toStdString();
+            QWidget* control = window.findChild<QWidget*>(ui::numberedName(field.data.control, 1));
+            ASSERT_NE(control, nullptr) << name;
+            if (kind == ui::FieldKind::Memo) {
+                EXPECT_TRUE(length.isEmpty()) << name << ": a memo on a text column of fixed length";
+                continue;
+            }
+            ++texts;
+            ASSERT_FALSE(length.isEmpty()) << name;
+            const QLineEdit* edit = kind == ui::FieldKind::Text
+                                        ? qobject_cast<QLineEdit*>(control)
+                                        : qobject_cast<QComboBox*>(control)->lineEdit();
+            EXPECT_EQ(edit->maxLength(), length.toInt()) << name;
+        }
+    }
+    EXPECT_GT(texts, 25);
 }
 
 TEST_F(MaintenanceWindowTest, BuildsTheGridsFromTheCatalogueAndRebuildsThemUnticked) {
@@ -320,14 +365,15 @@ TEST_F(MaintenanceWindowTest, LetsTheMeasurementSpinFieldsStayEmpty) {
         spin->setValueText(QString());
         EXPECT_TRUE(spin->isEmpty()) << spin->objectName().toStdString();
     }
-    EXPECT_EQ(emptyCapable, 231);
+    // The measurement fields and the three parts of the tax number, which may stay empty.
+    EXPECT_EQ(emptyCapable, 234);
     for (int chamber = 1; chamber <= 12; ++chamber) {
         const QString n = QString::number(chamber);
         EXPECT_FALSE(control<ui::SpinEdit>("aseVK" + n + "Angeschlossen")->allowEmpty());
         EXPECT_TRUE(control<ui::SpinEdit>("aseVK" + n + "LetzteFaekalJahr")->allowEmpty());
     }
     for (const char* name : {"aseWFSteuernr1", "aseWFSteuernr2", "aseWFSteuernr3"})
-        EXPECT_FALSE(control<ui::SpinEdit>(QString::fromLatin1(name))->allowEmpty());
+        EXPECT_TRUE(control<ui::SpinEdit>(QString::fromLatin1(name))->allowEmpty());
     EXPECT_TRUE(control<ui::SpinEdit>("aseProbenBio4PHWert")->allowEmpty());
     EXPECT_TRUE(control<ui::SpinEdit>("aseProbenErlKeimeExponent")->allowEmpty());
 }
@@ -449,6 +495,228 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(countCells(open(second.toInt())).ticked, reusedTicks);
+}
+
+// A remark typed on chamber tab 3 goes along when the plant window turns the
+// pages: "Öffnen" of the maintenance shown brings the window forward with the
+// edits, a refused gate keeps them, and the save before another maintenance
+// stores them.
+TEST_F(MaintenanceWindowTest, ARemarkTypedOnAChamberTabSurvivesTheOpenCommandsOfThePlantWindow) {
+    const int anlId =
+        test::valueOf(*admin,
+                      "SELECT FIRST 1 \"AnlID\" FROM \"tblwrt\" GROUP BY \"AnlID\" HAVING COUNT(*) > 1")
+            .toInt();
+    ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_vk\" SET \"IstAktiv\" = 1 WHERE \"VKNummer\" <= 3 AND "
+                               "\"WrtID\" IN (SELECT \"WrtID\" FROM \"tblwrt\" WHERE \"AnlID\" = ?)",
+                               {anlId}));
+    const auto remarks = [&](int wrtId) {
+        return test::valueOf(
+            *admin, "SELECT COALESCE(\"BehobeneMaengel\", '<NULL>') FROM \"tblwrt\" WHERE \"WrtID\" = ?",
+            {wrtId});
+    };
+    main->SelectedAnlID = QString::number(anlId);
+    plantWindow = dynamic_cast<TfrmAnlagen*>(main->OpenChildWindow(ChildWindow::Anlagen));
+    ASSERT_NE(plantWindow.data(), nullptr);
+    plants::MaintenanceListSection& list = plantWindow->maintenances();
+    const auto openRow = [&](int row) {
+        list.asgWartungen1->setCurrentCell(row, 0);
+        list.agbWartungOeffnen1->click();
+        QApplication::processEvents();
+        return list.asgWartungen1->cellText(row, 3).toInt();
+    };
+    const int first = openRow(1);
+    QPointer<TfrmWartungen> window = frmWartungen();
+    ASSERT_NE(window.data(), nullptr);
+    ASSERT_EQ(window->shownMaintenanceId(), first);
+    const QString storedFirst = remarks(first);
+    window->setRatingIndex(0);
+    window->show();
+    QTabBar* chamberTabs = window->apcVKs->findChild<QTabBar*>();
+    QTest::mouseClick(chamberTabs, Qt::LeftButton, {}, chamberTabs->tabRect(2).center());
+    ASSERT_EQ(window->apcVKs->currentIndex(), 2);
+    ui::NotesMemo* typedIn = window->chamber(3).remarks();
+    typedIn->setFocus();
+    QTest::keyClicks(typedIn, QStringLiteral("Kammer drei "));
+    const QString typed = typedIn->text();
+    ASSERT_TRUE(typed.contains(QStringLiteral("Kammer drei")));
+    window->checklistGrid("asgVK1")->setChecked(1, 1, !window->checklistGrid("asgVK1")->isChecked(1, 1));
+    const bool ticked = window->checklistGrid("asgVK1")->isChecked(1, 1);
+
+    // The maintenance shown, opened again: forward as it is, on the first page.
+    EXPECT_EQ(openRow(1), first);
+    ASSERT_EQ(frmWartungen(), window.data());
+    EXPECT_EQ(window->shownMaintenanceId(), first);
+    EXPECT_EQ(window->apcVKs->currentIndex(), 0);
+    EXPECT_EQ(window->chamber(1).remarks()->text(), typed);
+    EXPECT_EQ(window->checklistGrid("asgVK1")->isChecked(1, 1), ticked);
+    EXPECT_EQ(remarks(first), storedFirst);
+    EXPECT_TRUE(services->dialogs.empty());
+
+    // Another one while the gate refuses: the shown one stays with the remark.
+    window->setRatingIndex(-1);
+    services->dialogAnswers.push_back(1); // "Wartung nicht gespeichert"
+    const int second = openRow(2);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(window->shownMaintenanceId(), first);
+    EXPECT_EQ(services->dialogCaptions().size(), 1);
+    for (int chamber : {1, 3})
+        EXPECT_EQ(window->chamber(chamber).remarks()->text(), typed) << chamber;
+    EXPECT_EQ(remarks(first), storedFirst);
+
+    // Rated: the remark is saved with the first, and the second is shown.
+    window->setRatingIndex(1);
+    EXPECT_EQ(openRow(2), second);
+    EXPECT_EQ(remarks(first), typed);
+    EXPECT_EQ(window->shownMaintenanceId(), second);
+    const QString storedSecond = remarks(second);
+    EXPECT_EQ(window->chamber(1).remarks()->text(),
+              storedSecond == QLatin1String("<NULL>") ? QString() : storedSecond);
+}
+
+// A database error while another maintenance is loaded stops the load: the
+// window shows none, saves none and gives back the customer lock.
+TEST_F(MaintenanceWindowTest, ADatabaseErrorWhileReloadingStopsTheLoadAndSavesNothing) {
+    const int anlId =
+        test::valueOf(*admin,
+                      "SELECT FIRST 1 \"AnlID\" FROM \"tblwrt\" GROUP BY \"AnlID\" HAVING COUNT(*) > 1")
+            .toInt();
+    const int first =
+        test::valueOf(*admin, "SELECT MIN(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId}).toInt();
+    const int second =
+        test::valueOf(*admin, "SELECT MAX(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anlId}).toInt();
+    const int kundenId =
+        test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {first}).toInt();
+    const auto lockFlag = [&] {
+        return test::valueOf(*admin, "SELECT \"LockWa\" FROM \"tblkunden\" WHERE \"KundenID\" = ?",
+                             {kundenId});
+    };
+    TfrmWartungen& window = open(first);
+    window.setRatingIndex(0);
+    ASSERT_TRUE(window.SaveShown());
+    ASSERT_EQ(lockFlag(), "1");
+    const auto names = [&](int wrtId) {
+        return test::valueOf(
+            *admin, "SELECT COALESCE(\"Nachname\", '') FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?",
+            {wrtId});
+    };
+    const QString secondName = names(second);
+    ASSERT_TRUE(
+        admin->execute("ALTER TABLE \"tbldef_bundeslaender\" ALTER COLUMN \"Kuerzel\" TO \"KuerzelWeg\""));
+
+    main->SelectedWrtID = QString::number(second);
+    services->dialogAnswers.push_back(1); // "Wartung nicht geladen"
+    EXPECT_NO_THROW(window.ReBuildForm());
+    ASSERT_EQ(services->dialogCaptions().size(), 1);
+    EXPECT_TRUE(services->dialogCaptions()[0].endsWith(QString::fromUtf8("Wartung nicht geladen")));
+    EXPECT_EQ(window.shownMaintenanceId(), 0);
+    EXPECT_TRUE(ReadOnlyMode);
+    EXPECT_EQ(lockFlag(), "0");
+
+    ASSERT_TRUE(
+        admin->execute("ALTER TABLE \"tbldef_bundeslaender\" ALTER COLUMN \"KuerzelWeg\" TO \"Kuerzel\""));
+    control<QLineEdit>("edtBetrNachname")->setText(QStringLiteral("Nicht gespeichert"));
+    EXPECT_EQ(window.WriteForm().outcome, SaveResult::Outcome::ReadOnly);
+    EXPECT_NE(names(first), "Nicht gespeichert");
+    EXPECT_EQ(names(second), secondName);
+}
+
+// A second request while the window is being built (a second click on
+// "Öffnen") finds the window being built and makes no other.
+TEST_F(MaintenanceWindowTest, ASecondRequestWhileTheWindowIsBuiltMakesNoSecondWindow) {
+    main->SelectedWrtID = QString::number(anyMaintenance());
+    QTimer::singleShot(0, main.get(), [this] { main->OpenChildWindow(ChildWindow::Wartungen); });
+    main->OpenChildWindow(ChildWindow::Wartungen);
+    QApplication::processEvents();
+    int windows = 0;
+    for (QMdiSubWindow* child : main->mdiMain->subWindowList())
+        windows += dynamic_cast<TfrmWartungen*>(child) ? 1 : 0;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(main->findChildren<TfrmWartungen*>().size(), 1);
+}
+
+// A window destroyed without closing (the program ends) gives back its lock.
+TEST_F(MaintenanceWindowTest, AWindowDestroyedWithoutClosingGivesBackItsLock) {
+    const int wrtId = anyMaintenance();
+    const int kundenId =
+        test::valueOf(*admin, "SELECT \"KundenID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
+    ASSERT_TRUE(admin->execute(
+        "UPDATE \"tblkunden\" SET \"IPAdresse\" = '-', \"LockAn\" = 0, \"LockWa\" = 0 WHERE \"KundenID\" = ?",
+        {kundenId}));
+    const auto lockRow = [&] {
+        return test::valueOf(*admin,
+                             "SELECT \"IPAdresse\" || '|' || \"LockAn\" || '|' || \"LockWa\" FROM "
+                             "\"tblkunden\" WHERE \"KundenID\" = ?",
+                             {kundenId});
+    };
+    open(wrtId);
+    ASSERT_EQ(lockRow(), OwnLockHolder() + "|0|1");
+    delete frmWartungen();
+    EXPECT_EQ(lockRow(), "-|0|0");
+    EXPECT_FALSE(main->WartungenOpen);
+}
+
+// " Seite 2 " of a chamber: the columns of the measurement are headed, and
+// every field names its unit beside it.
+TEST_F(MaintenanceWindowTest, TheMeasurementOfAChamberHeadsItsColumnsAndNamesTheUnits) {
+    TfrmWartungen& window = open(anyMaintenance());
+    struct Column {
+        const char* heading;
+        const char* field; // "%1" the chamber, "%2" the chamber part
+        const char* unit;
+    };
+    const Column columns[] = {
+        {"n.E.*", "chkVK%1Schlammspiegelmess%2nE", nullptr},
+        {"Wassertiefe", "aseVK%1Wassertiefe%2", "cm"},
+        {"Bodenschlamm", "aseVK%1Bodenschlamm%2", "cm"},
+        {"Schwimmschlamm", "aseVK%1Schwimmschlamm%2", "cm"},
+        {"Schlammanteil", "edtVK%1SchlammWasser%2", "%"},
+    };
+    for (int chamber : {1, 4, 12}) {
+        QWidget* tab = window.chamber(chamber).tab();
+        const auto* first = tab->findChild<QWidget*>(QStringLiteral("aseVK%1Wassertiefe1").arg(chamber));
+        ASSERT_NE(first, nullptr);
+        QGridLayout* table = nullptr;
+        for (QGridLayout* grid : tab->findChildren<QGridLayout*>())
+            if (grid->indexOf(first) >= 0)
+                table = grid;
+        ASSERT_NE(table, nullptr) << chamber;
+        const auto cellOf = [table](const QWidget* widget) {
+            int row = -1, column = -1, rows = 0, columns = 0;
+            const int index = table->indexOf(widget);
+            if (index >= 0)
+                table->getItemPosition(index, &row, &column, &rows, &columns);
+            return std::pair{row, column};
+        };
+        const auto labelAt = [table](int row, int column) -> QString {
+            QLayoutItem* item = table->itemAtPosition(row, column);
+            const auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+            return label ? label->text() : QString();
+        };
+        for (const Column& expected : columns) {
+            const std::string name = std::string(expected.heading) + " VK" + std::to_string(chamber);
+            int headingColumn = -1;
+            for (QLabel* label : tab->findChildren<QLabel*>())
+                if (label->text() == QString::fromUtf8(expected.heading) && cellOf(label).first == 0)
+                    headingColumn = cellOf(label).second;
+            ASSERT_GT(headingColumn, 0) << name;
+            for (int part = 1; part <= 4; ++part) {
+                const auto* field =
+                    tab->findChild<QWidget*>(QString::fromLatin1(expected.field).arg(chamber).arg(part));
+                ASSERT_NE(field, nullptr) << name << " " << part;
+                const auto [row, column] = cellOf(field);
+                EXPECT_EQ(column, headingColumn) << name << " " << part;
+                EXPECT_EQ(labelAt(row, 0), QString::fromUtf8("Schlammspiegelmessung %1. Kammer").arg(part));
+                if (expected.unit) {
+                    EXPECT_EQ(labelAt(row, column + 1), QString::fromUtf8(expected.unit))
+                        << name << " " << part;
+                }
+            }
+        }
+        const auto [row, column] =
+            cellOf(tab->findChild<QWidget*>(QStringLiteral("edtVK%1SchlammWasser").arg(chamber)));
+        EXPECT_EQ(labelAt(row, 0), QString::fromUtf8("Schlammanteil der gesamten Vorklärung:"));
+        EXPECT_EQ(labelAt(row, column + 1), "%");
+    }
 }
 
 TEST_F(MaintenanceWindowTest, AnInvalidHandOverShowsTheMessageAndClosesWithoutTheSaveGate) {

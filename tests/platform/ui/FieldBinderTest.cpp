@@ -70,7 +70,12 @@ TEST(FieldBinder, EachKindGivesBackWhatItWasFilledWith) {
          "",
          "0.0000"},
         {{.control = "chkDa", .kind = FieldKind::Flag}, qint64(1), "", "1"},
-        {{.control = "chkDa", .kind = FieldKind::Flag}, QVariant(), "", "0"},
+        // NULL stays NULL while the control still shows what the NULL showed.
+        {{.control = "chkDa", .kind = FieldKind::Flag}, QVariant(), "", kNull},
+        {{.control = "edtOrt", .kind = FieldKind::Text, .limit = 5}, QVariant(), "", kNull},
+        {{.control = "memNotiz", .kind = FieldKind::Memo}, QVariant(), "", kNull},
+        {list(FieldKind::EditableList), QVariant(), "", kNull},
+        {{.control = "memNotiz", .kind = FieldKind::Memo}, "a\r\nb\rc", "", "a\r\nb\rc"},
         {list(FieldKind::List), qint64(2), "", "2"},
         {list(FieldKind::List), QVariant(), "", kNull},
         {list(FieldKind::List, -1), QVariant(), "", kNull},

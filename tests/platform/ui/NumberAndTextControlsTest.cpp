@@ -63,12 +63,15 @@ TEST_F(SpinEditTest, TheEmptyTextIsNoValueAndDistinctFromZero) {
     EXPECT_EQ(spin.valueText(), "0,00");
 }
 
+// It shows its lowest value for no value, but gives back no value until the
+// user changes it, so a stored NULL is not filled in by showing it.
 TEST_F(SpinEditTest, AFieldThatMustHoldANumberTurnsEmptyTextIntoItsLowestValue) {
     SpinEdit spin;
     spin.setRange(1, 512);
     spin.setAllowEmpty(false);
     spin.setValueText("");
-    EXPECT_EQ(spin.valueText(), "1");
+    EXPECT_EQ(spin.text(), "1");
+    EXPECT_EQ(spin.valueText(), "");
 
     showAndFocus(spin);
     typeInto(spin, "");
@@ -289,4 +292,19 @@ TEST_F(NotesMemoTest, DeletingIsAnEditStepAndLoadingClearsTheUndo) {
     memo.setText("neu geladen");
     memo.undoLastChange();
     EXPECT_EQ(memo.text(), "neu geladen");
+}
+
+// The editor knows LF only: a text set by code comes back exactly until the
+// user changes it, and an edited text keeps the CR LF breaks it was given.
+TEST_F(NotesMemoTest, LineBreaksComeBackAsTheyWereSet) {
+    for (const char* given : {"eins\r\nzwei\r\n", "nur\rCR", "eins\nzwei", ""}) {
+        memo.setText(QString::fromLatin1(given));
+        EXPECT_EQ(memo.text(), QString::fromLatin1(given)) << given;
+    }
+    memo.setText("eins\r\nzwei");
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&memo, "!");
+    EXPECT_EQ(memo.text(), "eins\r\nzwei!");
+    memo.undoLastChange();
+    EXPECT_EQ(memo.text(), "eins\r\nzwei");
 }
