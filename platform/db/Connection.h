@@ -67,6 +67,9 @@ public:
     QString decode(QByteArrayView bytes) const { return text::decode(m_charset, bytes); }
 
     Firebird::IAttachment* attachment() const;
+    // Counts the attachments made: statements prepared on an earlier one are
+    // of no use on this one.
+    quint64 attachmentNumber() const { return m_attachmentNumber; }
 
 private:
     void releaseAttachment() noexcept;
@@ -77,6 +80,7 @@ private:
     std::optional<ConnectParams> m_params; // of the last connect, while connected or lost
     text::Charset m_charset = text::Charset::Win1252;
     int m_dialect = 3;
+    quint64 m_attachmentNumber = 0;
 };
 
 // The client library that is actually loaded (its file name).
