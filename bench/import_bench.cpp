@@ -20,9 +20,9 @@
 
 #include "LargeDataSet.h"
 
-#include "exchange/uDatabase.h"
-#include "exchange/uImportTools.h"
-#include "exchange/uTransvoys.h"
+#include "exchange/import/uImportTools.h"
+#include "exchange/transfer/uDatabase.h"
+#include "exchange/transfer/uTransvoys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

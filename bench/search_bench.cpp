@@ -8,9 +8,9 @@
 //
 // bench/run creates the demo database and sets both variables.
 
-#include "exchange/SearchStatements.h"
-#include "exchange/uDatabase.h"
-#include "exchange/uSearch_Klarion4.h"
+#include "exchange/search/SearchStatements.h"
+#include "exchange/search/uSearch_Klarion4.h"
+#include "exchange/transfer/uDatabase.h"
 
 #include "LargeDataSet.h"
 

@@ -1,6 +1,6 @@
 #include "AssociationRepair.h"
 
-#include "exchange/uAssociationCodeMap.h"
+#include "exchange/transfer/uAssociationCodeMap.h"
 
 #include <algorithm>
 #include <array>

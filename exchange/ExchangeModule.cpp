@@ -1,9 +1,9 @@
 #include "ExchangeModule.h"
 
-#include "uFormAuswertung.h"
-#include "uFormImport.h"
-#include "uFormSuche.h"
-#include "uTransvoys_Klarion4.h"
+#include "exchange/evaluation/uFormAuswertung.h"
+#include "exchange/export/uTransvoys_Klarion4.h"
+#include "exchange/import/uFormImport.h"
+#include "exchange/search/uFormSuche.h"
 
 #include "core/uChildWindows.h"
 #include "core/uMain.h"

@@ -1,6 +1,6 @@
 #include "LegacyDatabase.h"
 
-#include "exchange/uDatabase.h"
+#include "exchange/transfer/uDatabase.h"
 
 #include "platform/db/Query.h"
 

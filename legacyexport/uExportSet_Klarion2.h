@@ -6,8 +6,8 @@
 // each element from a legacy column, a computation over legacy columns, or a
 // constant.
 
-#include "exchange/TransferRecords.h"
-#include "exchange/uExportSet.h"
+#include "exchange/export/uExportSet.h"
+#include "exchange/transfer/TransferRecords.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "LegacyDatabase.h"
 #include "uExportSet_Klarion2.h"
 
-#include "exchange/uExport.h"
+#include "exchange/export/uExport.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"

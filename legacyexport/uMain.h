@@ -5,7 +5,7 @@
 // maintenances as a zipped transfer file of 4.05 records in the work folder
 // "export" beside the program, and copies that archive where the user wants it.
 
-#include "exchange/uDatabase.h"
+#include "exchange/transfer/uDatabase.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "ImportRun.h"
 
-#include "exchange/ImportPipeline.h"
-#include "exchange/uDatabase.h"
-#include "exchange/uImportTools.h"
+#include "exchange/import/ImportPipeline.h"
+#include "exchange/import/uImportTools.h"
+#include "exchange/transfer/uDatabase.h"
 #include "platform/text/Codec.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/uImport.h"
-#include "exchange/uImportSet.h"
+#include "exchange/import/uImport.h"
+#include "exchange/import/uImportSet.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/TransferRecords.h"
+#include "exchange/transfer/TransferRecords.h"
 #include "platform/db/Connection.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "LegacyFixture.h"
 
-#include "exchange/uDatabase.h"
-#include "exchange/uExport.h"
+#include "exchange/export/uExport.h"
+#include "exchange/transfer/uDatabase.h"
 #include "legacyexport/LegacyDatabase.h"
 #include "legacyexport/uExportSet_Klarion2.h"
 

@@ -1,9 +1,9 @@
 #include "LegacyFixture.h"
 
-#include "exchange/TransferSchema.h"
-#include "exchange/uDatabase.h"
-#include "exchange/uImportSAX.h"
-#include "exchange/uImportTools.h"
+#include "exchange/import/uImportSAX.h"
+#include "exchange/import/uImportTools.h"
+#include "exchange/transfer/TransferSchema.h"
+#include "exchange/transfer/uDatabase.h"
 #include "legacyexport/LegacyDatabase.h"
 #include "legacyexport/uExportSet_Klarion2.h"
 

@@ -1,6 +1,6 @@
 #include "LegacyFixture.h"
 
-#include "exchange/uExport.h"
+#include "exchange/export/uExport.h"
 #include "legacyexport/uMain.h"
 
 #include "platform/xml/XPathDocument.h"

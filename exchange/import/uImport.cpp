@@ -1,0 +1,230 @@
+#include "uImport.h"
+
+#include "exchange/import/uImportTools.h"
+#include "exchange/transfer/uDatabase.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
+#include "platform/db/Query.h"
+#include "platform/thread/Worker.h"
+#include "platform/xml/XPathDocument.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+using namespace k4;
+
+namespace k4::exchange {
+
+namespace {
+
+const QString kSqlFile = QStringLiteral("sql.txt");
+const QString kLogFile = QStringLiteral("log.txt");
+
+QString endMarker(unsigned char outcome) {
+    switch (outcome) {
+    case ImportOutcomeComplete:
+        return QStringLiteral("[MARKER][END][OK]:");
+    case ImportOutcomeRefused:
+        return QStringLiteral("[MARKER][END][FAIL][PRECHECK]:");
+    case ImportOutcomeFailed:
+        return QStringLiteral("[MARKER][END][FAIL][VALUE]:");
+    default:
+        return QStringLiteral("[MARKER][END][FAIL][READ]:");
+    }
+}
+
+// Writes the file beside and puts it in place only when every byte was
+// written; the rename replaces the older file in one step. The trace is
+// rewritten for every record, so it is not forced to the disk each time.
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    const QString beside = path + QStringLiteral(".part");
+    QFile file;
+    const bool written = OpenNewWorkFile(file, beside) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(QFile::encodeName(beside).toStdString(),
+                                QFile::encodeName(path).toStdString(), error);
+    if (!written || error) {
+        QFile::remove(beside);
+        throw WorkFileError(path);
+    }
+}
+
+class MemoryLines : public QBuffer {
+public:
+    MemoryLines() { open(QIODevice::WriteOnly); }
+};
+
+} // namespace
+
+TImport::TImport()
+    : m_worker(std::make_unique<thread::Worker>([this](thread::Worker& worker) { Execute(worker); })) {
+}
+
+TImport::~TImport() = default;
+
+void TImport::AddSet(TImportSet& root) {
+    Roots.push_back(&root);
+}
+
+int TImport::SetCount() const {
+    return static_cast<int>(Roots.size());
+}
+
+QString TImport::SetName(int i) const {
+    return Roots.at(static_cast<std::size_t>(i))->ElementName;
+}
+
+QString TImport::SetVersion(int i) const {
+    return Roots.at(static_cast<std::size_t>(i))->Version;
+}
+
+bool TImport::SetValidates(int i) const {
+    return Roots.at(static_cast<std::size_t>(i))->MustValidate;
+}
+
+void TImport::Start() {
+    if (!Database || !Records)
+        throw std::logic_error("TImport::Start without database or records");
+    m_worker->start();
+}
+
+void TImport::Cancel() {
+    Cancelled = true;
+    m_worker->cancel();
+}
+
+void TImport::Execute(thread::Worker& worker) {
+    const QString sqlPath = WorkFolder + QLatin1Char('/') + kSqlFile;
+    const QString logPath = WorkFolder + QLatin1Char('/') + kLogFile;
+    replaceFile(sqlPath, {});
+    replaceFile(logPath, {});
+    QSaveFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly))
+        throw WorkFileError(logPath);
+    // The log of the records handed over is put in place however the builder ends.
+    const auto keepLog = [&] {
+        if (!log.commit())
+            throw WorkFileError(logPath);
+    };
+    try {
+        if (!Database->Transaction.isActive())
+            Database->Transaction.start();
+        for (std::size_t i = 0; i < Records->size(); ++i) {
+            if (Cancelled || worker.isCancelled())
+                break;
+            const TImportSetRecord& record = (*Records)[i];
+            if (!record.Accepted)
+                continue;
+            ResetUpdHelper();
+            InitIDHelper();
+            CurrentFile = record.SplitFile;
+            m_statements.clear();
+            const QString index = QString::number(i);
+            MemoryLines statementLines;
+            MemoryLines logLines;
+            WriteWorkLine(logLines, QStringView(QStringLiteral("[MARKER][BGN]:") + index));
+            FailureReason.clear();
+            try {
+                Outcome = ProcessRecord(worker, statementLines, logLines);
+            } catch (const RecordValueError& error) {
+                Outcome = ImportOutcomeFailed;
+                FailureReason = error.reason();
+            } catch (const db::DbError& error) {
+                if (error.isConnectionLost())
+                    throw;
+                db::logDbError(error);
+                Outcome = ImportOutcomeFailed;
+                FailureReason = QStringLiteral("Die Datenbank konnte einen Wert des Datensatzes nicht prüfen "
+                                               "(zum Beispiel eine Zahl außerhalb ihres Bereichs).");
+            }
+            if (Outcome != ImportOutcomeComplete)
+                m_statements.clear();
+
+            MemoryLines sqlLines;
+            WriteWorkLine(sqlLines, QStringView(QStringLiteral("[MARKER][BGN]:") + index));
+            if (Outcome == ImportOutcomeComplete)
+                sqlLines.write(statementLines.data());
+            WriteWorkLine(sqlLines, QStringView(endMarker(Outcome) + index));
+            WriteWorkLine(logLines, QStringView(endMarker(Outcome) + index));
+            replaceFile(sqlPath, sqlLines.data());
+            if (log.write(logLines.data()) != logLines.data().size())
+                throw WorkFileError(logPath);
+
+            CurrentRecordIndex = static_cast<int>(i);
+            if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
+                break;
+            replaceFile(sqlPath, {});
+            worker.checkpoint();
+        }
+    } catch (...) {
+        log.commit();
+        throw;
+    }
+    keepLog();
+}
+
+unsigned char TImport::ProcessRecord(thread::Worker& worker, QIODevice& sqlLines, QIODevice& logLines) {
+    const xml::XPathDocument document(CurrentFile);
+    if (!document.isLoaded())
+        return ImportOutcomeUnread;
+    ImportOutput output{sqlLines, logLines, m_statements};
+    // Every accepted record's root is the element of one root, which sets the outcome.
+    unsigned char outcome = ImportOutcomeUnread;
+    for (TImportSet* root : Roots) {
+        const int result = root->ImportNode(*Database, output, document, QString());
+        if (result != 1) {
+            outcome = static_cast<unsigned char>(result);
+            break;
+        }
+        if (OnImportSetDone)
+            worker.synchronize(OnImportSetDone);
+    }
+    if (OnImportDone)
+        worker.synchronize(OnImportDone);
+    return outcome;
+}
+
+ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, unsigned char outcome,
+                                       const std::vector<ImportStatement>& statements) {
+    if (outcome == ImportOutcomeRefused)
+        return ImportRecordResult::Refused;
+    if (outcome != ImportOutcomeComplete)
+        return ImportRecordResult::Discarded;
+    db::Transaction& transaction = database.Transaction;
+    if (!transaction.isActive())
+        transaction.start();
+    const QString savepoint = QStringLiteral("sp_") + QString::number(recordIndex);
+    transaction.savepoint(savepoint);
+    bool failed = false;
+    try {
+        for (const ImportStatement& statement : statements) {
+            if (db::traceOn())
+                qCDebug(db::lcDatabase).noquote() << statement.Sql << statement.Values;
+            db::Params params;
+            for (const QString& value : statement.Values)
+                params.add(value);
+            database.Prepared(statement.Sql).run(params);
+        }
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        if (error.isConnectionLost())
+            throw;
+        failed = true;
+    } catch (...) {
+        transaction.rollbackToSavepoint(savepoint);
+        throw;
+    }
+    if (failed)
+        transaction.rollbackToSavepoint(savepoint);
+    transaction.releaseSavepoint(savepoint);
+    return failed ? ImportRecordResult::Discarded : ImportRecordResult::Imported;
+}
+
+} // namespace k4::exchange

@@ -1,0 +1,380 @@
+#include "uImportSet.h"
+
+#include "exchange/import/uImportSetTools_Klarion4.h"
+#include "exchange/import/uImportTools.h"
+#include "exchange/transfer/uDatabase.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/text/Codec.h"
+#include "platform/xml/XPathDocument.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+using namespace k4;
+
+namespace k4::exchange {
+
+namespace {
+
+QStringList commaList(const QString& text) {
+    QStringList items = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& item : items)
+        item = item.trimmed();
+    items.removeAll(QString());
+    return items;
+}
+
+QString literal(const QString& escaped) {
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// "[absolute XPath]" in a key expression.
+const QRegularExpression& placeholderPattern() {
+    static const QRegularExpression pattern(QStringLiteral("\\[([^\\]]+)\\]"));
+    return pattern;
+}
+
+// A statement as it runs: without the terminator that the trace line carries.
+QString executedText(const QString& statement) {
+    QString text = statement.trimmed();
+    if (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
+}
+
+// Runs a check or lookup: false when no row came back. A value longer than its
+// column matches no stored row, so it finds nothing instead of ending the import.
+bool selectsRow(TDatabase& database, const QString& select, const db::Params& params) {
+    try {
+        database.OpenQuery(select, params);
+    } catch (const db::TextParameterError& error) {
+        if (error.fault() != db::TextParameterError::Fault::TooLong)
+            throw;
+        database.DataSet = {};
+        return false;
+    }
+    return !database.DataSet.eof();
+}
+
+} // namespace
+
+TImportSet::TImportSet() = default;
+
+TImportSet::TImportSet(const QString& elementName)
+    : ElementName(elementName) {
+}
+
+TImportSet::~TImportSet() = default;
+
+void TImportSet::AddTable(const QString& table) {
+    TargetTables << table;
+    Sources.emplace_back();
+    Columns.emplace_back();
+    LogValues.emplace_back();
+}
+
+void TImportSet::AddColumn(const QString& column) {
+    if (TargetTables.isEmpty())
+        throw std::logic_error("TImportSet::AddColumn before AddTable");
+    Columns.back() << column;
+}
+
+void TImportSet::AddSource(const QString& source) {
+    if (TargetTables.isEmpty() || Sources.back().size() >= Columns.back().size())
+        throw std::logic_error("TImportSet::AddSource without its column");
+    const bool idSource = source.startsWith(QLatin1Char('+')) || source.startsWith(QLatin1Char('='));
+    if (idSource && !exchange::IdHelperFieldOf(Columns.back().last()))
+        throw std::invalid_argument("an id source on a column without an id kind: " +
+                                    Columns.back().last().toStdString());
+    Sources.back() << source;
+}
+
+void TImportSet::AddLogValue(const QString& childElement) {
+    if (TargetTables.isEmpty())
+        throw std::logic_error("TImportSet::AddLogValue before AddTable");
+    LogValues.back() << childElement;
+}
+
+void TImportSet::AddPreCheck(const QString& xpath, const QString& table, const QString& column,
+                             const QString& keyColumn, const QString& keyExpression, unsigned char kind) {
+    PreChecks.push_back({xpath, table, column, keyColumn, keyExpression, kind});
+}
+
+void TImportSet::AddPostSQL(const QString& statement) {
+    PostStatements << statement;
+}
+
+void TImportSet::SetKeyLookup(const QString& table, const QString& keyColumn, const QString& keyXPath,
+                              const QString& updateTables, const QString& idColumn) {
+    KeyLookup.Table = table;
+    KeyLookup.KeyColumn = keyColumn;
+    KeyLookup.KeyXPath = keyXPath;
+    KeyLookup.UpdateTables = commaList(updateTables);
+    KeyLookup.IdColumn = idColumn;
+    KeyLookup.Active = true;
+}
+
+void TImportSet::SetSubKey(const QString& column) {
+    SubKey.Column = column;
+    SubKey.Active = true;
+}
+
+void TImportSet::SetUpdateColumns(const QString& table, const QString& columns) {
+    UpdateColumns.Table = table;
+    UpdateColumns.Columns = commaList(columns);
+    UpdateColumns.Active = true;
+}
+
+TImportSet& TImportSet::AddChild(const QString& elementName) {
+    Children.push_back(std::make_unique<TImportSet>(elementName));
+    return *Children.back();
+}
+
+void TImportSet::AddDateElement(const QString& childElement) {
+    DateElements << childElement;
+}
+
+void TImportSet::AddOccurrenceCheck(OccurrenceCheck check) {
+    OccurrenceChecks.push_back(std::move(check));
+}
+
+QString TImportSet::ChildText(const xml::XPathDocument& document, const QString& path,
+                              const QString& child) const {
+    QString text = ElementText(document, path + QLatin1Char('/') + child);
+    if (!text.isEmpty() && DateElements.contains(child) && !IsCalendarDate(text))
+        throw RecordValueError(QStringLiteral("Das Element \"%1\" enthält kein gültiges Datum (\"%2\").")
+                                   .arg(child, text.left(40)));
+    return text;
+}
+
+int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
+                           const QString& parentPath) {
+    const QString path = parentPath + QLatin1Char('/') + ElementName;
+    const int occurrences = document.count(path);
+    if (occurrences == 0)
+        return 1;
+    for (int k = 1; k <= occurrences; ++k) {
+        const QString occurrence = path + QLatin1Char('[') + QString::number(k) + QLatin1Char(']');
+        if (RunPreChecks(database, output.LogFile, document) == 2)
+            return 2;
+        for (const OccurrenceCheck& check : OccurrenceChecks)
+            check(document, occurrence);
+        if (KeyLookup.Active)
+            RunKeyLookup(database, document);
+        if (SubKey.Active) {
+            m_subKeyValue = ElementText(document, occurrence + QLatin1Char('/') + SubKey.Column);
+            SubKey.Value = EscapeSql(m_subKeyValue);
+        }
+        for (std::size_t table = 0; table < static_cast<std::size_t>(TargetTables.size()); ++table) {
+            CollectValues(table, output, document, occurrence);
+            if (!TargetTables[table].isEmpty())
+                WriteStatement(TargetTables[table], output);
+        }
+        for (const auto& child : Children)
+            child->ImportNode(database, output, document, occurrence);
+        for (const QString& statement : PostStatements) {
+            WriteLine(output.SqlFile, statement);
+            output.Statements.push_back({executedText(statement), {}});
+        }
+    }
+    return 0;
+}
+
+int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml::XPathDocument& document) {
+    for (const TImportPreCheckRecord& check : PreChecks) {
+        if (check.Kind > 1)
+            continue;
+        const QString value = exchange::ElementText(document, check.XPath);
+        if (value.isEmpty())
+            continue;
+        QString select = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                             .arg(db::quoteIdentifier(check.Table), db::quoteIdentifier(check.Column));
+        db::Params params{value};
+        if (!check.KeyColumn.isEmpty() && !check.KeyExpression.isEmpty()) {
+            // Every placeholder becomes a parameter holding its element's value.
+            QString expression;
+            qsizetype done = 0;
+            auto matches = placeholderPattern().globalMatch(check.KeyExpression);
+            while (matches.hasNext()) {
+                const auto match = matches.next();
+                expression += check.KeyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
+                params.add(exchange::ElementText(document, match.captured(1)));
+                done = match.capturedEnd();
+            }
+            expression += check.KeyExpression.mid(done);
+            select += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
+        }
+        const bool found = selectsRow(database, select, params) && database.DataSet.fields(0).asInteger() > 0;
+        if (check.Kind == 0) {
+            if (found)
+                return 2;
+            continue;
+        }
+        WriteLine(logFile, QStringLiteral("[CHANGENOTIFY][") + check.XPath +
+                               (found ? QStringLiteral("]:false") : QStringLiteral("]:true")));
+    }
+    return 0;
+}
+
+void TImportSet::RunKeyLookup(TDatabase& database, const xml::XPathDocument& document) {
+    const QString key = exchange::ElementText(document, KeyLookup.KeyXPath);
+    if (key.isEmpty())
+        return;
+    // Where several rows carry the key, the oldest one is taken, as the
+    // mappings' key expressions do.
+    const QString id = db::quoteIdentifier(KeyLookup.IdColumn);
+    const QString lookup =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
+            .arg(id, db::quoteIdentifier(KeyLookup.Table), db::quoteIdentifier(KeyLookup.KeyColumn));
+    if (!selectsRow(database, lookup, {key}))
+        return;
+    const QString found = database.DataSet.fields(0).asString();
+    if (found.isEmpty())
+        return;
+    UpdHelper.Tables = KeyLookup.UpdateTables;
+    UpdHelper.KeyColumn = KeyLookup.IdColumn;
+    UpdHelper.KeyValue = found;
+    KeyLookup.FoundId = found;
+    if (const auto field = exchange::IdHelperFieldOf(KeyLookup.IdColumn)) {
+        TIDHelper& helper = IDHelpers[static_cast<std::size_t>(*field)];
+        helper.Mode = 0;
+        helper.Value = found;
+    }
+}
+
+void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xml::XPathDocument& document,
+                               const QString& path) {
+    StatementColumns.clear();
+    StatementValues.clear();
+    m_bound.clear();
+    for (const QString& name : LogValues[table]) {
+        const QString element = path + QLatin1Char('/') + name;
+        WriteLine(output.LogFile, QStringLiteral("[VALUE][") + element + QStringLiteral("]:") +
+                                      XPathValue(document, element));
+    }
+    const QStringList& columns = Columns[table];
+    const QStringList& sources = Sources[table];
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString& column = columns[i];
+        const QString& source = sources[i];
+        const QChar code = source.isEmpty() ? QChar() : source.front();
+        switch (code.unicode()) {
+        case '$': {
+            const QString text = source.mid(1);
+            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            break;
+        }
+        case '(':
+            AddValue(column, source, {source, {}});
+            break;
+        case '+':
+        case '=': {
+            // A found id is a value; a generator fragment is the mapping's own SQL.
+            const auto field = exchange::IdHelperFieldOf(column);
+            const bool next = code == QLatin1Char('+');
+            const QString traced = field ? (next ? IDHelperNext(*field) : IDHelperCurrent(*field))
+                                         : literal(QStringLiteral("VIOLATE_CONSTRAINT"));
+            const TIDHelper* helper = field ? &IDHelpers[static_cast<std::size_t>(*field)] : nullptr;
+            if (helper && helper->Mode == 0)
+                AddValue(column, traced, {{}, helper->Value});
+            else if (helper && helper->Mode == 1)
+                AddValue(column, traced, {traced, {}});
+            else
+                AddValue(column, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
+            break;
+        }
+        case '?': {
+            const QString text = ChildText(document, path, source.mid(1));
+            if (text.isEmpty())
+                continue;
+            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            break;
+        }
+        case '#':
+            SpecialColumnHook(document, output.SqlFile, output.LogFile, column, source, ElementName, path,
+                              StatementValues, StatementColumns);
+            // The hook adds nothing so far; whatever it adds is traced, not executed.
+            m_bound.resize(static_cast<std::size_t>(StatementValues.size()));
+            continue;
+        default: {
+            const QString text = ChildText(document, path, source);
+            AddValue(column, literal(EscapeSql(text)), {{}, text});
+        }
+        }
+    }
+}
+
+void TImportSet::AddValue(const QString& column, const QString& traced, Bound bound) {
+    StatementColumns << db::quoteIdentifier(column);
+    StatementValues << traced;
+    m_bound.push_back(std::move(bound));
+}
+
+void TImportSet::WriteStatement(const QString& table, ImportOutput& output) {
+    const auto add = [this](QStringView text) {
+        StatementText.Append(text::encode(text::Charset::Win1252, text));
+    };
+    StatementText.Clear();
+    ImportStatement statement;
+    QStringList fragments;
+    const auto bind = [&](const Bound& bound) {
+        if (bound.Value) {
+            statement.Values << *bound.Value;
+            return QStringLiteral("?");
+        }
+        return bound.Fragment;
+    };
+    if (!UpdHelper.Tables.contains(table, Qt::CaseInsensitive)) {
+        add(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" ("));
+        add(StatementColumns.join(QLatin1Char(',')));
+        add(QStringLiteral(") VALUES ("));
+        add(StatementValues.join(QLatin1Char(',')));
+        add(QStringLiteral(");"));
+        for (const Bound& bound : m_bound)
+            fragments << bind(bound);
+        statement.Sql = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" (") +
+                        StatementColumns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                        fragments.join(QLatin1Char(',')) + QLatin1Char(')');
+    } else {
+        const bool restricted =
+            UpdateColumns.Active && UpdateColumns.Table.compare(table, Qt::CaseInsensitive) == 0;
+        QStringList assignments;
+        for (qsizetype i = 0; i < StatementColumns.size(); ++i) {
+            const QString& quoted = StatementColumns[i];
+            const QString bare = quoted.mid(1, quoted.size() - 2);
+            if (!restricted || UpdateColumns.Columns.contains(bare, Qt::CaseInsensitive)) {
+                assignments << quoted + QLatin1Char('=') + StatementValues[i];
+                fragments << quoted + QLatin1Char('=') + bind(m_bound[static_cast<std::size_t>(i)]);
+            }
+        }
+        // Without a sub-key value the row to update is unknown: nothing is overwritten.
+        if (assignments.isEmpty() || (SubKey.Active && SubKey.Value.isEmpty()))
+            return;
+        const QString keyColumn = db::quoteIdentifier(UpdHelper.KeyColumn);
+        add(QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET "));
+        add(assignments.join(QLatin1Char(',')));
+        add(QStringLiteral(" WHERE ") + keyColumn + QLatin1Char('=') +
+            literal(EscapeSql(UpdHelper.KeyValue)));
+        statement.Sql = QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET ") +
+                        fragments.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + keyColumn +
+                        QStringLiteral("=?");
+        statement.Values << UpdHelper.KeyValue;
+        if (SubKey.Active) {
+            const QString subKeyColumn = db::quoteIdentifier(SubKey.Column);
+            add(QStringLiteral(" AND ") + subKeyColumn + QLatin1Char('=') + literal(SubKey.Value));
+            statement.Sql += QStringLiteral(" AND ") + subKeyColumn + QStringLiteral("=?");
+            statement.Values << m_subKeyValue;
+        }
+        add(QStringLiteral(";"));
+    }
+    exchange::WriteWorkLine(output.SqlFile, QByteArrayView(StatementText.AsString()));
+    output.Statements.push_back(std::move(statement));
+}
+
+void TImportSet::WriteLine(QIODevice& file, const QString& text) {
+    exchange::WriteWorkLine(file, QStringView(text));
+}
+
+} // namespace k4::exchange

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "exchange/import/uStringBuilder.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace k4::xml {
+class XPathDocument;
+}
+
+namespace k4::exchange {
+
+class TDatabase;
+
+// One statement of a record as it is executed: its text, in which every value
+// taken from the record (or from a key lookup) is a "?" parameter, and those
+// values in order. Only table and column names of the mapping, its literal
+// expressions and the id fragments stand in the text itself.
+struct ImportStatement {
+    QString Sql;
+    QStringList Values;
+};
+
+// Where ImportNode writes: the statement trace, the log and the statements.
+struct ImportOutput {
+    QIODevice& SqlFile;
+    QIODevice& LogFile;
+    std::vector<ImportStatement>& Statements;
+};
+
+// One record found in a transfer list by the record splitter.
+struct TImportSetRecord {
+    QString ElementName;
+    QString Version; // of the first Version element; empty when none or not supported
+    bool Accepted = false;
+    bool MustValidate = false;
+    QString SplitFile; // empty when the record's name is not supported
+    QString Reason;    // why a supported record is not accepted beyond its version, in German
+};
+
+// A check that runs before an occurrence's statements: it counts the rows of
+// Table whose Column equals the element at XPath (and whose KeyColumn equals
+// KeyExpression, in which every "[absolute XPath]" stands for that element's
+// value). Kind 0 refuses the record when a row matches; kind 1 writes a
+// change note.
+struct TImportPreCheckRecord {
+    QString XPath;
+    QString Table;
+    QString Column;
+    QString KeyColumn;
+    QString KeyExpression;
+    unsigned char Kind = 0;
+};
+
+// The lookup that turns the record's statements for UpdateTables into updates
+// of the rows whose IdColumn is the id found for the key element.
+struct TImportUpdateTrigger {
+    QString Table;
+    QString KeyColumn;
+    QString KeyXPath;
+    QStringList UpdateTables;
+    QString IdColumn;
+    QString FoundId = QStringLiteral("NOT_SET");
+    bool Active = false;
+};
+
+// The further condition of an update: the row whose Column equals the
+// occurrence's element of that name.
+struct TImportUpdateTriggerAuxField {
+    QString Column;
+    QString Value = QStringLiteral("NOT_SET");
+    bool Active = false;
+};
+
+// The columns an update of Table may set; an empty list sets none, so no
+// update of Table is written.
+struct TImportUpdateTriggerFieldRestriction {
+    QString Table;
+    QStringList Columns;
+    bool Active = false;
+};
+
+// One node of a declarative mapping from a record's element tree to
+// statements: which tables one occurrence of ElementName feeds, which column
+// takes which value, which checks run first and which statements follow.
+//
+// Sources (first character): "$" literal text, "(" an SQL expression as it
+// stands, "+" the next and "=" the current id of the column's id kind, "?" an
+// optional child element (the column is left out when it is empty), "#" the
+// special-column hook, anything else a child element (also when empty).
+class TImportSet {
+public:
+    TImportSet();
+    explicit TImportSet(const QString& elementName);
+    virtual ~TImportSet();
+    TImportSet(const TImportSet&) = delete;
+    TImportSet& operator=(const TImportSet&) = delete;
+
+    void AddTable(const QString& table);
+    // AddColumn and AddSource come in pairs, column first, for the last table.
+    // "+" and "=" are taken only for the id columns of TIDHelperField.
+    void AddColumn(const QString& column);
+    void AddSource(const QString& source);
+    void AddLogValue(const QString& childElement);
+    void AddPreCheck(const QString& xpath, const QString& table, const QString& column,
+                     const QString& keyColumn, const QString& keyExpression, unsigned char kind);
+    void AddPostSQL(const QString& statement);
+    void SetKeyLookup(const QString& table, const QString& keyColumn, const QString& keyXPath,
+                      const QString& updateTables, const QString& idColumn);
+    void SetSubKey(const QString& column);
+    void SetUpdateColumns(const QString& table, const QString& columns);
+    // Appends a child node and returns it.
+    TImportSet& AddChild(const QString& elementName);
+    // A child element that holds a date: a value that is no calendar date
+    // (dd.mm.yyyy) refuses the record (RecordValueError).
+    void AddDateElement(const QString& childElement);
+    // A check of every occurrence, before its statements are built; it refuses
+    // the record by throwing RecordValueError.
+    using OccurrenceCheck = std::function<void(const k4::xml::XPathDocument&, const QString& occurrencePath)>;
+    void AddOccurrenceCheck(OccurrenceCheck check);
+
+    // Walks every occurrence of ElementName below parentPath: checks, key
+    // lookup, one statement per target table, notes into output.LogFile, the
+    // children, the post statements. 0 when an occurrence was processed, 1 when
+    // the element does not occur, 2 when a refusing check matched (nothing of
+    // that occurrence is written). Database errors, work-file errors and
+    // values the database must not get (RecordValueError) are thrown.
+    //
+    // Each statement goes to output.Statements with its values as parameters,
+    // and as a trace line to output.SqlFile with its values as escaped
+    // literals (EscapeSql).
+    int ImportNode(TDatabase& database, ImportOutput& output, const k4::xml::XPathDocument& document,
+                   const QString& parentPath);
+
+    QString ElementName;
+    QString Version;
+    bool MustValidate = false;
+    QStringList PostStatements;
+    QStringList TargetTables;
+    std::vector<QStringList> Sources;
+    std::vector<QStringList> Columns;
+    std::vector<QStringList> LogValues;
+    std::vector<TImportPreCheckRecord> PreChecks;
+    TImportUpdateTrigger KeyLookup;
+    TImportUpdateTriggerAuxField SubKey;
+    TImportUpdateTriggerFieldRestriction UpdateColumns;
+    QStringList StatementColumns;
+    QStringList StatementValues;
+    TStringBuilder StatementText{4096};
+    std::vector<std::unique_ptr<TImportSet>> Children;
+    QStringList DateElements;
+    std::vector<OccurrenceCheck> OccurrenceChecks;
+
+private:
+    // A value of the statement being built: an SQL fragment of the mapping,
+    // or a parameter ("?") with its value.
+    struct Bound {
+        QString Fragment;
+        std::optional<QString> Value;
+    };
+
+    // 2 when a refusing check matched, 0 otherwise.
+    int RunPreChecks(TDatabase& database, QIODevice& logFile, const k4::xml::XPathDocument& document);
+    void RunKeyLookup(TDatabase& database, const k4::xml::XPathDocument& document);
+    void CollectValues(std::size_t table, ImportOutput& output, const k4::xml::XPathDocument& document,
+                       const QString& path);
+    // The child element's text, refused when it must be a date and is none.
+    QString ChildText(const k4::xml::XPathDocument& document, const QString& path,
+                      const QString& child) const;
+    void AddValue(const QString& column, const QString& traced, Bound bound);
+    void WriteStatement(const QString& table, ImportOutput& output);
+    void WriteLine(QIODevice& file, const QString& text);
+
+    std::vector<Bound> m_bound; // beside StatementValues
+    QString m_subKeyValue;      // SubKey.Value unescaped
+};
+
+} // namespace k4::exchange
