@@ -2,16 +2,23 @@
 // unpacking the archive to the last executed statement and the commit, and
 // compares it with isql running the same statements (the statement lines the
 // import traced) in one transaction over TCP on a copy of the same database.
+// The records are made from a fixed handful of the database's maintenances,
+// so building them costs the same whatever the database holds.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/a.fdb
 //   KLARION4_BENCH_ISQL_DATABASE=127.0.0.1/3050:/path/b.fdb
 //   KLARION4_ADMIN_PASSWORD=... k4_import_bench [records]
 //
-// bench/run-import creates both demo databases and sets the variables. The
-// program ends with status 1 when the import takes more than 1.5 times isql.
+// With KLARION4_BENCH_LARGE=1 both databases first get the 20,000 plants of
+// the search bench; KLARION4_BENCH_REFERENCE_MS_PER_RECORD (the demo
+// database's time per record) is then printed beside this one's as a ratio.
+// bench/run-import creates the databases and sets the variables. The program
+// ends with status 1 when the import takes more than 1.5 times isql.
 
 #include "exchange/ImportRun.h"
 #include "exchange/TransferListWriter.h"
+
+#include "LargeDataSet.h"
 
 #include "exchange/import/uImportTools.h"
 #include "exchange/transfer/uDatabase.h"
@@ -29,6 +36,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace k4;
@@ -42,12 +50,16 @@ QByteArray withElement(QByteArray record, const QByteArray& element, const QByte
     return record.replace(at, record.indexOf("</" + element + ">", at) - at, text);
 }
 
-// Records of the demo maintenances, each with a date of its own; every fourth
-// one for a plant the database does not know yet.
+// How many of the database's first maintenances the records are made from.
+constexpr int kSources = 8;
+
+// Records made from the first maintenances, each with a date of its own; every
+// fourth one for a plant the database does not know yet.
 QList<QByteArray> benchRecords(db::Connection& connection, int count) {
     db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    const db::Dataset maintenances =
-        db::select(transaction, QStringLiteral("SELECT \"WrtID\" FROM \"tblwrt\" ORDER BY \"WrtID\""));
+    const db::Dataset maintenances = db::select(
+        transaction,
+        QStringLiteral("SELECT FIRST %1 \"WrtID\" FROM \"tblwrt\" ORDER BY \"WrtID\"").arg(kSources));
     test::TransferRecordWriter writer(connection);
     QList<QByteArray> sources;
     for (int row = 0; row < maintenances.rowCount(); ++row)
@@ -99,6 +111,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no connection to KLARION4_BENCH_DATABASE\n");
         return 2;
     }
+    if (qEnvironmentVariableIntValue("KLARION4_BENCH_LARGE") == 1) {
+        TDatabase isqlDatabase;
+        if (!isqlDatabase.Connect(4, qEnvironmentVariable("KLARION4_BENCH_ISQL_DATABASE"))) {
+            std::fprintf(stderr, "no connection to KLARION4_BENCH_ISQL_DATABASE\n");
+            return 2;
+        }
+        bench::ensureLargeDataSet(database.Database);
+        bench::ensureLargeDataSet(isqlDatabase.Database);
+    }
     const QString list = work.filePath(QStringLiteral("Ravek_TransferListe.xml"));
     test::writeTransferFile(list, test::transferList(benchRecords(database.Database, count)));
     const QString archive = work.filePath(QStringLiteral("Bench.xml.zip"));
@@ -136,5 +157,12 @@ int main(int argc, char** argv) {
         return 2;
     const double ratio = importMs / isqlMs;
     std::printf("import %.0f ms, isql-fb %.0f ms, ratio %.2f (at most 1.5)\n", importMs, isqlMs, ratio);
+    const double perRecord = importMs / std::max(count, 1);
+    const double reference = qEnvironmentVariable("KLARION4_BENCH_REFERENCE_MS_PER_RECORD").toDouble();
+    if (reference > 0)
+        std::printf("per record %.2f ms, %.2f x the demo database's %.2f ms\n", perRecord,
+                    perRecord / reference, reference);
+    else
+        std::printf("per record %.2f ms\n", perRecord);
     return imported == count && ratio <= 1.5 ? 0 : 1;
 }

@@ -9,12 +9,15 @@
 #include "uMisc.h"
 #include "uMutex.h"
 
+#include "store/ImportStore.h"
 #include "store/LookupStore.h"
 #include "store/SystemStore.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/InstallationSettings.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/HintTiming.h"
@@ -564,19 +567,57 @@ void TfrmMain::refuseStart(const QString& reason) {
                button(QStringLiteral("&Ok"), ProductCaption + QStringLiteral(" beenden")));
 }
 
+namespace {
+
+// A lock whose import connection no longer exists (its program crashed or was
+// killed) holds nobody out: it is cleared, with a note in the log. Only the
+// administrator sees every connection; when that cannot be asked, the lock holds.
+bool clearedStaleImportLock(const store::ImportLockHolder& holder) {
+    if (holder.attachment <= 0)
+        return false;
+    try {
+        db::ConnectParams params = DatabaseConnectParams();
+        params.user = QStringLiteral("SYSDBA");
+        params.password = sys::InstallationSettings::load().adminPassword;
+        db::Connection administrator;
+        administrator.connect(params);
+        db::Transaction transaction(administrator);
+        if (store::AttachmentExists(transaction, holder.attachment))
+            return false;
+        const bool cleared = store::ClearImportLockOf(transaction, holder);
+        transaction.commit();
+        if (cleared)
+            qCWarning(db::lcDatabase).noquote()
+                << "import lock of a connection that no longer exists cleared:" << holder.describe();
+        return cleared;
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        return false;
+    }
+}
+
+} // namespace
+
 bool TfrmMain::importLockAllowsStart() {
-    const std::optional<bool> running = ReadImportLock(dbMain());
-    if (!running) {
+    std::optional<store::ImportLockState> lock;
+    {
+        db::Transaction transaction(dbMain());
+        lock = store::ReadImportLock(transaction);
+        transaction.commit();
+    }
+    if (!lock) {
         refuseStart(
             QStringLiteral("Der Eintrag der Import-Sperre (\"SynBlocking\") fehlt in der Datenbank."));
         return false;
     }
-    if (!*running)
+    if (!lock->locked || clearedStaleImportLock(lock->holder))
         return true;
+    const QString holder = lock->holder.describe();
     // Whatever closes the message, the program ends.
     ShowDialog(QStringLiteral("Datenbank blockiert"),
-               QStringLiteral("Es findet gerade ein Import- oder Exportvorgang statt. Daher ist aus "
-                              "Sicherheitsgründen derzeit kein Login über ") +
+               QStringLiteral("Es findet gerade ein Import- oder Exportvorgang statt") +
+                   (holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + QLatin1Char(')')) +
+                   QStringLiteral(". Daher ist aus Sicherheitsgründen derzeit kein Login über ") +
                    ProductCaption + QStringLiteral(" möglich."),
                button(QStringLiteral("&Ok"), ProductCaption + QStringLiteral(" beenden")));
     return false;

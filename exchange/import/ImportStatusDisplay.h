@@ -62,6 +62,7 @@ inline const QString kPrepared = QStringLiteral("vorbereitet >");
 inline const QString kRefused = QStringLiteral("Import verweigert!");
 inline const QString kImported = QStringLiteral("importiert.");
 inline const QString kDiscarded = QStringLiteral("verworfen!");
+inline const QString kNotReached = QStringLiteral("nicht erreicht!"); // the import ended before it
 } // namespace status
 
 } // namespace k4::exchange

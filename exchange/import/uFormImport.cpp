@@ -1,5 +1,6 @@
 #include "uFormImport.h"
 
+#include "exchange/import/ImportPipeline.h"
 #include "exchange/import/ImportReport.h"
 #include "exchange/import/ImportStatusDisplay.h"
 #include "exchange/import/uImport.h"
@@ -26,7 +27,6 @@
 #include "store/ImportStore.h"
 #include "store/SystemStore.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -48,7 +48,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include <algorithm>
 #include <stdexcept>
@@ -91,20 +90,6 @@ void message(const QString& title, const QString& text, MessageIcon icon) {
     sys::services().messageBox({title, text, icon, QMessageBox::Ok});
 }
 
-// The panel grows to show its whole text, lines unbroken, without scrolling;
-// it never shrinks again, so the window keeps its size from state to state.
-void keepWholeTextInView(QTextEdit* panel) {
-    panel->setLineWrapMode(QTextEdit::NoWrap);
-    panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(panel->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
-                     panel, [panel](const QSizeF& text) {
-                         const int frame = 2 * panel->frameWidth();
-                         const QSize needed(qCeil(text.width()) + frame, qCeil(text.height()) + frame);
-                         panel->setMinimumSize(needed.expandedTo(panel->minimumSize()));
-                     });
-}
-
 } // namespace
 
 TfrmImport::TfrmImport(core::TfrmMain& main)
@@ -116,14 +101,16 @@ TfrmImport::TfrmImport(core::TfrmMain& main)
     ReportViewer = [](core::TReports& runner) { runner.ShowReport(); };
     buildForm();
     ImportDatabase.Connect(4, core::DatabaseConnectString());
+    m_pipeline = std::make_unique<ImportPipeline>(ImportDatabase);
+    m_pipeline->RecordAdded = [this](int row) { OnSetFound(row); };
+    m_pipeline->RecordChanged = [this](int row) { OnRecordChanged(row); };
+    m_pipeline->SplitEnded = [this] { logged([this] { OnImportThreadTerminateSAX(); }); };
+    m_pipeline->BuildEnded = [this] { logged([this] { OnImportThreadTerminateSQL(); }); };
     SetInfo(0);
 }
 
 TfrmImport::~TfrmImport() {
-    stopWorkers();
-    if (m_lockSet)
-        LockDB(false);
-    m_main.ImportOpen = false;
+    endImport();
 }
 
 // ---- Form ---------------------------------------------------------------------
@@ -184,16 +171,12 @@ void TfrmImport::buildForm() {
     imgInfo = new QLabel(this);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setFixedSize(36, 36);
-    // The blinking icon keeps its place.
-    QSizePolicy iconPlace = imgInfo->sizePolicy();
-    iconPlace.setRetainSizeWhenHidden(true);
-    imgInfo->setSizePolicy(iconPlace);
     redInfo = new QTextEdit(this);
     redInfo->setObjectName(QStringLiteral("redInfo"));
     redInfo->setReadOnly(true);
+    redInfo->setFixedHeight(78);
     redInfo->document()->setDocumentMargin(6);
     redInfo->setStyleSheet(QStringLiteral("QTextEdit { background: #ffffe1; }"));
-    keepWholeTextInView(redInfo);
     infoLine->addWidget(imgInfo, 0, Qt::AlignTop);
     infoLine->addWidget(redInfo, 1);
     layout->addLayout(infoLine);
@@ -241,6 +224,7 @@ void TfrmImport::buildForm() {
     on(agbDrucken, &TfrmImport::agbDruckenClick);
 
     resize(sizeHint().expandedTo(QSize(480, 560)));
+    setFixedSize(size());
 }
 
 void TfrmImport::showEvent(QShowEvent* event) {
@@ -260,6 +244,8 @@ void TfrmImport::showEvent(QShowEvent* event) {
 }
 
 void TfrmImport::FormShow() {
+    if (m_closed)
+        return;
     if (!ImportDatabase.Connected) {
         core::ShowDialog(
             QStringLiteral("Keine Verbindung zur Datenbank"),
@@ -281,50 +267,94 @@ void TfrmImport::FormShow() {
 }
 
 void TfrmImport::done(int result) {
+    if (m_validating) {
+        // The record in hand is validated first; the window then closes.
+        m_closeAsked = true;
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
-        stopWorkers();
+        endImport();
         core::TConfiguration configuration;
         configuration.Load();
         configuration.ImportX = QString::number(x());
         configuration.ImportY = QString::number(y());
         configuration.Save();
-        m_main.ImportOpen = false;
     }
     QDialog::done(result);
+}
+
+void TfrmImport::endImport() {
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_pipeline->Stop();
+    // What was not kept goes; an import whose question is open is not kept either.
+    if (ImportDatabase.Transaction.isActive())
+        m_pipeline->Discard();
+    if (m_lockSet)
+        LockDB(false);
+    m_main.ImportOpen = false;
 }
 
 // ---- Lock and repair -------------------------------------------------------------
 
 int TfrmImport::LockDB(bool lock) {
-    try {
-        if (lock) {
-            db::Transaction count(ImportDatabase.Database);
-            const int connections = store::SystemStore::applicationAttachmentCount(count);
-            count.commit();
-            if (connections != 1)
+    if (lock) {
+        try {
+            db::Transaction transaction(ImportDatabase.Database);
+            if (store::SystemStore::applicationAttachmentCount(transaction) != 1)
                 return -1;
+            sys::SystemServices& services = sys::services();
+            m_holder = {store::CurrentAttachment(transaction),
+                        services.computerName() + QStringLiteral(" (") + services.workstationAddress() +
+                            QLatin1Char(')'),
+                        services.userName()};
+            store::SetImportLock(transaction, m_holder);
+            transaction.commit();
+            m_lockSet = true;
+            m_lockedOn = ImportDatabase.Database.attachmentNumber();
+            return 0;
+        } catch (const db::DbError& error) {
+            db::logDbError(error);
+            return -1;
         }
-        db::Transaction transaction(ImportDatabase.Database);
-        store::SystemStore::setImportLock(transaction, lock);
+    }
+    const auto clear = [this](db::Connection& connection) {
+        db::Transaction transaction(connection);
+        store::ClearImportLockOf(transaction, m_holder);
         transaction.commit();
-        m_lockSet = lock;
+    };
+    try {
+        clear(ImportDatabase.Database);
+        m_lockSet = false;
+        return 0;
     } catch (const db::DbError& error) {
         db::logDbError(error);
-        if (lock)
-            return -1;
     }
-    return 0;
+    // The import's connection is lost: once more on a fresh one.
+    TDatabase fresh;
+    if (fresh.Connect(4, core::DatabaseConnectString())) {
+        try {
+            clear(fresh.Database);
+            m_lockSet = false;
+            return 0;
+        } catch (const db::DbError& error) {
+            db::logDbError(error);
+        }
+    }
+    message(
+        QStringLiteral("Import-Sperre nicht aufgehoben"),
+        QStringLiteral("Die Import-Sperre der Datenbank konnte nicht aufgehoben werden, weil die Datenbank "
+                       "nicht erreichbar ist.\n\nBeim nächsten Programmstart wird sie aufgehoben, sobald "
+                       "die Verbindung dieses Imports nicht mehr besteht; sonst hebt das Update-Programm "
+                       "sie auf."),
+        MessageIcon::Warning);
+    return -1;
 }
 
 void TfrmImport::FixDB() {
-    try {
-        db::Transaction transaction(ImportDatabase.Database);
-        store::ImportStore::replaceOldAssociationCodes(transaction, AssociationCodeMap::entries());
-        transaction.commit();
-    } catch (const db::DbError& error) {
-        db::logDbError(error);
-    }
+    RepairAssociationCodes(ImportDatabase);
 }
 
 // ---- Choosing and splitting ----------------------------------------------------
@@ -345,227 +375,183 @@ void TfrmImport::cmdImportFileClick() {
 }
 
 void TfrmImport::AnalyseAndSplit(const QString& file) {
-    stopWorkers();
-    Splitter.reset();
-    Builder.reset();
     m_importFile = file;
+    m_paused = false;
     SetInfo(1);
     lsvFoundSets->clear();
-    FoundRecords.clear();
-    m_kept.clear();
-    m_foundCount = m_importableCount = m_refusedCount = 0;
-    updateCounter();
     setProgressMaximum(0);
     setProgress(0);
-
-    CreateImportFolders();
-    DeleteFilesByMask(ImportFolder() + QLatin1Char('/'), QStringLiteral("*.xml"));
-    // The list is written under its fixed name into the work folder, whatever the archive names.
-    QString why;
-    const QString listFile = ImportFolder() + QLatin1Char('/') + kEntryName;
-    if (!zip::extractEntry(file, kEntryName, listFile, &why)) {
-        qCWarning(db::lcDatabase).noquote() << "import file not unpacked:" << why;
-        message(
-            QStringLiteral("Import-Datei nicht lesbar"),
-            QStringLiteral("Die Datei \"%1\" ist kein lesbares Zip-Archiv oder enthält keine Transferliste "
-                           "\"%2\".")
-                .arg(QFileInfo(file).fileName(), kEntryName),
-            MessageIcon::Warning);
-        SetInfo(3);
-        return;
-    }
-
-    m_roots.clear();
-    m_roots.push_back(std::make_unique<TImportSet_Klarion4>(0));
-    m_roots.push_back(std::make_unique<TImportSet_Klarion4>(1));
-    Splitter = std::make_unique<TImportSAX>();
-    for (const auto& root : m_roots)
-        Splitter->AddSupportedType({root->ElementName, root->Version, root->MustValidate});
-    Splitter->SetFoundCallback([this] { OnSetFound(); });
-    Splitter->Thread().onError = [](std::exception_ptr error) {
-        qCWarning(db::lcDatabase).noquote() << "split ended:" << thread::describe(error);
-    };
-    Splitter->Thread().onFinished = [this] { logged([this] { OnImportThreadTerminateSAX(); }); };
-    Splitter->SplitFolder = SplitFolder();
-    Splitter->ListFile = listFile;
-    Splitter->Start();
+    m_pipeline->StartSplit(file);
+    updateCounter();
     agbSuspend->show();
 }
 
-void TfrmImport::OnSetFound() {
-    const TImportSetRecord record = Splitter->CurrentRecord();
-    ++m_foundCount;
-    FoundRecords.push_back(record);
-    addRow(record);
-    if (record.Accepted)
-        ++m_importableCount;
+void TfrmImport::OnSetFound(int row) {
+    const ImportPipelineRecord& record = m_pipeline->Records().at(static_cast<std::size_t>(row));
+    auto* item = new QTreeWidgetItem(lsvFoundSets);
+    item->setText(0, QString::number(row + 1));
+    item->setText(1, rowType(record.Found.ElementName));
+    item->setText(2, record.Found.Version);
+    item->setTextAlignment(2, Qt::AlignCenter);
+    item->setTextAlignment(kStatusColumn, Qt::AlignCenter);
+    showRow(row);
     updateCounter();
     if (m_paused) {
-        Splitter->Thread().pause();
+        m_pipeline->Pause();
         SetInfo(7);
     }
 }
 
+void TfrmImport::OnRecordChanged(int row) {
+    showRow(row);
+    if (m_validating)
+        lsvFoundSets->repaint();
+}
+
 void TfrmImport::OnImportThreadTerminateSAX() {
-    if (m_paused && Splitter && Splitter->Thread().isCancelled())
+    if (m_closed)
         return;
-    // A pause asked for after the last record has nothing left to hold.
     m_paused = false;
     agbResume->hide();
-    SetInfo(m_importableCount <= 0 ? 3 : 4);
+    agbSuspend->hide();
+    const QString problem =
+        m_pipeline->FileProblem().isEmpty() ? m_pipeline->SplitProblem() : m_pipeline->FileProblem();
+    if (!problem.isEmpty() &&
+        m_pipeline->SplitProblem() != QStringLiteral("Das Lesen der Transferliste wurde abgebrochen."))
+        message(m_pipeline->FileProblem().isEmpty() ? QStringLiteral("Import-Datei beschädigt")
+                                                    : QStringLiteral("Import-Datei nicht lesbar"),
+                problem, MessageIcon::Warning);
+    SetInfo(m_pipeline->ImportableCount() <= 0 || !m_pipeline->FileProblem().isEmpty() ? 3 : 4);
 }
 
-void TfrmImport::addRow(const TImportSetRecord& record) {
-    auto* item = new QTreeWidgetItem(lsvFoundSets);
-    item->setText(0, QString::number(m_foundCount));
-    item->setText(1, rowType(record.ElementName));
-    item->setText(2, record.Version);
-    item->setTextAlignment(2, Qt::AlignCenter);
-    item->setTextAlignment(kStatusColumn, Qt::AlignCenter);
-    setStatus(m_foundCount - 1, record.Accepted
-                                    ? (record.MustValidate ? status::kWaitValidation : status::kWaitImport)
-                                    : status::kUnsupported);
-}
-
-void TfrmImport::setStatus(int row, const QString& text) {
+void TfrmImport::showRow(int row) {
     QTreeWidgetItem* item = lsvFoundSets->topLevelItem(row);
     if (!item)
         return;
-    item->setText(kStatusColumn, text);
-    item->setForeground(kStatusColumn, ImportStatusColour(text));
+    const ImportPipelineRecord& record = m_pipeline->Records().at(static_cast<std::size_t>(row));
+    item->setText(kStatusColumn, record.Status);
+    item->setForeground(kStatusColumn, ImportStatusColour(record.Status));
+    item->setToolTip(kStatusColumn, record.Reason);
     lsvFoundSets->scrollToItem(item);
 }
 
-QString TfrmImport::status(int row) const {
-    const QTreeWidgetItem* item = lsvFoundSets->topLevelItem(row);
-    return item ? item->text(kStatusColumn) : QString();
+void TfrmImport::updateCounter() {
+    lblFoundSetsCount->setText(
+        QStringLiteral("%1 / %2").arg(m_pipeline->ImportableCount()).arg(m_pipeline->FoundCount()));
+    lblFoundSetsCount->repaint();
 }
 
-void TfrmImport::updateCounter() {
-    lblFoundSetsCount->setText(QStringLiteral("%1 / %2").arg(m_importableCount).arg(m_foundCount));
-    lblFoundSetsCount->repaint();
+int TfrmImport::FoundCount() const {
+    return m_pipeline->FoundCount();
+}
+int TfrmImport::ImportableCount() const {
+    return m_pipeline->ImportableCount();
+}
+int TfrmImport::ImportedCount() const {
+    return m_pipeline->ImportedCount();
+}
+int TfrmImport::RefusedCount() const {
+    return m_pipeline->RefusedCount();
+}
+int TfrmImport::DiscardedCount() const {
+    return m_pipeline->DiscardedCount();
 }
 
 // ---- Validating, building, executing ---------------------------------------------
 
 void TfrmImport::agbStartClick() {
-    Validate();
-    BuildSQL();
+    if (Validate())
+        BuildSQL();
 }
 
-void TfrmImport::Validate() {
+bool TfrmImport::Validate() {
     SetInfo(2);
-    setProgressMaximum(3 * m_importableCount);
+    setProgressMaximum(3 * m_pipeline->ImportableCount());
     setProgress(0);
-    const xml::SchemaValidator schema(sys::programPath(kSchemaFile), text::Charset::Iso8859_15);
-    for (int row = 0; row < lsvFoundSets->topLevelItemCount(); ++row) {
-        if (status(row) == status::kWaitValidation) {
-            setStatus(row, status::kValidating);
-            lsvFoundSets->repaint();
-            const bool valid =
-                schema.isUsable() &&
-                schema.validateFile(FoundRecords[static_cast<std::size_t>(row)].SplitFile).valid;
-            if (valid) {
-                setStatus(row, status::kWaitImport);
-            } else {
-                setStatus(row, status::kInvalid);
-                FoundRecords[static_cast<std::size_t>(row)].Accepted = false;
-                --m_importableCount;
-                updateCounter();
-                setProgressMaximum(3 * m_importableCount);
-            }
-        }
+    m_validating = true;
+    m_pipeline->Validate([this](int) {
+        updateCounter();
+        setProgressMaximum(3 * m_pipeline->ImportableCount());
         setProgress(prgMain->value() + 1);
         // The window keeps painting; no worker runs now that could be touched.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_validating = false;
+    if (m_closeAsked) {
+        close();
+        return false;
     }
-    SetInfo(m_importableCount > 0 ? 4 : 3);
+    SetInfo(m_pipeline->ImportableCount() > 0 ? 4 : 3);
+    return true;
 }
 
 void TfrmImport::BuildSQL() {
     SetInfo(5);
-    if (m_roots.empty())
+    try {
+        m_pipeline->StartBuild();
+    } catch (const db::DbError& error) {
+        // The import's connection cannot start a transaction (lost, not attached again yet).
+        db::logDbError(error);
+        message(QStringLiteral("Keine Verbindung zur Datenbank"),
+                QStringLiteral("Der Import kann nicht beginnen: die Datenbank ist nicht erreichbar."),
+                MessageIcon::Warning);
+        SetInfo(6);
         return;
-    Builder = std::make_unique<TImport>();
-    for (const auto& root : m_roots)
-        Builder->AddSet(*root);
-    Builder->Records = &FoundRecords;
-    Builder->Database = &ImportDatabase;
-    Builder->WorkFolder = ImportFolder();
-    Builder->OnImportRecordDone = [this] { OnImportRecordDone(); };
-    Builder->Thread().onError = [](std::exception_ptr error) {
-        qCWarning(db::lcDatabase).noquote() << "statement building ended:" << thread::describe(error);
-    };
-    Builder->Thread().onFinished = [this] { logged([this] { OnImportThreadTerminateSQL(); }); };
-    m_importedCount = m_discardedCount = 0;
-    m_kept.clear();
-    ImportDatabase.Transaction.start();
-    Builder->Start();
+    }
+    renewLock();
     agbSuspend->show();
 }
 
-void TfrmImport::OnImportRecordDone() {
-    setProgress(prgMain->value() + 1);
-    const int index = Builder->CurrentRecordIndex;
-    const unsigned char outcome = Builder->Outcome;
-    if (outcome == ImportOutcomeComplete) {
-        setStatus(index, status::kPrepared);
-    } else if (outcome == ImportOutcomeRefused) {
-        setStatus(index, status::kRefused);
-        ++m_refusedCount;
-    }
-    ExecSQL(index, outcome);
-    setProgress(prgMain->value() + 1);
-    if (m_paused) {
-        Builder->Thread().pause();
-        SetInfo(7);
-    }
-}
-
-void TfrmImport::ExecSQL(int index, unsigned char outcome) {
-    switch (ExecuteImportRecord(ImportDatabase, index, outcome, Builder->RecordStatements())) {
-    case ImportRecordResult::Imported:
-        setStatus(index, status::kImported);
-        ++m_importedCount;
-        m_kept.insert(index);
-        break;
-    case ImportRecordResult::Discarded:
-        // The savepoint has taken the record back.
-        setStatus(index, status::kDiscarded);
-        ++m_discardedCount;
-        break;
-    case ImportRecordResult::Refused:
-        break;
+void TfrmImport::renewLock() {
+    if (!m_lockSet || m_lockedOn == ImportDatabase.Database.attachmentNumber())
+        return;
+    try {
+        db::Transaction transaction(ImportDatabase.Database);
+        store::ImportLockHolder renewed = m_holder;
+        renewed.attachment = store::CurrentAttachment(transaction);
+        if (store::RenewImportLock(transaction, m_holder, renewed))
+            m_holder = renewed;
+        transaction.commit();
+        m_lockedOn = ImportDatabase.Database.attachmentNumber();
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
     }
 }
 
 void TfrmImport::Rollback(int index) {
-    if (index >= 0) {
-        setStatus(index, status::kDiscarded);
-        ++m_discardedCount;
-        m_kept.erase(index);
+    if (index >= 0)
         return;
-    }
     SetInfo(10);
-    try {
-        if (ImportDatabase.Transaction.isActive())
-            ImportDatabase.Transaction.rollback();
-    } catch (const db::DbError& error) {
-        db::logDbError(error);
-    }
-    for (int row = 0; row < lsvFoundSets->topLevelItemCount(); ++row) {
-        setStatus(row, status::kDiscarded);
-        ++m_discardedCount;
-    }
-    m_kept.clear();
+    m_pipeline->Discard();
     SetInfo(m_infoState);
+}
+
+QString TfrmImport::fileProblems() const {
+    QStringList problems;
+    for (const QString& problem : {m_pipeline->SplitProblem(), m_pipeline->BuildProblem()})
+        if (!problem.isEmpty())
+            problems << problem;
+    if (problems.isEmpty())
+        return {};
+    return QStringLiteral("Achtung: Der Import ist nicht vollständig.\n") + problems.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\n");
+}
+
+int TfrmImport::ask(const QString& title, const QString& text) {
+    ++m_questionsOpen;
+    const int answer =
+        sys::services().messageBox({title, text, MessageIcon::Question, QMessageBox::Yes | QMessageBox::No});
+    --m_questionsOpen;
+    return answer;
 }
 
 void TfrmImport::OnImportThreadTerminateSQL() {
     agbSuspend->hide();
     agbResume->hide();
     m_paused = false;
-    if (m_importableCount <= 0) {
+    if (m_closed)
+        return;
+    if (m_pipeline->ImportableCount() <= 0) {
         message(QStringLiteral("Keine importierbaren Transfersätze"),
                 QStringLiteral("Es befinden sich keine importierbaren Transfersätze in der Datei!\n"
                                "Die Datenbank wird auf ihren ürsprünglichen Stand zurückgesetzt."),
@@ -575,93 +561,104 @@ void TfrmImport::OnImportThreadTerminateSQL() {
         const QString summary =
             QStringLiteral("Transfersätze in Datei:  %1\ndavon importiert:  %2\ndavon verweigert:  %3\n"
                            "davon fehlerhaft:  %4\n\n")
-                .arg(m_importableCount)
-                .arg(m_importedCount)
-                .arg(m_refusedCount)
-                .arg(m_discardedCount) +
+                .arg(m_pipeline->ImportableCount())
+                .arg(m_pipeline->ImportedCount())
+                .arg(m_pipeline->RefusedCount())
+                .arg(m_pipeline->DiscardedCount()) +
+            fileProblems() +
             QStringLiteral("Sie können nun den Importvorgang abschließen und die Änderungen\n"
                            "an der Datenbank übernehmen oder den Importvorgang rückgängig\n"
                            "machen. Die Datenbank wird dann auf ihren ürsprünglichen Stand\n"
                            "zurückgesetzt.\n\nMöchten sie die Änderungen übernehmen?");
-        const int answer =
-            sys::services().messageBox({QStringLiteral("Änderungen Übernehmen"), summary,
-                                        MessageIcon::Question, QMessageBox::Yes | QMessageBox::No});
+        const int answer = ask(QStringLiteral("Änderungen Übernehmen"), summary);
+        // Closed meanwhile (the program ends): the import has been rolled back.
+        if (m_closed)
+            return;
         if (answer == QMessageBox::Yes)
             KeepChanges();
         else
             Rollback(-1);
     }
-    SetInfo(6);
+    if (!m_closed)
+        SetInfo(6);
 }
 
 void TfrmImport::KeepChanges() {
-    try {
-        ImportDatabase.Transaction.commit();
-    } catch (const db::DbError& error) {
-        db::logDbError(error);
+    QString why;
+    if (!m_pipeline->Keep(&why)) {
         message(QStringLiteral("Änderungen Übernehmen"),
-                QStringLiteral("Die Datenbank hat die Änderungen nicht angenommen.\n"
-                               "Die Datenbank wird auf ihren ursprünglichen Stand zurückgesetzt."),
+                why + QStringLiteral("\nDie Datenbank wird auf ihren ursprünglichen Stand zurückgesetzt."),
                 MessageIcon::Warning);
-        Rollback(-1);
         return;
     }
-    FixDB();
     core::TConfiguration configuration;
     configuration.Load();
-    const int move = sys::services().messageBox(
-        {kMoveTitle,
-         QStringLiteral("Import-Datei nach \"%1\" verschieben?").arg(configuration.ImportStoragePath),
-         MessageIcon::Question, QMessageBox::Yes | QMessageBox::No});
-    if (move == QMessageBox::Yes)
-        MoveToArchive();
-    ShowReport();
+    if (!m_pipeline->WholeFileImported()) {
+        // A file read only in part stays where it is, so that it can be imported again.
+    } else if (configuration.ImportStoragePath.trimmed().isEmpty()) {
+        message(kMoveTitle,
+                QStringLiteral("Die Import-Datei wird nicht verschoben: es ist kein Ablagepfad festgelegt.\n"
+                               "Der Ablagepfad für den Import wird in den Einstellungen auf der Seite "
+                               "\"Importpfade\" festgelegt."),
+                MessageIcon::Information);
+    } else {
+        const int move =
+            ask(kMoveTitle,
+                QStringLiteral("Import-Datei nach \"%1\" verschieben?").arg(configuration.ImportStoragePath));
+        if (m_closed)
+            return;
+        if (move == QMessageBox::Yes)
+            MoveToArchive();
+    }
+    if (!m_closed)
+        ShowReport();
 }
 
 void TfrmImport::MoveToArchive() {
     core::TConfiguration configuration;
     configuration.Load();
-    const QString storage = configuration.ImportStoragePath;
+    const ArchiveMoveResult moved = exchange::MoveToArchive(m_importFile, configuration.ImportStoragePath);
     const auto failed = [](const QString& because) {
         message(kMoveTitle,
                 QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad ist fehlgeschlagen,\n") +
                     because,
                 MessageIcon::Warning);
     };
-    if (storage.isEmpty() || !QFileInfo(storage).isDir()) {
+    switch (moved.Result) {
+    case ArchiveMove::Moved:
+        message(kMoveTitle,
+                QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad war erfolgreich."),
+                MessageIcon::Information);
+        break;
+    case ArchiveMove::NoFolderSet:
+    case ArchiveMove::FolderMissing:
         message(kMoveTitle,
                 QStringLiteral("Die Import-Datei kann nicht in die Ablage verschoben werden,\n"
                                "der in den Klarion-Einstellungen definierte Pfad nicht existiert."),
                 MessageIcon::Warning);
-        return;
-    }
-    const QFileInfo source(m_importFile);
-    if (QFileInfo(storage).canonicalFilePath() == source.canonicalPath()) {
+        break;
+    case ArchiveMove::SameFolder:
         failed(QStringLiteral("da sich der Ablagepfad nicht vom Quellpfad unterscheidet."));
-        return;
-    }
-    const QString target = QDir(storage).filePath(source.fileName());
-    if (!core::CopyFileKeepDate(source.absoluteFilePath(), target)) {
+        break;
+    case ArchiveMove::CopyFailed:
         failed(QStringLiteral("da die Datei nicht in den Ablagepfad kopiert werden konnte."));
-        return;
+        break;
+    case ArchiveMove::SourceKept:
+        failed(QStringLiteral("da die Import-Datei nicht aus dem Quellpfad gelöscht werden konnte.\n"
+                              "Sie liegt nun auch als \"%1\" in der Ablage.")
+                   .arg(QDir::toNativeSeparators(moved.Target)));
+        break;
     }
-    if (!QFile::remove(source.absoluteFilePath())) {
-        failed(QStringLiteral("da die Import-Datei nicht aus dem Quellpfad gelöscht werden konnte."));
-        return;
-    }
-    message(kMoveTitle,
-            QStringLiteral("Die Verschiebung der Import-Datei in den Ablagepfad war erfolgreich."),
-            MessageIcon::Information);
 }
 
 void TfrmImport::ShowReport() {
-    QFile log(ImportFolder() + QStringLiteral("/log.txt"));
+    QFile log(m_pipeline->WorkFolder() + QStringLiteral("/log.txt"));
     if (!log.open(QIODevice::ReadOnly))
         return;
     QStringList lines = text::decode(text::Charset::Win1252, log.readAll()).split(QStringLiteral("\r\n"));
     std::vector<ImportReportRow> rows;
     try {
-        rows = ReadImportReportRows(lines, m_kept);
+        rows = ReadImportReportRows(lines, m_pipeline->KeptRecords());
     } catch (const std::invalid_argument&) {
         return;
     }
@@ -673,8 +670,7 @@ void TfrmImport::ShowReport() {
 // ---- Pause, resume, cancel, close --------------------------------------------------
 
 bool TfrmImport::WorkerRunning() const {
-    const auto running = [](thread::Worker& worker) { return worker.isStarted() && !worker.isFinished(); };
-    return (Splitter && running(Splitter->Thread())) || (Builder && running(Builder->Thread()));
+    return m_pipeline->Running();
 }
 
 void TfrmImport::agbSuspendClick() {
@@ -683,10 +679,7 @@ void TfrmImport::agbSuspendClick() {
 }
 
 void TfrmImport::agbResumeClick() {
-    if (m_infoState == 1 && Splitter)
-        Splitter->Thread().resume();
-    else if (m_infoState == 5 && Builder)
-        Builder->Thread().resume();
+    m_pipeline->Resume();
     m_paused = false;
     SetInfo(kInfoResume);
 }
@@ -694,23 +687,17 @@ void TfrmImport::agbResumeClick() {
 void TfrmImport::CancelThread() {
     if (!m_paused)
         return;
+    const bool building = m_infoState == 5;
     SetInfo(9);
-    stopWorkers();
+    // A held builder ends and its end handler asks about the records done so far.
+    if (building) {
+        m_pipeline->Cancel();
+        m_paused = false;
+        return;
+    }
+    m_pipeline->Stop();
     m_paused = false;
     SetInfo(0);
-}
-
-void TfrmImport::stopWorkers() {
-    if (Splitter && Splitter->Thread().isStarted() && !Splitter->Thread().isFinished()) {
-        Splitter->Cancel();
-        Splitter->Thread().cancel();
-        Splitter->Thread().wait();
-    }
-    if (Builder && Builder->Thread().isStarted() && !Builder->Thread().isFinished()) {
-        // The end handler asks about the records executed so far.
-        Builder->Cancel();
-        Builder->Thread().wait();
-    }
 }
 
 void TfrmImport::agbSchliessenClick() {

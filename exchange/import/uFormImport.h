@@ -10,6 +10,7 @@
 
 #include "exchange/import/uImportSet.h"
 #include "exchange/transfer/uDatabase.h"
+#include "store/ImportStore.h"
 
 #include <QDialog>
 
@@ -33,9 +34,7 @@ class TReports;
 
 namespace k4::exchange {
 
-class TImport;
-class TImportSAX;
-class TImportSet_Klarion4;
+class ImportPipeline;
 
 class TfrmImport : public QDialog {
 public:
@@ -43,10 +42,13 @@ public:
     ~TfrmImport() override;                    // FormDestroy
 
     // 0 when the lock row is set (lock) or cleared; -1 when another main
-    // program is connected (or the connections cannot be counted).
+    // program is connected (or the connections cannot be counted), or when
+    // the lock could not be cleared, also not on a fresh connection (the user
+    // is told).
     int LockDB(bool lock);
     void AnalyseAndSplit(const QString& file);
-    void Validate();
+    // False when the window was closed meanwhile.
+    bool Validate();
     void BuildSQL();
     void FixDB();
     void CancelThread();
@@ -62,13 +64,17 @@ public:
     void agbDruckenClick();
 
     int InfoState() const { return m_infoState; }
-    int FoundCount() const { return m_foundCount; }
-    int ImportableCount() const { return m_importableCount; }
-    int ImportedCount() const { return m_importedCount; }
-    int RefusedCount() const { return m_refusedCount; }
-    int DiscardedCount() const { return m_discardedCount; }
+    int FoundCount() const;
+    int ImportableCount() const;
+    int ImportedCount() const;
+    int RefusedCount() const;
+    int DiscardedCount() const;
     // A worker (splitter or builder) is at work or held.
     bool WorkerRunning() const;
+    // The import behind the window.
+    ImportPipeline& Pipeline() { return *m_pipeline; }
+    // The lock row's holder as this window set it.
+    const store::ImportLockHolder& LockHolder() const { return m_holder; }
 
     // Shows the prepared import report; the report's preview unless replaced.
     std::function<void(core::TReports&)> ReportViewer;
@@ -90,8 +96,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Every way of closing ends here: the workers end first, then the position
-    // is stored and the main window told.
+    // Every way of closing ends here (the close button, Escape, the title bar,
+    // the program's end): the workers end, an import not yet kept is rolled
+    // back, the lock row is cleared, the position stored and the main window
+    // told. While validation runs the window closes after the record in hand;
+    // while an end-of-import question is open the import is rolled back and the
+    // window goes without waiting for the answer.
     void done(int result) override;
 
 private:
@@ -100,42 +110,41 @@ private:
     void FormatInfo(int kind, const QColor& textColour);
     void tmrIconTimer();
 
-    void OnSetFound();
+    void OnSetFound(int row);
+    void OnRecordChanged(int row);
     void OnImportThreadTerminateSAX();
-    void OnImportRecordDone();
     void OnImportThreadTerminateSQL();
-    void ExecSQL(int index, unsigned char outcome);
     void Rollback(int index);
     void KeepChanges();
     void MoveToArchive();
+    int ask(const QString& title, const QString& text);
+    // After the import's connection was attached again the lock names the new attachment.
+    void renewLock();
+    // Ends the import for good: workers, transaction, lock. Runs once.
+    void endImport();
+    // Shows the problem of a file that was not read whole, or says nothing.
+    QString fileProblems() const;
 
-    void addRow(const TImportSetRecord& record);
-    void setStatus(int row, const QString& status);
-    QString status(int row) const;
+    void showRow(int row);
     void setProgress(int position);
     void setProgressMaximum(int maximum);
     void updateCounter();
-    // Ends a worker that runs or is held and waits for its end handler.
-    void stopWorkers();
 
     core::TfrmMain& m_main;
     TDatabase ImportDatabase;
-    std::vector<TImportSetRecord> FoundRecords;
-    std::set<int> m_kept; // records whose statements ran, until a rollback
-    std::vector<std::unique_ptr<TImportSet_Klarion4>> m_roots;
-    std::unique_ptr<TImportSAX> Splitter;
-    std::unique_ptr<TImport> Builder;
+    std::unique_ptr<ImportPipeline> m_pipeline;
+    store::ImportLockHolder m_holder;
+    quint64 m_lockedOn = 0; // the attachment (by number) the holder names
     QString m_importFile;
-    int m_foundCount = 0;
-    int m_importableCount = 0;
-    int m_importedCount = 0;
-    int m_refusedCount = 0;
-    int m_discardedCount = 0;
     bool m_paused = false;
     int m_infoState = 0;
     bool m_lockSet = false;
     bool m_shown = false;
     bool m_closed = false;
+    bool m_ended = false;
+    bool m_validating = false; // validation runs on this thread
+    bool m_closeAsked = false; // closing was asked for while validation ran
+    int m_questionsOpen = 0;   // end-of-import questions open
 };
 
 } // namespace k4::exchange

@@ -2,6 +2,7 @@
 
 #include "exchange/import/uImportTools.h"
 #include "exchange/transfer/uDatabase.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
 #include "platform/db/Query.h"
 #include "platform/thread/Worker.h"
@@ -30,6 +31,8 @@ QString endMarker(unsigned char outcome) {
         return QStringLiteral("[MARKER][END][OK]:");
     case ImportOutcomeRefused:
         return QStringLiteral("[MARKER][END][FAIL][PRECHECK]:");
+    case ImportOutcomeFailed:
+        return QStringLiteral("[MARKER][END][FAIL][VALUE]:");
     default:
         return QStringLiteral("[MARKER][END][FAIL][READ]:");
     }
@@ -40,9 +43,8 @@ QString endMarker(unsigned char outcome) {
 // rewritten for every record, so it is not forced to the disk each time.
 void replaceFile(const QString& path, const QByteArray& bytes) {
     const QString beside = path + QStringLiteral(".part");
-    QFile file(beside);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                         file.write(bytes) == bytes.size() && file.flush();
+    QFile file;
+    const bool written = OpenNewWorkFile(file, beside) && file.write(bytes) == bytes.size() && file.flush();
     file.close();
     std::error_code error;
     if (written)
@@ -128,7 +130,20 @@ void TImport::Execute(thread::Worker& worker) {
             MemoryLines statementLines;
             MemoryLines logLines;
             WriteWorkLine(logLines, QStringView(QStringLiteral("[MARKER][BGN]:") + index));
-            Outcome = ProcessRecord(worker, statementLines, logLines);
+            FailureReason.clear();
+            try {
+                Outcome = ProcessRecord(worker, statementLines, logLines);
+            } catch (const RecordValueError& error) {
+                Outcome = ImportOutcomeFailed;
+                FailureReason = error.reason();
+            } catch (const db::DbError& error) {
+                if (error.isConnectionLost())
+                    throw;
+                db::logDbError(error);
+                Outcome = ImportOutcomeFailed;
+                FailureReason = QStringLiteral("Die Datenbank konnte einen Wert des Datensatzes nicht prüfen "
+                                               "(zum Beispiel eine Zahl außerhalb ihres Bereichs).");
+            }
             if (Outcome != ImportOutcomeComplete)
                 m_statements.clear();
 
@@ -188,19 +203,23 @@ ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, uns
     const QString savepoint = QStringLiteral("sp_") + QString::number(recordIndex);
     transaction.savepoint(savepoint);
     bool failed = false;
-    for (const ImportStatement& statement : statements) {
-        if (db::traceOn())
-            qCDebug(db::lcDatabase).noquote() << statement.Sql << statement.Values;
-        db::Params params;
-        for (const QString& value : statement.Values)
-            params.add(value);
-        try {
+    try {
+        for (const ImportStatement& statement : statements) {
+            if (db::traceOn())
+                qCDebug(db::lcDatabase).noquote() << statement.Sql << statement.Values;
+            db::Params params;
+            for (const QString& value : statement.Values)
+                params.add(value);
             database.Prepared(statement.Sql).run(params);
-        } catch (const db::DbError& error) {
-            db::logDbError(error);
-            failed = true;
-            break;
         }
+    } catch (const db::DbError& error) {
+        db::logDbError(error);
+        if (error.isConnectionLost())
+            throw;
+        failed = true;
+    } catch (...) {
+        transaction.rollbackToSavepoint(savepoint);
+        throw;
     }
     if (failed)
         transaction.rollbackToSavepoint(savepoint);

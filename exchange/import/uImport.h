@@ -22,6 +22,8 @@ enum TImportOutcome : unsigned char {
     ImportOutcomeComplete = 0, // its statements are complete
     ImportOutcomeRefused = 2,  // a pre-check refused it; it has no statements
     ImportOutcomeUnread = 3,   // its split file could not be read; it has no statements
+    ImportOutcomeFailed = 4,   // a value the database must not get, or a check the database
+                               // could not run; it has no statements (FailureReason says why)
 };
 
 // The statement builder: a worker thread that turns every accepted record of
@@ -40,11 +42,14 @@ enum TImportOutcome : unsigned char {
 // Both are written beside and then replace the older file, so neither is ever
 // left half-written. Marker lines: "[MARKER][BGN]:" i, then "[MARKER][END][OK]:"
 // i, "[MARKER][END][FAIL][PRECHECK]:" i (refused) or "[MARKER][END][FAIL][READ]:"
-// i (split file unreadable), i counting every found record from 0.
+// i (split file unreadable) or "[MARKER][END][FAIL][VALUE]:" i (a value refused,
+// or a check the database could not run), i counting every found record from 0.
 //
-// A database error of a pre-check or a key lookup, or a work file that cannot
-// be written, ends the builder (onError of Thread()): the record in hand is
-// not handed over and log.txt keeps the records handed over before it.
+// A value the database must not get (RecordValueError) or a database error of
+// a pre-check or a key lookup fails the record alone: it is handed over with
+// ImportOutcomeFailed and the builder goes on. A lost connection or a work file
+// that cannot be written ends the builder (onError of Thread()): the record in
+// hand is not handed over and log.txt keeps the records handed over before it.
 class TImport {
 public:
     TImport();
@@ -84,6 +89,7 @@ public:
     // Valid inside the callbacks.
     int CurrentRecordIndex = -1;
     unsigned char Outcome = ImportOutcomeComplete;
+    QString FailureReason; // ImportOutcomeFailed: why, in German
 
 private:
     void Execute(k4::thread::Worker& worker);

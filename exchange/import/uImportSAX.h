@@ -15,6 +15,13 @@ class Worker;
 
 namespace k4::exchange {
 
+// How a split ended.
+struct SplitOutcome {
+    enum class End { Completed, Damaged, Cancelled };
+    End end = End::Completed;
+    QString reason; // Damaged: what is wrong with the list, in German
+};
+
 // A record kind the splitter writes into files of their own.
 struct TSAXSupportedTypesRecord {
     QString ElementName;       // root element of the record, e.g. TransferSatz_Wartung
@@ -37,9 +44,12 @@ struct TSAXSupportedTypesRecord {
 // A list that is missing or not well-formed, or that holds a namespace
 // declaration, a processing instruction, a DOCTYPE or an entity reference, ends
 // the split with the records reported so far; a record it was writing is
-// removed again. Cancel() takes effect at the next start tag. A split file
-// that cannot be written ends the split with a WorkFileError (onError of the
-// worker).
+// removed again, and Outcome() says why in German. A record with an element
+// text longer than MaxElementText is reported not accepted, with its reason,
+// and leaves no file; the split goes on after it. Cancel() takes effect at the
+// next start tag. A split file that cannot be written ends the split with a
+// WorkFileError (onError of the worker). Split files are created new, never
+// through a symbolic link.
 class TImportSAX {
 public:
     TImportSAX();
@@ -59,9 +69,16 @@ public:
     // holds the splitter right after it.
     void Start();
     k4::thread::Worker& Thread() { return *m_worker; }
+    // After the end: whether the whole list was read.
+    SplitOutcome Outcome() const;
 
     QString ListFile;
     QString SplitFolder;
+    // Runs on the worker before the list is read (the unpacking of the archive
+    // that holds it); what it throws ends the split through onError.
+    std::function<void()> BeforeSplit;
+    // Bytes of one element's text (UTF-8) a record may hold.
+    qsizetype MaxElementText = 8 * 1024 * 1024;
 
 private:
     class Handler;
@@ -71,6 +88,7 @@ private:
     std::function<void()> m_foundCallback;
     mutable std::mutex m_recordMutex;
     TImportSetRecord m_currentRecord;
+    SplitOutcome m_outcome;
     std::unique_ptr<k4::thread::Worker> m_worker;
 };
 

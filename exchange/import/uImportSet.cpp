@@ -132,6 +132,23 @@ TImportSet& TImportSet::AddChild(const QString& elementName) {
     return *Children.back();
 }
 
+void TImportSet::AddDateElement(const QString& childElement) {
+    DateElements << childElement;
+}
+
+void TImportSet::AddOccurrenceCheck(OccurrenceCheck check) {
+    OccurrenceChecks.push_back(std::move(check));
+}
+
+QString TImportSet::ChildText(const xml::XPathDocument& document, const QString& path,
+                              const QString& child) const {
+    QString text = ElementText(document, path + QLatin1Char('/') + child);
+    if (!text.isEmpty() && DateElements.contains(child) && !IsCalendarDate(text))
+        throw RecordValueError(QStringLiteral("Das Element \"%1\" enthält kein gültiges Datum (\"%2\").")
+                                   .arg(child, text.left(40)));
+    return text;
+}
+
 int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
                            const QString& parentPath) {
     const QString path = parentPath + QLatin1Char('/') + ElementName;
@@ -142,6 +159,8 @@ int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml:
         const QString occurrence = path + QLatin1Char('[') + QString::number(k) + QLatin1Char(']');
         if (RunPreChecks(database, output.LogFile, document) == 2)
             return 2;
+        for (const OccurrenceCheck& check : OccurrenceChecks)
+            check(document, occurrence);
         if (KeyLookup.Active)
             RunKeyLookup(database, document);
         if (SubKey.Active) {
@@ -267,7 +286,7 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
             break;
         }
         case '?': {
-            const QString text = ElementText(document, path + QLatin1Char('/') + source.mid(1));
+            const QString text = ChildText(document, path, source.mid(1));
             if (text.isEmpty())
                 continue;
             AddValue(column, literal(EscapeSql(text)), {{}, text});
@@ -280,7 +299,7 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
             m_bound.resize(static_cast<std::size_t>(StatementValues.size()));
             continue;
         default: {
-            const QString text = ElementText(document, path + QLatin1Char('/') + source);
+            const QString text = ChildText(document, path, source);
             AddValue(column, literal(EscapeSql(text)), {{}, text});
         }
         }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,7 @@ struct TImportSetRecord {
     bool Accepted = false;
     bool MustValidate = false;
     QString SplitFile; // empty when the record's name is not supported
+    QString Reason;    // why a supported record is not accepted beyond its version, in German
 };
 
 // A check that runs before an occurrence's statements: it counts the rows of
@@ -116,13 +118,20 @@ public:
     void SetUpdateColumns(const QString& table, const QString& columns);
     // Appends a child node and returns it.
     TImportSet& AddChild(const QString& elementName);
+    // A child element that holds a date: a value that is no calendar date
+    // (dd.mm.yyyy) refuses the record (RecordValueError).
+    void AddDateElement(const QString& childElement);
+    // A check of every occurrence, before its statements are built; it refuses
+    // the record by throwing RecordValueError.
+    using OccurrenceCheck = std::function<void(const k4::xml::XPathDocument&, const QString& occurrencePath)>;
+    void AddOccurrenceCheck(OccurrenceCheck check);
 
     // Walks every occurrence of ElementName below parentPath: checks, key
     // lookup, one statement per target table, notes into output.LogFile, the
     // children, the post statements. 0 when an occurrence was processed, 1 when
     // the element does not occur, 2 when a refusing check matched (nothing of
-    // that occurrence is written). Database errors and work-file errors are
-    // thrown.
+    // that occurrence is written). Database errors, work-file errors and
+    // values the database must not get (RecordValueError) are thrown.
     //
     // Each statement goes to output.Statements with its values as parameters,
     // and as a trace line to output.SqlFile with its values as escaped
@@ -146,6 +155,8 @@ public:
     QStringList StatementValues;
     TStringBuilder StatementText{4096};
     std::vector<std::unique_ptr<TImportSet>> Children;
+    QStringList DateElements;
+    std::vector<OccurrenceCheck> OccurrenceChecks;
 
 private:
     // A value of the statement being built: an SQL fragment of the mapping,
@@ -160,6 +171,9 @@ private:
     void RunKeyLookup(TDatabase& database, const k4::xml::XPathDocument& document);
     void CollectValues(std::size_t table, ImportOutput& output, const k4::xml::XPathDocument& document,
                        const QString& path);
+    // The child element's text, refused when it must be a date and is none.
+    QString ChildText(const k4::xml::XPathDocument& document, const QString& path,
+                      const QString& child) const;
     void AddValue(const QString& column, const QString& traced, Bound bound);
     void WriteStatement(const QString& table, ImportOutput& output);
     void WriteLine(QIODevice& file, const QString& text);

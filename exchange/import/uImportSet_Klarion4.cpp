@@ -1,6 +1,8 @@
 #include "uImportSet_Klarion4.h"
 
+#include "exchange/import/uImportTools.h"
 #include "exchange/transfer/TransferRecords.h"
+#include "platform/xml/XPathDocument.h"
 
 #include <QStringList>
 
@@ -103,6 +105,34 @@ QString removalRequest() {
         .arg(perCompartment(QStringLiteral("\"Kammer%1\""), QStringLiteral(",")),
              perCompartment(compartment, QStringLiteral(",")),
              perCompartment(compartment, QStringLiteral("+")));
+}
+
+// A removal request in a quarter names a quarter 1 to 4 of a plausible year:
+// anything else would build a due date no reader understands.
+void checkRemovalTerm(const xml::XPathDocument& document, const QString& occurrence) {
+    const auto text = [&](const char* element) {
+        return ElementText(document, occurrence + QLatin1Char('/') + QLatin1String(element)).trimmed();
+    };
+    if (text("FaekalSchlAbfErf_Termin") != QLatin1String("1") ||
+        text("FaekalSchlAbfErf_sofort") == QLatin1String("1"))
+        return;
+    const struct {
+        const char* element;
+        int lowest;
+        int highest;
+    } bounds[] = {{"FaekalSchlAbfErf_TermQuartal", 1, 4}, {"FaekalSchlAbfErf_TermJahr", 1990, 2100}};
+    for (const auto& bound : bounds) {
+        bool number = false;
+        const QString value = text(bound.element);
+        const int n = value.toInt(&number);
+        if (!number || n < bound.lowest || n > bound.highest)
+            throw RecordValueError(
+                QStringLiteral("Das Element \"%1\" muss eine Zahl von %2 bis %3 sein (\"%4\").")
+                    .arg(QLatin1String(bound.element))
+                    .arg(bound.lowest)
+                    .arg(bound.highest)
+                    .arg(value.left(20)));
+    }
 }
 
 // The position of a chamber operator among the operator rows of the maintenance.
@@ -219,7 +249,11 @@ private:
             node.AddLogValue(QString::fromLatin1(logged));
         for (const Column& column : rule.leading)
             addColumn(node, column);
+        if (group.Name == QLatin1String("Wartung_Vorklaerung"))
+            node.AddOccurrenceCheck(checkRemovalTerm);
         for (const TransferElement* element : group.elements(TransferVersion::V406)) {
+            if (element->Form == TransferValueForm::Date)
+                node.AddDateElement(element->Name);
             const auto change =
                 std::find_if(rule.changes.begin(), rule.changes.end(), [&](const ElementChange& c) {
                     return element->Name == QLatin1String(c.element);

@@ -5,8 +5,16 @@
 #include "platform/xml/SchemaValidator.h"
 #include "platform/xml/XPathDocument.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace k4::exchange {
 
@@ -136,9 +144,32 @@ std::optional<TIDHelperField> IdHelperFieldOf(QStringView column) {
     return std::nullopt;
 }
 
+RecordValueError::RecordValueError(const QString& reason)
+    : std::runtime_error(reason.toStdString()) {
+}
+
+QString RecordValueError::reason() const {
+    return QString::fromStdString(what());
+}
+
+QString ElementNameOf(const QString& expression) {
+    QString name = expression.section(QLatin1Char('/'), -1);
+    const qsizetype position = name.indexOf(QLatin1Char('['));
+    return position < 0 ? name : name.left(position);
+}
+
 QString ElementText(const xml::XPathDocument& document, const QString& expression) {
     const QString text = document.stringValue(expression);
-    return text::decode(text::Charset::Win1252, text::encode(text::Charset::Win1252, text));
+    if (const auto found = text::firstUnrepresentable(text, text::Charset::Win1252))
+        throw RecordValueError(text::unstorableCharacterMessage(ElementNameOf(expression), *found));
+    return text;
+}
+
+bool IsCalendarDate(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() &&
+           QDate::isValid(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
 }
 
 QString UnescapeSql(QStringView line) {
@@ -177,19 +208,55 @@ void WriteWorkLine(QIODevice& file, QStringView line) {
     WriteWorkLine(file, QByteArrayView(text::encode(text::Charset::Win1252, line)));
 }
 
-QString ImportFolder() {
-    return sys::programPath(QStringLiteral("import"));
+namespace {
+
+// The parent of every import's work folder: the user's cache folder.
+QString workFolderParent() {
+    QString parent = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (parent.isEmpty())
+        parent = QDir::tempPath();
+    parent += QStringLiteral("/klarion4");
+    if (!QDir().mkpath(parent))
+        return QDir::tempPath();
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return parent;
 }
 
-QString SplitFolder() {
-    return sys::programPath(QStringLiteral("import/split"));
+} // namespace
+
+ImportWorkFolder::ImportWorkFolder() {
+    // mkdtemp makes a new folder that only its owner may enter.
+    QByteArray pattern = QFile::encodeName(workFolderParent() + QStringLiteral("/import-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return;
+    const QString path = QFile::decodeName(pattern);
+    if (!QDir(path).mkdir(QStringLiteral("split"))) {
+        QDir(path).removeRecursively();
+        return;
+    }
+    QFile::setPermissions(path + QStringLiteral("/split"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_path = path;
 }
 
-bool CreateImportFolders() {
-    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    for (const QString& folder : {ImportFolder(), SplitFolder()}) {
-        if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, kOwnerOnly))
-            return false;
+ImportWorkFolder::~ImportWorkFolder() {
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
+
+bool OpenNewWorkFile(QFile& file, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // A file or link of that name goes first; the new file is created exclusively.
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return false;
+    const int descriptor =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    file.setFileName(path);
+    if (!file.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
     }
     return true;
 }

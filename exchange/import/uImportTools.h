@@ -13,6 +13,7 @@
 #include <QStringView>
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QIODevice>
 
 #include <array>
@@ -85,9 +86,24 @@ bool ValidateXmlFile(const QString& xmlFile, const QString& schemaFile);
 // The entry of an id column ("AnlID" -> inAnlID); none for other columns.
 std::optional<TIDHelperField> IdHelperFieldOf(QStringView column);
 
-// The element's text as the statements carry it, unescaped: Windows-1252
-// characters only, every other one replaced by "?".
+// A record whose values the database must not get: the record is refused
+// alone, with a German reason that names the element (what() is that reason).
+class RecordValueError : public std::runtime_error {
+public:
+    explicit RecordValueError(const QString& reason);
+    QString reason() const;
+};
+
+// The element's text as the statements carry it, unescaped. A character that
+// Windows-1252 cannot hold refuses the record (RecordValueError), as the
+// windows refuse such text: nothing is stored in place of it.
 QString ElementText(const xml::XPathDocument& document, const QString& expression);
+
+// The element's name in an XPath expression: its last step without position.
+QString ElementNameOf(const QString& expression);
+
+// True for a calendar date written dd.mm.yyyy (years 1 to 9999).
+bool IsCalendarDate(const QString& text);
 
 // Turns the backslash escapes of EscapeSql back (doubled backslash, backslash-n,
 // backslash-r); the doubled apostrophes stay, the statement needs them.
@@ -104,12 +120,28 @@ public:
 void WriteWorkLine(QIODevice& file, QByteArrayView line);
 void WriteWorkLine(QIODevice& file, QStringView line);
 
-// The work folders below the program folder: "import" (the unpacked list, the
-// statement and log files) and "import/split" (one file per record).
-QString ImportFolder();
-QString SplitFolder();
-// Creates both folders where missing and leaves them to their owner alone
-// (owner-only access). False when a folder cannot be created or restricted.
-bool CreateImportFolders();
+// The work folder of one import: a new folder of the session's user, below the
+// user's cache folder, that only its owner can enter, with "split" inside it;
+// removed again with everything in it when the object goes. Nothing of it lies
+// below the program folder, and no two imports share it.
+class ImportWorkFolder {
+public:
+    ImportWorkFolder();
+    ~ImportWorkFolder();
+    ImportWorkFolder(const ImportWorkFolder&) = delete;
+    ImportWorkFolder& operator=(const ImportWorkFolder&) = delete;
+
+    // False when the folder could not be created.
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString splitPath() const { return m_path + QStringLiteral("/split"); }
+
+private:
+    QString m_path;
+};
+
+// Opens a new file for writing, replacing what the name held before, without
+// following a symbolic link: a link in its place is removed, not written through.
+bool OpenNewWorkFile(QFile& file, const QString& path);
 
 } // namespace k4::exchange

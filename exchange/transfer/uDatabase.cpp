@@ -98,6 +98,11 @@ void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
 
 db::Query& TDatabase::Prepared(const QString& sql) {
     constexpr std::size_t kKept = 256;
+    // After a reconnect the statements of the lost attachment are of no use.
+    if (m_preparedOn != Database.attachmentNumber()) {
+        m_prepared.clear();
+        m_preparedOn = Database.attachmentNumber();
+    }
     auto found = m_prepared.find(sql);
     if (found != m_prepared.end())
         return *found->second;

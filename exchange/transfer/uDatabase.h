@@ -61,6 +61,7 @@ private:
     k4::db::ConnectParams m_params;
     // Declared after the connection: freed before it.
     std::unordered_map<QString, std::unique_ptr<k4::db::Query>> m_prepared;
+    quint64 m_preparedOn = 0; // the attachment the statements were prepared on
 };
 
 } // namespace k4::exchange

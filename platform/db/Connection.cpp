@@ -111,6 +111,7 @@ void Connection::connect(const ConnectParams& params) {
     m_dialect = params.dialect;
     m_params = params;
     m_lost = false;
+    ++m_attachmentNumber;
 }
 
 void Connection::disconnect() {

@@ -78,6 +78,9 @@ public:
     QString decode(QByteArrayView bytes) const { return text::decode(m_textCodePage, bytes); }
 
     Firebird::IAttachment* attachment() const;
+    // Counts the attachments made: statements prepared on an earlier one are
+    // of no use on this one.
+    quint64 attachmentNumber() const { return m_attachmentNumber; }
 
 private:
     void releaseAttachment() noexcept;
@@ -89,6 +92,7 @@ private:
     text::Charset m_charset = text::Charset::Win1252;
     text::Charset m_textCodePage = text::Charset::Win1252;
     int m_dialect = 3;
+    quint64 m_attachmentNumber = 0;
 };
 
 // Disconnects every connection of the process that is still connected; a

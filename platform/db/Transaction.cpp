@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "Connection.h"
+#include "DbError.h"
 #include "DbLog.h"
 #include "FbApi.h"
 
@@ -68,7 +69,13 @@ void Transaction::begin() {
 
 void Transaction::commit() {
     fb::Status status;
-    fb::call({}, [&] { handle()->commit(&status); });
+    ITransaction* transaction = handle();
+    try {
+        fb::call({}, [&] { transaction->commit(&status); });
+    } catch (const DbError& error) {
+        forgetLost(error);
+        throw;
+    }
     m_handle = nullptr;
 }
 
@@ -76,8 +83,24 @@ void Transaction::rollback() {
     if (!m_handle)
         return;
     fb::Status status;
-    fb::call({}, [&] { m_handle->rollback(&status); });
+    try {
+        fb::call({}, [&] { m_handle->rollback(&status); });
+    } catch (const DbError& error) {
+        forgetLost(error);
+        throw;
+    }
     m_handle = nullptr;
+}
+
+// A transaction of a lost attachment is gone on the server: it is let go, so
+// that the next start begins a new one (on a new attachment, when the
+// connection reconnects).
+void Transaction::forgetLost(const DbError& error) {
+    if (!error.isConnectionLost() || !m_handle)
+        return;
+    m_handle->release();
+    m_handle = nullptr;
+    m_connection.dropLostAttachment(error);
 }
 
 ITransaction* Transaction::handle() {

@@ -9,6 +9,7 @@ class ITransaction;
 namespace k4::db {
 
 class Connection;
+class DbError;
 
 struct TransactionOptions {
     enum class Isolation { ReadCommitted, Snapshot };
@@ -33,6 +34,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void start();
+    // A commit or rollback that fails because the attachment was lost lets the
+    // transaction go (it is gone on the server) before the error is thrown.
     void commit();
     void rollback();
     bool isActive() const { return m_handle != nullptr; }
@@ -47,6 +50,7 @@ public:
 
 private:
     void begin();
+    void forgetLost(const DbError& error);
     void executeControl(const QString& sql);
 
     Connection& m_connection;

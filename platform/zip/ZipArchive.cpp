@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -168,16 +169,36 @@ bool ZipReader::sameContent(const QString& entryName, const QString& file, QStri
     return true;
 }
 
-bool ZipReader::extract(const QString& entryName, const QString& targetFile) {
+bool ZipReader::extract(const QString& entryName, const QString& targetFile, const ExtractLimits& limits) {
+    m_limitExceeded = false;
     const zip_int64_t index = locate(entryName, m_error);
     if (index < 0)
         return false;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat);
+    const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? static_cast<qint64>(stat.comp_size) : 0;
+    const auto beyond = [&](qint64 bytes) {
+        return (limits.maxBytes > 0 && bytes > limits.maxBytes) ||
+               (limits.maxRatio > 0 && bytes > limits.maxRatio * std::max<qint64>(packed, 1));
+    };
+    const auto refuse = [&] {
+        m_limitExceeded = true;
+        m_error = QStringLiteral("Der Eintrag %1 ist größer als erlaubt.").arg(entryName);
+        return false;
+    };
+    if ((stat.valid & ZIP_STAT_SIZE) && beyond(static_cast<qint64>(stat.size)))
+        return refuse();
     QSaveFile target(targetFile);
     if (!target.open(QIODevice::WriteOnly)) {
         m_error = target.errorString();
         return false;
     }
+    qint64 unpacked = 0;
     const bool read = readEntry(m_archive, index, m_error, [&](const char* data, zip_int64_t size) {
+        unpacked += size;
+        if (beyond(unpacked))
+            return refuse();
         if (target.write(data, size) == size)
             return true;
         m_error = target.errorString();

@@ -21,6 +21,13 @@ struct ZipEntryInfo {
     bool deflated = false;     // compressed with deflate (otherwise stored or another method)
 };
 
+// Bounds of an entry that is unpacked: its bytes, and its bytes per byte in
+// the archive (deflate packs plain text about ten to one). Zero: no bound.
+struct ExtractLimits {
+    qint64 maxBytes = 0;
+    qint64 maxRatio = 0;
+};
+
 // An archive opened for reading. Every failure is reported by result; the
 // reason, in the library's words, is in errorText().
 class ZipReader {
@@ -42,8 +49,12 @@ public:
     // by chunk, so neither is held in memory whole; false says why in difference.
     bool sameContent(const QString& entryName, const QString& file, QString& difference);
     // Writes the named entry into targetFile, replacing it; a half-written
-    // target never remains (it is written beside and renamed).
-    bool extract(const QString& entryName, const QString& targetFile);
+    // target never remains (it is written beside and renamed). An entry
+    // beyond the limits, by the size the archive declares or by the bytes
+    // actually unpacked, is refused (limitExceeded()) before the limit is
+    // passed on the disk.
+    bool extract(const QString& entryName, const QString& targetFile, const ExtractLimits& limits = {});
+    bool limitExceeded() const { return m_limitExceeded; }
 
 private:
     // The entry's index, or -1 with the reason in error (an archive that is not
@@ -52,6 +63,7 @@ private:
 
     struct ::zip* m_archive = nullptr;
     QString m_error;
+    bool m_limitExceeded = false;
 };
 
 // Writes a new archive at archivePath with one entry, entryName (no folder

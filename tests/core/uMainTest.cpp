@@ -121,17 +121,51 @@ TEST_F(MainWindowStart, AnOutdatedDatabaseOffersTheUpdateToolAndEndsWhateverTheA
     EXPECT_FALSE(request.buttons[2].visible);
 }
 
-TEST_F(MainWindowStart, TheImportLockEndsTheProgramHoweverTheMessageCloses) {
-    ASSERT_TRUE(admin->execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 1 WHERE \"Beschreibung\" = ?",
-                               {"SynBlocking"}));
-    services->dialogAnswers = {2};
-    TfrmMain window;
-    EXPECT_FALSE(window.FormShow());
-    EXPECT_EQ(dialogCaptions(), QStringList{"Klarion 4.0  |  Datenbank blockiert"});
-    EXPECT_EQ(services->dialogs[0].text,
-              QString::fromUtf8("Es findet gerade ein Import- oder Exportvorgang statt. Daher ist aus "
-                                "Sicherheitsgründen derzeit kein Login über Klarion 4.0 möglich."));
-    EXPECT_EQ(services->dialogs[0].buttons[0].hint, "Klarion 4.0 beenden");
+TEST_F(MainWindowStart, TheImportLockEndsTheProgramHoweverTheMessageClosesUnlessItsHolderIsGone) {
+    // A connection that stays while the test runs: its attachment holds the lock.
+    k4::db::Connection holderConnection;
+    holderConnection.connect(database.adminParams());
+    QString live;
+    {
+        k4::db::Transaction transaction(holderConnection);
+        live =
+            k4::db::select(transaction, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE").field(0, 0).asString();
+    }
+    const QString blocked =
+        QString::fromUtf8("Es findet gerade ein Import- oder Exportvorgang statt%1. Daher ist aus "
+                          "Sicherheitsgründen derzeit kein Login über Klarion 4.0 möglich.");
+    const struct {
+        const char* name;
+        QString holder;
+        bool starts;
+        QString text;
+    } cases[] = {
+        {"holder unknown", "", false, blocked.arg("")},
+        {"holder connected", live + "|arbeitsplatz-2 (192.0.2.20)|meier", false,
+         blocked.arg(" (Arbeitsplatz arbeitsplatz-2 (192.0.2.20), Benutzer meier)")},
+        {"holder gone", "2147483000|arbeitsplatz-3 (192.0.2.30)|", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(admin->execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 1, \"Wert_String\" = ? "
+                                   "WHERE \"Beschreibung\" = ?",
+                                   {c.holder, "SynBlocking"}));
+        services->dialogs.clear();
+        services->dialogAnswers = {2};
+        TfrmMain window;
+        EXPECT_EQ(window.FormShow(), c.starts);
+        if (c.starts) {
+            EXPECT_TRUE(services->dialogs.empty());
+            EXPECT_EQ(k4::test::valueOf(*admin, "SELECT \"Wert_Integer\" FROM \"tblsys_status\" WHERE "
+                                                "\"Beschreibung\" = 'SynBlocking'"),
+                      "0");
+            services->dialogAnswers.clear();
+            continue;
+        }
+        EXPECT_EQ(dialogCaptions(), QStringList{"Klarion 4.0  |  Datenbank blockiert"});
+        EXPECT_EQ(services->dialogs[0].text, c.text);
+        EXPECT_EQ(services->dialogs[0].buttons[0].hint, "Klarion 4.0 beenden");
+    }
 }
 
 TEST_F(MainWindowStart, TheBackupReminderComesAfterMoreThan28DaysAndRenewsTheDate) {

@@ -1,13 +1,9 @@
 #include "ImportRun.h"
 
-#include "exchange/import/uImportSAX.h"
-#include "exchange/import/uImportSet_Klarion4.h"
+#include "exchange/import/ImportPipeline.h"
 #include "exchange/import/uImportTools.h"
 #include "exchange/transfer/uDatabase.h"
 #include "platform/text/Codec.h"
-#include "platform/thread/Worker.h"
-#include "platform/xml/SchemaValidator.h"
-#include "platform/zip/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,26 +22,6 @@ namespace k4::test {
 using namespace k4::exchange;
 
 namespace {
-
-const QString kListEntry = QStringLiteral("Ravek_TransferListe.xml");
-
-// Runs the worker's work until its end handler ran.
-void runToEnd(thread::Worker& worker, const std::function<void()>& start) {
-    QEventLoop loop;
-    bool finished = false;
-    worker.onFinished = [&] {
-        finished = true;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    };
-    start();
-    if (!finished)
-        loop.exec();
-    EXPECT_TRUE(worker.wait(60000));
-}
-
-double elapsedMs(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
 
 QString rootNameOf(const QByteArray& record) {
     const qsizetype end = record.indexOf('>');
@@ -72,6 +48,12 @@ QString transferSchemaFile() {
     return QStringLiteral(K4_PROGRAM_DIR "/import/xsd/Klarion4_TransferListe_V4.06.xsd");
 }
 
+void installTransferSchema(const QString& programFolder) {
+    const QString xsd = QDir(programFolder).filePath(QStringLiteral("import/xsd"));
+    QDir().mkpath(xsd);
+    QFile::copy(transferSchemaFile(), xsd + QStringLiteral("/Klarion4_TransferListe_V4.06.xsd"));
+}
+
 ImportRun::ImportRun(TDatabase& database, const QString& workFolder)
     : m_database(database)
     , m_workFolder(workFolder) {
@@ -93,82 +75,62 @@ ImportRunResult ImportRun::importRecords(const QList<QByteArray>& records, const
         }
         found.push_back(record);
     }
-    return build(std::move(found));
+    ImportPipeline pipeline(m_database);
+    pipeline.SetRecords(std::move(found));
+    return build(pipeline);
 }
 
 ImportRunResult ImportRun::importArchive(const QString& zipFile) {
-    const QString listFile = m_workFolder + QLatin1Char('/') + kListEntry;
-    DeleteFilesByMask(m_workFolder + QLatin1Char('/'), QStringLiteral("*.xml"));
-    EXPECT_TRUE(zip::extractEntry(zipFile, kListEntry, listFile));
-    return importList(listFile);
+    ImportPipeline pipeline(m_database);
+    pipeline.SchemaFile = transferSchemaFile();
+    bool split = false;
+    pipeline.SplitEnded = [&] { split = true; };
+    pipeline.StartSplit(zipFile);
+    while (!split)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(pipeline.FileProblem().isEmpty()) << pipeline.FileProblem().toStdString();
+    EXPECT_TRUE(pipeline.SplitProblem().isEmpty()) << pipeline.SplitProblem().toStdString();
+    pipeline.Validate();
+    for (const ImportPipelineRecord& record : pipeline.Records())
+        EXPECT_NE(record.Status, QStringLiteral("nicht valide!")) << record.Reason.toStdString();
+    return build(pipeline);
 }
 
-ImportRunResult ImportRun::importList(const QString& listFile) {
-    QElapsedTimer timer;
-    timer.start();
-    TImportSet_Klarion4 plants(0);
-    TImportSet_Klarion4 maintenances(1);
-    TImportSAX splitter;
-    for (const TImportSet* root :
-         {static_cast<TImportSet*>(&plants), static_cast<TImportSet*>(&maintenances)})
-        splitter.AddSupportedType({root->ElementName, root->Version, root->MustValidate});
-    splitter.ListFile = listFile;
-    splitter.SplitFolder = m_workFolder + QStringLiteral("/split");
-    std::vector<TImportSetRecord> found;
-    splitter.SetFoundCallback([&] { found.push_back(splitter.CurrentRecord()); });
-    runToEnd(splitter.Thread(), [&] { splitter.Start(); });
-    const double splitMs = elapsedMs(timer);
-
-    const xml::SchemaValidator schema(transferSchemaFile(), text::Charset::Iso8859_15);
-    EXPECT_TRUE(schema.isUsable());
-    for (TImportSetRecord& record : found)
-        if (record.Accepted && record.MustValidate) {
-            const auto result = schema.validateFile(record.SplitFile);
-            EXPECT_TRUE(result.valid) << result.messages.join('\n').toStdString();
-            record.Accepted = result.valid;
-        }
-    const double validateMs = elapsedMs(timer) - splitMs;
-    ImportRunResult result = build(std::move(found));
-    result.SplitMs = splitMs;
-    result.ValidateMs = validateMs;
-    return result;
-}
-
-ImportRunResult ImportRun::build(std::vector<TImportSetRecord> records) {
-    QElapsedTimer timer;
-    timer.start();
+ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     ImportRunResult result;
-    result.Found = records;
-    TImportSet_Klarion4 plants(0);
-    TImportSet_Klarion4 maintenances(1);
-    TImport builder;
-    builder.AddSet(plants);
-    builder.AddSet(maintenances);
-    builder.Database = &m_database;
-    builder.Records = &result.Found;
-    builder.WorkFolder = m_workFolder;
-    const QString sqlFile = m_workFolder + QStringLiteral("/sql.txt");
-    builder.OnImportRecordDone = [&] {
+    bool cancelled = false;
+    const QString sqlFile = pipeline.WorkFolder() + QStringLiteral("/sql.txt");
+    pipeline.AfterRecord = [&](TImport& builder) {
         result.OnOwnerThread = result.OnOwnerThread && QThread::currentThread() == qApp->thread();
         ImportedRecord record;
         record.Index = builder.CurrentRecordIndex;
         record.Outcome = builder.Outcome;
         record.SqlLines = workLines(readFile(sqlFile));
-        QElapsedTimer execution;
-        execution.start();
-        record.Result = ExecuteImportRecord(m_database, builder.CurrentRecordIndex, builder.Outcome,
-                                            builder.RecordStatements());
-        result.ExecuteMs += elapsedMs(execution);
+        const QString status = pipeline.Records().at(static_cast<std::size_t>(record.Index)).Status;
+        record.Result = status == QStringLiteral("importiert.")          ? ImportRecordResult::Imported
+                        : status == QStringLiteral("Import verweigert!") ? ImportRecordResult::Refused
+                                                                         : ImportRecordResult::Discarded;
         result.Records.push_back(record);
         if (AfterRecord)
             AfterRecord(builder);
+        cancelled = cancelled || builder.Cancelled;
     };
-    builder.Thread().onError = [&](std::exception_ptr error) { result.Error = thread::describe(error); };
-    runToEnd(builder.Thread(), [&] { builder.Start(); });
-    if (m_database.Transaction.isActive())
-        m_database.Transaction.commit();
-    result.BuildMs = elapsedMs(timer);
-    result.LogLines = workLines(readFile(m_workFolder + QStringLiteral("/log.txt")));
+    bool built = false;
+    pipeline.BuildEnded = [&] { built = true; };
+    pipeline.StartBuild();
+    while (!built)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!cancelled)
+        result.Error = pipeline.BuildProblem();
+    EXPECT_TRUE(pipeline.Keep());
+    for (const ImportPipelineRecord& record : pipeline.Records())
+        result.Found.push_back(record.Found);
+    const ImportTimings& timings = pipeline.Timings();
+    result.SplitMs = timings.Split;
+    result.ValidateMs = timings.Validate;
+    result.BuildMs = timings.Build;
+    result.ExecuteMs = timings.Execute;
+    result.LogLines = workLines(readFile(pipeline.WorkFolder() + QStringLiteral("/log.txt")));
     result.SqlAfter = workLines(readFile(sqlFile));
     return result;
 }

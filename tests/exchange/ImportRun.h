@@ -12,8 +12,9 @@
 #include <vector>
 
 namespace k4::exchange {
+class ImportPipeline;
 class TDatabase;
-}
+} // namespace k4::exchange
 
 namespace k4::test {
 
@@ -39,10 +40,10 @@ struct ImportRunResult {
     double ExecuteMs = 0; // of BuildMs: the statements run in the hand-overs
 };
 
-// The import engine without its window, on a connected TDatabase: the
-// splitter (for a list), schema validation, the statement builder with both
-// mappings of the system, and the execution of every handed-over record under
-// its savepoint. The import transaction is committed at the end.
+// The import as the window runs it (exchange::ImportPipeline), on a connected
+// TDatabase, with what the tests look at gathered on the way: the records as
+// the builder handed them over and the work files. The import transaction is
+// committed at the end.
 class ImportRun {
 public:
     ImportRun(exchange::TDatabase& database, const QString& workFolder);
@@ -52,13 +53,12 @@ public:
     ImportRunResult importRecords(const QList<QByteArray>& records, const QList<int>& unsupported = {});
     // A zipped transfer file: its list entry is unpacked, split, validated and built.
     ImportRunResult importArchive(const QString& zipFile);
-    ImportRunResult importList(const QString& listFile);
 
     // Called inside each hand-over after the record's statements ran.
     std::function<void(exchange::TImport&)> AfterRecord;
 
 private:
-    ImportRunResult build(std::vector<exchange::TImportSetRecord> records);
+    ImportRunResult build(exchange::ImportPipeline& pipeline);
 
     exchange::TDatabase& m_database;
     QString m_workFolder;
@@ -69,5 +69,7 @@ QStringList workLines(const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // The schema next to the test programs.
 QString transferSchemaFile();
+// Puts the schema where the import reads it, below a program folder.
+void installTransferSchema(const QString& programFolder);
 
 } // namespace k4::test

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,12 +84,27 @@ TEST(ImportToolsTest, XPathValueIsEscapedStatementTextInWindows1252) {
         {"/R/C", "a\\r\\nb"},
         {"/R/B", "C:\\\\new\\\\r"},
         {"/R/E", QString::fromUtf8("5 €")},
-        {"/R/X", QString::fromUtf8("?„")}, // Windows-1252 lacks the A with macron
         {"/R/M", ""},
         {"/R/Missing", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(XPathValue(document, c.path), c.value) << c.path;
+    // Windows-1252 lacks the A with macron: the record is refused naming the element, nothing is stored in
+    // its place.
+    try {
+        XPathValue(document, "/R/X");
+        ADD_FAILURE() << "no refusal";
+    } catch (const k4::exchange::RecordValueError& error) {
+        EXPECT_TRUE(error.reason().contains("\"X\"")) << error.reason().toStdString();
+    }
+}
+
+TEST(ImportToolsTest, OnlyCalendarDatesAreDates) {
+    for (const char* date : {"01.01.2000", "29.02.2024", "31.12.9999"})
+        EXPECT_TRUE(k4::exchange::IsCalendarDate(date)) << date;
+    for (const char* date :
+         {"31.02.2023", "00.00.0000", "99.13.2024", "29.02.2023", "1.1.2000", "01.01.2000 "})
+        EXPECT_FALSE(k4::exchange::IsCalendarDate(date)) << date;
 }
 
 TEST(ImportToolsTest, TheBackslashEscapesTurnBackExactly) {
@@ -151,17 +167,35 @@ TEST(ImportToolsTest, DeleteFilesByMaskTakesMatchingFilesOfTheFolderOnly) {
     DeleteFilesByMask(dir.filePath("missing") + "/", "*.xml"); // no error
 }
 
-TEST(ImportToolsTest, WorkFoldersAreCreatedForTheOwnerAlone) {
+TEST(ImportToolsTest, EachImportHasAWorkFolderOfItsOwnForTheOwnerAlone) {
     QTemporaryDir dir;
-    const k4::test::ScopedEnvironment programDir("KLARION4_PROGRAM_DIR", QFile::encodeName(dir.path()));
-    ASSERT_TRUE(k4::exchange::CreateImportFolders());
-    for (const QString& folder : {dir.filePath("import"), dir.filePath("import/split")}) {
-        EXPECT_TRUE(QFileInfo(folder).isDir());
-        const QFile::Permissions permissions = QFile::permissions(folder);
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        EXPECT_EQ(permissions & others, QFile::Permissions());
-        EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const k4::test::ScopedEnvironment cache("XDG_CACHE_HOME", QFile::encodeName(dir.path()));
+    QString path;
+    {
+        const k4::exchange::ImportWorkFolder first;
+        const k4::exchange::ImportWorkFolder second;
+        ASSERT_TRUE(first.isValid());
+        EXPECT_NE(first.path(), second.path());
+        EXPECT_TRUE(first.path().startsWith(dir.path()));
+        path = first.path();
+        for (const QString& folder : {first.path(), first.splitPath()}) {
+            EXPECT_TRUE(QFileInfo(folder).isDir());
+            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            EXPECT_EQ(QFile::permissions(folder) & others, QFile::Permissions());
+        }
+        // A link put in a work file's place is replaced, never written through.
+        const QString victim = dir.filePath("victim.txt");
+        write(victim, "keep");
+        ASSERT_TRUE(QFile::link(victim, first.path() + "/sql.txt"));
+        QFile file;
+        ASSERT_TRUE(k4::exchange::OpenNewWorkFile(file, first.path() + "/sql.txt"));
+        file.write("new");
+        file.close();
+        EXPECT_FALSE(QFileInfo(first.path() + "/sql.txt").isSymLink());
+        QFile kept(victim);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "keep");
     }
-    EXPECT_EQ(k4::exchange::SplitFolder(), dir.filePath("import/split"));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the work folder goes with its import";
 }

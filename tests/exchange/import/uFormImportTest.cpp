@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/TerminationSignals.h"
 #include "platform/zip/ZipArchive.h"
 
 #include "exchange/ImportRun.h"
@@ -20,6 +21,7 @@
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,7 +32,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -108,10 +113,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(files.isValid());
         database.activate();
-        const QString xsd = QDir(database.programFolder()).filePath(QStringLiteral("import/xsd"));
-        QDir().mkpath(xsd);
-        QFile::copy(k4::test::transferSchemaFile(),
-                    xsd + QStringLiteral("/Klarion4_TransferListe_V4.06.xsd"));
+        k4::test::installTransferSchema(database.programFolder());
         main = std::make_unique<k4::core::TfrmMain>();
         RegisterExchangeModule(*main);
         k4::core::dbMain().connect(k4::core::DatabaseConnectParams());
@@ -344,11 +346,114 @@ TEST_F(ImportWindowTest, TheLockRowIsSetWhileTheWindowIsOpen) {
     EXPECT_TRUE(main->ImportOpen);
     EXPECT_EQ(lockRow(), 1);
     EXPECT_TRUE(k4::core::ImportExportRunning());
+    // The row names its holder: this import's connection, the workstation.
+    const QStringList holder =
+        value("SELECT \"Wert_String\" FROM \"tblsys_status\" WHERE \"Beschreibung\" = 'SynBlocking'")
+            .split('|');
+    ASSERT_EQ(holder.size(), 3);
+    EXPECT_GT(holder[0].toLongLong(), 0);
+    EXPECT_EQ(holder[1], "arbeitsplatz-1 (192.0.2.10)");
     window->agbSchliessen->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_FALSE(main->ImportOpen);
     EXPECT_EQ(lockRow(), 0);
+}
+
+// The program's end (SIGTERM, or SIGHUP when the session goes) closes the
+// window with its closing work: the lock row goes back to 0, also while the
+// window asks whether to keep the changes, which are then rolled back.
+TEST_F(ImportWindowTest, EndingTheProgramClearsTheLockAlsoWhileTheFinalQuestionIsOpen) {
+    for (const bool questionOpen : {false, true}) {
+        SCOPED_TRACE(questionOpen ? "final question open" : "window merely open");
+        k4::ui::TerminationSignals termination;
+        QObject::connect(&termination, &k4::ui::TerminationSignals::received, &termination,
+                         &k4::ui::TerminationSignals::endProgram);
+        const QStringList before = counts();
+        open();
+        ASSERT_EQ(lockRow(), 1);
+        if (questionOpen) {
+            choose(transferFile("Ende", {newPlantMaintenance("NEU-ENDE")}));
+            // What the question's own event loop runs meanwhile: the signal arrives.
+            services->whileMessageBoxOpen = [] {
+                std::raise(SIGTERM);
+                QEventLoop question;
+                QTimer::singleShot(5000, &question, &QEventLoop::quit);
+                question.exec();
+            };
+            services->messageBoxAnswers = {QMessageBox::Yes};
+            window->agbStartClick();
+        } else {
+            QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+        }
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(20000);
+        EXPECT_EQ(QApplication::exec(), 0) << "the program ended in time";
+        EXPECT_EQ(lockRow(), 0);
+        EXPECT_FALSE(main->ImportOpen);
+        EXPECT_EQ(counts(), before) << "nothing kept that the user was still asked about";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (window)
+            delete window.data();
+        main = std::make_unique<k4::core::TfrmMain>();
+        RegisterExchangeModule(*main);
+    }
+}
+
+// Closing while validation runs (its events are processed per record) waits
+// for the record in hand and closes then; nothing runs on a window that is gone.
+TEST_F(ImportWindowTest, ClosingDuringValidationClosesAfterTheRecordInHand) {
+    open();
+    choose(transferFile("Zwei", {newPlantMaintenance("NEU-V1"), newPlantMaintenance("NEU-V2")}));
+    QTimer::singleShot(0, window.data(), [this] { window->close(); });
+    window->agbStartClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(lockRow(), 0);
+    EXPECT_TRUE(services->messageBoxes.empty());
+}
+
+// A damaged list shows why, the records before the damage are imported, and
+// the file is not offered for the archive.
+TEST_F(ImportWindowTest, ADamagedFileSaysWhyAndIsNeverMovedToTheArchive) {
+    QByteArray list = k4::test::transferList(
+        {newPlantMaintenance("NEU-D1"), newPlantMaintenance("NEU-D2"), newPlantMaintenance("NEU-D3")});
+    const QByteArray end = "</TransferSatz_Wartung>";
+    list.insert(list.indexOf(end, list.indexOf(end) + 1) + end.size(), "</Falsch>");
+    const QString plain = files.filePath("Kaputt.list");
+    k4::test::writeTransferFile(plain, list);
+    const QString file = files.filePath("Kaputt.xml.zip");
+    ASSERT_TRUE(k4::zip::writeSingleEntryArchive(file, kEntry, plain));
+    open();
+    services->messageBoxAnswers = {QMessageBox::Ok};
+    choose(file);
+    EXPECT_EQ(boxTitles(), QStringList({"Import-Datei beschädigt"}));
+    EXPECT_TRUE(services->messageBoxes[0].text.contains("nicht wohlgeformt"))
+        << services->messageBoxes[0].text.toStdString();
+    EXPECT_EQ(window->lblFoundSetsCount->text(), "2 / 2");
+    services->messageBoxAnswers = {QMessageBox::Yes};
+    start();
+    EXPECT_EQ(boxTitles(), QStringList({"Import-Datei beschädigt", "Änderungen Übernehmen"}));
+    EXPECT_TRUE(services->messageBoxes[1].text.contains("nicht vollständig"));
+    EXPECT_EQ(statuses(), QStringList({"importiert.", "importiert."}));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(report.shown);
+}
+
+// Without an archive folder the window says where to set one instead of asking.
+TEST_F(ImportWindowTest, WithoutAnArchiveFolderTheWindowSaysWhereToSetIt) {
+    setStoragePath(QString());
+    const QString file = transferFile("OhneAblage", {newPlantMaintenance("NEU-OA")});
+    open();
+    choose(file);
+    services->messageBoxAnswers = {QMessageBox::Yes, QMessageBox::Ok};
+    start();
+    ASSERT_EQ(boxTitles(), QStringList({"Änderungen Übernehmen", "Import-Datei verschieben"}));
+    EXPECT_TRUE(services->messageBoxes[1].text.contains("kein Ablagepfad"));
+    EXPECT_TRUE(services->messageBoxes[1].text.contains("Importpfade"));
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(ImportWindowTest, HostileFilesChangeNothingAndSayWhy) {
