@@ -48,12 +48,6 @@ QString transferSchemaFile() {
     return QStringLiteral(K4_PROGRAM_DIR "/import/xsd/Klarion4_TransferListe_V4.06.xsd");
 }
 
-void installTransferSchema(const QString& programFolder) {
-    const QString xsd = QDir(programFolder).filePath(QStringLiteral("import/xsd"));
-    QDir().mkpath(xsd);
-    QFile::copy(transferSchemaFile(), xsd + QStringLiteral("/Klarion4_TransferListe_V4.06.xsd"));
-}
-
 ImportRun::ImportRun(TDatabase& database, const QString& workFolder)
     : m_database(database)
     , m_workFolder(workFolder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/TransferListWriter.h"
 #include "exchange/import/uImport.h"
 #include "exchange/import/uImportSet.h"
 
@@ -69,7 +70,6 @@ QStringList workLines(const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // The schema next to the test programs.
 QString transferSchemaFile();
-// Puts the schema where the import reads it, below a program folder.
-void installTransferSchema(const QString& programFolder);
+// installTransferSchema (TransferListWriter.h) puts it where the import reads it.
 
 } // namespace k4::test
