@@ -27,6 +27,7 @@
 #include "store/ImportStore.h"
 #include "store/SystemStore.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <stdexcept>
@@ -88,6 +90,20 @@ template <typename Body> void logged(Body&& body) {
 
 void message(const QString& title, const QString& text, MessageIcon icon) {
     sys::services().messageBox({title, text, icon, QMessageBox::Ok});
+}
+
+// The panel grows to show its whole text, lines unbroken, without scrolling;
+// it never shrinks again, so the window keeps its size from state to state.
+void keepWholeTextInView(QTextEdit* panel) {
+    panel->setLineWrapMode(QTextEdit::NoWrap);
+    panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(panel->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                     panel, [panel](const QSizeF& text) {
+                         const int frame = 2 * panel->frameWidth();
+                         const QSize needed(qCeil(text.width()) + frame, qCeil(text.height()) + frame);
+                         panel->setMinimumSize(needed.expandedTo(panel->minimumSize()));
+                     });
 }
 
 } // namespace
@@ -171,12 +187,16 @@ void TfrmImport::buildForm() {
     imgInfo = new QLabel(this);
     imgInfo->setObjectName(QStringLiteral("imgInfo"));
     imgInfo->setFixedSize(36, 36);
+    // The blinking icon keeps its place.
+    QSizePolicy iconPlace = imgInfo->sizePolicy();
+    iconPlace.setRetainSizeWhenHidden(true);
+    imgInfo->setSizePolicy(iconPlace);
     redInfo = new QTextEdit(this);
     redInfo->setObjectName(QStringLiteral("redInfo"));
     redInfo->setReadOnly(true);
-    redInfo->setFixedHeight(78);
     redInfo->document()->setDocumentMargin(6);
     redInfo->setStyleSheet(QStringLiteral("QTextEdit { background: #ffffe1; }"));
+    keepWholeTextInView(redInfo);
     infoLine->addWidget(imgInfo, 0, Qt::AlignTop);
     infoLine->addWidget(redInfo, 1);
     layout->addLayout(infoLine);
@@ -224,7 +244,6 @@ void TfrmImport::buildForm() {
     on(agbDrucken, &TfrmImport::agbDruckenClick);
 
     resize(sizeHint().expandedTo(QSize(480, 560)));
-    setFixedSize(size());
 }
 
 void TfrmImport::showEvent(QShowEvent* event) {

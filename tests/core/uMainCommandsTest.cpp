@@ -395,7 +395,9 @@ TEST_F(MainWindowCommands, AChildWindowHasHelpAndNoMaximiseEntryAndShowsReadOnly
     EXPECT_EQ(plant.body()->palette().color(QPalette::Window), QColor(128, 0, 0));
     EXPECT_EQ(plant.widget()->grab().toImage().pixelColor(2, 2), QColor(128, 0, 0));
 
+    // A child opens at its client size (its layout asks for no more here).
     PlainChild fixed(*window, "Fest");
+    fixed.show();
     EXPECT_EQ(fixed.widget()->size(), QSize(200, 120));
     EXPECT_EQ(fixed.agbHilfe, nullptr);
 }

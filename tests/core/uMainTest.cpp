@@ -335,7 +335,9 @@ TEST_F(MainWindowStart, StartsMaximisedWithStatusBarMenusAndDisabledCommands) {
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(window->statusPanels[i]->text(), panels[i]) << i;
     EXPECT_EQ(window->statusPanels[0]->width(), 320);
-    EXPECT_EQ(window->statusPanels[7]->width(), 100);
+    // The version panel keeps its width as a minimum and grows to show its whole text.
+    EXPECT_GE(window->statusPanels[7]->width(), 100);
+    EXPECT_GE(window->statusPanels[7]->width(), window->statusPanels[7]->sizeHint().width());
 
     for (const char* name : {"Anlagen1", "Suche1", "Einstellungen1", "Datensperrung1", "berRavek1"})
         EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
