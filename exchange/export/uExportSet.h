@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/transfer/uTransvoys.h"
 #include "platform/db/Params.h"
 
 #include <QString>
@@ -50,11 +51,6 @@ private:
     bool m_capturing = false;
     QByteArray m_capture;
 };
-
-// The ISO-8859-15 bytes of a text for a transfer file, as TransferFileStream
-// writes them; *replacedControls (when given) counts the control characters
-// written as blanks.
-QByteArray TransferFileBytes(QStringView text, int* replacedControls = nullptr);
 
 // How the floating-point values of one column are written: rounded to
 // Precision significant digits, Decimals digits after the point. Column "*"

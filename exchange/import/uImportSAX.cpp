@@ -3,7 +3,6 @@
 #include "exchange/import/uImportTools.h"
 #include "exchange/import/uStringBuilder.h"
 #include "exchange/transfer/uTransvoys.h"
-#include "platform/text/Codec.h"
 #include "platform/thread/Worker.h"
 #include "platform/xml/SaxReader.h"
 
@@ -32,24 +31,6 @@ namespace {
 const QString kRecordMark = QStringLiteral("TransferSatz_");
 const QString kVersionElement = QStringLiteral("Version");
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
-
-// ISO-8859-15 bytes of an already escaped text; a character the code page
-// lacks becomes its character reference.
-QByteArray splitFileBytes(const QString& text) {
-    QByteArray bytes = text::encode(text::Charset::Iso8859_15, text);
-    if (text::decode(text::Charset::Iso8859_15, bytes) == text)
-        return bytes;
-    bytes.clear();
-    for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        const QByteArray encoded = text::encode(text::Charset::Iso8859_15, one);
-        if (text::decode(text::Charset::Iso8859_15, encoded) == one)
-            bytes += encoded;
-        else
-            bytes += "&#" + QByteArray::number(quint32(c)) + ';';
-    }
-    return bytes;
-}
 
 // The splitter thread yields to the window: below normal priority (on Linux
 // the thread's nice value, which QThread's priorities do not change).
@@ -186,7 +167,7 @@ private:
     void Write(const QString& text) {
         if (!m_writeError.isEmpty() || !m_tooLongElement.isEmpty())
             return;
-        const QByteArray bytes = splitFileBytes(text);
+        const QByteArray bytes = TransferFileBytes(text);
         if (m_file.write(bytes) != bytes.size())
             m_writeError = m_filePath;
     }

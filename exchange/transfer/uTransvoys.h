@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace k4::exchange {
 
@@ -16,5 +18,11 @@ QString ReplaceTextNoCase(const QString& source, const QString& pattern, const Q
 // return become character references, "&" first so that no reference is
 // escaped twice. The file stays one line.
 QString EscapeXml(const QString& text);
+
+// The ISO-8859-15 bytes of a text for a transfer file (the writer's and the
+// import's split files): a character the code page lacks becomes its
+// character reference, a C0 control character that XML does not allow a
+// blank; *replacedControls (when given) counts those blanks.
+QByteArray TransferFileBytes(QStringView text, int* replacedControls = nullptr);
 
 } // namespace k4::exchange
