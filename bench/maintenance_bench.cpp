@@ -173,14 +173,15 @@ int main(int argc, char** argv) {
         delete window;
         dbMain().disconnect();
 
-        std::printf("maintenance %d (filled), %d and %d, %d rounds; protocol of %d pages%s\n", filled, sibling,
-                    otherPlant, rounds, pages, allWritten ? "" : "; a save failed");
+        std::printf("maintenance %d (filled), %d and %d, %d rounds; protocol of %d pages%s\n", filled,
+                    sibling, otherPlant, rounds, pages, allWritten ? "" : "; a save failed");
         bool met = printAgainst("build window and load", create, 100);
         met = printAgainst("load another (same plant)", navigate, 20) && met;
         met = printAgainst("rebuild for another plant", rebuild, 60) && met;
         met = printAgainst("save (eight tables)", save, 24) && met;
         met = printAgainst("protocol (report command)", protocol, 42) && met;
-        std::printf("maintenance window: %s\n", met ? "every row meets its goal" : "not every row meets its goal");
+        std::printf("maintenance window: %s\n",
+                    met ? "every row meets its goal" : "not every row meets its goal");
         if (!allWritten || pages <= 0)
             return 1;
     } catch (const db::DbError& error) {
