@@ -29,21 +29,4 @@ protected:
     ~MaintenanceWindowContext() = default;
 };
 
-// Sets the loading flag for the lifetime of the object and restores it after.
-class MaintenanceLoadingScope {
-public:
-    explicit MaintenanceLoadingScope(MaintenanceWindowContext& context)
-        : m_context(context)
-        , m_before(context.isLoading()) {
-        m_context.setLoading(true);
-    }
-    ~MaintenanceLoadingScope() { m_context.setLoading(m_before); }
-    MaintenanceLoadingScope(const MaintenanceLoadingScope&) = delete;
-    MaintenanceLoadingScope& operator=(const MaintenanceLoadingScope&) = delete;
-
-private:
-    MaintenanceWindowContext& m_context;
-    bool m_before;
-};
-
 } // namespace k4::maintenance

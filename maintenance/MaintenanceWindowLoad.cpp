@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace k4::maintenance {
 
@@ -79,7 +80,7 @@ QString TfrmWartungen::notLoadedMessage(const QString& reason) {
 }
 
 void TfrmWartungen::FillForm() {
-    const MaintenanceLoadingScope loading(*this);
+    const QScopedValueRollback loading(m_loading, true);
     m_shownWrtId = 0;
     resetBeforeLoad();
     try {
@@ -243,15 +244,18 @@ void TfrmWartungen::loadLaterPages(const MaintenanceLoadRecord& record) {
 
 void TfrmWartungen::FillVKs(const MaintenanceLoadRecord& record) {
     // The first twelve rows, in the order read; a later row of the same chamber wins.
-    const std::size_t rows = std::min<std::size_t>(record.chambers.size(), 12);
-    for (std::size_t index = 0; index < rows; ++index) {
-        const RowValues& row = record.chambers[index];
-        const qint64 number = integerOf(row, "VKNummer");
-        if (number < 1 || number > 12)
-            continue;
-        chamber(static_cast<int>(number))
-            .load(row,
-                  MaintenanceLoadRecord::numbered(record.plantChambers, QStringLiteral("VKNummer"), number));
+    {
+        const QScopedValueRollback filling(m_fillingChambers, true);
+        const std::size_t rows = std::min<std::size_t>(record.chambers.size(), 12);
+        for (std::size_t index = 0; index < rows; ++index) {
+            const RowValues& row = record.chambers[index];
+            const qint64 number = integerOf(row, "VKNummer");
+            if (number < 1 || number > 12)
+                continue;
+            chamber(static_cast<int>(number))
+                .load(row, MaintenanceLoadRecord::numbered(record.plantChambers, QStringLiteral("VKNummer"),
+                                                           number));
+        }
     }
     CalcSchlammWasser();
     SetYellowShapes();
@@ -272,8 +276,16 @@ void TfrmWartungen::connectChamberRules() {
     for (const std::unique_ptr<ChamberTab>& tab : m_chambers) {
         const ChamberTab* chamberTab = tab.get();
         tab->connectRules(
-            {.setMarkers = [this] { SetYellowShapes(); },
-             .recalculate = [this] { CalcSchlammWasser(); },
+            {.setMarkers =
+                 [this] {
+                     if (!m_fillingChambers)
+                         SetYellowShapes();
+                 },
+             .recalculate =
+                 [this] {
+                     if (!m_fillingChambers)
+                         CalcSchlammWasser();
+                 },
              .newRemoval = [this, chamberTab] { db::guarded([&] { agbVK1FKSNeuClick(*chamberTab); }); }});
     }
     // The firm's certificate boxes share the handler of "sofort": they only set the markers.

@@ -345,6 +345,9 @@ private:
     TreatmentPageControls m_treatmentPages;
     SamplePageControls m_samplePages;
     bool m_loading = false;
+    // FillVKs is filling the chamber tabs: the shares and markers of all
+    // chambers are computed once after the last chamber, not on every box.
+    bool m_fillingChambers = false;
     std::unique_ptr<SharedRemarks> m_remarks;
     std::unique_ptr<TaxNumberFields> m_taxNumber;
     QHash<QString, QVBoxLayout*> m_sheets;

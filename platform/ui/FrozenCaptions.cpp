@@ -1,5 +1,6 @@
 #include "FrozenCaptions.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -18,13 +19,29 @@ FrozenCaptions::FrozenCaptions(QTableView* table)
 void FrozenCaptions::setFixed(int rows, int columns) {
     m_rows = std::max(0, rows);
     m_columns = std::max(0, columns);
-    if ((m_rows > 0 || m_columns > 0) && m_overlays.empty())
-        createOverlays();
+    // A table that is not shown yet gets its views when it is first shown: a
+    // window builds many tables on pages the user may never open.
+    if ((m_rows > 0 || m_columns > 0) && m_overlays.empty()) {
+        if (m_table->isVisible())
+            createOverlays();
+        else
+            m_table->installEventFilter(this);
+    }
     if (m_rows > 0)
         m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     if (m_columns > 0)
         m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     sync();
+}
+
+bool FrozenCaptions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::Show && m_overlays.empty() &&
+        (m_rows > 0 || m_columns > 0)) {
+        m_table->removeEventFilter(this);
+        createOverlays();
+        sync();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FrozenCaptions::createOverlays() {

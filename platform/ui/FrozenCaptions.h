@@ -12,7 +12,7 @@ namespace k4::ui {
 // table in place while the other cells scroll: views laid over the table's
 // viewport draw them a second time, sharing its model, selection and delegate.
 // The table scrolls per pixel in a direction that has captions, so cells slide
-// under them.
+// under them. The views are made when the table is first shown.
 class FrozenCaptions : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +29,9 @@ public:
 
 Q_SIGNALS:
     void captionClicked(int row, int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Part { Rows, Columns, Corner };

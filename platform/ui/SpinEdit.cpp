@@ -55,7 +55,9 @@ QSize SpinEdit::minimumSizeHint() const {
 
 void SpinEdit::setAllowEmpty(bool allow) {
     m_allowEmpty = allow;
-    showText(m_given.value_or(text()));
+    // Only a text that changes is set again: windows switch many fields at once.
+    if (const QString shown = normalised(m_given.value_or(text())); shown != lineEdit()->text())
+        lineEdit()->setText(shown);
 }
 
 std::optional<double> SpinEdit::value() const {
