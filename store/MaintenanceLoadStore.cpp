@@ -9,9 +9,15 @@ namespace k4::store {
 namespace {
 
 // Every row of `table` whose `keyColumn` equals `key`; no key selects all rows.
+// `columns` names the columns read (none: every column).
 std::vector<RowValues> rowsOf(db::Transaction& transaction, const char* table, const char* keyColumn,
-                              const QVariant& key) {
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(db::quoteIdentifier(QString::fromLatin1(table)));
+                              const QVariant& key, std::initializer_list<const char*> columns = {}) {
+    QStringList selected;
+    for (const char* column : columns)
+        selected << db::quoteIdentifier(QString::fromLatin1(column));
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(selected.isEmpty() ? QStringLiteral("*") : selected.join(QStringLiteral(", ")),
+                           db::quoteIdentifier(QString::fromLatin1(table)));
     db::Params params;
     if (keyColumn) {
         sql += QStringLiteral(" WHERE %1 = ?").arg(db::quoteIdentifier(QString::fromLatin1(keyColumn)));
@@ -21,8 +27,8 @@ std::vector<RowValues> rowsOf(db::Transaction& transaction, const char* table, c
 }
 
 RowValues firstRowOf(db::Transaction& transaction, const char* table, const char* keyColumn,
-                     const QVariant& key) {
-    std::vector<RowValues> rows = rowsOf(transaction, table, keyColumn, key);
+                     const QVariant& key, std::initializer_list<const char*> columns = {}) {
+    std::vector<RowValues> rows = rowsOf(transaction, table, keyColumn, key, columns);
     return rows.empty() ? RowValues() : std::move(rows.front());
 }
 
@@ -50,26 +56,35 @@ RowValues MaintenanceLoadRecord::processType(const QVariant& typeId) const {
 }
 
 MaintenanceLoadRecord MaintenanceLoadStore::load(db::Transaction& transaction, int anlId, int wrtId) {
+    // Of the plant's and the customer's rows only the columns the window uses:
+    // their remarks are blobs, each of which would cost the load round trips.
     MaintenanceLoadRecord record;
-    record.plant = firstRowOf(transaction, "tblanl", "AnlID", anlId);
-    record.plantStages = rowsOf(transaction, "tblanl_bio", "AnlID", anlId);
+    record.plant = firstRowOf(transaction, "tblanl", "AnlID", anlId, {"AnlID", "KundenID"});
+    record.plantStages = rowsOf(transaction, "tblanl_bio", "AnlID", anlId,
+                                {"AnlID", "BioNummer", "DefAnlTypenID", "SchlammKompost"});
     const QVariant kundenId = record.plant.value(QStringLiteral("KundenID"));
     if (!kundenId.isNull())
-        record.customer = firstRowOf(transaction, "tblkunden", "KundenID", kundenId);
+        record.customer =
+            firstRowOf(transaction, "tblkunden", "KundenID", kundenId, {"KundenID", "IPAdresse"});
     record.maintenance = firstRowOf(transaction, "tblwrt", "WrtID", wrtId);
     record.staff = rowsOf(transaction, "tblpersonal", nullptr, {});
     record.stages = rowsOf(transaction, "tblwrt_bio", "WrtID", wrtId);
-    record.plantTreatments = rowsOf(transaction, "tblanl_weitgb", "AnlID", anlId);
+    record.plantTreatments =
+        rowsOf(transaction, "tblanl_weitgb", "AnlID", anlId, {"AnlID", "WeitgbNummer", "Verfahren"});
     record.treatments = rowsOf(transaction, "tblwrt_weitgb", "WrtID", wrtId);
     record.otherChecks = firstRowOf(transaction, "tblwrt_sonst", "WrtID", wrtId);
     record.sample = firstRowOf(transaction, "tblwrt_probe", "WrtID", wrtId);
-    record.pumpShafts = rowsOf(transaction, "tblanl_ps", "AnlID", anlId);
-    record.bufferTank = firstRowOf(transaction, "tblanl_pufbehaelter", "AnlID", anlId);
-    record.discharge = firstRowOf(transaction, "tblanl_einleitung", "AnlID", anlId);
+    record.pumpShafts = rowsOf(transaction, "tblanl_ps", "AnlID", anlId, {"AnlID", "PSNummer", "Vorhanden"});
+    record.bufferTank =
+        firstRowOf(transaction, "tblanl_pufbehaelter", "AnlID", anlId, {"AnlID", "PBVorhanden"});
+    record.discharge = firstRowOf(transaction, "tblanl_einleitung", "AnlID", anlId,
+                                  {"AnlID", "EinlEinleitungIn", "K4Grundwasser"});
     record.operatorSnapshot = firstRowOf(transaction, "tblwrt_anl_betreiber", "WrtID", wrtId);
     record.firm = firstRowOf(transaction, "tblwrt_firmen", "WrtID", wrtId);
     record.chambers = rowsOf(transaction, "tblwrt_vk", "WrtID", wrtId);
-    record.plantChambers = rowsOf(transaction, "tblanl_vk", "AnlID", anlId);
+    record.plantChambers = rowsOf(transaction, "tblanl_vk", "AnlID", anlId,
+                                  {"AnlID", "AnlVKID", "VKNummer", "Bezeichnung", "Abscheider", "Groesse_VK1",
+                                   "Groesse_VK2", "Groesse_VK3", "Groesse_VK4"});
     for (const RowValues& stage : record.plantStages) {
         const QVariant typeId = stage.value(QStringLiteral("DefAnlTypenID"));
         if (typeId.isNull() || record.processTypes.count(typeId.toLongLong()))

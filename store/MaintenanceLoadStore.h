@@ -19,7 +19,10 @@ namespace k4::store {
 
 // One maintenance as the window loads it. A single row that the database does
 // not hold is an empty RowValues (every column reads as NULL); rows of
-// numbered parts are in the order the database returns them.
+// numbered parts are in the order the database returns them. The
+// maintenance's rows hold every column; the plant's and the customer's only
+// those the window uses (keys, numbers, kinds, the chamber names and sizes,
+// the customer's address).
 struct MaintenanceLoadRecord {
     RowValues plant;                        // "tblanl" of the plant
     std::vector<RowValues> plantStages;     // "tblanl_bio": the plant's stages (BioNummer)
