@@ -153,8 +153,9 @@ QModelIndex ResultsGrid::cellIndex(int row, int column) const {
 
 SortKind ResultsGrid::columnSortKind(int column) const {
     const auto& columns = m_model.resultsColumns();
-    return column >= 0 && column < static_cast<int>(columns.size()) ? columns[static_cast<size_t>(column)].sort
-                                                                    : SortKind::Text;
+    return column >= 0 && column < static_cast<int>(columns.size())
+               ? columns[static_cast<size_t>(column)].sort
+               : SortKind::Text;
 }
 
 int ResultsGrid::currentRow() const {
@@ -203,7 +204,8 @@ int ResultsGrid::sizeHintForColumn(int column) const {
     const QFontMetrics metrics(font());
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const int precision = horizontalHeader()->resizeContentsPrecision();
-    const int rows = precision < 0 ? m_model.rowCount() : std::min(m_model.rowCount(), std::max(1, precision));
+    const int rows =
+        precision < 0 ? m_model.rowCount() : std::min(m_model.rowCount(), std::max(1, precision));
     int widest = 0;
     for (int row = 0; row < rows; ++row)
         widest = std::max(widest, metrics.horizontalAdvance(m_model.text(row, column)));
