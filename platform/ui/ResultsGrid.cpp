@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QToolTip>
 
@@ -206,9 +207,18 @@ int ResultsGrid::sizeHintForColumn(int column) const {
     const int precision = horizontalHeader()->resizeContentsPrecision();
     const int rows =
         precision < 0 ? m_model.rowCount() : std::min(m_model.rowCount(), std::max(1, precision));
+    // A text no wider than its characters at the widest could be, and one
+    // measured already, cannot widen the column: only the others are measured.
+    const int widestCharacter = metrics.maxWidth();
+    QSet<QString> measured;
     int widest = 0;
-    for (int row = 0; row < rows; ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(m_model.text(row, column)));
+    for (int row = 0; row < rows; ++row) {
+        QString text = m_model.text(row, column);
+        if (text.size() * widestCharacter <= widest || measured.contains(text))
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+        measured.insert(std::move(text));
+    }
     return widest + margins + (showGrid() ? 1 : 0);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ResultsGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +72,16 @@ TEST(ResultsGrid, CaptionsInRowZeroTheResultBelowAndOneEmptyRowWithoutResult) {
     EXPECT_EQ(column(grid, 4), (QStringList{"Fehlt", "", "", "", ""}));
     EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Ort");
     EXPECT_EQ(grid.cellIndex(2, 1).data(Qt::ToolTipRole).toString(), "Ort");
+
+    // A column is as wide as its widest text, measured once per text.
+    const QFontMetrics metrics(grid.font());
+    for (int c = 1; c < 4; ++c) {
+        int widest = 0;
+        for (const QString& text : column(grid, c).mid(1))
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        EXPECT_GT(grid.sizeHintForColumn(c), widest) << c;
+        EXPECT_LE(grid.sizeHintForColumn(c), widest + 12) << c;
+    }
 
     // The export holds every row and column, the hidden id included, captions first.
     grid.setGridColumnWidth(0, 0);
