@@ -13,8 +13,8 @@
 #include "SharedRemarks.h"
 #include "TaxNumberFields.h"
 
-#include "core/uChildWindows.h"
-#include "core/uMaintenanceWindow.h"
+#include "core/ChildWindows.h"
+#include "core/MaintenanceWindowInterface.h"
 #include "platform/ui/MdiChild.h"
 #include "store/MaintenanceLoadStore.h"
 #include "store/RowValues.h"

@@ -111,7 +111,8 @@ TEST_F(DatabaseLayer, ReadsEveryColumnKindAndKeepsNullApartFromEmptyText) {
 TEST_F(DatabaseLayer, HandsOutTypedValuesAndSendsANumberForATextColumnWithADecimalPoint) {
     createTable("typed", "\"ID\" INTEGER, \"Menge\" NUMERIC(18,4), \"Tag\" DATE, \"Name\" VARCHAR(20)");
     Transaction transaction(connection);
-    k4::db::exec(transaction, "INSERT INTO \"typed\" VALUES (?, ?, ?, ?)", {7, 12.5, QDate(2010, 7, 14), 0.25});
+    k4::db::exec(transaction, "INSERT INTO \"typed\" VALUES (?, ?, ?, ?)",
+                 {7, 12.5, QDate(2010, 7, 14), 0.25});
     k4::db::exec(transaction, "INSERT INTO \"typed\" VALUES (?, ?, ?, ?)", {8, Null, Null, Null});
     const Dataset rows = select(transaction, "SELECT * FROM \"typed\" ORDER BY \"ID\"");
     EXPECT_EQ(rows.field(0, "ID").typedValue(), QVariant(qint64(7)));
