@@ -36,9 +36,12 @@ QString spinText(const QVariant& value, int decimals) {
     return number ? k4::text::formatWithPlaces(*number, decimals) : text;
 }
 
-// A number the control gives back, rounded to `places` when that is >= 0.
+// A number the control gives back, rounded to `places` when that is >= 0 and
+// then the double nearest to its decimal text (1.2346, not one unit beside it).
 QVariant writtenNumber(double value, int places) {
-    return places < 0 ? value : k4::text::roundToDecimals(value, places);
+    if (places < 0)
+        return value;
+    return QString::number(k4::text::roundToDecimals(value, places), 'f', places).toDouble();
 }
 
 void selectEntry(QComboBox* list, int index) {
