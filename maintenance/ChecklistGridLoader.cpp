@@ -1,6 +1,6 @@
 #include "ChecklistGridLoader.h"
 
-#include "PageLoadSupport.h"
+#include "PageSupport.h"
 
 #include "platform/text/NumberText.h"
 #include "platform/ui/StringGrid.h"
@@ -11,7 +11,7 @@ QString checklistEntryText(const TChecklistOptionRecord& option, const QVariant&
     if (value.isNull())
         return {};
     const double number = value.toDouble();
-    if (option.EntryRule == store::TChecklistEntryRule::OneDecimal)
+    if (option.EntryRule == store::ChecklistEntryRule::OneDecimal)
         return text::formatFixedComma(text::roundToDecimals(number, 1), 1);
     return text::formatDecimalComma(number);
 }

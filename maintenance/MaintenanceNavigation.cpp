@@ -3,7 +3,7 @@
 // and homepage of the firm, and the rating button.
 
 #include "uFormWartungen.h"
-#include "uReportR10.h"
+#include "ProtocolLayouts.h"
 
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
