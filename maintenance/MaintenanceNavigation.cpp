@@ -2,8 +2,8 @@
 // navigation buttons and the window's commands: save, reload, report, e-mail
 // and homepage of the firm, and the rating button.
 
-#include "uFormWartungen.h"
 #include "ProtocolLayouts.h"
+#include "uFormWartungen.h"
 
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
