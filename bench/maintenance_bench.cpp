@@ -1,18 +1,25 @@
 // Times the maintenance window: building it and loading a maintenance whose
-// every checklist option and entry cell is filled, and loading
-// another maintenance of the same plant into the open window (as the
-// navigation does) or a maintenance of another plant (as the plant window's
-// opener does through ReBuildForm).
+// every checklist option and entry cell is filled, loading another
+// maintenance of the same plant into the open window (as the navigation does)
+// or a maintenance of another plant (as the plant window's opener does through
+// ReBuildForm), saving that filled maintenance with every grid ticked (the
+// shares recomputed, the lock confirmed and the eight tables written in one
+// transaction, as the main window's save command runs it), and the report
+// command up to the preview. Every row prints its median and its ratio to the
+// goal (the first two) or to the time it is to hold (the others), all from one
+// run, since the machines are shared and absolute times drift.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=...
 //   KLARION4_PROGRAM_DIR=/tmp/work k4_maintenance_bench [rounds]
 //
 // bench/run creates the demo database, the program folder and sets the variables.
 
+#include "maintenance/ProtocolLayouts.h"
 #include "maintenance/uFormWartungen.h"
 
 #include "core/uMain.h"
 #include "core/uMisc.h"
+#include "core/uReports.h"
 
 #include "store/ChecklistCatalogue.h"
 
@@ -20,6 +27,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/StringGrid.h"
 
 #include "BenchSupport.h"
 
@@ -32,9 +40,10 @@
 
 using namespace k4;
 using k4::bench::Figures;
-using k4::bench::print;
 using k4::bench::timed;
 using k4::core::dbMain;
+using k4::core::SaveResult;
+using k4::maintenance::ChecklistGrid;
 using k4::maintenance::TfrmWartungen;
 using k4::store::ChecklistCatalogue;
 
@@ -71,6 +80,26 @@ void fillCompletely(db::Connection& connection, int wrtId) {
                      .arg(QLatin1String(table)),
                  {wrtId});
     transaction.commit();
+}
+
+// Every check box ticked and every entry cell given a number.
+void fillEveryGrid(const TfrmWartungen& window) {
+    for (const ChecklistGrid& grid : window.checklistGrids())
+        for (const auto& item : grid.family->Items)
+            for (const auto& option : item.Options) {
+                if (option.isEntry())
+                    grid.grid->setCellText(item.Row, option.Col, QStringLiteral("12"));
+                else
+                    grid.grid->setChecked(item.Row, option.Col, true);
+            }
+}
+
+// The median against the goal or the time to hold: a ratio above 1 misses it.
+bool printAgainst(const char* what, const Figures& figures, double goal) {
+    const double ratio = figures.median / goal;
+    std::printf("%-28s median %7.2f ms   min %7.2f ms   max %7.2f ms   goal %5.0f ms   ratio %5.2f%s\n", what,
+                figures.median, figures.minimum, figures.maximum, goal, ratio, ratio > 1 ? "  (missed)" : "");
+    return ratio <= 1;
 }
 
 } // namespace
@@ -121,13 +150,40 @@ int main(int argc, char** argv) {
             main.SelectedWrtID = QString::number(atOther ? otherPlant : filled);
             window->ReBuildForm();
         });
+
+        main.SelectedWrtID = QString::number(filled);
+        window->ReBuildForm();
+        if (k4::maintenance::ReadOnlyMode) {
+            std::fprintf(stderr, "the maintenance opened read-only: no save to time\n");
+            return 1;
+        }
+        fillEveryGrid(*window);
+        window->setRatingIndex(1);
+        bool allWritten = true;
+        const Figures save = timed(rounds, [&] {
+            allWritten = window->WriteForm().outcome == SaveResult::Outcome::Written && allWritten;
+        });
+        int pages = 0;
+        k4::maintenance::InstallReportLayouts();
+        const Figures protocol = timed(std::max(1, rounds / 2), [&] {
+            const std::unique_ptr<k4::core::TReports> reports = window->prepareProtocol();
+            pages = reports ? static_cast<int>(reports->Report->pages().size()) : -1;
+        });
+        k4::maintenance::ReadOnlyMode = true; // the window goes without saving again
         delete window;
         dbMain().disconnect();
 
-        std::printf("maintenance %d (filled), %d and %d, %d rounds\n", filled, sibling, otherPlant, rounds);
-        print("build window and load", create);
-        print("load another (same plant)", navigate);
-        print("rebuild for another plant", rebuild);
+        std::printf("maintenance %d (filled), %d and %d, %d rounds; protocol of %d pages%s\n", filled,
+                    sibling, otherPlant, rounds, pages, allWritten ? "" : "; a save failed");
+        bool met = printAgainst("build window and load", create, 100);
+        met = printAgainst("load another (same plant)", navigate, 20) && met;
+        met = printAgainst("rebuild for another plant", rebuild, 60) && met;
+        met = printAgainst("save (eight tables)", save, 24) && met;
+        met = printAgainst("protocol (report command)", protocol, 42) && met;
+        std::printf("maintenance window: %s\n",
+                    met ? "every row meets its goal" : "not every row meets its goal");
+        if (!allWritten || pages <= 0)
+            return 1;
     } catch (const db::DbError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;

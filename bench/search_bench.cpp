@@ -1,9 +1,9 @@
 // Times the six kinds of search on a large data set: 20,000 plants with ten
 // maintenances each (200,000), two active chambers per maintenance and one
 // removal per plant, added to the demo data. For each kind: the statement
-// alone (median of the rounds) and the whole search with the results grid,
-// that median's ratio to the kind's goal, and the exit status 0 only when
-// every kind meets its goal (1 otherwise).
+// alone (median of the rounds) and the whole search with the results and
+// details grids shown and painted, that median's ratio to the kind's goal,
+// and the exit status 0 only when every kind meets its goal (1 otherwise).
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_search_bench
 //   [rounds]
@@ -22,10 +22,12 @@
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/ui/DesktopServices.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
         }
         // A database that holds the large data set already is timed as it is.
         bench::ensureLargeDataSet(connection.Database);
+        // The machine may be shared: the load the figures were taken under.
+        QFile load(QStringLiteral("/proc/loadavg"));
+        if (load.open(QIODevice::ReadOnly))
+            std::printf("load average %s", load.readLine().constData());
         QElapsedTimer timer;
 
         TGetResultsSet_Anlagen plants;
@@ -90,8 +96,14 @@ int main(int argc, char** argv) {
             {"Entsorgung", disposal, 100},
             {"Firmen", TGetResultsSet_Wartungsfirmen{QStringLiteral("Firma 7 GmbH")}, 150},
         };
-        ui::StringGrid results;
+        // The grids as the window shows them: painted once a search filled them.
+        ui::ResultsGrid results;
         ui::StringGrid details;
+        results.resize(900, 400);
+        details.resize(300, 400);
+        results.show();
+        details.show();
+        QApplication::processEvents();
         TSearch engine;
         engine.Connection = &connection;
         engine.ResultsGrid = &results;
@@ -102,30 +114,12 @@ int main(int argc, char** argv) {
             std::vector<double> whole;
             for (int round = 0; round < rounds; ++round) {
                 timer.restart();
-                const SearchStatement built = [&] {
-                    return std::visit(
-                        [](const auto& c) -> SearchStatement {
-                            using C = std::decay_t<decltype(c)>;
-                            const QDate today(2026, 12, 17);
-                            if constexpr (std::is_same_v<C, TGetResultsSet_Anlagen>)
-                                return anlagenStatement(c);
-                            else if constexpr (std::is_same_v<C, TGetResultsSet_Protokolle>)
-                                return protokolleStatement(c);
-                            else if constexpr (std::is_same_v<C, TGetResultsSet_Schlammabfuhr>)
-                                return schlammabfuhrStatement(c, today);
-                            else if constexpr (std::is_same_v<C, TGetResultsSet_Schlammanteile>)
-                                return schlammanteileStatement(c);
-                            else if constexpr (std::is_same_v<C, TGetResultsSet_Schlammentsorgung>)
-                                return schlammentsorgungStatement(c, today);
-                            else
-                                return wartungsfirmenStatement(c);
-                        },
-                        criteria);
-                }();
+                const SearchStatement built = StatementOf(criteria, QDate(2026, 12, 17));
                 connection.OpenQuery(built.sql, built.params);
                 statement.push_back(timer.nsecsElapsed() / 1e6);
                 timer.restart();
                 engine.Search(criteria);
+                QApplication::processEvents();
                 whole.push_back(timer.nsecsElapsed() / 1e6);
             }
             const double withGrid = median(whole);

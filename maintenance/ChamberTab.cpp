@@ -1,10 +1,14 @@
 #include "ChamberTab.h"
 
+#include "PageSupport.h"
 #include "SludgeShares.h"
+
+#include "store/MaintenanceWriteStore.h"
 
 #include "core/uMisc.h"
 
 #include "platform/text/Utf8.h"
+#include "platform/ui/FieldTable.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SpinEdit.h"
@@ -40,6 +44,56 @@ void setFieldEnabled(QWidget* field, bool enabled) {
 
 } // namespace
 
+namespace {
+
+// The second page of a chamber in the order it is filled, so that the rules of
+// its boxes run as they would for a user's clicks and a value filled later
+// wins ("%1": the chamber part 1 to 4).
+struct SecondPageColumn {
+    bool plantChamber; // from "tblanl_vk", else from "tblwrt_vk"
+    const char* column;
+    bool perPart;
+};
+const SecondPageColumn kSecondPage[] = {
+    {false, "SchlSpiegelMessgK%1_nE", true},
+    {false, "SchlSpiegelMessgK%1_WT", true},
+    {false, "SchlSpiegelMessgK%1_BodSchl", true},
+    {false, "SchlSpiegelMessgK%1_SchwSchl", true},
+    {false, "Schlammanteil%1", true},
+    {false, "SchlammWasser", false},
+    {true, "Groesse_VK%1", true},
+    {false, "FaekalSchlAbfErf_sofort", false},
+    {false, "FaekalSchlAbfErf_Termin", false},
+    {false, "FaekalSchlAbfErf_TermQuartal", false},
+    {false, "FaekalSchlAbfErf_TermJahr", false},
+    {false, "FaekalSchlAbfErf_nE", false},
+    {false, "FaekalSchlAbfErf_K%1", true},
+    {false, "LetzteFaekalSchlAbfNV", false},
+    {false, "LetzteFaekalSchlAbfMonat", false},
+    {false, "LetzteFaekalSchlAbfJahr", false},
+    {false, "Selbstentsorger", false},
+    {false, "AnzahlAngschlEinw", false},
+};
+
+// Row 10 of a chamber grid, the separator, by the kind the plant chamber has.
+struct SeparatorRow {
+    qint64 kind;
+    int height;
+    const char* caption;
+};
+const SeparatorRow kSeparatorRows[] = {
+    {0, 0, "[<KEIN>]"},
+    {1, 32, "Fettabscheider"},
+    {2, 32, "Stärkeabscheider"},
+    {3, 32, "Leichtflüssigkeitsabscheider"},
+};
+constexpr int kSeparatorRow = 10;
+
+const QString kChamberTable = QStringLiteral("tblwrt_vk");
+const QString kPlantChamberTable = QStringLiteral("tblanl_vk");
+
+} // namespace
+
 const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
     using K = ui::FieldKind;
     using C = MaintenanceControl;
@@ -48,25 +102,22 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
         const QString vk = QStringLiteral("tblwrt_vk");
         const QString plantVk = QStringLiteral("tblanl_vk");
         const QString zero = QStringLiteral("0");
-        std::vector<MaintenanceField> table = {
-            // " Seite 1 ", below the checklist grid.
-            {.data = {.table = vk,
-                      .column = s("WrtVKID"),
-                      .control = s("aedVK%1ID"),
-                      .caption = s("WartungenVKID"),
-                      .kind = K::Key},
-             .debug = true},
-            {.data = {.table = plantVk,
-                      .column = s("AnlVKID"),
-                      .control = s("aedAnlagenVK%1ID"),
-                      .caption = s("AnlagenVKID"),
-                      .kind = K::Key},
-             .debug = true},
-        };
-        const auto add = [&](MaintenanceField field) {
-            field.sheet = 1;
-            table.push_back(std::move(field));
-        };
+        ui::Fields<MaintenanceField> f;
+        // " Seite 1 ", below the checklist grid.
+        f.on(vk, kFirstSheet)
+            .add({.data = {.table = vk,
+                           .column = s("WrtVKID"),
+                           .control = s("aedVK%1ID"),
+                           .caption = s("WartungenVKID"),
+                           .kind = K::Key},
+                  .debug = true})
+            .add({.data = {.table = plantVk,
+                           .column = s("AnlVKID"),
+                           .control = s("aedAnlagenVK%1ID"),
+                           .caption = s("AnlagenVKID"),
+                           .kind = K::Key},
+                  .debug = true});
+        f.on(vk, kSecondSheet);
         // " Seite 2 ": the sludge-level measurement as a table, one line per
         // chamber part under the column headings, the units beside the fields.
         enum MeasurementColumn {
@@ -93,7 +144,7 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
             {kShare, "Schlammanteil"},
         };
         for (const auto& [at, caption] : headings)
-            add(label(s("lblVK%1Spalte") + QString::number(at), caption, s("#Spalten"), at));
+            f.add(label(s("lblVK%1Spalte") + QString::number(at), caption, s("#Spalten"), at));
         const auto depth = [&](const char* control, const char* stored, const char* hint, int part, int at) {
             return MaintenanceField{.data = {.table = vk,
                                              .column = column(stored, part),
@@ -111,73 +162,74 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
                          caption, measured(part), at + 1);
         };
         for (int part = 1; part <= 4; ++part) {
-            add({.data = {.table = vk,
-                          .column = column("SchlSpiegelMessgK%1_nE", part),
-                          .control = partName("chkVK%1Schlammspiegelmess", part) + s("nE"),
-                          .kind = K::Flag,
-                          .hint = s("Nicht erforderlich")},
-                 .line = measured(part),
-                 .reset = R::Clear,
-                 .column = kNotRequired});
-            add(depth("aseVK%1Wassertiefe", "SchlSpiegelMessgK%1_WT", "Wassertiefe in cm", part, kDepth));
-            add(unit("cm", part, kDepth));
-            add(depth("aseVK%1Bodenschlamm", "SchlSpiegelMessgK%1_BodSchl", "Höhe des Bodenschlamms", part,
-                      kBottomSludge));
-            add(unit("cm", part, kBottomSludge));
-            add(depth("aseVK%1Schwimmschlamm", "SchlSpiegelMessgK%1_SchwSchl", "Höhe des Schwimmschlamms",
-                      part, kFloatingSludge));
-            add(unit("cm", part, kFloatingSludge));
-            add({.data = {.table = vk,
-                          .column = column("Schlammanteil%1", part),
-                          .control = partName("edtVK%1SchlammWasser", part),
-                          .kind = K::Computed,
-                          .decimals = 2,
-                          .hint = s("Schlammanteil dieser Kammer")},
-                 .line = measured(part),
-                 .reset = R::Clear,
-                 .column = kShare});
-            add(unit("%", part, kShare));
+            f.add({.data = {.table = vk,
+                            .column = column("SchlSpiegelMessgK%1_nE", part),
+                            .control = partName("chkVK%1Schlammspiegelmess", part) + s("nE"),
+                            .kind = K::Flag,
+                            .hint = s("Nicht erforderlich")},
+                   .line = measured(part),
+                   .reset = R::Clear,
+                   .column = kNotRequired});
+            f.add(depth("aseVK%1Wassertiefe", "SchlSpiegelMessgK%1_WT", "Wassertiefe in cm", part, kDepth));
+            f.add(unit("cm", part, kDepth));
+            f.add(depth("aseVK%1Bodenschlamm", "SchlSpiegelMessgK%1_BodSchl", "Höhe des Bodenschlamms", part,
+                        kBottomSludge));
+            f.add(unit("cm", part, kBottomSludge));
+            f.add(depth("aseVK%1Schwimmschlamm", "SchlSpiegelMessgK%1_SchwSchl", "Höhe des Schwimmschlamms",
+                        part, kFloatingSludge));
+            f.add(unit("cm", part, kFloatingSludge));
+            f.add({.data = {.table = vk,
+                            .column = column("Schlammanteil%1", part),
+                            .control = partName("edtVK%1SchlammWasser", part),
+                            .kind = K::Computed,
+                            .decimals = 2,
+                            .hint = s("Schlammanteil dieser Kammer")},
+                   .line = measured(part),
+                   .reset = R::Clear,
+                   .column = kShare});
+            f.add(unit("%", part, kShare));
         }
         const QString whole = s("Schlammanteil der gesamten Vorklärung:");
-        add({.data = {.table = vk,
-                      .column = s("SchlammWasser"),
-                      .control = s("edtVK%1SchlammWasser"),
-                      .caption = whole,
-                      .kind = K::Computed,
-                      .decimals = 2,
-                      .hint = s("Gesamter Schlammanteil dieser Vorklärung")},
-             .line = whole,
-             .reset = R::Clear,
-             .column = kShare});
-        add(label(s("lblVK%1EinheitGesamt"), "%", whole, kShare + 1));
-        add({.data = {.control = s("lblVK%1Fussnote"),
-                      .caption =
-                          s("* : im Wartungszyklus nicht erforderlich, bzw. Anlagenteil nicht vorhanden")},
-             .control = C::Label});
+        f.add({.data = {.table = vk,
+                        .column = s("SchlammWasser"),
+                        .control = s("edtVK%1SchlammWasser"),
+                        .caption = whole,
+                        .kind = K::Computed,
+                        .decimals = 2,
+                        .hint = s("Gesamter Schlammanteil dieser Vorklärung")},
+               .line = whole,
+               .reset = R::Clear,
+               .column = kShare});
+        f.add(label(s("lblVK%1EinheitGesamt"), "%", whole, kShare + 1));
+        f.add({.data = {.control = s("lblVK%1Fussnote"),
+                        .caption =
+                            s("* : im Wartungszyklus nicht erforderlich, bzw. Anlagenteil nicht vorhanden")},
+               .control = C::Label});
         // The faecal-sludge removal request.
-        add({.data = {.control = s("lblVK%1FaekalErforderlich"),
-                      .caption = s("Fäkalschlammabfuhr erforderlich")},
-             .control = C::Label});
-        add({.data = {.table = vk,
-                      .column = s("FaekalSchlAbfErf_sofort"),
-                      .control = s("chkVK%1FaekalSofort"),
-                      .caption = s("sofort"),
-                      .kind = K::Flag,
-                      .hint =
-                          s("Fäkalschlammabfuhr ist sofort erforderlich (Organisation der Abfuhr über das "
-                            "Anlagenformular)")},
-             .line = s("#sofort"),
-             .reset = R::Clear});
-        add({.data = {.control = s("shpVK%1sofort")},
-             .control = C::Marker,
-             .line = s("#sofort"),
-             .width = 57});
-        add({.data = {.control = s("agbVK%1FKSNeu"),
-                      .caption = s("Neue Abfuhr"),
-                      .hint = s("Erstellt eine neue Fäkalschlammabfuhr im Anlagenformular")},
-             .control = C::Button,
-             .line = s("#sofort")});
-        add({.data = {.table = vk,
+        f.add({.data = {.control = s("lblVK%1FaekalErforderlich"),
+                        .caption = s("Fäkalschlammabfuhr erforderlich")},
+               .control = C::Label});
+        f.add({.data = {.table = vk,
+                        .column = s("FaekalSchlAbfErf_sofort"),
+                        .control = s("chkVK%1FaekalSofort"),
+                        .caption = s("sofort"),
+                        .kind = K::Flag,
+                        .hint =
+                            s("Fäkalschlammabfuhr ist sofort erforderlich (Organisation der Abfuhr über das "
+                              "Anlagenformular)")},
+               .line = s("#sofort"),
+               .reset = R::Clear});
+        f.add({.data = {.control = s("shpVK%1sofort")},
+               .control = C::Marker,
+               .line = s("#sofort"),
+               .width = 57});
+        f.add({.data = {.control = s("agbVK%1FKSNeu"),
+                        .caption = s("Neue Abfuhr"),
+                        .hint = s("Erstellt eine neue Fäkalschlammabfuhr im Anlagenformular")},
+               .control = C::Button,
+               .line = s("#sofort")});
+        f.add(
+            {.data = {.table = vk,
                       .column = s("FaekalSchlAbfErf_Termin"),
                       .control = s("chkVK%1FaekalTermin"),
                       .caption = s("Termin (Quartal / Jahr):"),
@@ -187,126 +239,127 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
                           "Abfuhr über das Anlagenformular)")},
              .line = s("#termin"),
              .reset = R::Clear});
-        add({.data = {.table = vk,
-                      .column = s("FaekalSchlAbfErf_TermQuartal"),
-                      .control = s("aseVK%1FaekalQuartal"),
-                      .kind = K::Number,
-                      .limit = 4,
-                      .minimum = 1,
-                      .hint = s("Quartal des erforderlichen Fäkalschlammabfuhrtermins")},
-             .line = s("#termin"),
-             .reset = R::Clear,
-             .emptyAllowed = true});
-        add({.data = {.control = s("lblVK%1FaekalTermin"), .caption = s("/")},
-             .control = C::Label,
-             .line = s("#termin")});
-        add({.data = {.table = vk,
-                      .column = s("FaekalSchlAbfErf_TermJahr"),
-                      .control = s("aseVK%1FaekalJahr"),
-                      .kind = K::Number,
-                      .limit = 2199,
-                      .minimum = 2000,
-                      .hint = s("Jahr des erforderlichen Fäkalschlammabfuhrtermins")},
-             .line = s("#termin"),
-             .reset = R::Clear,
-             .emptyAllowed = true});
-        add({.data = {.control = s("shpVK%1Termin")},
-             .control = C::Marker,
-             .line = s("#termin"),
-             .width = 253});
-        add({.data = {.table = vk,
-                      .column = s("FaekalSchlAbfErf_nE"),
-                      .control = s("chkVK%1FaekalnE"),
-                      .caption = s("z.Zt. nicht erforderlich"),
-                      .kind = K::Flag,
-                      .hint = s("Fäkalschlammabfuhr ist vorerst nicht erforderlich")},
-             .reset = R::Clear});
+        f.add({.data = {.table = vk,
+                        .column = s("FaekalSchlAbfErf_TermQuartal"),
+                        .control = s("aseVK%1FaekalQuartal"),
+                        .kind = K::Number,
+                        .limit = 4,
+                        .minimum = 1,
+                        .hint = s("Quartal des erforderlichen Fäkalschlammabfuhrtermins")},
+               .line = s("#termin"),
+               .reset = R::Clear,
+               .emptyAllowed = true});
+        f.add({.data = {.control = s("lblVK%1FaekalTermin"), .caption = s("/")},
+               .control = C::Label,
+               .line = s("#termin")});
+        f.add({.data = {.table = vk,
+                        .column = s("FaekalSchlAbfErf_TermJahr"),
+                        .control = s("aseVK%1FaekalJahr"),
+                        .kind = K::Number,
+                        .limit = 2199,
+                        .minimum = 2000,
+                        .hint = s("Jahr des erforderlichen Fäkalschlammabfuhrtermins")},
+               .line = s("#termin"),
+               .reset = R::Clear,
+               .emptyAllowed = true});
+        f.add({.data = {.control = s("shpVK%1Termin")},
+               .control = C::Marker,
+               .line = s("#termin"),
+               .width = 253});
+        f.add({.data = {.table = vk,
+                        .column = s("FaekalSchlAbfErf_nE"),
+                        .control = s("chkVK%1FaekalnE"),
+                        .caption = s("z.Zt. nicht erforderlich"),
+                        .kind = K::Flag,
+                        .hint = s("Fäkalschlammabfuhr ist vorerst nicht erforderlich")},
+               .reset = R::Clear});
         for (int part = 1; part <= 4; ++part)
-            add({.data = {.table = plantVk,
-                          .column = column("Groesse_VK%1", part),
-                          .control = partName("edtVK%1vk", part),
-                          .kind = K::Key},
-                 .reset = R::Clear,
-                 .debug = true,
-                 .firstNumberOnly = true});
+            f.add({.data = {.table = plantVk,
+                            .column = column("Groesse_VK%1", part),
+                            .control = partName("edtVK%1vk", part),
+                            .kind = K::Key},
+                   .reset = R::Clear,
+                   .debug = true,
+                   .firstNumberOnly = true});
         for (int part = 1; part <= 4; ++part)
-            add({.data = {.table = vk,
-                          .column = column("FaekalSchlAbfErf_K%1", part),
-                          .control = partName("chkVK%1Kammer", part),
-                          .caption = s("Kammer %1").arg(part),
-                          .kind = K::Flag},
-                 .line = s("#kammern"),
-                 .reset = R::Clear});
-        add({.data = {.control = s("shpVK%1Kammern")},
-             .control = C::Marker,
-             .line = s("#kammern"),
-             .width = 317});
+            f.add({.data = {.table = vk,
+                            .column = column("FaekalSchlAbfErf_K%1", part),
+                            .control = partName("chkVK%1Kammer", part),
+                            .caption = s("Kammer %1").arg(part),
+                            .kind = K::Flag},
+                   .line = s("#kammern"),
+                   .reset = R::Clear});
+        f.add({.data = {.control = s("shpVK%1Kammern")},
+               .control = C::Marker,
+               .line = s("#kammern"),
+               .width = 317});
         // The last removal.
-        add({.data = {.control = s("lblVK%1LetzteFaekalTitel"),
-                      .caption = s("letzte Fäkalschlammabfuhr (Monat / Jahr)")},
-             .control = C::Label});
-        add({.data = {.table = vk,
-                      .column = s("LetzteFaekalSchlAbfNV"),
-                      .control = s("chkVK%1LetzteFaekalNV"),
-                      .caption = s("n.v."),
-                      .kind = K::Flag,
-                      .hint = kLaterDateHint},
-             .line = s("#letzte"),
-             .reset = R::Clear});
-        add({.data = {.table = vk,
-                      .column = s("LetzteFaekalSchlAbfMonat"),
-                      .control = s("aseVK%1LetzteFaekalMonat"),
-                      .kind = K::Number,
-                      .limit = 12,
-                      .minimum = 1,
-                      .hint = s("Monat des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
-             .line = s("#letzte"),
-             .reset = R::Fill,
-             .resetValue = zero,
-             .emptyAllowed = true});
-        add({.data = {.control = s("lblVK%1LetzteFaekal"), .caption = s("/")},
-             .control = C::Label,
-             .line = s("#letzte")});
-        add({.data = {.table = vk,
-                      .column = s("LetzteFaekalSchlAbfJahr"),
-                      .control = s("aseVK%1LetzteFaekalJahr"),
-                      .kind = K::Number,
-                      .limit = 2199,
-                      .minimum = 2000,
-                      .hint = s("Jahr des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
-             .line = s("#letzte"),
-             .reset = R::Fill,
-             .resetValue = zero,
-             .emptyAllowed = true});
-        add({.data = {.table = vk,
-                      .column = s("Selbstentsorger"),
-                      .control = s("chkVK%1Selbstentsorger"),
-                      .caption = s("Selbstentsorger"),
-                      .kind = K::Flag},
-             .reset = R::Clear});
-        add({.data = {.table = vk,
-                      .column = s("AnzahlAngschlEinw"),
-                      .control = s("aseVK%1Angeschlossen"),
-                      .caption = s("Angeschlossene Einwohner"),
-                      .kind = K::Number,
-                      .limit = 65000},
-             .reset = R::Fill,
-             .resetValue = zero});
+        f.add({.data = {.control = s("lblVK%1LetzteFaekalTitel"),
+                        .caption = s("letzte Fäkalschlammabfuhr (Monat / Jahr)")},
+               .control = C::Label});
+        f.add({.data = {.table = vk,
+                        .column = s("LetzteFaekalSchlAbfNV"),
+                        .control = s("chkVK%1LetzteFaekalNV"),
+                        .caption = s("n.v."),
+                        .kind = K::Flag,
+                        .hint = kLaterDateHint},
+               .line = s("#letzte"),
+               .reset = R::Clear});
+        f.add({.data = {.table = vk,
+                        .column = s("LetzteFaekalSchlAbfMonat"),
+                        .control = s("aseVK%1LetzteFaekalMonat"),
+                        .kind = K::Number,
+                        .limit = 12,
+                        .minimum = 1,
+                        .hint = s("Monat des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
+               .line = s("#letzte"),
+               .reset = R::Fill,
+               .resetValue = zero,
+               .emptyAllowed = true});
+        f.add({.data = {.control = s("lblVK%1LetzteFaekal"), .caption = s("/")},
+               .control = C::Label,
+               .line = s("#letzte")});
+        f.add({.data = {.table = vk,
+                        .column = s("LetzteFaekalSchlAbfJahr"),
+                        .control = s("aseVK%1LetzteFaekalJahr"),
+                        .kind = K::Number,
+                        .limit = 2199,
+                        .minimum = 2000,
+                        .hint = s("Jahr des letzten Fäkalschlammabfuhrtermins ") + kLaterDateHint},
+               .line = s("#letzte"),
+               .reset = R::Fill,
+               .resetValue = zero,
+               .emptyAllowed = true});
+        f.add({.data = {.table = vk,
+                        .column = s("Selbstentsorger"),
+                        .control = s("chkVK%1Selbstentsorger"),
+                        .caption = s("Selbstentsorger"),
+                        .kind = K::Flag},
+               .reset = R::Clear});
+        f.add({.data = {.table = vk,
+                        .column = s("AnzahlAngschlEinw"),
+                        .control = s("aseVK%1Angeschlossen"),
+                        .caption = s("Angeschlossene Einwohner"),
+                        .kind = K::Number,
+                        .limit = 65000},
+               .reset = R::Fill,
+               .resetValue = zero});
         // The remarks the pages share.
-        add({.data = {.table = s("tblwrt"),
-                      .column = s("BehobeneMaengel"),
-                      .control = s("memVK%1Sonstige"),
-                      .kind = K::Memo,
-                      .hint = s("sonstige Mängelbeschreibungen und evtl. behobene Mängel")},
-             .reset = R::Clear});
-        add({.data = {.control = s("agbVK%1Undo")}, .control = C::Undo, .memo = s("memVK%1Sonstige")});
-        return table;
+        f.add({.data = {.table = s("tblwrt"),
+                        .column = s("BehobeneMaengel"),
+                        .control = s("memVK%1Sonstige"),
+                        .kind = K::Memo,
+                        .hint = s("sonstige Mängelbeschreibungen und evtl. behobene Mängel")},
+               .reset = R::Clear});
+        f.add({.data = {.control = s("agbVK%1Undo")}, .control = C::Undo, .memo = s("memVK%1Sonstige")});
+        return f.take();
     }();
     return fields;
 }
 
 ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& binder)
-    : m_number(number) {
+    : m_number(number)
+    , m_chambers(chambers) {
     const QString n = QString::number(number);
     m_tab = new QWidget(&chambers);
     m_tab->setObjectName(QStringLiteral("atsVK") + n);
@@ -322,7 +375,7 @@ ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& b
         m_sheets->addTab(sheet, QString::fromLatin1(caption));
         sheetLayouts.push_back(new QVBoxLayout(sheet));
     }
-    const TChecklistFamilyRecord& family = ChecklistCatalogue::family(TChecklistFamily::VK);
+    const ChecklistFamilyRecord& family = ChecklistCatalogue::family(ChecklistFamily::VK);
     m_grid = {&family, number, createChecklistGrid(family, number, sheetLayouts[0]->parentWidget())};
     sheetLayouts[0]->addWidget(m_grid.grid, 1);
 
@@ -462,6 +515,48 @@ void ChamberTab::setMarkers() {
     control("shpVK%1sofort")->setVisible(sofort);
     control("shpVK%1Termin")->setVisible(termin);
     control("shpVK%1Kammern")->setVisible(sofort || termin);
+}
+
+void ChamberTab::load(const store::RowValues& row, const store::RowValues& plantChamber) {
+    const auto fill = [this](const QString& table, const QString& column, const store::RowValues& values) {
+        if (const BoundMaintenanceField* bound = fieldOf(table, column))
+            (void)ui::FieldBinder::fill(bound->binding(), values.value(column));
+    };
+    fill(kChamberTable, QStringLiteral("WrtVKID"), row);
+    fill(kPlantChamberTable, QStringLiteral("AnlVKID"), plantChamber);
+    const int index = m_number - 1;
+    m_chambers.setTabText(index, QStringLiteral("VK%1 [\"%2\"]")
+                                     .arg(m_number)
+                                     .arg(columnText(plantChamber, QStringLiteral("Bezeichnung"))));
+    m_chambers.setPageVisible(index, columnInteger(row, QStringLiteral("IstAktiv")) != 0);
+
+    tickChecklistCells(m_grid, row, true);
+    const qint64 separator = columnInteger(plantChamber, QStringLiteral("Abscheider"));
+    for (const SeparatorRow& kind : kSeparatorRows)
+        if (kind.kind == separator) {
+            m_grid.grid->setGridRowHeight(kSeparatorRow, kind.height);
+            m_grid.grid->setCellText(kSeparatorRow, 0, s(kind.caption));
+        }
+
+    for (const SecondPageColumn& entry : kSecondPage)
+        for (int part = 1; part <= (entry.perPart ? 4 : 1); ++part) {
+            const QString column = entry.perPart ? QString::fromLatin1(entry.column).arg(part)
+                                                 : QString::fromLatin1(entry.column);
+            fill(entry.plantChamber ? kPlantChamberTable : kChamberTable, column,
+                 entry.plantChamber ? plantChamber : row);
+        }
+}
+
+void ChamberTab::write(store::MaintenanceWriteStore& writer) const {
+    const BoundMaintenanceField* keyField = fieldOf(kChamberTable, QStringLiteral("WrtVKID"));
+    const QString key =
+        keyField ? static_cast<const QLineEdit*>(keyField->control)->text().trimmed() : QString();
+    if (key.isEmpty())
+        return;
+    writeChecklistGrid(writer, m_grid, key);
+    RowWrite measured;
+    setFieldColumns(measured, m_fields, kChamberTable);
+    writer.updateRow(kChamberTable, key.toLongLong(), measured.columns, measured.values);
 }
 
 QWidget* ChamberTab::control(const QString& pattern) const {

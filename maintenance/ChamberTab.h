@@ -4,11 +4,14 @@
 // the sheet " Seite 1 " with the chamber's checklist grid and its hidden keys,
 // the sheet " Seite 2 " with the sludge-level measurement, the faecal-sludge
 // removal request, the last removal and the remarks. Built twelve times from
-// one field table; the controls of chamber n carry the names of chamber 1 with
-// n after "VK" (chkVK7Kammer3).
+// one field table, which also says what the tab loads and writes; the
+// controls of chamber n carry the names of chamber 1 with n after "VK"
+// (chkVK7Kammer3).
 
 #include "ChecklistGrids.h"
 #include "MaintenanceFields.h"
+
+#include "store/RowValues.h"
 
 #include <functional>
 #include <vector>
@@ -21,6 +24,10 @@ class NotesMemo;
 class PageControl;
 class StringGrid;
 } // namespace k4::ui
+
+namespace k4::store {
+class MaintenanceWriteStore;
+}
 
 namespace k4::maintenance {
 
@@ -58,6 +65,15 @@ public:
     // The bound field that shows `column` of `table`; nullptr when none does.
     const BoundMaintenanceField* fieldOf(const QString& table, const QString& column) const;
 
+    // Loads the chamber from its maintenance row ("tblwrt_vk") and its plant
+    // chamber row ("tblanl_vk"): keys, tab caption and visibility, the
+    // checklist, the separator row, then the second page in its stored order
+    // so that the rules of its boxes run as they would for a user's clicks.
+    void load(const store::RowValues& row, const store::RowValues& plantChamber);
+    // Two statements, the checklist and the measurement and removal fields;
+    // none for a chamber without its key.
+    void write(store::MaintenanceWriteStore& writer) const;
+
     // Connects the chamber's controls to their rules. A check box runs its
     // rule whenever its state changes, by the user or by code; a measurement
     // field recomputes the shares when it is left.
@@ -83,6 +99,7 @@ private:
     QCheckBox* box(const char* pattern) const;
 
     int m_number;
+    k4::ui::PageControl& m_chambers;
     ChamberHandlers m_handlers;
     QWidget* m_tab = nullptr;
     k4::ui::PageControl* m_sheets = nullptr;

@@ -1,6 +1,6 @@
 #include "ChecklistGridLoader.h"
 
-#include "PageLoadSupport.h"
+#include "PageSupport.h"
 
 #include "platform/text/NumberText.h"
 #include "platform/ui/StringGrid.h"
@@ -10,7 +10,7 @@ namespace k4::maintenance {
 QString checklistEntryText(const TChecklistOptionRecord& option, const QVariant& value) {
     if (value.isNull())
         return {};
-    if (option.EntryRule == store::TChecklistEntryRule::OneDecimal)
+    if (option.EntryRule == store::ChecklistEntryRule::OneDecimal)
         return text::formatFixedComma(text::roundToDecimals(text::numberOrZero(value.toString()), 1), 1);
     return value.toString().replace(QLatin1Char('.'), QLatin1Char(','));
 }

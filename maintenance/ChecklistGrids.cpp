@@ -1,6 +1,6 @@
 #include "ChecklistGrids.h"
 
-#include "PageLoadSupport.h"
+#include "PageSupport.h"
 
 #include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
@@ -15,7 +15,7 @@ namespace k4::maintenance {
 
 namespace {
 
-using Family = TChecklistFamily;
+using Family = ChecklistFamily;
 
 const QStringList kHeaderCaptions = {QString(), QStringLiteral("n.E. *"), QStringLiteral("i.O."),
                                      text::s("Mängel / Daten")};
@@ -37,11 +37,11 @@ const std::vector<ChecklistGridLayout>& layouts() {
     return table;
 }
 
-int firstItemRow(const TChecklistFamilyRecord& family) {
+int firstItemRow(const ChecklistFamilyRecord& family) {
     return family.HasHeaderRow ? 1 : 0;
 }
 
-template <typename Visit> void forEachEntryCell(const TChecklistFamilyRecord& family, Visit visit) {
+template <typename Visit> void forEachEntryCell(const ChecklistFamilyRecord& family, Visit visit) {
     for (const TChecklistItemRecord& item : family.Items)
         for (const TChecklistOptionRecord& option : item.Options)
             if (option.isEntry())
@@ -58,14 +58,14 @@ QColor checklistBandColour() {
     return QColor(243, 243, 243);
 }
 
-const ChecklistGridLayout& checklistGridLayout(TChecklistFamily family) {
+const ChecklistGridLayout& checklistGridLayout(ChecklistFamily family) {
     for (const ChecklistGridLayout& layout : layouts())
         if (layout.family == family)
             return layout;
     throw std::logic_error("checklist family without a grid layout");
 }
 
-ui::StringGrid* createChecklistGrid(const TChecklistFamilyRecord& family, int number, QWidget* parent) {
+ui::StringGrid* createChecklistGrid(const ChecklistFamilyRecord& family, int number, QWidget* parent) {
     auto* grid = new ui::StringGrid(family.RowCount, family.ColCount, parent);
     grid->setObjectName(family.GridNames.value(number - 1));
     QFont font(QStringLiteral("Tahoma"));
@@ -93,7 +93,7 @@ ui::StringGrid* createChecklistGrid(const TChecklistFamilyRecord& family, int nu
 }
 
 void buildChecklistGrid(const ChecklistGrid& built) {
-    const TChecklistFamilyRecord& family = *built.family;
+    const ChecklistFamilyRecord& family = *built.family;
     ui::StringGrid& grid = *built.grid;
     grid.setShowGrid(true);
     if (family.HasHeaderRow) {
@@ -114,7 +114,7 @@ void buildChecklistGrid(const ChecklistGrid& built) {
                 grid.setCellColor(item.Row, option.Col, checklistEntryColour());
                 grid.setCellHint(item.Row, option.Col, option.Hint);
                 // Percentages and month counts go to number columns: whole numbers only.
-                if (option.EntryRule == store::TChecklistEntryRule::TypedText)
+                if (option.EntryRule == store::ChecklistEntryRule::TypedText)
                     grid.setRowEditor(item.Row, ui::CellEditor::spin(0, 0, 999));
                 continue;
             }
@@ -146,7 +146,7 @@ void normaliseEntryCells(const ChecklistGrid& built) {
 }
 
 void untickChecklistGrid(const ChecklistGrid& built) {
-    const TChecklistFamilyRecord& family = *built.family;
+    const ChecklistFamilyRecord& family = *built.family;
     for (int row = firstItemRow(family); row < built.grid->rowCount(); ++row)
         for (int column = 1; column < built.grid->columnCount(); ++column)
             if (built.grid->hasCheckBox(row, column))

@@ -22,8 +22,8 @@ class StringGrid;
 namespace k4::maintenance {
 
 using store::ChecklistCatalogue;
-using store::TChecklistFamily;
-using store::TChecklistFamilyRecord;
+using store::ChecklistFamily;
+using store::ChecklistFamilyRecord;
 using store::TChecklistItemRecord;
 using store::TChecklistOptionRecord;
 
@@ -33,24 +33,24 @@ QColor checklistBandColour();  // the primary colour of the band colouring
 
 // How the grids of a family are laid out.
 struct ChecklistGridLayout {
-    TChecklistFamily family;
+    ChecklistFamily family;
     std::vector<int> columnWidths; // column 0 first
     bool bandColouring;            // rows alternate the band colour and white
     bool captionScrollHints;       // the scroll hint names the row's item, not "Row : n"
 };
-const ChecklistGridLayout& checklistGridLayout(TChecklistFamily family);
+const ChecklistGridLayout& checklistGridLayout(ChecklistFamily family);
 
 // One grid of the window: its family and its number within the family (1 for
 // the families with a single grid).
 struct ChecklistGrid {
-    const TChecklistFamilyRecord* family = nullptr;
+    const ChecklistFamilyRecord* family = nullptr;
     int number = 0;
     k4::ui::StringGrid* grid = nullptr;
 };
 
 // Creates an empty grid with the settings the window declares for its family
 // (rows, columns, header row, row height, font, hints, scroll hints).
-k4::ui::StringGrid* createChecklistGrid(const TChecklistFamilyRecord& family, int number, QWidget* parent);
+k4::ui::StringGrid* createChecklistGrid(const ChecklistFamilyRecord& family, int number, QWidget* parent);
 
 // Turns the catalogue into the grid's cells: header merge, the i.O. colour, the
 // item captions, new unticked check boxes and the entry cells with their hints.

@@ -20,7 +20,7 @@ constexpr int kFirstOptionColumn = 3;
 const QString kNotPresent = s("nicht vorhanden");
 
 const std::vector<ChecklistOptionRuleSet>& ruleSets() {
-    using F = TChecklistFamily;
+    using F = ChecklistFamily;
     const std::pair<QString, QString> slightStrong{s("leicht"), s("stark")};
     const std::pair<QString, QString> noFunctionLow{s("ohne Funktion"), s("gering")};
     const std::pair<QString, QString> damage{s("Bauwerksschäden schwach"), s("Bauwerksschäden stark")};
@@ -102,18 +102,18 @@ void sampleTicked(ui::StringGrid& grid, int row, int column) {
 
 } // namespace
 
-const ChecklistOptionRuleSet& checklistOptionRuleSet(TChecklistFamily family) {
+const ChecklistOptionRuleSet& checklistOptionRuleSet(ChecklistFamily family) {
     for (const ChecklistOptionRuleSet& rules : ruleSets())
         if (rules.family == family)
             return rules;
     throw std::logic_error("checklist family without option rules");
 }
 
-void applyChecklistOptionRules(ui::StringGrid& grid, TChecklistFamily family, int row, int column,
+void applyChecklistOptionRules(ui::StringGrid& grid, ChecklistFamily family, int row, int column,
                                bool checked) {
     if (!checked)
         return;
-    if (family == TChecklistFamily::Proben) {
+    if (family == ChecklistFamily::Proben) {
         sampleTicked(grid, row, column);
         return;
     }
@@ -132,7 +132,7 @@ void applyChecklistOptionRules(ui::StringGrid& grid, TChecklistFamily family, in
 void connectChecklistOptionRules(const std::vector<ChecklistGrid>& grids, QObject* context) {
     for (const ChecklistGrid& built : grids) {
         ui::StringGrid* grid = built.grid;
-        const TChecklistFamily family = built.family->Family;
+        const ChecklistFamily family = built.family->Family;
         QObject::connect(grid, &ui::StringGrid::checkBoxClicked, context,
                          [grid, family](int row, int column, bool checked) {
                              applyChecklistOptionRules(*grid, family, row, column, checked);

@@ -23,17 +23,17 @@ namespace k4::maintenance {
 
 // What a family's rows obey beyond the columns n.E. and i.O.
 struct ChecklistOptionRuleSet {
-    TChecklistFamily family;
+    ChecklistFamily family;
     // "nicht vorhanden" excludes every other option of its row.
     bool notPresentExcludes = false;
     // Each pair's two captions exclude each other, compared exactly.
     std::vector<std::pair<QString, QString>> exclusivePairs;
 };
-const ChecklistOptionRuleSet& checklistOptionRuleSet(TChecklistFamily family);
+const ChecklistOptionRuleSet& checklistOptionRuleSet(ChecklistFamily family);
 
 // The rules of a tick (`checked` true) that the user set in (row, column) of a
 // grid of `family`; nothing for an untick.
-void applyChecklistOptionRules(k4::ui::StringGrid& grid, TChecklistFamily family, int row, int column,
+void applyChecklistOptionRules(k4::ui::StringGrid& grid, ChecklistFamily family, int row, int column,
                                bool checked);
 
 // Runs the rules of each grid on the user's ticks in it.

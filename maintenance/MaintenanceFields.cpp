@@ -109,6 +109,14 @@ bool hasOwnCaption(const MaintenanceField& field) {
 
 } // namespace
 
+QString sheetKey(int index) {
+    return QString::number(index);
+}
+
+int sheetOf(const MaintenanceField& field) {
+    return field.data.page.isEmpty() ? 0 : field.data.page.toInt();
+}
+
 std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binder,
                                                           const std::vector<MaintenanceField>& fields,
                                                           int number,
@@ -117,7 +125,8 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
     QHash<QString, QHBoxLayout*> lines;
     LineTables tables;
     for (const MaintenanceField& field : fields) {
-        QVBoxLayout* sheet = sheets.at(static_cast<std::size_t>(field.sheet));
+        const int sheetIndex = sheetOf(field);
+        QVBoxLayout* sheet = sheets.at(static_cast<std::size_t>(sheetIndex));
         QWidget* parent = sheet->parentWidget();
         QWidget* control = createControl(binder, field, number);
         control->setParent(parent);
@@ -126,7 +135,7 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
             control->setMaximumWidth(control->minimumWidth());
         }
         if (field.column > 0) {
-            tables.place(*sheet, field.sheet, ui::numberedName(field.line, number), *control, field.column);
+            tables.place(*sheet, sheetIndex, ui::numberedName(field.line, number), *control, field.column);
             bound.push_back({&field, number, control, nullptr});
             continue;
         }
@@ -139,7 +148,7 @@ std::vector<BoundMaintenanceField> buildMaintenanceFields(ui::FieldBinder& binde
         const QString line = ui::numberedName(field.line, number);
         QHBoxLayout* row = nullptr;
         if (!line.isEmpty()) {
-            const QString key = QString::number(field.sheet) + line;
+            const QString key = QString::number(sheetIndex) + line;
             row = lines.value(key);
             if (!row) {
                 row = new QHBoxLayout;

@@ -41,8 +41,9 @@ struct MaintenanceField {
     // The field; its control name, caption and hint also name the other controls.
     // "%1" in the control name stands for the chamber, stage or treatment number.
     k4::ui::Field data;
+    // data.page is the sheet of the tab the field stands on, by its index
+    // (sheetKey; empty: the first).
     MaintenanceControl control = MaintenanceControl::Bound;
-    int sheet = 0;     // sheet of the tab the field stands on
     QString line = {}; // fields with the same line stand side by side, captioned by the line
                        // (a line starting with "#" has no caption)
     MaintenanceReset reset = MaintenanceReset::Keep;
@@ -55,6 +56,12 @@ struct MaintenanceField {
     int column = 0;               // > 0: the field's column in the sheet's table of lines, whose column 0
                                   // holds the line's caption; the column's heading names the field
 };
+
+// The key of a tab's sheet in a field table (data.page), and the sheet a row stands on.
+QString sheetKey(int index);
+inline const QString kFirstSheet = sheetKey(0);
+inline const QString kSecondSheet = sheetKey(1);
+int sheetOf(const MaintenanceField& field);
 
 // A row as built: the control, its caption label (none for controls that show
 // their own caption) and the number it was built for.

@@ -4,6 +4,7 @@
 #include "uFormWartungen.h"
 
 #include "MaintenanceWriteValues.h"
+#include "PageSupport.h"
 
 #include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
@@ -27,9 +28,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
-#include <map>
-
 namespace k4::maintenance {
 
 using core::dbMain;
@@ -44,26 +42,6 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("Wartung nicht gespeichert");
 const QString kRemarksCaption = QStringLiteral("sonstige Mängelbeschreibungen und evtl. behobene Mängel");
-
-// The columns of one row as a statement sets them, in the order of the field tables.
-struct RowWrite {
-    QStringList columns;
-    RowValues values;
-
-    void set(const QString& column, const QVariant& value) {
-        if (!values.contains(column))
-            columns << column;
-        values.insert(column, value);
-    }
-};
-
-// The single rows of a maintenance that the bound fields of the pages fill
-// (the remarks and the rating are written on their own).
-const QStringList& pageTables() {
-    static const QStringList tables =
-        store::columnNames({"tblwrt", "tblwrt_probe", "tblwrt_anl_betreiber", "tblwrt_firmen"});
-    return tables;
-}
 
 } // namespace
 
@@ -153,19 +131,6 @@ void TfrmWartungen::refreshPlantWindow() {
 
 // ---- The writers --------------------------------------------------------------------
 
-QString TfrmWartungen::rowKey(const QString& table, int number) const {
-    const QString keyColumn = MaintenanceWriteStore::keyColumn(table);
-    if (keyColumn == QLatin1String("WrtID"))
-        return QString::number(shownMaintenanceId());
-    QString key;
-    forEachField([&](const BoundMaintenanceField& bound) {
-        if (bound.number == number && bound.field->data.table == table &&
-            bound.field->data.column == keyColumn)
-            key = static_cast<const QLineEdit*>(bound.control)->text().trimmed();
-    });
-    return key;
-}
-
 QString TfrmWartungen::unstorableTextMessage() const {
     const text::Charset charset = dbMain().charset();
     const auto check = [charset](const QString& caption, const QString& value, double length) -> QString {
@@ -193,88 +158,30 @@ QString TfrmWartungen::unstorableTextMessage() const {
     return message;
 }
 
-// One statement per grid; a numbered row without its key is not written.
-void TfrmWartungen::writeChecklistGrid(MaintenanceWriteStore& writer, const ChecklistGrid& grid,
-                                       const RowValues& further) {
-    const QString key = rowKey(grid.family->TableName, grid.number);
-    if (key.isEmpty())
-        return;
-    RowValues values = checklistGridValues(grid);
-    QStringList columns = MaintenanceWriteStore::checklistColumns(*grid.family);
-    for (auto value = further.constBegin(); value != further.constEnd(); ++value) {
-        values.insert(value.key(), value.value());
-        columns << value.key();
-    }
-    writer.updateRow(grid.family->TableName, key.toLongLong(), columns, values);
-}
-
+// The maintenance row first, then the pages in the order of their tables:
+// stages, treatments, other checks, sample with rating, operator and firm.
 void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
     if (ReadOnlyMode)
         return;
-    std::map<QString, RowWrite> rows;
-    for (const BoundMaintenanceField& bound : m_fields) {
-        const ui::Field& field = bound.field->data;
-        if (!pageTables().contains(field.table) || field.column == QLatin1String("BehobeneMaengel"))
-            continue;
-        if (const std::optional<QVariant> value = maintenanceFieldValue(bound))
-            rows[field.table].set(field.column, *value);
-    }
-    rows[QStringLiteral("tblwrt_firmen")].set(QStringLiteral("StNr"), m_taxNumber->value());
-    rows[QStringLiteral("tblwrt")].set(QStringLiteral("BehobeneMaengel"), m_remarks->value());
-
-    MaintenanceWriteStore writer(transaction);
     const int wrtId = shownMaintenanceId();
-    const RowWrite& header = rows[QStringLiteral("tblwrt")];
+    RowWrite header;
+    setFieldColumns(header, m_fields, QStringLiteral("tblwrt"));
+    header.set(QStringLiteral("BehobeneMaengel"), m_remarks->value());
+    MaintenanceWriteStore writer(transaction);
     writer.updateMaintenance(wrtId, header.columns, header.values);
-
-    // The stages, the treatments (each treatment's four grids in turn) and the other checks.
-    std::vector<ChecklistGrid> grids;
-    for (const ChecklistGrid& grid : m_grids)
-        if (grid.family->Family != TChecklistFamily::VK && grid.family->Family != TChecklistFamily::Proben)
-            grids.push_back(grid);
-    const QStringList& tables = MaintenanceWriteStore::tables();
-    std::stable_sort(grids.begin(), grids.end(),
-                     [&tables](const ChecklistGrid& left, const ChecklistGrid& right) {
-                         return std::pair(tables.indexOf(left.family->TableName), left.number) <
-                                std::pair(tables.indexOf(right.family->TableName), right.number);
-                     });
-    for (const ChecklistGrid& grid : grids)
-        writeChecklistGrid(writer, grid);
-
-    // The sample: its values and its grid in one statement.
-    const RowWrite& sample = rows[QStringLiteral("tblwrt_probe")];
-    for (const ChecklistGrid& grid : m_grids)
-        if (grid.family->Family == TChecklistFamily::Proben)
-            writeChecklistGrid(writer, grid, sample.values);
-
-    if (const int rating = ratingIndex(); rating >= 0)
-        writer.updateRow(QStringLiteral("tblwrt_sonst"), wrtId, {QStringLiteral("Bewertung")},
-                         {{QStringLiteral("Bewertung"), qint64(rating)}});
-    for (const char* table : {"tblwrt_anl_betreiber", "tblwrt_firmen"}) {
-        const RowWrite& row = rows[QString::fromLatin1(table)];
-        writer.updateRow(QString::fromLatin1(table), wrtId, row.columns, row.values);
-    }
+    writeStagePages(m_stagePage, writer);
+    writeFurtherTreatmentPage(m_treatmentPages, writer);
+    writeOtherChecksPage(m_treatmentPages, writer, wrtId);
+    writeSamplePages(m_samplePages, writer, wrtId, m_taxNumber->value());
 }
 
-// Two statements per chamber, the checklist and the measurement and removal
-// fields; a chamber without its key is not written.
+// Each chamber tab writes itself.
 void TfrmWartungen::WriteVKs(db::Transaction& transaction) {
     if (ReadOnlyMode)
         return;
     MaintenanceWriteStore writer(transaction);
-    const QString table = QStringLiteral("tblwrt_vk");
-    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers) {
-        const QString key = rowKey(table, chamber->number());
-        if (key.isEmpty())
-            continue;
-        writeChecklistGrid(writer, chamber->grid());
-        RowWrite measured;
-        for (const BoundMaintenanceField& bound : chamber->fields())
-            if (bound.field->data.table == table)
-                if (const std::optional<QVariant> value = maintenanceFieldValue(bound))
-                    measured.set(bound.field->data.column, *value);
-        writer.updateRow(table, key.toLongLong(), measured.columns, measured.values);
-    }
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        chamber->write(writer);
 }
 
 } // namespace k4::maintenance

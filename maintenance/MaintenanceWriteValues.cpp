@@ -11,7 +11,7 @@ namespace k4::maintenance {
 
 namespace {
 
-using Rule = store::TChecklistEntryRule;
+using Rule = store::ChecklistEntryRule;
 
 // A number read from an entry cell, rounded to `places` decimals, as the
 // store takes a decimal: with exactly those places and a point.

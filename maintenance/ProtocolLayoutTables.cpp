@@ -6,47 +6,47 @@ namespace k4::maintenance {
 
 namespace {
 
-using Cells = std::initializer_list<TLayoutCell>;
-using When = TLayoutCondition;
+using Cells = std::initializer_list<ProtocolCell>;
+using When = ProtocolRowCondition;
 
-TLayoutCell box(const char* suffix, const char* caption = "") {
-    return {TLayoutCellKind::Box, QString::fromUtf8(suffix), QString::fromUtf8(caption), {}};
+ProtocolCell box(const char* suffix, const char* caption = "") {
+    return {ProtocolCellKind::Box, QString::fromUtf8(suffix), QString::fromUtf8(caption), {}};
 }
 
-TLayoutCell reading(const char* suffix, const char* caption, const char* mask) {
-    return {TLayoutCellKind::Reading, QString::fromUtf8(suffix), QString::fromUtf8(caption),
+ProtocolCell reading(const char* suffix, const char* caption, const char* mask) {
+    return {ProtocolCellKind::Reading, QString::fromUtf8(suffix), QString::fromUtf8(caption),
             QString::fromUtf8(mask)};
 }
 
 // The counter reading in hours that many rows carry.
-TLayoutCell hours() {
+ProtocolCell hours() {
     return reading("ZS", "Zählerstand [h]:", "0.0");
 }
 
-TLayoutCell empty() {
+ProtocolCell empty() {
     return {};
 }
 
-TLayoutRow item(const char* caption, const char* stem, Cells cells, When when = When::Always) {
+ProtocolRow item(const char* caption, const char* stem, Cells cells, When when = When::Always) {
     return {QString::fromUtf8(caption), QString::fromUtf8(stem), {}, when, cells};
 }
 
-TLayoutRow more(const char* stem, Cells cells, When when = When::Always) {
+ProtocolRow more(const char* stem, Cells cells, When when = When::Always) {
     return {{}, QString::fromUtf8(stem), {}, when, cells};
 }
 
-TLayoutRow bio(const char* caption, const char* stem, const char* key, Cells cells) {
+ProtocolRow bio(const char* caption, const char* stem, const char* key, Cells cells) {
     return {QString::fromUtf8(caption), QString::fromUtf8(stem), QString::fromUtf8(key), When::Always, cells};
 }
 
-TLayoutRow heading(const char* caption, When when) {
+ProtocolRow heading(const char* caption, When when) {
     return {QString::fromUtf8(caption), {}, {}, when, {}};
 }
 
 } // namespace
 
-const std::vector<TLayoutRow>& ProtocolChamberRows() {
-    static const std::vector<TLayoutRow> kRows = {
+const std::vector<ProtocolRow>& ProtocolChamberRows() {
+    static const std::vector<ProtocolRow> kRows = {
         item("Lüftung", "Lueftung",
              {box("oF", "ohne Funktion"), box("nV", "nicht vorhanden"), box("gering", "gering")}),
         item("Schachtabdeckung", "Schachtabdeckungen",
@@ -76,8 +76,8 @@ const std::vector<TLayoutRow>& ProtocolChamberRows() {
     return kRows;
 }
 
-const std::vector<TLayoutRow>& ProtocolBioRows() {
-    static const std::vector<TLayoutRow> kRows = {
+const std::vector<ProtocolRow>& ProtocolBioRows() {
+    static const std::vector<ProtocolRow> kRows = {
         bio("Lüftung", "B_Lueftung", "Lueftung",
             {box("oF", "ohne Funktion"), box("gering", "gering"), box("nV", "nicht vorhanden")}),
         bio("Schacht- Abdeckungen", "B_SchachtAbd", "SchachtAbd",
@@ -186,8 +186,8 @@ const std::vector<TLayoutRow>& ProtocolBioRows() {
     return kRows;
 }
 
-const std::vector<TFurtherTreatmentLayout>& ProtocolFurtherTreatmentLayouts() {
-    static const std::vector<TFurtherTreatmentLayout> kLayouts = {
+const std::vector<FurtherTreatmentProtocol>& ProtocolFurtherTreatmentLayouts() {
+    static const std::vector<FurtherTreatmentProtocol> kLayouts = {
         {1,
          QStringLiteral("Filtration"),
          {
@@ -247,9 +247,9 @@ const std::vector<TFurtherTreatmentLayout>& ProtocolFurtherTreatmentLayouts() {
     return kLayouts;
 }
 
-const std::vector<TLayoutRow>& ProtocolOtherRows() {
-    static const std::vector<TLayoutRow> kRows = [] {
-        std::vector<TLayoutRow> rows = {heading("[PUMPENSCHÄCHTE]", When::AnyPumpShaft)};
+const std::vector<ProtocolRow>& ProtocolOtherRows() {
+    static const std::vector<ProtocolRow> kRows = [] {
+        std::vector<ProtocolRow> rows = {heading("[PUMPENSCHÄCHTE]", When::AnyPumpShaft)};
         const When shafts[] = {When::PumpShaft1, When::PumpShaft2, When::PumpShaft3};
         for (int n = 1; n <= 3; ++n) {
             const When when = shafts[n - 1];
@@ -268,7 +268,7 @@ const std::vector<TLayoutRow>& ProtocolOtherRows() {
             rows.push_back(item(("Hochwasseralarm " + number).constData(),
                                 (prefix + "HWasserAlarm").constData(), {box("oF", "Ohne Funktion")}, when));
         }
-        const std::vector<TLayoutRow> rest = {
+        const std::vector<ProtocolRow> rest = {
             heading("[PUFFERBEHÄLTER]", When::BufferTank),
             item("Behälter", "PB_Behaelter",
                  {box("BauwSchSchw", "Bauwerkssch. schwach"), box("BauwSchStark", "Bauwerkssch. stark"),
@@ -343,8 +343,8 @@ const std::vector<TLayoutRow>& ProtocolOtherRows() {
     return kRows;
 }
 
-const std::vector<TLayoutRow>& OlderProtocolChamberRows() {
-    static const std::vector<TLayoutRow> kRows = {
+const std::vector<ProtocolRow>& OlderProtocolChamberRows() {
+    static const std::vector<ProtocolRow> kRows = {
         item("Lüftung", "Lueftung",
              {box("oF", "ohne Funktion"), box("nV", "nicht vorhanden"), box("gering", "gering")}),
         item("Schachtabdeckung", "Schachtabdeckungen",
@@ -377,8 +377,8 @@ const std::vector<TLayoutRow>& OlderProtocolChamberRows() {
     return kRows;
 }
 
-const std::vector<TLayoutRow>& OlderProtocolBioRows() {
-    static const std::vector<TLayoutRow> kRows = {
+const std::vector<ProtocolRow>& OlderProtocolBioRows() {
+    static const std::vector<ProtocolRow> kRows = {
         bio("Lüftung", "B_Lueftung", "Lueftung", {box("oF", "ohne Funktion"), box("gering", "gering")}),
         bio("Schachtabdeckungen", "B_SchachtAbd", "Schachtabdeckungen",
             {box("zerstoert", "zerstört"), box("nfz", "nicht frei zugänglich"),
@@ -481,8 +481,8 @@ const std::vector<TLayoutRow>& OlderProtocolBioRows() {
     return kRows;
 }
 
-const std::vector<TLayoutRow>& OlderProtocolOtherRows() {
-    static const std::vector<TLayoutRow> kRows = {
+const std::vector<ProtocolRow>& OlderProtocolOtherRows() {
+    static const std::vector<ProtocolRow> kRows = {
         item("Schacht", "S_Schacht",
              {box("BauWrkSchd", "Bauwerksschäden"), box("Verschlammung", "Verschlammung"),
               box("Rueckstau", "Rückstau"), box("nfz", "nicht frei\nzugänglich")}),

@@ -13,17 +13,17 @@
 
 namespace k4::maintenance {
 
-enum class TLayoutCellKind { Empty, Box, Reading };
+enum class ProtocolCellKind { Empty, Box, Reading };
 
-struct TLayoutCell {
-    TLayoutCellKind Kind = TLayoutCellKind::Empty;
+struct ProtocolCell {
+    ProtocolCellKind Kind = ProtocolCellKind::Empty;
     QString Suffix;
     QString Caption; // a box's caption may be empty; '\n' breaks the line
     QString Mask;    // number mask of a reading: "0" or "0.0"
 };
 
 // When a row of an other-parts band is drawn; read from the plant's datasets.
-enum class TLayoutCondition {
+enum class ProtocolRowCondition {
     Always,
     AnyPumpShaft,
     PumpShaft1,
@@ -40,34 +40,34 @@ enum class TLayoutCondition {
     Discharge0,
 };
 
-struct TLayoutRow {
+struct ProtocolRow {
     QString Caption; // empty: the row continues the item above it
     QString Stem;    // empty with a caption: a section heading without boxes
     QString Key;     // biological rows: the key the plant type's list must name
-    TLayoutCondition When = TLayoutCondition::Always;
-    std::vector<TLayoutCell> Cells; // columns 3 to 6
+    ProtocolRowCondition When = ProtocolRowCondition::Always;
+    std::vector<ProtocolCell> Cells; // columns 3 to 6
 
     bool continues() const { return Caption.isEmpty(); }
     bool isHeading() const { return !Caption.isEmpty() && Stem.isEmpty(); }
 };
 
 // The rows of one kind of further treatment and the title its band shows.
-struct TFurtherTreatmentLayout {
+struct FurtherTreatmentProtocol {
     int Verfahren = 0;
     QString Title;
-    std::vector<TLayoutRow> Rows;
+    std::vector<ProtocolRow> Rows;
 };
 
 // The current protocol.
-const std::vector<TLayoutRow>& ProtocolChamberRows(); // the last row is the separator's
-const std::vector<TLayoutRow>& ProtocolBioRows();
+const std::vector<ProtocolRow>& ProtocolChamberRows(); // the last row is the separator's
+const std::vector<ProtocolRow>& ProtocolBioRows();
 // In the order the kinds are tested: 1, 4, 2, 3.
-const std::vector<TFurtherTreatmentLayout>& ProtocolFurtherTreatmentLayouts();
-const std::vector<TLayoutRow>& ProtocolOtherRows();
+const std::vector<FurtherTreatmentProtocol>& ProtocolFurtherTreatmentLayouts();
+const std::vector<ProtocolRow>& ProtocolOtherRows();
 
 // The older protocol, which reads the column set of earlier versions.
-const std::vector<TLayoutRow>& OlderProtocolChamberRows();
-const std::vector<TLayoutRow>& OlderProtocolBioRows();
-const std::vector<TLayoutRow>& OlderProtocolOtherRows();
+const std::vector<ProtocolRow>& OlderProtocolChamberRows();
+const std::vector<ProtocolRow>& OlderProtocolBioRows();
+const std::vector<ProtocolRow>& OlderProtocolOtherRows();
 
 } // namespace k4::maintenance

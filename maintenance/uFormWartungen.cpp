@@ -101,12 +101,12 @@ const std::pair<const char*, const char*> kOtherChecksTabs[] = {
 };
 
 // The sheet that holds a grid, by the grid's family ("%1": the grid's number).
-const std::pair<TChecklistFamily, const char*> kGridSheets[] = {
-    {TChecklistFamily::Bio, "atsBio%1"},         {TChecklistFamily::Filt, "atsWB%1Filt"},
-    {TChecklistFamily::STeich, "atsWB%1STeich"}, {TChecklistFamily::PEli, "atsWB%1PEli"},
-    {TChecklistFamily::Hyg, "atsWB%1Hyg"},       {TChecklistFamily::PS, "atsSonstPS"},
-    {TChecklistFamily::PB, "atsSonstPB"},        {TChecklistFamily::SK, "atsSonstSK"},
-    {TChecklistFamily::KE, "atsSonstKE"},        {TChecklistFamily::Proben, "atsProbennahmeSeite2"},
+const std::pair<ChecklistFamily, const char*> kGridSheets[] = {
+    {ChecklistFamily::Bio, "atsBio%1"},         {ChecklistFamily::Filt, "atsWB%1Filt"},
+    {ChecklistFamily::STeich, "atsWB%1STeich"}, {ChecklistFamily::PEli, "atsWB%1PEli"},
+    {ChecklistFamily::Hyg, "atsWB%1Hyg"},       {ChecklistFamily::PS, "atsSonstPS"},
+    {ChecklistFamily::PB, "atsSonstPB"},        {ChecklistFamily::SK, "atsSonstSK"},
+    {ChecklistFamily::KE, "atsSonstKE"},        {ChecklistFamily::Proben, "atsProbennahmeSeite2"},
 };
 
 QString numbered(const char* pattern, int number) {
@@ -171,6 +171,9 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     buildHeader(outer);
     buildPages();
     placeGrids();
+    m_stagePage = StagePageControls::of(*body(), m_grids);
+    m_treatmentPages = TreatmentPageControls::of(*body(), m_grids);
+    m_samplePages = SamplePageControls::of(*body(), m_grids);
     connectChamberRules();
     connectChecklistOptionRules(m_grids, this);
     connectRemarksPages();
@@ -400,9 +403,9 @@ void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
 
 // The grids in catalogue order, each in its sheet; the chamber tabs hold theirs.
 void TfrmWartungen::placeGrids() {
-    for (const TChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
+    for (const ChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
         for (int number = 1; number <= family.GridNames.size(); ++number) {
-            if (family.Family == TChecklistFamily::VK) {
+            if (family.Family == ChecklistFamily::VK) {
                 m_grids.push_back(m_chambers.at(static_cast<std::size_t>(number - 1))->grid());
                 continue;
             }
@@ -447,6 +450,14 @@ void TfrmWartungen::setRatingIndex(int index) {
 
 int TfrmWartungen::shownMaintenanceId() const {
     return m_shownWrtId;
+}
+
+int TfrmWartungen::shownPlantId() const {
+    return aedAnlagenID->text().trimmed().toInt();
+}
+
+int TfrmWartungen::shownCustomerId() const {
+    return aedKundenID->text().trimmed().toInt();
 }
 
 void TfrmWartungen::showFirstPages() {

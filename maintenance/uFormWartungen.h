@@ -6,12 +6,22 @@
 // as recorded with the maintenance and the internal notes. It exists at most
 // once (frmWartungen) and is opened by the plant window through the main
 // window (ChildWindow::Wartungen, SelectedWrtID, WartungenOpen).
+//
+// The window builds the pages, runs the load and the save and holds the
+// customer lock; each page is a unit that both loads and writes it (ChamberTab,
+// StagePage, TreatmentPages, SamplePages, SharedRemarks) through one
+// description of its controls, and sees the window only as a
+// MaintenanceWindowContext.
 
 #include "ChamberTab.h"
 #include "ChecklistGrids.h"
 #include "MaintenanceFields.h"
+#include "MaintenanceWindowContext.h"
+#include "SamplePages.h"
 #include "SharedRemarks.h"
+#include "StagePage.h"
 #include "TaxNumberFields.h"
+#include "TreatmentPages.h"
 
 #include "core/uChildWindows.h"
 #include "core/uMaintenanceWindow.h"
@@ -77,7 +87,8 @@ public:
 
 class TfrmWartungen : public k4::ui::MdiChild,
                       public k4::core::IMaintenanceWindow,
-                      public k4::core::ISaveableChild {
+                      public k4::core::ISaveableChild,
+                      public MaintenanceWindowContext {
 public:
     static const QString kCaption; // "Klarion 4.0  |  Wartungen"
 
@@ -85,8 +96,16 @@ public:
     explicit TfrmWartungen(k4::core::TfrmMain& main);
     ~TfrmWartungen() override;
 
-    // IMaintenanceWindow
+    // IMaintenanceWindow, MaintenanceWindowContext
     int shownMaintenanceId() const override;
+    // MaintenanceWindowContext
+    int shownPlantId() const override;
+    int shownCustomerId() const override;
+    bool isReadOnly() const override { return ReadOnlyMode; }
+    bool isLoading() const override { return m_loading; }
+    void setLoading(bool loading) override { m_loading = loading; }
+    bool saveShown() override { return SaveShown(); }
+    bool holdsCustomerLock() const override { return m_lock.has_value(); }
     void showFirstPages() override;
     void ReBuildForm() override;
 
@@ -111,8 +130,9 @@ public:
     // The gate and the save for the window's own commands; a failure is told
     // to the user. false: nothing was saved, the edits stay.
     bool SaveShown();
-    // The writers, inside the save's transaction: everything but the chamber
-    // pages, and the twelve chamber pages.
+    // The writers, inside the save's transaction: the maintenance row and the
+    // pages besides the chambers, each page writing itself; and the twelve
+    // chamber tabs.
     void writeMaintenance(k4::db::Transaction& transaction);
     void WriteVKs(k4::db::Transaction& transaction);
 
@@ -123,8 +143,8 @@ public:
     void FillForm();
     // "... nicht geladen": the reason, then that the window is read-only.
     static QString notLoadedMessage(const QString& reason);
-    // The twelve chamber tabs from the record, then the sludge shares, the
-    // markers and the customer lock.
+    // The twelve chamber tabs from the record (each tab loads itself), then
+    // the sludge shares, the markers and the customer lock.
     void FillVKs(const k4::store::MaintenanceLoadRecord& record);
     // Recomputes the sludge shares of all twelve chambers from their fields.
     void CalcSchlammWasser();
@@ -221,7 +241,7 @@ private:
     void selectShownEntry();
     void connectRemarksPages();
 
-    // ---- Loading (uFormWartungenLoad.cpp) ----
+    // ---- Loading (MaintenanceWindowLoad.cpp) ----
     // Loads the maintenance in the main window's SelectedWrtID: its plant and
     // customer, the grids and lists rebuilt, the selector, then FillForm. A
     // database error on the way stops the load as FillForm's own stops do.
@@ -232,8 +252,6 @@ private:
     void fillHeader(const k4::store::MaintenanceLoadRecord& record);
     // Step 9: the remarks into the chamber memos and the other-checks memo.
     void fillRemarks(const k4::store::MaintenanceLoadRecord& record);
-    void fillChamber(ChamberTab& chamber, const k4::store::RowValues& row,
-                     const k4::store::RowValues& plantChamber);
     // Fills every field of the tables besides the chamber tabs that shows a
     // column of `table` for part `number`, in table order; columns the row does
     // not hold are left as they are, and an empty row (the table has none)
@@ -253,15 +271,13 @@ private:
     // The window's look and save button for editable or read-only.
     void showReadOnly(bool readOnly);
 
-    // ---- Loading the other pages (MaintenanceLoadPages.cpp) ----
+    // ---- The pages after the chambers ----
     // Step 10: the biological stages.
     void loadStages(const k4::store::MaintenanceLoadRecord& record);
     // Step 11: the further treatments, then the other checks and the discharge,
     // then the sample, the rating, the operator and firm as recorded and the
     // internal notes.
-    void loadFurtherTreatment(const k4::store::MaintenanceLoadRecord& record);
-    void loadOtherChecks(const k4::store::MaintenanceLoadRecord& record);
-    void loadSampleAndRating(const k4::store::MaintenanceLoadRecord& record);
+    void loadLaterPages(const k4::store::MaintenanceLoadRecord& record);
 
     void buildHeader(QVBoxLayout* outer);
     void buildPages();
@@ -307,16 +323,11 @@ private:
     k4::core::SaveResult lockLost();
     // After a failed save: "Ohne Speichern schließen?"; true when the user agrees.
     bool closeWithoutSaving();
-    // The text of the hidden key of a numbered row of the table (WrtVKID,
-    // WrtBioID, WrtWeitgbID); the maintenance's own id for its single rows.
-    QString rowKey(const QString& table, int number) const;
     // The remarks text a save writes: the memo of the page shown.
     QString remarksText() const { return m_remarks->text(); }
     // The message for the first text a save would write that the database's
     // character set cannot hold, naming its field; empty when there is none.
     QString unstorableTextMessage() const;
-    void writeChecklistGrid(k4::store::MaintenanceWriteStore& writer, const ChecklistGrid& grid,
-                            const k4::store::RowValues& further = {});
     void refreshPlantWindow();
 
     k4::core::TfrmMain& m_main;
@@ -329,6 +340,11 @@ private:
     // The fields besides the chamber tabs', in table order.
     std::vector<BoundMaintenanceField> m_fields;
     std::vector<ChecklistGrid> m_grids;
+    // The pages' controls, as their loads and writes use them.
+    StagePageControls m_stagePage;
+    TreatmentPageControls m_treatmentPages;
+    SamplePageControls m_samplePages;
+    bool m_loading = false;
     std::unique_ptr<SharedRemarks> m_remarks;
     std::unique_ptr<TaxNumberFields> m_taxNumber;
     QHash<QString, QVBoxLayout*> m_sheets;

@@ -1,6 +1,7 @@
 #include "PlantFields.h"
 
 #include "platform/text/Utf8.h"
+#include "platform/ui/FieldTable.h"
 
 #include <stdexcept>
 
@@ -25,66 +26,13 @@ const QString kDegreeMask = QStringLiteral("99°  99´  99,9´´;1;_");
 using k4::ui::Field;
 using K = k4::ui::FieldKind;
 
-// Builds the field table page by page: each field takes the table and page
-// given by the last on().
-class Fields {
+// The shared field-table builder, with the plant's parts for tables.
+class Fields : public ui::Fields<Field> {
 public:
     Fields& on(PlantPart part, const QString& page) {
-        m_table = plantTable(part).name;
-        m_page = page;
+        ui::Fields<Field>::on(plantTable(part).name, page);
         return *this;
     }
-    Fields& add(Field field) {
-        field.table = m_table;
-        field.page = m_page;
-        m_fields.push_back(std::move(field));
-        return *this;
-    }
-    // Named builders for kinds without a number to tell apart; fields with a
-    // limit or places are written out with add({...}).
-    Fields& flag(const char* column, const QString& control, const QString& caption) {
-        return add(
-            {.column = QString::fromLatin1(column), .control = control, .caption = caption, .kind = K::Flag});
-    }
-    Fields& memo(const char* column, const QString& control) {
-        return add({.column = QString::fromLatin1(column),
-                    .control = control,
-                    .caption = QStringLiteral("Anmerkungen"),
-                    .kind = K::Memo});
-    }
-    Fields& date(const char* column, const QString& control, const QString& caption) {
-        return add(
-            {.column = QString::fromLatin1(column), .control = control, .caption = caption, .kind = K::Date});
-    }
-    Fields& list(const char* column, const QString& control, const QString& caption,
-                 const QStringList& entries) {
-        return add({.column = QString::fromLatin1(column),
-                    .control = control,
-                    .caption = caption,
-                    .kind = K::List,
-                    .entries = entries});
-    }
-    Fields& mask(const char* column, const QString& control, const QString& caption, const QString& mask) {
-        return add({.column = QString::fromLatin1(column),
-                    .control = control,
-                    .caption = caption,
-                    .kind = K::Mask,
-                    .mask = mask});
-    }
-    // One-line text with the usual input limit of 50.
-    Fields& text(const char* column, const QString& control, const QString& caption) {
-        return add({.column = QString::fromLatin1(column),
-                    .control = control,
-                    .caption = caption,
-                    .kind = K::Text,
-                    .limit = 50});
-    }
-    std::vector<Field> take() { return std::move(m_fields); }
-
-private:
-    std::vector<Field> m_fields;
-    QString m_table;
-    QString m_page;
 };
 
 using text::s;

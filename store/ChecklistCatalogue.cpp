@@ -4,8 +4,8 @@ namespace k4::store {
 
 namespace {
 
-using Family = TChecklistFamily;
-using Rule = TChecklistEntryRule;
+using Family = ChecklistFamily;
+using Rule = ChecklistEntryRule;
 
 // Source notation of one option of columns 3 and beyond (Proben: 1 and beyond).
 struct Opt {
@@ -55,7 +55,7 @@ TChecklistOptionRecord option(int col, const Opt& o) {
     TChecklistOptionRecord r;
     r.Col = col;
     r.Suffix = QString::fromLatin1(o.suffix);
-    r.Kind = o.rule == Rule::None ? TChecklistOptionKind::CheckBox : TChecklistOptionKind::Entry;
+    r.Kind = o.rule == Rule::None ? ChecklistOptionKind::CheckBox : ChecklistOptionKind::Entry;
     r.Caption = QString::fromUtf8(o.caption);
     r.Hint = QString::fromUtf8(o.hint);
     r.EntryRule = o.rule;
@@ -65,8 +65,8 @@ TChecklistOptionRecord option(int col, const Opt& o) {
 // Families with a header row get the options nE and iO in columns 1 and 2 and
 // their own options from column 3; the sample family starts its items in row 0
 // and its options in column 1.
-TChecklistFamilyRecord makeFamily(Family id, const Shape& shape, const std::vector<Item>& items) {
-    TChecklistFamilyRecord f;
+ChecklistFamilyRecord makeFamily(Family id, const Shape& shape, const std::vector<Item>& items) {
+    ChecklistFamilyRecord f;
     f.Family = id;
     f.Name = QString::fromLatin1(shape.name);
     f.TableName = QString::fromLatin1(shape.table);
@@ -419,7 +419,7 @@ std::vector<Item> probenItems() {
     };
 }
 
-std::vector<TChecklistFamilyRecord> buildCatalogue() {
+std::vector<ChecklistFamilyRecord> buildCatalogue() {
     const char* weitgb = "tblwrt_weitgb";
     const char* sonst = "tblwrt_sonst";
     return {
@@ -451,31 +451,31 @@ QString TChecklistItemRecord::columnName(const TChecklistOptionRecord& option) c
     return ItemKey + QLatin1Char('_') + option.Suffix;
 }
 
-const std::vector<TChecklistFamilyRecord>& ChecklistCatalogue::families() {
-    static const std::vector<TChecklistFamilyRecord> catalogue = buildCatalogue();
+const std::vector<ChecklistFamilyRecord>& ChecklistCatalogue::families() {
+    static const std::vector<ChecklistFamilyRecord> catalogue = buildCatalogue();
     return catalogue;
 }
 
-const TChecklistFamilyRecord& ChecklistCatalogue::family(TChecklistFamily family) {
+const ChecklistFamilyRecord& ChecklistCatalogue::family(ChecklistFamily family) {
     return families().at(static_cast<std::size_t>(family));
 }
 
-std::optional<TChecklistFamily> ChecklistCatalogue::familyByName(QStringView name) {
-    for (const TChecklistFamilyRecord& f : families())
+std::optional<ChecklistFamily> ChecklistCatalogue::familyByName(QStringView name) {
+    for (const ChecklistFamilyRecord& f : families())
         if (f.Name == name)
             return f.Family;
     return std::nullopt;
 }
 
-std::vector<const TChecklistFamilyRecord*> ChecklistCatalogue::familiesOfTable(QStringView tableName) {
-    std::vector<const TChecklistFamilyRecord*> found;
-    for (const TChecklistFamilyRecord& f : families())
+std::vector<const ChecklistFamilyRecord*> ChecklistCatalogue::familiesOfTable(QStringView tableName) {
+    std::vector<const ChecklistFamilyRecord*> found;
+    for (const ChecklistFamilyRecord& f : families())
         if (f.TableName == tableName)
             found.push_back(&f);
     return found;
 }
 
-TChecklistCell ChecklistCatalogue::cell(TChecklistFamily family, int row, int col) {
+ChecklistCell ChecklistCatalogue::cell(ChecklistFamily family, int row, int col) {
     for (const TChecklistItemRecord& item : ChecklistCatalogue::family(family).Items) {
         if (item.Row != row)
             continue;
@@ -486,7 +486,7 @@ TChecklistCell ChecklistCatalogue::cell(TChecklistFamily family, int row, int co
     return {};
 }
 
-TChecklistCell ChecklistCatalogue::findColumn(TChecklistFamily family, QStringView columnName) {
+ChecklistCell ChecklistCatalogue::findColumn(ChecklistFamily family, QStringView columnName) {
     for (const TChecklistItemRecord& item : ChecklistCatalogue::family(family).Items) {
         if (!columnName.startsWith(item.ItemKey, Qt::CaseInsensitive) ||
             columnName.size() <= item.ItemKey.size() || columnName[item.ItemKey.size()] != QLatin1Char('_'))
@@ -499,16 +499,16 @@ TChecklistCell ChecklistCatalogue::findColumn(TChecklistFamily family, QStringVi
     return {};
 }
 
-TChecklistCell ChecklistCatalogue::findTableColumn(QStringView tableName, QStringView columnName) {
-    for (const TChecklistFamilyRecord* f : familiesOfTable(tableName))
-        if (TChecklistCell found = findColumn(f->Family, columnName))
+ChecklistCell ChecklistCatalogue::findTableColumn(QStringView tableName, QStringView columnName) {
+    for (const ChecklistFamilyRecord* f : familiesOfTable(tableName))
+        if (ChecklistCell found = findColumn(f->Family, columnName))
             return found;
     return {};
 }
 
 QStringList ChecklistCatalogue::columnNames(QStringView tableName) {
     QStringList names;
-    for (const TChecklistFamilyRecord* f : familiesOfTable(tableName))
+    for (const ChecklistFamilyRecord* f : familiesOfTable(tableName))
         for (const TChecklistItemRecord& item : f->Items)
             for (const TChecklistOptionRecord& option : item.Options)
                 names << item.columnName(option);
@@ -517,7 +517,7 @@ QStringList ChecklistCatalogue::columnNames(QStringView tableName) {
 
 QStringList ChecklistCatalogue::tableNames() {
     QStringList names;
-    for (const TChecklistFamilyRecord& f : families())
+    for (const ChecklistFamilyRecord& f : families())
         if (!names.contains(f.TableName))
             names << f.TableName;
     return names;
@@ -525,14 +525,14 @@ QStringList ChecklistCatalogue::tableNames() {
 
 int ChecklistCatalogue::itemCount() {
     int count = 0;
-    for (const TChecklistFamilyRecord& f : families())
+    for (const ChecklistFamilyRecord& f : families())
         count += static_cast<int>(f.Items.size());
     return count;
 }
 
 int ChecklistCatalogue::optionCount() {
     int count = 0;
-    for (const TChecklistFamilyRecord& f : families())
+    for (const ChecklistFamilyRecord& f : families())
         for (const TChecklistItemRecord& item : f.Items)
             count += static_cast<int>(item.Options.size());
     return count;

@@ -13,12 +13,12 @@ namespace k4::store {
 // options and the database column of each option. Constant data; the single
 // source of the checklist column names of the maintenance tables.
 
-enum class TChecklistFamily { VK, Bio, Filt, STeich, PEli, Hyg, PS, PB, SK, KE, Proben };
+enum class ChecklistFamily { VK, Bio, Filt, STeich, PEli, Hyg, PS, PB, SK, KE, Proben };
 
-enum class TChecklistOptionKind { CheckBox, Entry };
+enum class ChecklistOptionKind { CheckBox, Entry };
 
 // How an entry cell's text becomes its column value when a maintenance is saved.
-enum class TChecklistEntryRule {
+enum class ChecklistEntryRule {
     None,        // check boxes
     OneDecimal,  // read as a number, rounded to one decimal
     WholeNumber, // read as a number, rounded to a whole number
@@ -28,16 +28,16 @@ enum class TChecklistEntryRule {
 struct TChecklistOptionRecord {
     int Col = 0;    // grid column: 1 "n.E.", 2 "i.O.", 3 and beyond defects and values
     QString Suffix; // option part of the column name
-    TChecklistOptionKind Kind = TChecklistOptionKind::CheckBox;
+    ChecklistOptionKind Kind = ChecklistOptionKind::CheckBox;
     QString Caption; // text beside a check box in column 3 and beyond
     QString Hint;    // note of an entry cell, naming the value and its unit
-    TChecklistEntryRule EntryRule = TChecklistEntryRule::None;
+    ChecklistEntryRule EntryRule = ChecklistEntryRule::None;
 
-    bool isEntry() const { return Kind == TChecklistOptionKind::Entry; }
+    bool isEntry() const { return Kind == ChecklistOptionKind::Entry; }
 };
 
 struct TChecklistItemRecord {
-    TChecklistFamily Family = TChecklistFamily::VK;
+    ChecklistFamily Family = ChecklistFamily::VK;
     int Row = 0;     // grid row; row 0 is the header row except in family Proben
     QString ItemKey; // stem of the column names of the row's options
     QString Caption; // text of column 0
@@ -48,8 +48,8 @@ struct TChecklistItemRecord {
     QString columnName(const TChecklistOptionRecord& option) const;
 };
 
-struct TChecklistFamilyRecord {
-    TChecklistFamily Family = TChecklistFamily::VK;
+struct ChecklistFamilyRecord {
+    ChecklistFamily Family = ChecklistFamily::VK;
     QString Name;      // "VK", "Bio", ...
     QString TableName; // maintenance table holding the family's columns
     // Selects the table row that grid n shows ("VKNummer", ...); empty: one row per maintenance.
@@ -64,7 +64,7 @@ struct TChecklistFamilyRecord {
 };
 
 // One option cell of a grid: its item and option, or neither when the cell carries no option.
-struct TChecklistCell {
+struct ChecklistCell {
     const TChecklistItemRecord* Item = nullptr;
     const TChecklistOptionRecord* Option = nullptr;
 
@@ -75,17 +75,17 @@ struct TChecklistCell {
 class ChecklistCatalogue {
 public:
     // The eleven families in catalogue order.
-    static const std::vector<TChecklistFamilyRecord>& families();
-    static const TChecklistFamilyRecord& family(TChecklistFamily family);
-    static std::optional<TChecklistFamily> familyByName(QStringView name);
+    static const std::vector<ChecklistFamilyRecord>& families();
+    static const ChecklistFamilyRecord& family(ChecklistFamily family);
+    static std::optional<ChecklistFamily> familyByName(QStringView name);
     // The families whose columns live in a table, in catalogue order.
-    static std::vector<const TChecklistFamilyRecord*> familiesOfTable(QStringView tableName);
+    static std::vector<const ChecklistFamilyRecord*> familiesOfTable(QStringView tableName);
 
     // From a grid cell to its option.
-    static TChecklistCell cell(TChecklistFamily family, int row, int col);
+    static ChecklistCell cell(ChecklistFamily family, int row, int col);
     // From a column name (any letter case) to its cell, within one family or one table.
-    static TChecklistCell findColumn(TChecklistFamily family, QStringView columnName);
-    static TChecklistCell findTableColumn(QStringView tableName, QStringView columnName);
+    static ChecklistCell findColumn(ChecklistFamily family, QStringView columnName);
+    static ChecklistCell findTableColumn(QStringView tableName, QStringView columnName);
 
     // The column names of a table's checklist columns, in catalogue order.
     static QStringList columnNames(QStringView tableName);

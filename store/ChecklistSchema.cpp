@@ -10,7 +10,7 @@ QStringList ChecklistColumnStatements() {
     QStringList statements;
     for (const QString& table : ChecklistCatalogue::tableNames()) {
         QStringList additions;
-        for (const TChecklistFamilyRecord* family : ChecklistCatalogue::familiesOfTable(table))
+        for (const ChecklistFamilyRecord* family : ChecklistCatalogue::familiesOfTable(table))
             for (const TChecklistItemRecord& item : family->Items)
                 for (const TChecklistOptionRecord& option : item.Options)
                     additions << QStringLiteral("    ADD \"%1\" %2")

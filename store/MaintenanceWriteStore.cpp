@@ -67,7 +67,7 @@ qint64 MaintenanceWriteStore::updateRow(const QString& table, const QVariant& ke
     return query->rowsAffected();
 }
 
-QStringList MaintenanceWriteStore::checklistColumns(const TChecklistFamilyRecord& family) {
+QStringList MaintenanceWriteStore::checklistColumns(const ChecklistFamilyRecord& family) {
     QStringList columns;
     for (const TChecklistItemRecord& item : family.Items)
         for (const TChecklistOptionRecord& option : item.Options)
@@ -75,7 +75,7 @@ QStringList MaintenanceWriteStore::checklistColumns(const TChecklistFamilyRecord
     return columns;
 }
 
-qint64 MaintenanceWriteStore::updateChecklist(const TChecklistFamilyRecord& family, const QVariant& key,
+qint64 MaintenanceWriteStore::updateChecklist(const ChecklistFamilyRecord& family, const QVariant& key,
                                               const RowValues& values) {
     const QStringList columns = checklistColumns(family);
     for (const QString& column : columns)

@@ -49,7 +49,7 @@ public:
     static QString keyColumn(const QString& table);
     // The checklist columns of a family in catalogue order (row by row, within
     // a row from column 1 upward).
-    static QStringList checklistColumns(const TChecklistFamilyRecord& family);
+    static QStringList checklistColumns(const ChecklistFamilyRecord& family);
 
     // One UPDATE of the row whose key column holds `key`, setting the columns
     // of `columns` that `values` holds, in that order. Returns the number of
@@ -60,8 +60,7 @@ public:
     // The UPDATE of one grid of a family: every checklist column of the family
     // from `values` in catalogue order, for the row of the family's table whose
     // key is `key`. A column `values` lacks is a fault of the caller (UsageError).
-    qint64 updateChecklist(const TChecklistFamilyRecord& family, const QVariant& key,
-                           const RowValues& values);
+    qint64 updateChecklist(const ChecklistFamilyRecord& family, const QVariant& key, const RowValues& values);
     // The header row of tblwrt; MaintenanceGoneError when the maintenance is
     // no longer stored.
     void updateMaintenance(int wrtId, const QStringList& columns, const RowValues& values);

@@ -2,8 +2,8 @@
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "exchange/ExchangeModule.h"
+#include "maintenance/ProtocolLayouts.h"
 #include "maintenance/uFormWartungen.h"
-#include "maintenance/uReportR10.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/DesktopServices.h"

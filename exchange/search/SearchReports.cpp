@@ -8,6 +8,7 @@
 #include "core/uReports.h"
 #include "platform/text/DateText.h"
 #include "platform/ui/BusyWindow.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ bool isCrossTab(const report::ReportObject& item, QStringView name) {
     return item.kind == report::ItemKind::CrossTab && item.name == name;
 }
 
-void addGrid(report::ReportObject& crossTab, const ui::StringGrid& grid, int firstColumn) {
+template <typename Grid> void addGrid(report::ReportObject& crossTab, const Grid& grid, int firstColumn) {
     for (int row = 0; row < grid.rowCount(); ++row) {
         for (int column = firstColumn; column < grid.columnCount(); ++column)
             crossTab.crossTab.addValue(row, column, grid.cellText(row, column));

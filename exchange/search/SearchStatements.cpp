@@ -11,27 +11,48 @@ using namespace k4;
 
 namespace {
 
-// Joins the latest maintenance of the plant "a" as "w": of the plant's
+// The id of the latest maintenance of the plant `plant`: of the plant's
 // maintenances with a readable date, the newest, counting only those inside
 // the period when one is given (its dates are the statement's next
 // parameters); of several on that date the one entered last. One step down
 // the index of "tblwrt_datum" per plant; a maintenance whose date text is no
 // date has no row there and never counts.
-QString latestMaintenanceJoin(bool from, bool to) {
+QString latestMaintenanceId(const QString& plant, bool from, bool to) {
     QString period;
     if (from)
         period += QStringLiteral(" AND ld.\"Datum\" >= ?");
     if (to)
         period += QStringLiteral(" AND ld.\"Datum\" <= ?");
     return QStringLiteral(
-               "LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = (SELECT FIRST 1 ld.\"WrtID\" FROM \"tblwrt_datum\" ld"
-               " WHERE ld.\"AnlID\" = a.\"AnlID\"") +
+               "(SELECT FIRST 1 ld.\"WrtID\" FROM \"tblwrt_datum\" ld WHERE ld.\"AnlID\" = %1.\"AnlID\"")
+               .arg(plant) +
            period + QStringLiteral(" ORDER BY ld.\"AnlID\" DESC, ld.\"Datum\" DESC, ld.\"WrtID\" DESC)");
 }
 
+// Joins the latest maintenance of the plant "a" as "w" (latestMaintenanceId),
+// where the plant comes through a join: the server looks the maintenance up by
+// the subquery's result and checks the join condition with it again, so the
+// subquery runs twice for each plant.
+QString latestMaintenanceJoin() {
+    return QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
+           latestMaintenanceId(QStringLiteral("a"), false, false);
+}
+
+// Where the plants lead the statement: every plant as "a" with the id of its
+// latest maintenance as "LetzteWrtID", the derived table running the
+// subquery once per plant; kLatestMaintenanceOfPlants joins it as "w".
+QString plantsWithLatestMaintenance(bool from, bool to) {
+    return QStringLiteral("(SELECT a0.*, ") + latestMaintenanceId(QStringLiteral("a0"), from, to) +
+           QStringLiteral(" AS \"LetzteWrtID\" FROM \"tblanl\" a0) a");
+}
+
+const QString kLatestMaintenanceOfPlants =
+    QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = a.\"LetzteWrtID\"");
+
 // The dates of the removal "f", read from their texts; NULL where a text is no date.
-const QString kRemovalDatesJoin =
-    QStringLiteral("LEFT JOIN \"tblanl_vk_faekal_datum\" fd ON fd.\"AnlVKFaekalID\" = f.\"AnlVKFaekalID\"");
+const QString kRemovalDates =
+    QStringLiteral("\"tblanl_vk_faekal_datum\" fd ON fd.\"AnlVKFaekalID\" = f.\"AnlVKFaekalID\"");
+const QString kRemovalDatesJoin = QStringLiteral("LEFT JOIN ") + kRemovalDates;
 
 // A removal date as a date: NULL, so never inside a period, when its text is no date.
 QString removalDate(const char* column) {
@@ -158,21 +179,19 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
             "a.\"Strasse\", a.\"HausNr\", t.\"Bezeichnung\" AS \"Verfahren\", w.\"Wartungstermin\", "
             "p.\"P_CSB\", p.\"P_BSB5\", "
             "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
-        kRatingText +
-        QStringLiteral(" FROM \"tblanl\" a"
-                       " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
+        kRatingText + QStringLiteral(" FROM "));
+    statement.from(plantsWithLatestMaintenance(c.UseWartungVon, c.UseWartungBis));
+    if (c.UseWartungVon)
+        statement.param(c.WartungVon);
+    if (c.UseWartungBis)
+        statement.param(c.WartungBis);
+    statement.from(
+        QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""
                        " JOIN \"tblanl_bio\" b ON b.\"AnlID\" = a.\"AnlID\" AND b.\"BioNummer\" = 1"
                        " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" + 0 = 1"
                        " LEFT JOIN \"tbldef_anl_typen\" t ON t.\"DefAnlTypenID\" = b.\"DefAnlTypenID\""));
-    QVariantList period;
-    if (c.UseWartungVon)
-        period.append(c.WartungVon);
-    if (c.UseWartungBis)
-        period.append(c.WartungBis);
-    statement.from(latestMaintenanceJoin(c.UseWartungVon, c.UseWartungBis));
-    for (const QVariant& date : period)
-        statement.param(date);
-    statement.from(QStringLiteral("LEFT JOIN \"tblwrt_probe\" p ON p.\"WrtID\" = w.\"WrtID\""
+    statement.from(kLatestMaintenanceOfPlants +
+                   QStringLiteral(" LEFT JOIN \"tblwrt_probe\" p ON p.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""));
     if (c.UseErlaubnisNr)
         statement.textCriterion(QStringLiteral("e.\"ErlaubnisNr\""), c.ErlaubnisNrText);
@@ -203,11 +222,12 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
 }
 
 SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
-    StatementBuilder statement(QStringLiteral(
-        "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", f.\"Firma1\", "
-        "w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM \"tblanl\" a"
-        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(latestMaintenanceJoin(false, false) +
+    StatementBuilder statement(
+        QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", "
+                       "f.\"Firma1\", w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM ") +
+        plantsWithLatestMaintenance(false, false));
+    statement.from(QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
+                   kLatestMaintenanceOfPlants +
                    QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
@@ -227,13 +247,17 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
         twoPlaces(QStringLiteral("f.\"Kammer3\""), QStringLiteral("Kammer3")) + QStringLiteral(", ") +
         twoPlaces(QStringLiteral("f.\"Kammer4\""), QStringLiteral("Kammer4")) + QStringLiteral(", ") +
         twoPlaces(QStringLiteral("f.\"Gesamtmenge\""), QStringLiteral("Gesamtmenge")) +
-        QStringLiteral(", f.\"SollTermin\", f.\"AbfuhrBestellt\" FROM \"tblanl_vk_faekal\" f"
-                       " JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""
+        QStringLiteral(", f.\"SollTermin\", f.\"AbfuhrBestellt\" FROM \"tblanl_vk_faekal\" f ") +
+        // Every removal has its dates row (a trigger writes it). A criterion on
+        // the dates rejects a removal without one anyway: then an inner join,
+        // so the server starts from the removals in the period.
+        (c.UseSofort || c.UseQuartal || c.UseJahr || c.UseLetzte ? QStringLiteral("JOIN ") + kRemovalDates
+                                                                 : kRemovalDatesJoin) +
+        QStringLiteral(" JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""
                        " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(latestMaintenanceJoin(false, false) +
-                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\" ") +
-                   kRemovalDatesJoin);
+    statement.from(latestMaintenanceJoin() +
+                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("f.\"Status\" = 0 AND o.\"WrtID\" IS NOT NULL"));
     const QString target = removalDate("SollTermin");
     if (c.UseSofort)
@@ -258,9 +282,10 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
         QStringLiteral("SELECT ") + kPlantColumns +
         QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
         shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
-        QStringLiteral(" FROM \"tblanl\" a JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
+        QStringLiteral(" FROM ") + plantsWithLatestMaintenance(false, false));
     statement.from(
-        latestMaintenanceJoin(false, false) +
+        QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
+        kLatestMaintenanceOfPlants +
         QStringLiteral(" LEFT JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
                        " LEFT JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
                        " AND v.\"VKNummer\" + 0 = wv.\"VKNummer\""
@@ -331,7 +356,7 @@ SearchStatement wartungsfirmenStatement(const TGetResultsSet_Wartungsfirmen& c) 
         QStringLiteral(" = CAST(? AS VARCHAR(255))) fa JOIN \"tblanl\" a ON a.\"AnlID\" = fa.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
     statement.param(c.FirmaText);
-    statement.from(latestMaintenanceJoin(false, false) +
+    statement.from(latestMaintenanceJoin() +
                    QStringLiteral(" LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
     return statement.finish();

@@ -15,6 +15,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/ui/StringGrid.h"
 #include "store/LookupStore.h"
@@ -433,18 +434,9 @@ void TfrmSuche::buildResults(QWidget* panel) {
     auto* resultsLayout = new QVBoxLayout(fraResults);
     lblResults = label(QStringLiteral("lblResults"), kNoResults, fraResults);
     resultsLayout->addWidget(lblResults);
-    asgResults = new ui::StringGrid(2, 1, fraResults);
+    asgResults = new ui::ResultsGrid(fraResults);
     asgResults->setObjectName(QStringLiteral("asgResults"));
     asgResults->setToolTip(QStringLiteral("Suchergebnisse"));
-    asgResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    asgResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    asgResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    asgResults->setSortOnCaptionClick(true);
-    asgResults->setColumnCaptionHints(true);
-    asgResults->setScrollHintsShown(true);
-    asgResults->setScrollHintCaptions(true);
-    asgResults->horizontalHeader()->hide();
-    asgResults->verticalHeader()->hide();
     asgResults->viewport()->setCursor(Qt::PointingHandCursor);
     resultsLayout->addWidget(asgResults, 1);
     showDetailsLayout(false);
@@ -509,11 +501,11 @@ void TfrmSuche::buildButtons() {
     connect(apcSuche, &ui::PageControl::pageChangedByUser, this,
             db::silently([this](int) { apcSucheChange(); }));
     // After the click's own handling, so that a double click still finds the grid as it left it.
-    connect(asgResults, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
+    connect(asgResults, &ui::ResultsGrid::currentCellChanged, this, [this](int, int) {
         QMetaObject::invokeMethod(this, db::silently([this] { asgResultsClick(); }), Qt::QueuedConnection);
     });
-    connect(asgResults, &QTableWidget::cellDoubleClicked, this,
-            db::silently([this](int row, int) { asgResultsDblClickCell(row); }));
+    connect(asgResults, &ui::ResultsGrid::rowDoubleClicked, this,
+            db::silently([this](int row) { asgResultsDblClickCell(row); }));
 }
 
 void TfrmSuche::connectCriteria() {

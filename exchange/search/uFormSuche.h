@@ -40,6 +40,7 @@ namespace k4::ui {
 class ColumnComboBox;
 class DateEdit;
 class PageControl;
+class ResultsGrid;
 class SpinEdit;
 class StringGrid;
 } // namespace k4::ui
@@ -157,7 +158,7 @@ public:
     QPushButton* agbExpandCollapse;
     QFrame* fraResults;
     QLabel* lblResults;
-    ui::StringGrid* asgResults;
+    ui::ResultsGrid* asgResults;
 
     QPushButton* agbSucheStarten;
     QPushButton* agbAuswahlOeffnen;

@@ -7,12 +7,14 @@
 #include "platform/db/DbLog.h"
 #include "platform/sys/SystemServices.h"
 #include "platform/thread/Worker.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <exception>
+#include <utility>
 
 namespace k4::exchange {
 
@@ -116,7 +118,9 @@ ui::SortKind sortKind(TSortStyle style) {
     return ui::SortKind::Text;
 }
 
-SearchStatement statementOf(const SearchCriteria& criteria, const QDate& today) {
+} // namespace
+
+SearchStatement StatementOf(const SearchCriteria& criteria, const QDate& today) {
     struct Build {
         const QDate& today;
         SearchStatement operator()(const TGetResultsSet_Anlagen& c) const { return anlagenStatement(c); }
@@ -138,8 +142,6 @@ SearchStatement statementOf(const SearchCriteria& criteria, const QDate& today) 
     };
     return std::visit(Build{today}, criteria);
 }
-
-} // namespace
 
 TSearch::TSearch() {
     for (int kind = 0; kind < kSearchKinds; ++kind) {
@@ -183,40 +185,34 @@ void TSearch::open(const SearchStatement& statement) {
 
 void TSearch::Search(const SearchCriteria& criteria) {
     const int kind = static_cast<int>(criteria.index());
-    open(statementOf(criteria, sys::services().today()));
+    open(StatementOf(criteria, sys::services().today()));
     FillResults(kind);
     FillDetails(kind);
 }
 
-void TSearch::resetResults(int kind) {
-    const TGridSetup& setup = GridSetups[static_cast<size_t>(kind)];
-    ui::StringGrid& grid = *ResultsGrid;
-    grid.clearContents();
-    grid.setRowCount(2);
-    grid.setColumnCount(static_cast<int>(setup.Captions.size()));
-    grid.setFixedRows(1);
-    for (int column = 0; column < setup.Captions.size(); ++column) {
-        grid.setCellText(0, column, setup.Captions[column]);
-        grid.setCellText(1, column, QString());
-        grid.setColumnSortKind(column, sortKind(setup.SortStyles[static_cast<size_t>(column)]));
-    }
-}
-
 void TSearch::sizeColumns() {
-    ui::StringGrid& grid = *ResultsGrid;
+    ui::ResultsGrid& grid = *ResultsGrid;
     grid.resizeColumnsToContents();
     for (int column = 0; column < grid.columnCount(); ++column)
         grid.setGridColumnWidth(column, grid.columnWidth(column) + kExtraWidth);
     grid.setGridColumnWidth(0, 0);
 }
 
-void TSearch::FillResults(int kind) {
+std::vector<ui::ResultsColumn> TSearch::columnsOf(int kind) const {
     const TGridSetup& setup = GridSetups[static_cast<size_t>(kind)];
-    ui::StringGrid& grid = *ResultsGrid;
-    const db::Dataset& rows = Connection->DataSet;
+    std::vector<ui::ResultsColumn> columns;
+    for (int column = 0; column < setup.Captions.size(); ++column) {
+        columns.push_back({setup.Captions[column], setup.FieldNames[column],
+                           sortKind(setup.SortStyles[static_cast<size_t>(column)])});
+    }
+    return columns;
+}
+
+void TSearch::FillResults(int kind) {
+    ui::ResultsGrid& grid = *ResultsGrid;
     grid.setUpdatesEnabled(false);
-    resetResults(kind);
-    HasResults = !rows.isEmpty();
+    grid.setColumns(columnsOf(kind));
+    HasResults = !Connection->DataSet.isEmpty();
     if (!HasResults) {
         grid.setUpdatesEnabled(true);
         core::ShowDialog(QStringLiteral("Kein Suchergebnis"),
@@ -224,16 +220,8 @@ void TSearch::FillResults(int kind) {
                                         "entspricht."),
                          core::kOkButton);
     } else {
-        std::vector<int> fields;
-        for (const QString& name : setup.FieldNames)
-            fields.push_back(rows.columnIndex(name));
-        grid.setRowCount(rows.rowCount() + 1);
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            for (int column = 0; column < static_cast<int>(fields.size()); ++column) {
-                const int field = fields[static_cast<size_t>(column)];
-                grid.setCellText(row + 1, column, field < 0 ? QString() : rows.field(row, field).asString());
-            }
-        }
+        // The grid takes the rows over; the texts are made as it shows them.
+        grid.setRows(std::exchange(Connection->DataSet, {}));
         grid.setCurrentCell(1, 1);
     }
     sizeColumns();
@@ -244,7 +232,7 @@ void TSearch::FillResults(int kind) {
 
 void TSearch::showNoRows(int kind) {
     ResultsGrid->setUpdatesEnabled(false);
-    resetResults(kind);
+    ResultsGrid->setColumns(columnsOf(kind));
     sizeColumns();
     ResultsGrid->setUpdatesEnabled(true);
 }

@@ -15,8 +15,10 @@
 #include <vector>
 
 namespace k4::ui {
+class ResultsGrid;
+struct ResultsColumn;
 class StringGrid;
-}
+} // namespace k4::ui
 
 namespace k4::exchange {
 
@@ -41,6 +43,9 @@ using SearchCriteria = std::variant<TGetResultsSet_Anlagen, TGetResultsSet_Proto
 
 inline constexpr int kSearchKinds = 6;
 
+// The statement of the criteria's kind on the day `today`.
+SearchStatement StatementOf(const SearchCriteria& criteria, const QDate& today);
+
 class TSearch {
 public:
     // Builds the six setups; the caller assigns Connection and the grids.
@@ -64,7 +69,7 @@ public:
     static TextComparison TextCriterion(const QString& text) { return textComparison(text); }
 
     TDatabase* Connection = nullptr; // not owned
-    ui::StringGrid* ResultsGrid = nullptr;
+    ui::ResultsGrid* ResultsGrid = nullptr;
     ui::StringGrid* DetailsGrid = nullptr;
     std::array<TGridSetup, kSearchKinds> GridSetups;
     bool HasResults = false;
@@ -73,7 +78,7 @@ private:
     void FillResults(int kind);
     void ShowDetails(int kind);
     void QueryDetails_Schlammentsorgung();
-    void resetResults(int kind);
+    std::vector<ui::ResultsColumn> columnsOf(int kind) const;
     // The kind's columns without rows, sized.
     void showNoRows(int kind);
     void sizeColumns();

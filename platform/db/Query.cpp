@@ -236,8 +236,16 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
-// Reads rows of an output message into Qt values.
+// Reads rows of an output message into Qt values. Where each column lies in
+// the message is asked once, not for every value.
 class OutputReader {
+    struct Slot {
+        unsigned offset;
+        unsigned nullOffset;
+        unsigned type;
+        bool octets; // binary text, kept as bytes
+    };
+
 public:
     OutputReader(Connection& connection, ITransaction* transaction, IMessageMetadata* metadata,
                  fb::Status& status)
@@ -247,8 +255,13 @@ public:
         , m_status(status) {
         const unsigned count = metadata->getCount(&status);
         m_columns.reserve(count);
-        for (unsigned i = 0; i < count; ++i)
+        m_slots.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
             m_columns.push_back(describe(i));
+            m_slots.push_back({metadata->getOffset(&status, i), metadata->getNullOffset(&status, i),
+                               metadata->getType(&status, i),
+                               metadata->getCharSet(&status, i) == fb::kCharsetOctets});
+        }
         m_buffer.assign(metadata->getMessageLength(&status), 0);
     }
 
@@ -311,21 +324,21 @@ private:
 
     QVariant value(unsigned i) {
         const unsigned char* base = m_buffer.data();
-        if (load<short>(base + m_metadata->getNullOffset(&m_status, i)) != 0)
+        const Slot& slot = m_slots[i];
+        if (load<short>(base + slot.nullOffset) != 0)
             return {};
-        const unsigned char* at = base + m_metadata->getOffset(&m_status, i);
-        const unsigned type = m_metadata->getType(&m_status, i);
+        const unsigned char* at = base + slot.offset;
         const Column& column = m_columns[i];
-        switch (type) {
+        switch (slot.type) {
         case SQL_TEXT: {
-            QByteArray bytes(reinterpret_cast<const char*>(at), column.length);
+            QByteArrayView bytes(reinterpret_cast<const char*>(at), column.length);
             while (!bytes.isEmpty() && bytes.back() == ' ')
                 bytes.chop(1);
-            return textValue(bytes, i);
+            return textValue(bytes, slot);
         }
         case SQL_VARYING: {
             const auto length = load<unsigned short>(at);
-            return textValue(QByteArray(reinterpret_cast<const char*>(at + 2), length), i);
+            return textValue(QByteArrayView(reinterpret_cast<const char*>(at + 2), length), slot);
         }
         case SQL_SHORT:
             return integral(load<short>(at), column);
@@ -359,9 +372,9 @@ private:
         }
     }
 
-    QVariant textValue(const QByteArray& bytes, unsigned i) {
-        if (m_metadata->getCharSet(&m_status, i) == fb::kCharsetOctets)
-            return bytes;
+    QVariant textValue(QByteArrayView bytes, const Slot& slot) {
+        if (slot.octets)
+            return bytes.toByteArray();
         return m_connection.decode(bytes);
     }
 
@@ -406,6 +419,7 @@ private:
     IMessageMetadata* m_metadata;
     fb::Status& m_status;
     std::vector<Column> m_columns;
+    std::vector<Slot> m_slots;
     std::vector<unsigned char> m_buffer;
 };
 

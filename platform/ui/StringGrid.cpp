@@ -1,7 +1,5 @@
 #include "StringGrid.h"
 
-#include "platform/text/NumberText.h"
-
 #include <QScopedValueRollback>
 
 #include "DateEdit.h"
@@ -96,24 +94,6 @@ public:
 private:
     StringGrid* m_grid;
 };
-
-bool lessThan(SortKind kind, const QString& left, const QString& right) {
-    switch (kind) {
-    case SortKind::Number: {
-        const auto a = k4::text::parseDecimalComma(left);
-        const auto b = k4::text::parseDecimalComma(right);
-        return b && (!a || *a < *b);
-    }
-    case SortKind::Date: {
-        const QDate a = textToDate(left);
-        const QDate b = textToDate(right);
-        return b.isValid() && (!a.isValid() || a < b);
-    }
-    case SortKind::Text:
-        break;
-    }
-    return QString::compare(left, right, Qt::CaseInsensitive) < 0;
-}
 
 } // namespace
 
@@ -420,7 +400,8 @@ void StringGrid::sortRows(int column, Qt::SortOrder order) {
         return cell ? cell->text() : QString();
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return order == Qt::AscendingOrder ? lessThan(kind, key(a), key(b)) : lessThan(kind, key(b), key(a));
+        return order == Qt::AscendingOrder ? sortsBefore(kind, key(a), key(b))
+                                           : sortsBefore(kind, key(b), key(a));
     });
     byCode([&] {
         for (int i = 0; i < count; ++i) {

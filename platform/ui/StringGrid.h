@@ -2,6 +2,7 @@
 
 #include "FrozenCaptions.h"
 #include "GridExport.h"
+#include "GridSort.h"
 
 #include <QColor>
 #include <QTableWidget>
@@ -9,13 +10,6 @@
 #include <map>
 
 namespace k4::ui {
-
-// How a column's texts compare when the grid sorts its rows.
-enum class SortKind {
-    Text,   // without regard to case
-    Number, // decimal comma; empty or unreadable text before every number
-    Date,   // dd.mm.yyyy; text that is no date before every date
-};
 
 // The editor a cell opens when the user edits it.
 struct CellEditor {

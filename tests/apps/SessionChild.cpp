@@ -11,8 +11,8 @@
 #include "core/uMain.h"
 #include "core/uMutex.h"
 #include "exchange/ExchangeModule.h"
+#include "maintenance/ProtocolLayouts.h"
 #include "maintenance/uFormWartungen.h"
-#include "maintenance/uReportR10.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/ProgramSession.h"

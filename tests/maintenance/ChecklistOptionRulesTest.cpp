@@ -10,7 +10,7 @@
 
 using namespace k4;
 using namespace k4::maintenance;
-using F = store::TChecklistFamily;
+using F = store::ChecklistFamily;
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST_F(ChecklistOptionRulesTest, NotRequiredKeepsTheReadingsAndUntickingChangesN
 }
 
 TEST(ChecklistOptionRuleSets, EveryFamilyHasItsRulesAndTheirCaptionsExistInItsRows) {
-    for (const TChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
+    for (const ChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
         const ChecklistOptionRuleSet& rules = checklistOptionRuleSet(family.Family);
         std::set<QString> captions;
         for (const TChecklistItemRecord& item : family.Items)

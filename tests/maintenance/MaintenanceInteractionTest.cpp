@@ -1,5 +1,5 @@
+#include "maintenance/ProtocolLayouts.h"
 #include "maintenance/uFormWartungen.h"
-#include "maintenance/uReportR10.h"
 
 #include "core/uMain.h"
 #include "core/uMisc.h"

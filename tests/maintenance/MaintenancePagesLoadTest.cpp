@@ -6,9 +6,9 @@
 #include "maintenance/uFormWartungen.h"
 
 #include "maintenance/MaintenancePageFields.h"
-#include "maintenance/PageLoadSupport.h"
-#include "maintenance/SamplePagesLoader.h"
-#include "maintenance/TreatmentPagesLoader.h"
+#include "maintenance/PageSupport.h"
+#include "maintenance/SamplePages.h"
+#include "maintenance/TreatmentPages.h"
 
 #include "core/uMain.h"
 #include "core/uMisc.h"
@@ -163,7 +163,7 @@ protected:
 QString shownEntry(const TChecklistOptionRecord& option, const QVariant& stored) {
     if (stored.isNull())
         return {};
-    if (option.EntryRule == store::TChecklistEntryRule::OneDecimal)
+    if (option.EntryRule == store::ChecklistEntryRule::OneDecimal)
         return text::formatFixedComma(text::numberOrZero(stored.toString()), 1);
     return stored.toString();
 }
@@ -172,8 +172,8 @@ QString shownEntry(const TChecklistOptionRecord& option, const QVariant& stored)
 // grid's number for the stages and treatments, the maintenance's only row else.
 void MaintenancePagesLoadTest::compareGrids(int wrtId) {
     for (const ChecklistGrid& built : frmWartungen()->checklistGrids()) {
-        const TChecklistFamilyRecord& family = *built.family;
-        if (family.Family == TChecklistFamily::VK)
+        const ChecklistFamilyRecord& family = *built.family;
+        if (family.Family == ChecklistFamily::VK)
             continue;
         const std::vector<ShownRow> found = rows(family.TableName, QStringLiteral("WrtID"), wrtId);
         const ShownRow values =
@@ -287,7 +287,7 @@ void MaintenancePagesLoadTest::comparePagesAndRows(int wrtId) {
         const QString rowList = test::valueOf(
             *admin, "SELECT \"BioFelder\" FROM \"tbldef_anl_typen\" WHERE \"DefAnlTypenID\" = ?",
             {type.toInt()});
-        for (const TChecklistItemRecord& item : ChecklistCatalogue::family(TChecklistFamily::Bio).Items)
+        for (const TChecklistItemRecord& item : ChecklistCatalogue::family(ChecklistFamily::Bio).Items)
             EXPECT_EQ(grid(bio).gridRowHeight(item.Row),
                       rowList.contains(item.ItemKey.mid(2) + QLatin1Char('|')) ? 32 : 0)
                 << bio.toStdString() << " row " << item.Row;
@@ -435,12 +435,12 @@ TEST_F(MaintenancePagesLoadTest, StageCellsShowOneDecimalRoundedTheCarbonAsStore
         EXPECT_EQ(grid("asgBio1").cellText(7, 6), QString::fromLatin1(shown));
     }
     EXPECT_EQ(grid("asgBio1").cellText(15, 5), QStringLiteral("3"));
-    const store::TChecklistCell ticked =
-        ChecklistCatalogue::findColumn(TChecklistFamily::Bio, QStringLiteral("B_Korrosion_stark"));
+    const store::ChecklistCell ticked =
+        ChecklistCatalogue::findColumn(ChecklistFamily::Bio, QStringLiteral("B_Korrosion_stark"));
     EXPECT_TRUE(grid("asgBio1").isChecked(ticked.Item->Row, ticked.Option->Col));
     for (const char* column : {"B_Lueftung_iO", "B_Lueftung_nE"}) {
-        const store::TChecklistCell cell =
-            ChecklistCatalogue::findColumn(TChecklistFamily::Bio, QString::fromLatin1(column));
+        const store::ChecklistCell cell =
+            ChecklistCatalogue::findColumn(ChecklistFamily::Bio, QString::fromLatin1(column));
         EXPECT_FALSE(grid("asgBio1").isChecked(cell.Item->Row, cell.Option->Col)) << column;
     }
 }

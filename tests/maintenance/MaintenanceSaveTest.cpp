@@ -147,7 +147,7 @@ protected:
 } // namespace
 
 TEST(MaintenanceWriteValues, EntryCellsFollowTheirRule) {
-    using Rule = store::TChecklistEntryRule;
+    using Rule = store::ChecklistEntryRule;
     struct Case {
         Rule rule;
         const char* text;
@@ -164,7 +164,7 @@ TEST(MaintenanceWriteValues, EntryCellsFollowTheirRule) {
     };
     for (const Case& c : cases) {
         store::TChecklistOptionRecord option;
-        option.Kind = store::TChecklistOptionKind::Entry;
+        option.Kind = store::ChecklistOptionKind::Entry;
         option.EntryRule = c.rule;
         const QVariant value = checklistEntryValue(option, QString::fromUtf8(c.text));
         EXPECT_EQ(value.isNull(), c.expected.isNull()) << c.text;
@@ -247,8 +247,8 @@ TEST_F(MaintenanceSaveTest, WritesThePagesByTheirValueRules) {
     control<ui::SpinEdit>("aseVK2Wassertiefe1")->setValueText("120");
     for (const auto& [column, text] :
          {std::pair{"B_BelKompressor_Kohle", "7,6"}, std::pair{"B_Beschickung_ZS", "1234.56"}}) {
-        const store::TChecklistCell cell =
-            store::ChecklistCatalogue::findColumn(TChecklistFamily::Bio, QString::fromLatin1(column));
+        const store::ChecklistCell cell =
+            store::ChecklistCatalogue::findColumn(ChecklistFamily::Bio, QString::fromLatin1(column));
         window.checklistGrid("asgBio1")->setCellText(cell.Item->Row, cell.Option->Col, text);
     }
     window.setRatingIndex(1);
@@ -454,12 +454,12 @@ TEST_F(MaintenanceSaveTest, SludgeCompostingEntriesTakeWholeNumbersAndKeepAStore
         EXPECT_EQ(editor.decimals, 0) << row;
     }
     const auto cell = [&](const char* column) {
-        return store::ChecklistCatalogue::findColumn(TChecklistFamily::SK, QString::fromLatin1(column));
+        return store::ChecklistCatalogue::findColumn(ChecklistFamily::SK, QString::fromLatin1(column));
     };
     for (const auto& [column, text] :
          {std::pair{"SK_Fuellgrad_Sep", "80,5"}, std::pair{"SK_Fuellgrad_Komp", "80"},
           std::pair{"SK_EntlSep_Monate", ""}}) {
-        const store::TChecklistCell found = cell(column);
+        const store::ChecklistCell found = cell(column);
         grid->setCellText(found.Item->Row, found.Option->Col, QString::fromLatin1(text));
     }
     window.setRatingIndex(0);
@@ -495,19 +495,19 @@ TEST_F(MaintenanceSaveTest, ALoadSaveLoadRoundTripChangesNothing) {
         QStringList assignments;
         db::Params values;
         for (const QString& name : store::ChecklistCatalogue::columnNames(table)) {
-            const store::TChecklistCell cell = store::ChecklistCatalogue::findTableColumn(table, name);
+            const store::ChecklistCell cell = store::ChecklistCatalogue::findTableColumn(table, name);
             assignments << QStringLiteral("\"%1\" = ?").arg(name);
             switch (cell.Option->EntryRule) {
-            case store::TChecklistEntryRule::None:
+            case store::ChecklistEntryRule::None:
                 values.add(++column % 3 == 0 ? 0 : 1);
                 break;
-            case store::TChecklistEntryRule::OneDecimal:
+            case store::ChecklistEntryRule::OneDecimal:
                 values.add(QStringLiteral("1234.5"));
                 break;
-            case store::TChecklistEntryRule::WholeNumber:
+            case store::ChecklistEntryRule::WholeNumber:
                 values.add(8);
                 break;
-            case store::TChecklistEntryRule::TypedText:
+            case store::ChecklistEntryRule::TypedText:
                 values.add(QStringLiteral("80.5"));
                 break;
             }

@@ -3,11 +3,11 @@
 // treatment kinds, the rating and the tax number.
 
 #include "maintenance/ChecklistGridLoader.h"
-#include "maintenance/PageLoadSupport.h"
-#include "maintenance/SamplePagesLoader.h"
-#include "maintenance/StagePagesLoader.h"
+#include "maintenance/PageSupport.h"
+#include "maintenance/SamplePages.h"
+#include "maintenance/StagePage.h"
 #include "maintenance/TaxNumberFields.h"
-#include "maintenance/TreatmentPagesLoader.h"
+#include "maintenance/TreatmentPages.h"
 
 #include "platform/text/Utf8.h"
 
@@ -21,14 +21,14 @@ namespace {
 
 const TChecklistOptionRecord& optionOf(const char* column) {
     for (const QString& table : ChecklistCatalogue::tableNames())
-        if (const store::TChecklistCell cell =
+        if (const store::ChecklistCell cell =
                 ChecklistCatalogue::findTableColumn(table, QString::fromLatin1(column)))
             return *cell.Option;
     throw std::logic_error(std::string("no checklist column ") + column);
 }
 
 const TChecklistItemRecord& stageItemInRow(int row) {
-    for (const TChecklistItemRecord& item : ChecklistCatalogue::family(TChecklistFamily::Bio).Items)
+    for (const TChecklistItemRecord& item : ChecklistCatalogue::family(ChecklistFamily::Bio).Items)
         if (item.Row == row)
             return item;
     throw std::logic_error("no such row");

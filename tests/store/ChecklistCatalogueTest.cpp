@@ -10,11 +10,11 @@ using namespace k4::store;
 namespace {
 
 struct FamilyCounts {
-    TChecklistFamily family;
+    ChecklistFamily family;
     int items, options, checkBoxes, entries;
 };
 
-int countOptions(const TChecklistFamilyRecord& family, bool entries) {
+int countOptions(const ChecklistFamilyRecord& family, bool entries) {
     int count = 0;
     for (const TChecklistItemRecord& item : family.Items)
         for (const TChecklistOptionRecord& option : item.Options)
@@ -30,16 +30,16 @@ TEST(ChecklistCatalogue, HoldsTheStatedItemsOptionsAndColumnsPerFamilyAndTable) 
     EXPECT_EQ(ChecklistCatalogue::optionCount(), 510);
 
     const FamilyCounts expected[] = {
-        {TChecklistFamily::VK, 10, 50, 50, 0},    {TChecklistFamily::Bio, 39, 199, 183, 16},
-        {TChecklistFamily::Filt, 9, 49, 47, 2},   {TChecklistFamily::STeich, 3, 17, 17, 0},
-        {TChecklistFamily::PEli, 3, 13, 12, 1},   {TChecklistFamily::Hyg, 2, 9, 7, 2},
-        {TChecklistFamily::PS, 9, 45, 42, 3},     {TChecklistFamily::PB, 4, 20, 19, 1},
-        {TChecklistFamily::SK, 5, 20, 15, 5},     {TChecklistFamily::KE, 14, 68, 66, 2},
-        {TChecklistFamily::Proben, 4, 20, 20, 0},
+        {ChecklistFamily::VK, 10, 50, 50, 0},    {ChecklistFamily::Bio, 39, 199, 183, 16},
+        {ChecklistFamily::Filt, 9, 49, 47, 2},   {ChecklistFamily::STeich, 3, 17, 17, 0},
+        {ChecklistFamily::PEli, 3, 13, 12, 1},   {ChecklistFamily::Hyg, 2, 9, 7, 2},
+        {ChecklistFamily::PS, 9, 45, 42, 3},     {ChecklistFamily::PB, 4, 20, 19, 1},
+        {ChecklistFamily::SK, 5, 20, 15, 5},     {ChecklistFamily::KE, 14, 68, 66, 2},
+        {ChecklistFamily::Proben, 4, 20, 20, 0},
     };
     const char* order[] = {"VK", "Bio", "Filt", "STeich", "PEli", "Hyg", "PS", "PB", "SK", "KE", "Proben"};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const TChecklistFamilyRecord& f = ChecklistCatalogue::family(expected[i].family);
+        const ChecklistFamilyRecord& f = ChecklistCatalogue::family(expected[i].family);
         SCOPED_TRACE(f.Name.toStdString());
         EXPECT_EQ(ChecklistCatalogue::families()[i].Name, order[i]);
         EXPECT_EQ(static_cast<int>(f.Items.size()), expected[i].items);
@@ -73,7 +73,7 @@ TEST(ChecklistCatalogue, ColumnNamesAreUniquePerTableAndValidFirebirdIdentifiers
 }
 
 TEST(ChecklistCatalogue, EveryOptionLiesInsideItsGridWithTheFirstTwoColumnsNotRequiredAndInOrder) {
-    for (const TChecklistFamilyRecord& f : ChecklistCatalogue::families()) {
+    for (const ChecklistFamilyRecord& f : ChecklistCatalogue::families()) {
         SCOPED_TRACE(f.Name.toStdString());
         EXPECT_FALSE(f.GridNames.isEmpty());
         int expectedRow = f.HasHeaderRow ? 1 : 0;
@@ -89,7 +89,7 @@ TEST(ChecklistCatalogue, EveryOptionLiesInsideItsGridWithTheFirstTwoColumnsNotRe
                 previousCol = option.Col;
                 // Entry cells carry a hint and no caption; captioned boxes from column 3 on.
                 EXPECT_EQ(option.isEntry(), !option.Hint.isEmpty()) << item.columnName(option).toStdString();
-                EXPECT_EQ(option.isEntry(), option.EntryRule != TChecklistEntryRule::None);
+                EXPECT_EQ(option.isEntry(), option.EntryRule != ChecklistEntryRule::None);
                 if (option.isEntry() || (f.HasHeaderRow && option.Col <= 2))
                     EXPECT_TRUE(option.Caption.isEmpty()) << item.columnName(option).toStdString();
                 else
@@ -101,56 +101,56 @@ TEST(ChecklistCatalogue, EveryOptionLiesInsideItsGridWithTheFirstTwoColumnsNotRe
             }
         }
     }
-    EXPECT_FALSE(ChecklistCatalogue::family(TChecklistFamily::Proben).HasHeaderRow);
-    EXPECT_EQ(ChecklistCatalogue::family(TChecklistFamily::VK).GridNames.size(), 12);
-    EXPECT_EQ(ChecklistCatalogue::family(TChecklistFamily::Hyg).GridNames,
+    EXPECT_FALSE(ChecklistCatalogue::family(ChecklistFamily::Proben).HasHeaderRow);
+    EXPECT_EQ(ChecklistCatalogue::family(ChecklistFamily::VK).GridNames.size(), 12);
+    EXPECT_EQ(ChecklistCatalogue::family(ChecklistFamily::Hyg).GridNames,
               QStringList({"asgWB1Hyg", "asgWB2Hyg", "asgWB3Hyg"}));
 }
 
 TEST(ChecklistCatalogue, FindsTheOptionOfAGridCell) {
     struct Case {
-        TChecklistFamily family;
+        ChecklistFamily family;
         int row, col;
         const char* column; // empty: the cell carries no option
         bool entry;
         const char* text; // caption of a box, hint of an entry cell
     };
     const Case cases[] = {
-        {TChecklistFamily::VK, 1, 3, "Lueftung_oF", false, "ohne Funktion"},
-        {TChecklistFamily::VK, 1, 4, "Lueftung_nV", false, "nicht vorhanden"},
-        {TChecklistFamily::VK, 6, 4, "SichtKontrWasserSpK1_nRueckstFr", false, "nicht rückstaufrei"},
-        {TChecklistFamily::VK, 10, 2, "FettAbsch_iO", false, ""},
-        {TChecklistFamily::Bio, 1, 4, "B_Lueftung_gering", false, "gering"},
-        {TChecklistFamily::Bio, 4, 6, "B_AblDichtigk_Rueckstau", false, "nicht rückstaufrei"},
-        {TChecklistFamily::Bio, 15, 5, "B_BelKompressor_Kohle", true, "Stärke Kohlelamellen [mm]"},
-        {TChecklistFamily::Bio, 30, 5, "B_PumpeBetrStdZ_ZS", true, "Zählerstand [h]"},
-        {TChecklistFamily::Bio, 30, 6, "B_PumpeBetrStdZ_nAblesbar", false, "nicht ablesbar"},
-        {TChecklistFamily::Hyg, 1, 4, "H_UVLampe_ZS", true, "Zählerstand [h]"},
-        {TChecklistFamily::KE, 3, 4, "KE_DurchflIDM_ZS", true, "Zählerstand [m³]"},
-        {TChecklistFamily::PS, 8, 3, "PS3_Pumpe_oF", false, "Ohne Funktion"},
-        {TChecklistFamily::SK, 3, 3, "SK_Fuellgrad_Sep", true, "Separator [%]"},
-        {TChecklistFamily::Proben, 0, 1, "P_GeruchsP_ohne", false, "ohne"},
-        {TChecklistFamily::Proben, 3, 3, "P_Schwimmstoffe_viel", false, "viel"},
-        {TChecklistFamily::Filt, 8, 4, "", false, ""},
-        {TChecklistFamily::Proben, 1, 7, "", false, ""},
-        {TChecklistFamily::VK, 0, 1, "", false, ""},
+        {ChecklistFamily::VK, 1, 3, "Lueftung_oF", false, "ohne Funktion"},
+        {ChecklistFamily::VK, 1, 4, "Lueftung_nV", false, "nicht vorhanden"},
+        {ChecklistFamily::VK, 6, 4, "SichtKontrWasserSpK1_nRueckstFr", false, "nicht rückstaufrei"},
+        {ChecklistFamily::VK, 10, 2, "FettAbsch_iO", false, ""},
+        {ChecklistFamily::Bio, 1, 4, "B_Lueftung_gering", false, "gering"},
+        {ChecklistFamily::Bio, 4, 6, "B_AblDichtigk_Rueckstau", false, "nicht rückstaufrei"},
+        {ChecklistFamily::Bio, 15, 5, "B_BelKompressor_Kohle", true, "Stärke Kohlelamellen [mm]"},
+        {ChecklistFamily::Bio, 30, 5, "B_PumpeBetrStdZ_ZS", true, "Zählerstand [h]"},
+        {ChecklistFamily::Bio, 30, 6, "B_PumpeBetrStdZ_nAblesbar", false, "nicht ablesbar"},
+        {ChecklistFamily::Hyg, 1, 4, "H_UVLampe_ZS", true, "Zählerstand [h]"},
+        {ChecklistFamily::KE, 3, 4, "KE_DurchflIDM_ZS", true, "Zählerstand [m³]"},
+        {ChecklistFamily::PS, 8, 3, "PS3_Pumpe_oF", false, "Ohne Funktion"},
+        {ChecklistFamily::SK, 3, 3, "SK_Fuellgrad_Sep", true, "Separator [%]"},
+        {ChecklistFamily::Proben, 0, 1, "P_GeruchsP_ohne", false, "ohne"},
+        {ChecklistFamily::Proben, 3, 3, "P_Schwimmstoffe_viel", false, "viel"},
+        {ChecklistFamily::Filt, 8, 4, "", false, ""},
+        {ChecklistFamily::Proben, 1, 7, "", false, ""},
+        {ChecklistFamily::VK, 0, 1, "", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ChecklistCatalogue::family(c.family).Name.toStdString()) + " " +
                      std::to_string(c.row) + "/" + std::to_string(c.col));
-        const TChecklistCell cell = ChecklistCatalogue::cell(c.family, c.row, c.col);
+        const ChecklistCell cell = ChecklistCatalogue::cell(c.family, c.row, c.col);
         EXPECT_EQ(cell.columnName(), QString::fromUtf8(c.column));
         if (!cell)
             continue;
         EXPECT_EQ(cell.Option->isEntry(), c.entry);
         EXPECT_EQ(c.entry ? cell.Option->Hint : cell.Option->Caption, QString::fromUtf8(c.text));
     }
-    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::Bio, 15, 5).Option->EntryRule,
-              TChecklistEntryRule::WholeNumber);
-    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::SK, 4, 4).Option->EntryRule,
-              TChecklistEntryRule::TypedText);
-    EXPECT_EQ(ChecklistCatalogue::cell(TChecklistFamily::Bio, 7, 6).Option->EntryRule,
-              TChecklistEntryRule::OneDecimal);
+    EXPECT_EQ(ChecklistCatalogue::cell(ChecklistFamily::Bio, 15, 5).Option->EntryRule,
+              ChecklistEntryRule::WholeNumber);
+    EXPECT_EQ(ChecklistCatalogue::cell(ChecklistFamily::SK, 4, 4).Option->EntryRule,
+              ChecklistEntryRule::TypedText);
+    EXPECT_EQ(ChecklistCatalogue::cell(ChecklistFamily::Bio, 7, 6).Option->EntryRule,
+              ChecklistEntryRule::OneDecimal);
 }
 
 TEST(ChecklistCatalogue, FindsTheCellOfAColumnNameInAnyLetterCaseWithinItsTable) {
@@ -177,7 +177,7 @@ TEST(ChecklistCatalogue, FindsTheCellOfAColumnNameInAnyLetterCaseWithinItsTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
-        const TChecklistCell cell =
+        const ChecklistCell cell =
             ChecklistCatalogue::findTableColumn(QString::fromLatin1(c.table), QString::fromLatin1(c.column));
         if (*c.family == '\0') {
             EXPECT_FALSE(cell);
@@ -191,11 +191,11 @@ TEST(ChecklistCatalogue, FindsTheCellOfAColumnNameInAnyLetterCaseWithinItsTable)
 }
 
 TEST(ChecklistCatalogue, CellAndColumnLookupsAgreeForEveryOption) {
-    for (const TChecklistFamilyRecord& f : ChecklistCatalogue::families())
+    for (const ChecklistFamilyRecord& f : ChecklistCatalogue::families())
         for (const TChecklistItemRecord& item : f.Items)
             for (const TChecklistOptionRecord& option : item.Options) {
-                const TChecklistCell byCell = ChecklistCatalogue::cell(f.Family, item.Row, option.Col);
-                const TChecklistCell byName =
+                const ChecklistCell byCell = ChecklistCatalogue::cell(f.Family, item.Row, option.Col);
+                const ChecklistCell byName =
                     ChecklistCatalogue::findColumn(f.Family, item.columnName(option));
                 EXPECT_EQ(byCell.Option, &option);
                 EXPECT_EQ(byName.Option, &option) << item.columnName(option).toStdString();

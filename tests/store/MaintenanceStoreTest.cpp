@@ -458,7 +458,7 @@ TEST_F(MaintenanceStoreTest, TheWriterUpdatesOnlyTheGivenColumnsOfTheRowByItsKey
     EXPECT_THROW(writer.updateMaintenance(987654, columnNames({"Wartungsbeauftragter"}), header),
                  MaintenanceGoneError);
 
-    const TChecklistFamilyRecord& bio = ChecklistCatalogue::family(TChecklistFamily::Bio);
+    const ChecklistFamilyRecord& bio = ChecklistCatalogue::family(ChecklistFamily::Bio);
     RowValues stage;
     for (const QString& column : MaintenanceWriteStore::checklistColumns(bio))
         stage.insert(column, qint64(1));

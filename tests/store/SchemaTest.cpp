@@ -208,7 +208,7 @@ TEST_F(Schema, HoldsEveryChecklistColumnWithAFittingType) {
     for (const QString& table : ChecklistCatalogue::tableNames()) {
         const QMap<QString, ColumnInfo> existing = columnsOf(*admin, table);
         int checklistColumns = 0;
-        for (const store::TChecklistFamilyRecord* family : ChecklistCatalogue::familiesOfTable(table))
+        for (const store::ChecklistFamilyRecord* family : ChecklistCatalogue::familiesOfTable(table))
             for (const store::TChecklistItemRecord& item : family->Items)
                 for (const store::TChecklistOptionRecord& option : item.Options) {
                     const QString name = item.columnName(option);
@@ -357,7 +357,7 @@ TEST_F(Schema, ProcessTypesFollowTheKindPagesAndNameOnlyBiologicalRows) {
         "SELECT \"DefAnlTypenID\", \"BioFelder\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\"");
     ASSERT_EQ(types.rowCount(), 15);
     QStringList bioKeys;
-    for (const auto& item : ChecklistCatalogue::family(store::TChecklistFamily::Bio).Items)
+    for (const auto& item : ChecklistCatalogue::family(store::ChecklistFamily::Bio).Items)
         bioKeys << item.ItemKey.mid(2);
     for (int r = 0; r < types.rowCount(); ++r) {
         SCOPED_TRACE(r);

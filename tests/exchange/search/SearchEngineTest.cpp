@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
 
 #include "support/ScriptedServices.h"
@@ -30,7 +31,7 @@ protected:
     TestDatabase database{TestDatabase::Content::Demo};
     k4::test::ScopedScriptedServices services;
     TDatabase connection;
-    k4::ui::StringGrid results;
+    k4::ui::ResultsGrid results;
     k4::ui::StringGrid details;
     TSearch engine;
 };

@@ -7,6 +7,7 @@
 #include "plants/PlantWindowFixture.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
 
 #include "support/ReportItems.h"
@@ -189,7 +190,7 @@ TEST_F(SearchReportsTest, TheResultsReportShowsTitleCriteriaAndTheGridWithoutIts
     EXPECT_EQ(text(*runner, "CrossFilter_4_3"), "Bewertung");
     EXPECT_EQ(cells(*runner, "CrossFilter").size(), 20u);
 
-    const k4::ui::StringGrid& grid = *search->asgResults;
+    const k4::ui::ResultsGrid& grid = *search->asgResults;
     std::set<std::pair<int, int>> expected;
     for (int row = 0; row < grid.rowCount(); ++row) {
         for (int column = 1; column < grid.columnCount(); ++column)

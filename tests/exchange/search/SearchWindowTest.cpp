@@ -9,6 +9,7 @@
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/zip/ZipArchive.h"
 #include "store/PlantCreation.h"
@@ -74,8 +75,8 @@ protected:
         return -1;
     }
     void doubleClick(int row) {
-        k4::ui::StringGrid* grid = search->asgResults;
-        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        k4::ui::ResultsGrid* grid = search->asgResults;
+        const QRect cell = grid->visualRect(grid->cellIndex(row, 1));
         // A double click follows a first click on the same cell.
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -1,4 +1,4 @@
-#include "uReportR10.h"
+#include "ProtocolLayouts.h"
 
 #include "ProtocolLayoutTables.h"
 
@@ -152,37 +152,37 @@ struct PlantParts {
     QVariant discharge;
     QVariant groundwater;
 
-    bool holds(TLayoutCondition when) const {
+    bool holds(ProtocolRowCondition when) const {
         const bool intoGroundwater =
             !equals(discharge, 0) && !equals(discharge, 1) && !equals(discharge, 2) && !equals(discharge, 3);
         switch (when) {
-        case TLayoutCondition::Always:
+        case ProtocolRowCondition::Always:
             return true;
-        case TLayoutCondition::AnyPumpShaft:
+        case ProtocolRowCondition::AnyPumpShaft:
             return !equals(pumpShaft[0], 0) || !equals(pumpShaft[1], 0) || !equals(pumpShaft[2], 0);
-        case TLayoutCondition::PumpShaft1:
+        case ProtocolRowCondition::PumpShaft1:
             return !equals(pumpShaft[0], 0);
-        case TLayoutCondition::PumpShaft2:
+        case ProtocolRowCondition::PumpShaft2:
             return !equals(pumpShaft[1], 0);
-        case TLayoutCondition::PumpShaft3:
+        case ProtocolRowCondition::PumpShaft3:
             return !equals(pumpShaft[2], 0);
-        case TLayoutCondition::BufferTank:
+        case ProtocolRowCondition::BufferTank:
             return !equals(bufferTank, 0);
-        case TLayoutCondition::SludgeComposting:
+        case ProtocolRowCondition::SludgeComposting:
             return greaterThan(sludgeComposting, 0);
-        case TLayoutCondition::Groundwater:
+        case ProtocolRowCondition::Groundwater:
             return intoGroundwater;
-        case TLayoutCondition::InfiltrationTrench:
+        case ProtocolRowCondition::InfiltrationTrench:
             return intoGroundwater && !equals(groundwater, 1) && !equals(groundwater, 2);
-        case TLayoutCondition::InfiltrationShaft:
+        case ProtocolRowCondition::InfiltrationShaft:
             return intoGroundwater && !equals(groundwater, 0) && !equals(groundwater, 2);
-        case TLayoutCondition::InfiltrationBasin:
+        case ProtocolRowCondition::InfiltrationBasin:
             return intoGroundwater && !equals(groundwater, 0) && !equals(groundwater, 1);
-        case TLayoutCondition::NotGroundwater:
+        case ProtocolRowCondition::NotGroundwater:
             return !equals(discharge, 4);
-        case TLayoutCondition::DischargeNot0:
+        case ProtocolRowCondition::DischargeNot0:
             return !equals(discharge, 0);
-        case TLayoutCondition::Discharge0:
+        case ProtocolRowCondition::Discharge0:
             return equals(discharge, 0);
         }
         return false;
@@ -232,7 +232,7 @@ constexpr PictureColumn kOlderTransportPictures[] = {
 
 // Whether a row is drawn: true or false, or nothing when the row follows
 // the decision of the row above it.
-using RowDecision = std::function<std::optional<bool>(const TLayoutRow&)>;
+using RowDecision = std::function<std::optional<bool>(const ProtocolRow&)>;
 
 // One layout run: the drawing steps and their state.
 class LayoutRun {
@@ -319,7 +319,7 @@ public:
     void NextRow() { RowTop += kRowStep; }
 
     // Caption and boxes of one row; the caller moves on to the next row.
-    void DrawRow(Band& band, const TLayoutRow& row, const LayoutRecord& record) {
+    void DrawRow(Band& band, const ProtocolRow& row, const LayoutRecord& record) {
         if (!row.continues()) {
             AddItemCaption(band, row.Caption);
             if (row.isHeading())
@@ -328,11 +328,11 @@ public:
             AddOptionBox(band, ticked(record, row.Stem, QStringLiteral("iO")), 2, {});
         }
         for (std::size_t i = 0; i < row.Cells.size(); ++i) {
-            const TLayoutCell& cell = row.Cells[i];
+            const ProtocolCell& cell = row.Cells[i];
             const int column = static_cast<int>(i) + 3;
-            if (cell.Kind == TLayoutCellKind::Box)
+            if (cell.Kind == ProtocolCellKind::Box)
                 AddOptionBox(band, ticked(record, row.Stem, cell.Suffix), column, cell.Caption);
-            else if (cell.Kind == TLayoutCellKind::Reading)
+            else if (cell.Kind == ProtocolCellKind::Reading)
                 AddValueCell(band, column, cell.Caption, record.value(row.Stem + u'_' + cell.Suffix),
                              cell.Mask);
         }
@@ -340,10 +340,10 @@ public:
 
     // The rows whose decision is true, each a row step below the one before;
     // rows not drawn take no space.
-    void DrawRows(Band& band, const std::vector<TLayoutRow>& rows, const LayoutRecord& record,
+    void DrawRows(Band& band, const std::vector<ProtocolRow>& rows, const LayoutRecord& record,
                   const RowDecision& decide) {
         bool drawn = false;
-        for (const TLayoutRow& row : rows) {
+        for (const ProtocolRow& row : rows) {
             if (const auto decision = decide(row))
                 drawn = *decision;
             if (!drawn)
@@ -476,7 +476,7 @@ void ProtocolChamberPart(report::Report& report, LayoutRun& run, bool boolShort)
                     // The separator row: captioned by the chamber's kind, left empty without one.
                     const QVariant separator = chamber.value(QStringLiteral("Abscheider"));
                     if (!equals(separator, 0)) {
-                        TLayoutRow row = rows.back();
+                        ProtocolRow row = rows.back();
                         row.Caption = SeparatorCaption(separator);
                         run.DrawRow(band, row, chamber);
                     }
@@ -495,7 +495,7 @@ void ProtocolBioStages(report::Report& report, LayoutRun& run, bool boolShort) {
         }
         run.RowTop = kGridTop;
         const QString bioFelder = stage.value(QStringLiteral("BioFelder")).toString();
-        run.DrawRows(band, ProtocolBioRows(), stage, [&](const TLayoutRow& row) -> std::optional<bool> {
+        run.DrawRows(band, ProtocolBioRows(), stage, [&](const ProtocolRow& row) -> std::optional<bool> {
             if (row.Key.isEmpty())
                 return std::nullopt;
             return bioFelder.contains(u'|' + row.Key + u'|', Qt::CaseSensitive);
@@ -515,22 +515,22 @@ void ProtocolFurtherTreatments(report::Report& report, LayoutRun& run, bool bool
         }
         run.RowTop = kGridTop;
         const QVariant kind = treatment.value(QStringLiteral("Verfahren"));
-        for (const TFurtherTreatmentLayout& layout : ProtocolFurtherTreatmentLayouts()) {
+        for (const FurtherTreatmentProtocol& layout : ProtocolFurtherTreatmentLayouts()) {
             if (!equals(kind, layout.Verfahren))
                 continue;
             run.object(QStringLiteral("memWG") + number).text = layout.Title;
-            run.DrawRows(band, layout.Rows, treatment, [](const TLayoutRow&) { return true; });
+            run.DrawRows(band, layout.Rows, treatment, [](const ProtocolRow&) { return true; });
             break;
         }
         run.FinishBand(band, QStringLiteral("lnWG%1").arg(n));
     }
 }
 
-void DrawOtherParts(LayoutRun& run, const std::vector<TLayoutRow>& rows, const LayoutRecord& record,
+void DrawOtherParts(LayoutRun& run, const std::vector<ProtocolRow>& rows, const LayoutRecord& record,
                     const PlantParts& parts) {
     Band& band = run.band(QStringLiteral("mdSO"));
     run.RowTop = kGridTop;
-    run.DrawRows(band, rows, record, [&](const TLayoutRow& row) -> std::optional<bool> {
+    run.DrawRows(band, rows, record, [&](const ProtocolRow& row) -> std::optional<bool> {
         if (row.continues())
             return std::nullopt;
         return parts.holds(row.When);
@@ -557,7 +557,7 @@ void ProtocolOtherParts(report::Report& report, LayoutRun& run) {
 void OlderProtocolChamberPart(report::Report& report, LayoutRun& run, bool boolShort) {
     ChamberPart(report, run, QStringLiteral("FIBQueryWartungen_VK"), boolShort, kOlderProtocolChamberRight,
                 [&](Band& band, const LayoutRecord& chamber) {
-                    for (const TLayoutRow& row : OlderProtocolChamberRows()) {
+                    for (const ProtocolRow& row : OlderProtocolChamberRows()) {
                         run.DrawRow(band, row, chamber);
                         run.NextRow();
                     }
@@ -606,7 +606,7 @@ void BuildR10(report::Report& report, bool boolData, bool boolShort, bool boolch
         Band& band = run.band(QStringLiteral("mdBR"));
         run.RowTop = kGridTop;
         run.DrawRows(band, OlderProtocolBioRows(), maintenance,
-                     [&](const TLayoutRow& row) -> std::optional<bool> {
+                     [&](const ProtocolRow& row) -> std::optional<bool> {
                          if (row.Key.isEmpty())
                              return std::nullopt;
                          return bioFelder.contains(row.Key, Qt::CaseSensitive);

@@ -1,20 +1,27 @@
 #pragma once
 
-// What the page loaders of the maintenance window share: reading a column of
-// a row in any letter case, the rows of a numbered part told apart by their
-// number column, and finding the window's controls by name.
+// What the pages of the maintenance window share: reading a column of a row
+// in any letter case, the rows of a numbered part told apart by their number
+// column, finding the window's controls by name, and the statements of a
+// save built from the rows of the field tables and from the checklist grids.
 
 #include "ChecklistGrids.h"
+#include "MaintenanceFields.h"
 
 #include "store/RowValues.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace k4::store {
+class MaintenanceWriteStore;
+}
 
 namespace k4::maintenance {
 
@@ -46,7 +53,24 @@ template <typename Control> Control* namedControl(const QWidget& root, const QSt
 void showChecklistRow(const ChecklistGrid& grid, int row, bool shown);
 
 // The grid of a family with its number (1 for the families with one grid).
-const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, TChecklistFamily family,
+const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, ChecklistFamily family,
                                      int number = 1);
+
+// The columns of one row as a statement sets them, in the order they were set.
+struct RowWrite {
+    QStringList columns;
+    store::RowValues values;
+
+    void set(const QString& column, const QVariant& value);
+};
+
+// Sets every column of `table` that a bound field of `fields` writes, in
+// field order (maintenanceFieldValue); the shared remarks are written on their own.
+void setFieldColumns(RowWrite& row, const std::vector<BoundMaintenanceField>& fields, const QString& table);
+
+// One statement for a grid: every checklist column of its family, then the
+// columns of `further`, into the row with key `key`; none without a key.
+void writeChecklistGrid(store::MaintenanceWriteStore& writer, const ChecklistGrid& grid, const QString& key,
+                        const store::RowValues& further = {});
 
 } // namespace k4::maintenance

@@ -1,15 +1,19 @@
-#include "SamplePagesLoader.h"
+#include "SamplePages.h"
 
 #include "ChecklistGridLoader.h"
 #include "MaintenancePageFields.h"
-#include "PageLoadSupport.h"
-#include "StagePagesLoader.h"
+#include "PageSupport.h"
+#include "StagePage.h"
 #include "TaxNumberFields.h"
 
 #include "platform/ui/ColumnComboBox.h"
 #include "platform/ui/FieldBinder.h"
 #include "platform/ui/PageControl.h"
 
+#include "store/MaintenanceWriteStore.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -50,18 +54,18 @@ void loadField(const ui::BoundField& bound, const QVariant& value) {
     (void)ui::FieldBinder::fill(bound, value);
 }
 
-void loadFields(const SamplePageControls& controls, const SampleRows& rows,
-                const std::vector<MaintenanceField>& table) {
-    for (const MaintenanceField& field : table) {
-        if (field.control != MaintenanceControl::Bound || field.data.column.isEmpty())
-            continue;
-        const RowValues* row = rowOfTable(rows, field.data.table);
-        if (!row)
-            continue;
-        const ui::BoundField bound{
-            &field.data, 1, namedControl<QWidget>(*controls.root, ui::numberedName(field.data.control, 1))};
-        loadField(bound, columnValue(*row, field.data.column));
-    }
+void loadFields(const SamplePageControls& controls, const SampleRows& rows) {
+    for (const BoundMaintenanceField& bound : controls.fields)
+        if (const RowValues* row = rowOfTable(rows, bound.field->data.table))
+            loadField(bound.binding(), columnValue(*row, bound.field->data.column));
+}
+
+// The field tables of the pages, in the order they are loaded.
+const std::vector<const std::vector<MaintenanceField>*>& pageTables() {
+    static const std::vector<const std::vector<MaintenanceField>*> tables = {
+        &sampleFields(),   &sampleStageFields(), &ratingFields(),
+        &operatorFields(), &firmFields(),        &internalNotesFields()};
+    return tables;
 }
 
 void loadTaxNumber(const SamplePageControls& controls, const QString& taxNumber) {
@@ -76,16 +80,22 @@ void loadTaxNumber(const SamplePageControls& controls, const QString& taxNumber)
 
 SamplePageControls SamplePageControls::of(const QWidget& root, const std::vector<ChecklistGrid>& grids) {
     SamplePageControls controls;
-    controls.root = &root;
     controls.mainPages = namedControl<ui::PageControl>(root, QStringLiteral("apcWartungen"));
     controls.stageTabs = namedControl<ui::PageControl>(root, QStringLiteral("apcBiologisch"));
     controls.sampleStageTabs = namedControl<ui::PageControl>(root, QStringLiteral("apcProbeBio"));
     controls.firstStageType = namedControl<QLineEdit>(root, QStringLiteral("aedDefAnlTyp1"));
-    controls.findings = checklistGridOf(grids, TChecklistFamily::Proben);
+    controls.findings = checklistGridOf(grids, ChecklistFamily::Proben);
     controls.federalState = namedControl<ui::ColumnComboBox>(root, QStringLiteral("ccbWFBundesland"));
     for (int number = 1; number <= 3; ++number)
         controls.taxNumber[static_cast<std::size_t>(number - 1)] =
             namedControl<QWidget>(root, QStringLiteral("aseWFSteuernr%1").arg(number));
+    controls.rating = namedControl<QGroupBox>(root, QStringLiteral("rgrSonstigesMaengel"));
+    for (const std::vector<MaintenanceField>* table : pageTables())
+        for (const MaintenanceField& field : *table)
+            if (field.control == MaintenanceControl::Bound && !field.data.column.isEmpty())
+                controls.fields.push_back(
+                    {&field, 1, namedControl<QWidget>(root, ui::numberedName(field.data.control, 1)),
+                     nullptr});
     return controls;
 }
 
@@ -96,12 +106,27 @@ void loadSamplePages(const SamplePageControls& controls, const SampleRows& rows)
                                        firstType != QLatin1String("1") && firstType != QLatin1String("2"));
     for (int stage = 0; stage < kStageCount; ++stage)
         controls.sampleStageTabs->setPageVisible(stage, controls.stageTabs->isPageVisible(stage));
-    for (const std::vector<MaintenanceField>* table :
-         {&sampleFields(), &sampleStageFields(), &ratingFields(), &operatorFields(), &firmFields(),
-          &internalNotesFields()})
-        loadFields(controls, rows, *table);
+    loadFields(controls, rows);
     loadChecklistGrid(controls.findings, rows.sample);
     loadTaxNumber(controls, columnText(rows.firm, QStringLiteral("StNr")));
+}
+
+void writeSamplePages(const SamplePageControls& controls, store::MaintenanceWriteStore& writer, int wrtId,
+                      const QVariant& taxNumber) {
+    const QString key = QString::number(wrtId);
+    RowWrite sample;
+    setFieldColumns(sample, controls.fields, QStringLiteral("tblwrt_probe"));
+    writeChecklistGrid(writer, controls.findings, key, sample.values);
+    if (const int rating = controls.rating->findChild<QButtonGroup*>()->checkedId(); rating >= 0)
+        writer.updateRow(QStringLiteral("tblwrt_sonst"), wrtId, {QStringLiteral("Bewertung")},
+                         {{QStringLiteral("Bewertung"), qint64(rating)}});
+    RowWrite operatorRow;
+    setFieldColumns(operatorRow, controls.fields, QStringLiteral("tblwrt_anl_betreiber"));
+    writer.updateRow(QStringLiteral("tblwrt_anl_betreiber"), wrtId, operatorRow.columns, operatorRow.values);
+    RowWrite firm;
+    setFieldColumns(firm, controls.fields, QStringLiteral("tblwrt_firmen"));
+    firm.set(QStringLiteral("StNr"), taxNumber);
+    writer.updateRow(QStringLiteral("tblwrt_firmen"), wrtId, firm.columns, firm.values);
 }
 
 int ratingItemOf(const QVariant& rating, int items) {

@@ -1,4 +1,8 @@
-#include "PageLoadSupport.h"
+#include "PageSupport.h"
+
+#include "MaintenanceWriteValues.h"
+
+#include "store/MaintenanceWriteStore.h"
 
 #include "platform/ui/StringGrid.h"
 
@@ -44,12 +48,41 @@ void showChecklistRow(const ChecklistGrid& grid, int row, bool shown) {
         grid.grid->setGridRowHeight(row, height);
 }
 
-const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, TChecklistFamily family,
+const ChecklistGrid& checklistGridOf(const std::vector<ChecklistGrid>& grids, ChecklistFamily family,
                                      int number) {
     for (const ChecklistGrid& grid : grids)
         if (grid.family->Family == family && grid.number == number)
             return grid;
     throw std::logic_error("maintenance window without a checklist grid of the family");
+}
+
+void RowWrite::set(const QString& column, const QVariant& value) {
+    if (!values.contains(column))
+        columns << column;
+    values.insert(column, value);
+}
+
+void setFieldColumns(RowWrite& row, const std::vector<BoundMaintenanceField>& fields, const QString& table) {
+    for (const BoundMaintenanceField& bound : fields) {
+        const ui::Field& field = bound.field->data;
+        if (field.table != table || field.column == QLatin1String("BehobeneMaengel"))
+            continue;
+        if (const std::optional<QVariant> value = maintenanceFieldValue(bound))
+            row.set(field.column, *value);
+    }
+}
+
+void writeChecklistGrid(store::MaintenanceWriteStore& writer, const ChecklistGrid& grid, const QString& key,
+                        const RowValues& further) {
+    if (key.isEmpty())
+        return;
+    RowValues values = checklistGridValues(grid);
+    QStringList columns = store::MaintenanceWriteStore::checklistColumns(*grid.family);
+    for (auto value = further.constBegin(); value != further.constEnd(); ++value) {
+        values.insert(value.key(), value.value());
+        columns << value.key();
+    }
+    writer.updateRow(grid.family->TableName, key.toLongLong(), columns, values);
 }
 
 } // namespace k4::maintenance

@@ -1,7 +1,7 @@
-#include "StagePagesLoader.h"
+#include "StagePage.h"
 
 #include "ChecklistGridLoader.h"
-#include "PageLoadSupport.h"
+#include "PageSupport.h"
 
 #include "platform/ui/FieldBinder.h"
 #include "platform/ui/NotesMemo.h"
@@ -16,8 +16,8 @@ namespace {
 
 using store::RowValues;
 
-const TChecklistFamilyRecord& stageFamily() {
-    return ChecklistCatalogue::family(TChecklistFamily::Bio);
+const ChecklistFamilyRecord& stageFamily() {
+    return ChecklistCatalogue::family(ChecklistFamily::Bio);
 }
 
 QString numbered(const char* pattern, int number) {
@@ -75,7 +75,7 @@ StagePageControls StagePageControls::of(const QWidget& root, const std::vector<C
         const auto index = static_cast<std::size_t>(number - 1);
         controls.typeIds[index] = namedControl<QLineEdit>(root, numbered("aedDefAnlTyp%1", number));
         controls.rowIds[index] = namedControl<QLineEdit>(root, numbered("aedWrtBioID%1", number));
-        controls.grids[index] = checklistGridOf(grids, TChecklistFamily::Bio, number);
+        controls.grids[index] = checklistGridOf(grids, ChecklistFamily::Bio, number);
     }
     controls.remarks = namedControl<ui::NotesMemo>(root, QStringLiteral("memBiologischSonstige"));
     return controls;
@@ -98,6 +98,11 @@ std::optional<StageWithoutType> loadStagePages(const StagePageControls& controls
         showListedRows(controls.grids[static_cast<std::size_t>(index)], rowList.value_or(QString()));
     }
     return std::nullopt;
+}
+
+void writeStagePages(const StagePageControls& controls, store::MaintenanceWriteStore& writer) {
+    for (std::size_t index = 0; index < kStageCount; ++index)
+        writeChecklistGrid(writer, controls.grids[index], controls.rowIds[index]->text().trimmed());
 }
 
 bool stageRowListed(const QString& rowList, const TChecklistItemRecord& item) {

@@ -1,10 +1,10 @@
 #pragma once
 
-// Loading the pages " Weitergehende Behandlungen " and " Sonstiges ": the kind
+// The pages " Weitergehende Behandlungen " and " Sonstiges ": loading the kind
 // tab of each further treatment by the plant's process, the treatments of the
 // maintenance with their keys and checklists, and the other checks with the
 // tabs and rows the plant's pump shafts, buffer tank, sludge composting and
-// discharge call for.
+// discharge call for; writing the treatments' and the other checks' checklists.
 
 #include "ChecklistGrids.h"
 
@@ -24,11 +24,16 @@ class NotesMemo;
 class PageControl;
 } // namespace k4::ui
 
+namespace k4::store {
+class MaintenanceWriteStore;
+}
+
 namespace k4::maintenance {
 
 constexpr int kTreatmentCount = 3;
 constexpr int kTreatmentKindCount = 4;
 
+// The controls of both pages, as both the load and the save use them.
 struct TreatmentPageControls {
     k4::ui::PageControl* mainPages = nullptr;                        // apcWartungen
     k4::ui::PageControl* treatmentTabs = nullptr;                    // apcWeitgb: treatment n at n - 1
@@ -59,6 +64,14 @@ struct TreatmentRows {
 void loadFurtherTreatmentPage(const TreatmentPageControls& controls, const TreatmentRows& rows);
 // The page " Sonstiges ": pump shafts, buffer tank, sludge composting, control and discharge.
 void loadOtherChecksPage(const TreatmentPageControls& controls, const TreatmentRows& rows);
+
+// Writes the four grids of each treatment in turn, treatment 1 first, into the
+// treatment row its key names; a treatment without its key is not written.
+void writeFurtherTreatmentPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer);
+// Writes the pump shafts, buffer tank, sludge composting and discharge grids
+// into the other-checks row of the maintenance `wrtId`.
+void writeOtherChecksPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer,
+                          int wrtId);
 
 // The kind tab (0 filtration, 1 pond, 2 P-elimination, 3 hygienisation) of a
 // treatment's process ("Verfahren"); none for every other process.

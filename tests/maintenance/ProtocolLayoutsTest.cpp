@@ -1,5 +1,5 @@
+#include "maintenance/ProtocolLayouts.h"
 #include "maintenance/ProtocolLayoutTables.h"
-#include "maintenance/uReportR10.h"
 #include "store/ChecklistCatalogue.h"
 
 #include "core/uReports.h"
@@ -160,14 +160,14 @@ protected:
 
 TEST_F(MaintenanceProtocol, LayoutTablesCoverEveryCatalogueColumnButTheSampleOnce) {
     QStringList drawn;
-    auto collect = [&](const std::vector<TLayoutRow>& rows) {
-        for (const TLayoutRow& row : rows) {
+    auto collect = [&](const std::vector<ProtocolRow>& rows) {
+        for (const ProtocolRow& row : rows) {
             if (row.isHeading())
                 continue;
             if (!row.continues())
                 drawn << row.Stem + QStringLiteral("_nE") << row.Stem + QStringLiteral("_iO");
-            for (const TLayoutCell& cell : row.Cells) {
-                if (cell.Kind != TLayoutCellKind::Empty)
+            for (const ProtocolCell& cell : row.Cells) {
+                if (cell.Kind != ProtocolCellKind::Empty)
                     drawn << row.Stem + u'_' + cell.Suffix;
             }
         }
@@ -180,7 +180,7 @@ TEST_F(MaintenanceProtocol, LayoutTablesCoverEveryCatalogueColumnButTheSampleOnc
 
     QStringList catalogue;
     for (const auto& family : ChecklistCatalogue::families()) {
-        if (family.Family == TChecklistFamily::Proben)
+        if (family.Family == ChecklistFamily::Proben)
             continue;
         for (const auto& item : family.Items) {
             for (const auto& option : item.Options)

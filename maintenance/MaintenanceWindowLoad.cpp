@@ -1,7 +1,10 @@
 // Loading a maintenance into the window: the frame of FillForm, the header,
-// the technicians, the chamber tabs and the customer lock.
+// the technicians, the steps that hand the record to the pages, and the
+// customer lock.
 
 #include "uFormWartungen.h"
+
+#include "PageSupport.h"
 
 #include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
@@ -76,6 +79,7 @@ QString TfrmWartungen::notLoadedMessage(const QString& reason) {
 }
 
 void TfrmWartungen::FillForm() {
+    const MaintenanceLoadingScope loading(*this);
     m_shownWrtId = 0;
     resetBeforeLoad();
     try {
@@ -96,9 +100,7 @@ void TfrmWartungen::FillForm() {
         // 10.
         loadStages(record);
         // 11.
-        loadFurtherTreatment(record);
-        loadOtherChecks(record);
-        loadSampleAndRating(record);
+        loadLaterPages(record);
         m_shownWrtId = *wrtId;
     } catch (const MaintenanceLoadStop& stop) {
         stopLoad(stop.message());
@@ -197,6 +199,46 @@ void TfrmWartungen::fillRemarks(const MaintenanceLoadRecord& record) {
     m_remarks->fill(record.maintenance.value(QStringLiteral("BehobeneMaengel")));
 }
 
+// ---- The pages after the chambers ------------------------------------------------
+
+namespace {
+
+QString remarksOf(const MaintenanceLoadRecord& record) {
+    return columnText(record.maintenance, QStringLiteral("BehobeneMaengel"));
+}
+
+QString noProcessTypeMessage(int stage) {
+    return TfrmWartungen::notLoadedMessage(
+        s("Die Wartung oder ihre Anlage ist in der Datenbank nicht vollständig vorhanden: der "
+          "biologischen Stufe %1 ist kein Reinigungsverfahren zugeordnet.")
+            .arg(stage));
+}
+
+} // namespace
+
+void TfrmWartungen::loadStages(const MaintenanceLoadRecord& record) {
+    const auto rowListOf = [&record](int typeId) -> std::optional<QString> {
+        const RowValues type = record.processType(typeId);
+        if (type.isEmpty())
+            return std::nullopt;
+        return columnText(type, QStringLiteral("BioFelder"));
+    };
+    if (const std::optional<StageWithoutType> stopped =
+            loadStagePages(m_stagePage, {record.plantStages, record.stages, remarksOf(record)}, rowListOf))
+        throw MaintenanceLoadStop(noProcessTypeMessage(stopped->stage));
+}
+
+void TfrmWartungen::loadLaterPages(const MaintenanceLoadRecord& record) {
+    const TreatmentRows treatments{record.plantTreatments, record.treatments, remarksOf(record),
+                                   record.otherChecks,     record.pumpShafts, record.bufferTank,
+                                   record.plantStages,     record.discharge};
+    loadFurtherTreatmentPage(m_treatmentPages, treatments);
+    loadOtherChecksPage(m_treatmentPages, treatments);
+    loadSamplePages(m_samplePages, {record.maintenance, record.otherChecks, record.sample,
+                                    record.operatorSnapshot, record.firm});
+    m_taxNumber->remember(columnValue(record.firm, QStringLiteral("StNr")));
+}
+
 // ---- Chamber tabs ---------------------------------------------------------------
 
 void TfrmWartungen::FillVKs(const MaintenanceLoadRecord& record) {
@@ -207,91 +249,13 @@ void TfrmWartungen::FillVKs(const MaintenanceLoadRecord& record) {
         const qint64 number = integerOf(row, "VKNummer");
         if (number < 1 || number > 12)
             continue;
-        fillChamber(
-            chamber(static_cast<int>(number)), row,
-            MaintenanceLoadRecord::numbered(record.plantChambers, QStringLiteral("VKNummer"), number));
+        chamber(static_cast<int>(number))
+            .load(row,
+                  MaintenanceLoadRecord::numbered(record.plantChambers, QStringLiteral("VKNummer"), number));
     }
     CalcSchlammWasser();
     SetYellowShapes();
     lockStep();
-}
-
-namespace {
-
-// The second page of a chamber in the order it is filled, so that the rules of
-// its boxes run as they would for a user's clicks and a value filled later
-// wins ("%1": the chamber part 1 to 4).
-struct SecondPageColumn {
-    bool plantChamber; // from "tblanl_vk", else from "tblwrt_vk"
-    const char* column;
-    bool perPart;
-};
-const SecondPageColumn kSecondPage[] = {
-    {false, "SchlSpiegelMessgK%1_nE", true},
-    {false, "SchlSpiegelMessgK%1_WT", true},
-    {false, "SchlSpiegelMessgK%1_BodSchl", true},
-    {false, "SchlSpiegelMessgK%1_SchwSchl", true},
-    {false, "Schlammanteil%1", true},
-    {false, "SchlammWasser", false},
-    {true, "Groesse_VK%1", true},
-    {false, "FaekalSchlAbfErf_sofort", false},
-    {false, "FaekalSchlAbfErf_Termin", false},
-    {false, "FaekalSchlAbfErf_TermQuartal", false},
-    {false, "FaekalSchlAbfErf_TermJahr", false},
-    {false, "FaekalSchlAbfErf_nE", false},
-    {false, "FaekalSchlAbfErf_K%1", true},
-    {false, "LetzteFaekalSchlAbfNV", false},
-    {false, "LetzteFaekalSchlAbfMonat", false},
-    {false, "LetzteFaekalSchlAbfJahr", false},
-    {false, "Selbstentsorger", false},
-    {false, "AnzahlAngschlEinw", false},
-};
-
-// Row 10 of a chamber grid, the separator, by the kind the plant chamber has.
-struct SeparatorRow {
-    qint64 kind;
-    int height;
-    const char* caption;
-};
-const SeparatorRow kSeparatorRows[] = {
-    {0, 0, "[<KEIN>]"},
-    {1, 32, "Fettabscheider"},
-    {2, 32, "Stärkeabscheider"},
-    {3, 32, "Leichtflüssigkeitsabscheider"},
-};
-constexpr int kSeparatorRow = 10;
-
-} // namespace
-
-void TfrmWartungen::fillChamber(ChamberTab& tab, const RowValues& row, const RowValues& plantChamber) {
-    const QString vk = QStringLiteral("tblwrt_vk");
-    const QString plantVk = QStringLiteral("tblanl_vk");
-    const auto fill = [&tab](const QString& table, const QString& column, const RowValues& values) {
-        if (const BoundMaintenanceField* bound = tab.fieldOf(table, column))
-            (void)ui::FieldBinder::fill(bound->binding(), values.value(column));
-    };
-    fill(vk, QStringLiteral("WrtVKID"), row);
-    fill(plantVk, QStringLiteral("AnlVKID"), plantChamber);
-    const int index = tab.number() - 1;
-    apcVKs->setTabText(
-        index, QStringLiteral("VK%1 [\"%2\"]").arg(tab.number()).arg(textOf(plantChamber, "Bezeichnung")));
-    apcVKs->setPageVisible(index, integerOf(row, "IstAktiv") != 0);
-
-    const ChecklistGrid grid = tab.grid();
-    tickChecklistCells(grid, row, true);
-    const qint64 separator = integerOf(plantChamber, "Abscheider");
-    for (const SeparatorRow& kind : kSeparatorRows)
-        if (kind.kind == separator) {
-            grid.grid->setGridRowHeight(kSeparatorRow, kind.height);
-            grid.grid->setCellText(kSeparatorRow, 0, s(kind.caption));
-        }
-
-    for (const SecondPageColumn& entry : kSecondPage)
-        for (int part = 1; part <= (entry.perPart ? 4 : 1); ++part) {
-            const QString column = entry.perPart ? QString::fromLatin1(entry.column).arg(part)
-                                                 : QString::fromLatin1(entry.column);
-            fill(entry.plantChamber ? plantVk : vk, column, entry.plantChamber ? plantChamber : row);
-        }
 }
 
 void TfrmWartungen::CalcSchlammWasser() {

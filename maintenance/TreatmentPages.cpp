@@ -1,7 +1,7 @@
-#include "TreatmentPagesLoader.h"
+#include "TreatmentPages.h"
 
 #include "ChecklistGridLoader.h"
-#include "PageLoadSupport.h"
+#include "PageSupport.h"
 
 #include "platform/ui/FieldBinder.h"
 #include "platform/ui/NotesMemo.h"
@@ -17,7 +17,7 @@ namespace k4::maintenance {
 namespace {
 
 using store::RowValues;
-using Family = TChecklistFamily;
+using Family = ChecklistFamily;
 
 // The main page " Weitergehende Behandlungen " and the tabs of " Sonstiges ".
 constexpr int kTreatmentPage = 2;
@@ -176,6 +176,19 @@ void loadOtherChecksPage(const TreatmentPageControls& controls, const TreatmentR
     loadChecklistGrid(controls.composting, rows.otherChecks);
     loadChecklistGrid(controls.discharge, rows.otherChecks);
     showDischargeRows(controls.discharge, rows.discharge);
+}
+
+void writeFurtherTreatmentPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer) {
+    for (std::size_t index = 0; index < kTreatmentCount; ++index)
+        for (const ChecklistGrid& grid : controls.grids[index])
+            writeChecklistGrid(writer, grid, controls.rowIds[index]->text().trimmed());
+}
+
+void writeOtherChecksPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer,
+                          int wrtId) {
+    for (const ChecklistGrid* grid :
+         {&controls.pumpShafts, &controls.bufferTank, &controls.composting, &controls.discharge})
+        writeChecklistGrid(writer, *grid, QString::number(wrtId));
 }
 
 std::optional<int> treatmentKindTab(qint64 process) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Loading the page " Biologische Reinigungen ": the process type of each
+// The page " Biologische Reinigungen ": loading the process type of each
 // biological stage, which stage tabs and grids show, the stage rows' keys and
 // checklists, the remarks, and which checklist rows each stage's process type
-// calls for.
+// calls for; writing each stage's checklist into its row.
 
 #include "ChecklistGrids.h"
 
@@ -24,10 +24,15 @@ class NotesMemo;
 class PageControl;
 } // namespace k4::ui
 
+namespace k4::store {
+class MaintenanceWriteStore;
+}
+
 namespace k4::maintenance {
 
 constexpr int kStageCount = 4;
 
+// The controls of the page, as both the load and the save use them.
 struct StagePageControls {
     k4::ui::PageControl* stageTabs = nullptr;          // apcBiologisch: stage n at n - 1, remarks last
     std::array<QLineEdit*, kStageCount> typeIds = {};  // aedDefAnlTyp1..4
@@ -60,6 +65,10 @@ struct StageWithoutType {
 // and the later stages' grids keep their row heights, and the load must not go on.
 std::optional<StageWithoutType> loadStagePages(const StagePageControls& controls, const StageRows& rows,
                                                const ProcessTypeRowList& rowListOf);
+
+// Writes the checklist of every stage, stage 1 first, into the stage row its
+// key names; a stage without its key (the maintenance has no row for it) is not written.
+void writeStagePages(const StagePageControls& controls, store::MaintenanceWriteStore& writer);
 
 // Whether a process type's row list names the item of the biological checklist:
 // its key without the leading "B_" followed by "|", with the same letter case.
