@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -26,6 +27,21 @@ QString formatFixedComma(double value, int decimals);
 // decimal comma ("12,5", "3", "-0,25").
 QString formatDecimalComma(double value);
 QString formatDecimalComma(float value);
+
+// The same with a decimal point ("12.5", "3", "-0.25"): a number as text for
+// the database and the files, never for the user.
+QString formatDecimalPoint(double value);
+QString formatDecimalPoint(float value);
+
+// A stored number as a field shows it: with a decimal comma and at least
+// `decimals` places (1.5 → "1,500" for 3); places beyond them are kept, so
+// nothing is rounded.
+QString formatWithPlaces(double value, int decimals);
+
+// A typed value (as db::Field::typedValue() and the stores hand it) as the
+// programs show it: a decimal with a decimal comma and no trailing zeros,
+// anything else as its text, NULL as empty text.
+QString displayText(const QVariant& value);
 
 // The general float-to-text conversion: at most 15 significant digits, no
 // trailing zeros, decimal comma ("12", "3,75").
