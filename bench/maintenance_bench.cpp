@@ -164,7 +164,6 @@ int main(int argc, char** argv) {
             allWritten = window->WriteForm().outcome == SaveResult::Outcome::Written && allWritten;
         });
         int pages = 0;
-        k4::maintenance::InstallReportLayouts();
         const Figures protocol = timed(std::max(1, rounds / 2), [&] {
             const std::unique_ptr<k4::core::TReports> reports = window->prepareProtocol();
             pages = reports ? static_cast<int>(reports->Report->pages().size()) : -1;

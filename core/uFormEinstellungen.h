@@ -5,7 +5,7 @@
 // may change them: the window takes the settings lock when it is shown and
 // gives it back when it closes; without the lock it is read-only.
 
-#include "uChildWindows.h"
+#include "ChildWindows.h"
 
 #include "platform/ui/MdiChild.h"
 

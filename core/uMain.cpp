@@ -9,7 +9,6 @@
 #include "uMisc.h"
 #include "uMutex.h"
 
-#include "store/ImportStore.h"
 #include "store/LookupStore.h"
 #include "store/SystemStore.h"
 
@@ -582,9 +581,9 @@ bool clearedStaleImportLock(const store::ImportLockHolder& holder) {
         db::Connection administrator;
         administrator.connect(params);
         db::Transaction transaction(administrator);
-        if (store::AttachmentExists(transaction, holder.attachment))
+        if (store::SystemStore::attachmentExists(transaction, holder.attachment))
             return false;
-        const bool cleared = store::ClearImportLockOf(transaction, holder);
+        const bool cleared = store::SystemStore::clearImportLockOf(transaction, holder);
         transaction.commit();
         if (cleared)
             qCWarning(db::lcDatabase).noquote()
@@ -602,7 +601,7 @@ bool TfrmMain::importLockAllowsStart() {
     std::optional<store::ImportLockState> lock;
     {
         db::Transaction transaction(dbMain());
-        lock = store::ReadImportLock(transaction);
+        lock = store::SystemStore::importLock(transaction);
         transaction.commit();
     }
     if (!lock) {
@@ -826,6 +825,19 @@ void TfrmMain::RegisterChildWindow(ChildWindow kind, ChildWindowFactory factory)
 
 void TfrmMain::RegisterCreatePlantRecord(PlantRecordCreator creator) {
     m_createPlantRecord = std::move(creator);
+}
+
+void TfrmMain::RegisterPlantExport(PlantExportFunction exporter) {
+    m_plantExport = std::move(exporter);
+}
+
+bool TfrmMain::ExportPlants(const PlantExportIds& plants) const {
+    if (!m_plantExport)
+        return false;
+    // A copy: the export may run a local event loop in which the registration changes.
+    const PlantExportFunction exporter = m_plantExport;
+    exporter(plants);
+    return true;
 }
 
 void TfrmMain::RegisterCommand(const QString& menuItemName, std::function<void()> command) {

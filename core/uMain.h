@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uChildWindows.h"
+#include "ChildWindows.h"
 
 #include "platform/ui/MdiChild.h"
 
@@ -61,6 +61,11 @@ public:
     void RegisterChildWindow(ChildWindow kind, ChildWindowFactory factory);
     // The plant folder's operation that creates a plant with its default rows.
     void RegisterCreatePlantRecord(PlantRecordCreator creator);
+    // The data exchange's plant export, which the plant window's "E&xport" runs.
+    void RegisterPlantExport(PlantExportFunction exporter);
+    bool PlantExportRegistered() const { return static_cast<bool>(m_plantExport); }
+    // Runs the registered export; false when none is registered.
+    bool ExportPlants(const PlantExportIds& plants) const;
     // A command of a menu item that opens no child window (the reports, the
     // update check); the item is enabled from here on.
     void RegisterCommand(const QString& menuItemName, std::function<void()> command);
@@ -165,6 +170,7 @@ private:
     std::map<ChildWindow, ChildWindowFactory> m_factories;
     std::map<ChildWindow, QPointer<QWidget>> m_children;
     PlantRecordCreator m_createPlantRecord;
+    PlantExportFunction m_plantExport;
     std::unique_ptr<QPrinter> m_printer;   // the printer of the print dialog
     std::unique_ptr<QPrinter> m_pageSetup; // what the page setup dialog shows
     QHash<QString, QAction*> m_menuItems;

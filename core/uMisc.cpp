@@ -130,9 +130,9 @@ db::Connection& dbMain() {
 
 std::optional<bool> ReadImportLock(db::Connection& connection) {
     db::Transaction transaction(connection);
-    const std::optional<bool> locked = store::SystemStore::importLocked(transaction);
+    const std::optional<store::ImportLockState> lock = store::SystemStore::importLock(transaction);
     transaction.commit();
-    return locked;
+    return lock ? std::optional<bool>(lock->locked) : std::nullopt;
 }
 
 bool ImportExportRunning(db::Connection& connection) {

@@ -19,16 +19,6 @@ QString ReportImagePath;
 
 namespace {
 
-ReportLayoutRun& BuildR10Run() {
-    static ReportLayoutRun run;
-    return run;
-}
-
-ReportLayoutRun& BuildR10_Q4Run() {
-    static ReportLayoutRun run;
-    return run;
-}
-
 const QString kBuildR10 =
     QStringLiteral("function BuildR10(boolData:boolean;boolShort:boolean;boolchdVK_1_only:boolean):integer");
 const QString kBuildR10_Q4 = QStringLiteral(
@@ -62,14 +52,6 @@ QString ProgramDirectory() {
 }
 
 } // namespace
-
-void SetBuildR10(ReportLayoutRun run) {
-    BuildR10Run() = std::move(run);
-}
-
-void SetBuildR10_Q4(ReportLayoutRun run) {
-    BuildR10_Q4Run() = std::move(run);
-}
 
 TReports::TReports() {
     DatabaseName.clear();
@@ -180,11 +162,11 @@ void TReports::ShowReport() {
 
 QVariant TReports::CallScriptFunction(const QString& MethodName, const QVariantList& Params) {
     if (MethodName == u"BUILDR10") {
-        RunLayout(BuildR10Run(), QStringLiteral("BuildR10"), *Report, Params);
+        RunLayout(Layouts.buildR10, QStringLiteral("BuildR10"), *Report, Params);
         return 1;
     }
     if (MethodName == u"BUILDR10_Q4") {
-        RunLayout(BuildR10_Q4Run(), QStringLiteral("BuildR10_Q4"), *Report, Params);
+        RunLayout(Layouts.buildR10_Q4, QStringLiteral("BuildR10_Q4"), *Report, Params);
         return 1;
     }
     if (MethodName == u"BUILDR10_Q4_CUSTOM_BIOFIELDS")

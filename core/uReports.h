@@ -32,13 +32,16 @@ extern QString ReportPath;
 extern QString ReportStylePath;
 extern QString ReportImagePath;
 
-// The maintenance protocol layouts that templates call as script functions;
-// their units install them at start-up. A call while none is installed is a
-// fault of the preparation.
+// The maintenance protocol layouts that templates call as script functions
+// (BuildR10, BuildR10_Q4). The maintenance window hands them to the runner that
+// prepares its protocol; a call while the runner has none is a fault of the
+// preparation.
 using ReportLayoutRun =
     std::function<void(k4::report::Report& report, bool boolData, bool boolShort, bool boolchdVK_1_only)>;
-void SetBuildR10(ReportLayoutRun run);
-void SetBuildR10_Q4(ReportLayoutRun run);
+struct ReportLayoutRuns {
+    ReportLayoutRun buildR10;
+    ReportLayoutRun buildR10_Q4;
+};
 
 class TReports {
 public:
@@ -47,6 +50,8 @@ public:
     TReports(const TReports&) = delete;
     TReports& operator=(const TReports&) = delete;
 
+    // The protocol layouts the template's script functions run.
+    ReportLayoutRuns Layouts;
     std::unique_ptr<k4::report::Report> Report;
     std::unique_ptr<k4::report::UserDataset> MainUserDataSet;
     std::unique_ptr<k4::report::UserDataset> AuxUserDataSet;

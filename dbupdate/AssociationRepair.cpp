@@ -1,6 +1,6 @@
 #include "AssociationRepair.h"
 
-#include "exchange/transfer/uAssociationCodeMap.h"
+#include "exchange/transfer/AssociationCodeMap.h"
 
 #include <algorithm>
 #include <array>

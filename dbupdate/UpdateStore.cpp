@@ -60,19 +60,8 @@ bool ReleaseImportLock(db::Connection& connection) {
 
 std::vector<OtherAttachment> OtherAttachments(db::Connection& connection) {
     db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    const db::Dataset rows = db::select(
-        transaction,
-        QStringLiteral("SELECT TRIM(MON$USER) AS \"UserName\", MON$REMOTE_ADDRESS AS \"Address\", "
-                       "MON$TIMESTAMP AS \"Since\" FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                       "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0 ORDER BY MON$TIMESTAMP"));
+    std::vector<OtherAttachment> attachments = store::SystemStore::otherAttachments(transaction);
     transaction.commit();
-    std::vector<OtherAttachment> attachments;
-    attachments.reserve(static_cast<std::size_t>(rows.rowCount()));
-    for (int r = 0; r < rows.rowCount(); ++r)
-        attachments.push_back({rows.field(r, "UserName").asString(),
-                               // "127.0.0.1/39864": the workstation's address and its port
-                               rows.field(r, "Address").asString().section(QLatin1Char('/'), 0, 0),
-                               rows.field(r, "Since").asDateTime()});
     return attachments;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "store/SystemStore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -46,11 +47,7 @@ private:
 bool ReleaseImportLock(k4::db::Connection& connection);
 
 // A user attachment to the database besides this connection.
-struct OtherAttachment {
-    QString user;
-    QString address; // the workstation's address; empty for a connection on the server itself
-    QDateTime since;
-};
+using store::OtherAttachment;
 
 // Every such attachment, oldest first, as the administrator sees them.
 // Throws DbError.

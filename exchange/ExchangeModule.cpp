@@ -5,14 +5,13 @@
 #include "exchange/import/uFormImport.h"
 #include "exchange/search/uFormSuche.h"
 
-#include "core/uChildWindows.h"
+#include "core/ChildWindows.h"
 #include "core/uMain.h"
-#include "core/uPlantExport.h"
 
 namespace k4::exchange {
 
 void RegisterExchangeModule(core::TfrmMain& main) {
-    core::RegisterPlantExport([](const core::PlantExportIds& plants) { QuickExport(0, plants); });
+    main.RegisterPlantExport([](const core::PlantExportIds& plants) { QuickExport(0, plants); });
     RegisterSearchWindow(main);
     main.RegisterChildWindow(core::ChildWindow::Import,
                              [](core::TfrmMain& owner) { return new TfrmImport(owner); });

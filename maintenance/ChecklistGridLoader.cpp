@@ -10,9 +10,10 @@ namespace k4::maintenance {
 QString checklistEntryText(const TChecklistOptionRecord& option, const QVariant& value) {
     if (value.isNull())
         return {};
+    const double number = value.toDouble();
     if (option.EntryRule == store::ChecklistEntryRule::OneDecimal)
-        return text::formatFixedComma(text::roundToDecimals(text::numberOrZero(value.toString()), 1), 1);
-    return value.toString().replace(QLatin1Char('.'), QLatin1Char(','));
+        return text::formatFixedComma(text::roundToDecimals(number, 1), 1);
+    return text::formatDecimalComma(number);
 }
 
 void loadChecklistGrid(const ChecklistGrid& built, const store::RowValues& row) {

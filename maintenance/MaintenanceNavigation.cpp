@@ -2,6 +2,7 @@
 // navigation buttons and the window's commands: save, reload, report, e-mail
 // and homepage of the firm, and the rating button.
 
+#include "ProtocolLayouts.h"
 #include "uFormWartungen.h"
 
 #include "core/uConfig.h"
@@ -94,12 +95,12 @@ void TfrmWartungen::FillCombo() {
     const int wrtId = aedWartungenID->text().trimmed().toInt();
     db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     const std::optional<store::MaintenanceOwner> owner = store::MaintenanceStore::owner(transaction, wrtId);
-    aedAnlagenID->setText(owner && !owner->anlId.isEmpty() ? owner->anlId : QStringLiteral(" "));
+    aedAnlagenID->setText(owner ? QString::number(owner->anlId) : QStringLiteral(" "));
     std::vector<QStringList> rows;
-    if (owner && !owner->anlId.isEmpty())
+    if (owner)
         for (const store::MaintenanceChoice& choice :
-             store::MaintenanceStore::choices(transaction, owner->anlId.toInt()))
-            rows.push_back({choice.wrtId, choice.anlId, choice.date});
+             store::MaintenanceStore::choices(transaction, owner->anlId))
+            rows.push_back({QString::number(choice.wrtId), QString::number(choice.anlId), choice.date});
     transaction.commit();
     cmbAuswahl->setUpdatesEnabled(false);
     cmbAuswahl->fillEntries(rows, ui::ColumnComboBox::WhenEmpty::OneEmptyEntry);
@@ -184,6 +185,7 @@ std::unique_ptr<core::TReports> TfrmWartungen::prepareProtocol() const {
     core::TConfiguration configuration;
     configuration.Load();
     auto reports = std::make_unique<core::TReports>();
+    reports->Layouts = ProtocolLayouts();
     reports->DatabaseName = core::DatabaseConnectString();
     const std::optional<bool> logo = core::ReportLogoRule();
     if (!logo || !reports->LoadReport(QStringLiteral("R10_QX4.fr3")))

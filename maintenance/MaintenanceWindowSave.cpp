@@ -11,7 +11,7 @@
 #include "core/uMain.h"
 #include "core/uMisc.h"
 
-#include "core/uPlantWindow.h"
+#include "core/PlantWindowInterface.h"
 
 #include "store/MaintenanceWriteStore.h"
 

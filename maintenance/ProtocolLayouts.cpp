@@ -632,9 +632,8 @@ void BuildR10(report::Report& report, bool boolData, bool boolShort, bool boolch
     run.SetCheckPictures(kOlderTransportPictures, maintenance);
 }
 
-void InstallReportLayouts() {
-    SetBuildR10_Q4(&BuildR10_Q4);
-    SetBuildR10(&BuildR10);
+core::ReportLayoutRuns ProtocolLayouts() {
+    return {&BuildR10, &BuildR10_Q4};
 }
 
 } // namespace k4::maintenance

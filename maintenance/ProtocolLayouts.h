@@ -9,9 +9,7 @@
 // form without the grid (boolShort) and the part that is built in this call:
 // the current chamber (boolchdVK_1_only) or everything else.
 
-namespace k4::report {
-class Report;
-}
+#include "core/uReports.h"
 
 namespace k4::maintenance {
 
@@ -20,7 +18,7 @@ void BuildR10_Q4(report::Report& report, bool boolData, bool boolShort, bool boo
 // The older protocol template (a name ending in "R10.fr3").
 void BuildR10(report::Report& report, bool boolData, bool boolShort, bool boolchdVK_1_only);
 
-// Hands both layouts to the report runner.
-void InstallReportLayouts();
+// Both layouts, for the runner that prepares a protocol (TReports::Layouts).
+core::ReportLayoutRuns ProtocolLayouts();
 
 } // namespace k4::maintenance

@@ -505,11 +505,8 @@ void TfrmWartungen::lookUpOwner() {
     db::Transaction transaction(dbMain(), db::TransactionOptions::forReading());
     const std::optional<store::MaintenanceOwner> owner = store::MaintenanceStore::owner(transaction, wrtId);
     transaction.commit();
-    const auto blankWhenEmpty = [](const QString& text) {
-        return text.isEmpty() ? QStringLiteral(" ") : text;
-    };
-    aedAnlagenID->setText(blankWhenEmpty(owner ? owner->anlId : QString()));
-    aedKundenID->setText(blankWhenEmpty(owner ? owner->kundenId : QString()));
+    aedAnlagenID->setText(owner ? QString::number(owner->anlId) : QStringLiteral(" "));
+    aedKundenID->setText(owner && owner->kundenId ? QString::number(*owner->kundenId) : QStringLiteral(" "));
 }
 
 // ---- The shared remarks ----------------------------------------------------------

@@ -23,8 +23,8 @@
 #include "TaxNumberFields.h"
 #include "TreatmentPages.h"
 
-#include "core/uChildWindows.h"
-#include "core/uMaintenanceWindow.h"
+#include "core/ChildWindows.h"
+#include "core/MaintenanceWindowInterface.h"
 #include "platform/ui/MdiChild.h"
 #include "store/MaintenanceLoadStore.h"
 #include "store/RowValues.h"

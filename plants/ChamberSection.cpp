@@ -183,8 +183,7 @@ void ChamberSection::FillVKFields(int anlId, const QVariant& storedTotal) {
         if (number == 1)
             m_closedCesspit->setChecked(row.value(QStringLiteral("AbflusslSammelgr")).toLongLong() == 1);
     }
-    m_total->setText(storedTotal.isNull() ? QString()
-                                          : text::generalNumberText(StrToFloatDef0(storedTotal.toString())));
+    m_total->setText(storedTotal.isNull() ? QString() : text::generalNumberText(storedTotal.toDouble()));
     cmbVK1AbscheiderChange();
     SetBetreiberVisible();
 }

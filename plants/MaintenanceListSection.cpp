@@ -1,8 +1,8 @@
 #include "MaintenanceListSection.h"
 
+#include "core/MaintenanceWindowInterface.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
-#include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
 
 #include "store/MaintenanceCopy.h"

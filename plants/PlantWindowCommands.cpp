@@ -5,8 +5,8 @@
 
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
+#include "core/uMain.h"
 #include "core/uMisc.h"
-#include "core/uPlantExport.h"
 #include "core/uReports.h"
 
 #include "store/LookupStore.h"
@@ -116,7 +116,8 @@ void TfrmAnlagen::agbReportAnlagenClick() {
 
 // The shown plant as it is stored, with its customer, into a transfer file.
 void TfrmAnlagen::agbExportAnlagenClick() {
-    core::ExportPlants({{shownPlantId(), shownCustomerId()}});
+    if (core::frmMain())
+        core::frmMain()->ExportPlants({{shownPlantId(), shownCustomerId()}});
 }
 
 int CreatePlantRecordTellingFailure() {

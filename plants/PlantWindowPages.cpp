@@ -8,8 +8,8 @@
 #include "MaintenanceListSection.h"
 #include "PlantPageRules.h"
 
+#include "core/uMain.h"
 #include "core/uMisc.h"
-#include "core/uPlantExport.h"
 
 #include "store/LookupStore.h"
 #include "store/MaintenanceSchedule.h"
@@ -326,7 +326,7 @@ void TfrmAnlagen::buildButtons() {
     button(agbSchliessen, "agbSchliessen", QStringLiteral("&Schließen"), QStringLiteral("Fenster schließen"));
 
     // Offered once the data exchange has registered the export.
-    agbExportAnlagen->setVisible(core::PlantExportRegistered());
+    agbExportAnlagen->setVisible(core::frmMain() && core::frmMain()->PlantExportRegistered());
     agbFirstAnlage->setEnabled(false);
     agbPreviousAnlage->setEnabled(false);
 

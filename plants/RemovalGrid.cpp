@@ -11,7 +11,6 @@
 namespace k4::plants {
 
 using core::DebugSwitchOn;
-using core::FormatNumberText;
 using core::kOkButton;
 using core::ShowDialog;
 
@@ -21,6 +20,11 @@ namespace {
 
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0); // clSkyBlue
 const QColor kWindowText(Qt::black);
+
+// A stored amount with three places; nothing for NULL.
+QString amountText(const QVariant& amount) {
+    return amount.isNull() ? QString() : text::formatNumber(QStringLiteral("%.3f"), amount.toDouble());
+}
 const QColor kLatest(Qt::blue);
 constexpr int kCaptionWidth = 168;
 constexpr int kRemovalWidth = 110;
@@ -123,8 +127,7 @@ void RemovalGrid::fill(const std::vector<RowValues>& removals) {
                 const int code = value.isNull() ? 0 : value.toInt();
                 setCellText(row, i, statusTexts().value(code));
             } else {
-                setCellText(row, i,
-                            kRowTable[row].amount ? FormatNumberText(QStringLiteral("%.3f"), text) : text);
+                setCellText(row, i, kRowTable[row].amount ? amountText(value) : text);
             }
             if (isDateRow(row))
                 m_accepted.insert({row, i}, text);

@@ -9,8 +9,8 @@
 
 #include "store/PlantStore.h"
 
-#include "core/uChildWindows.h"
-#include "core/uPlantWindow.h"
+#include "core/ChildWindows.h"
+#include "core/PlantWindowInterface.h"
 #include "platform/ui/MdiChild.h"
 
 #include <QHash>

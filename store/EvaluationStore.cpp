@@ -27,7 +27,7 @@ const QString kCodAtPosition = QStringLiteral(
 
 } // namespace
 
-std::vector<QStringList> EvaluationStore::plants(db::Transaction& transaction) {
+std::vector<ChartPlant> EvaluationStore::plants(db::Transaction& transaction) {
     const db::Dataset rows = db::select(
         transaction,
         QStringLiteral(
@@ -36,14 +36,12 @@ std::vector<QStringList> EvaluationStore::plants(db::Transaction& transaction) {
             "JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" "
             "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
             "ORDER BY e.\"ErlaubnisNr\""));
-    std::vector<QStringList> list;
-    list.reserve(rows.rowCount());
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        QStringList texts;
-        for (int column = 0; column < rows.columnCount(); ++column)
-            texts.append(rows.field(row, column).asString());
-        list.push_back(texts);
-    }
+    const auto text = [&rows](int row, int column) { return rows.field(row, column).asText(); };
+    std::vector<ChartPlant> list;
+    list.reserve(static_cast<std::size_t>(rows.rowCount()));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        list.push_back({text(row, 0), text(row, 1), text(row, 2), text(row, 3), text(row, 4),
+                        rows.field(row, 5).asInt()});
     return list;
 }
 
@@ -59,7 +57,7 @@ std::vector<CodSample> EvaluationStore::codSamples(db::Transaction& transaction,
     samples.reserve(rows.rowCount());
     for (int row = 0; row < rows.rowCount(); ++row) {
         const db::Field cod = rows.field(row, 0);
-        samples.push_back({rows.field(row, 1).asString(), cod.number(), cod.asString()});
+        samples.push_back({rows.field(row, 1).asText(), cod.number()});
     }
     return samples;
 }
@@ -69,7 +67,7 @@ std::vector<PlantTypeCount> EvaluationStore::plantTypeCounts(db::Transaction& tr
     std::vector<PlantTypeCount> counts;
     counts.reserve(static_cast<std::size_t>(rows.rowCount()));
     for (int row = 0; row < rows.rowCount(); ++row)
-        counts.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).text().value_or(QString()),
+        counts.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).asText(),
                           rows.field(row, 2).asInteger(), rows.field(row, 3).asInteger(),
                           rows.field(row, 4).asInteger()});
     return counts;

@@ -5,7 +5,6 @@
 // evaluation by plant type. The caller owns the transaction.
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,7 +19,16 @@ namespace k4::store {
 struct CodSample {
     QString maintenanceDate;   // Wartungstermin as stored
     std::optional<double> cod; // P_CSB; empty for NULL
-    QString codText;           // P_CSB as the windows show it; empty for NULL
+};
+
+// A plant the chart offers.
+struct ChartPlant {
+    QString permitNumber;     // ErlaubnisNr
+    QString municipalityCode; // KennNrGemeinde of chamber 1
+    QString place;            // Ort
+    QString street;           // Strasse
+    QString houseNumber;      // HausNr
+    int anlId = 0;
 };
 
 // The figures of one biological process type; the type of a plant is that of
@@ -35,9 +43,8 @@ struct PlantTypeCount {
 
 class EvaluationStore {
 public:
-    // The plants with a permit row and a chamber row 1, by permit number; each
-    // row holds ErlaubnisNr, KennNrGemeinde, Ort, Strasse, HausNr and AnlID as texts.
-    static std::vector<QStringList> plants(db::Transaction& transaction);
+    // The plants with a permit row and a chamber row 1, by permit number.
+    static std::vector<ChartPlant> plants(db::Transaction& transaction);
     // The plant's maintenances with a sample row, ordered by their date as a
     // date; those whose date text is no date come last.
     static std::vector<CodSample> codSamples(db::Transaction& transaction, int anlId);

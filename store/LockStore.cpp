@@ -21,7 +21,7 @@ QString otherFlagColumn(LockKind kind) {
 }
 
 QString textOf(const db::Field& field) {
-    return field.text().value_or(QString());
+    return field.asText();
 }
 
 } // namespace

@@ -29,8 +29,7 @@ std::vector<State> LookupStore::states(db::Transaction& transaction) {
         QStringLiteral(
             "SELECT \"DefBundeslaenderID\", \"Bezeichnung\", \"Kuerzel\" FROM \"tbldef_bundeslaender\""));
     return rowsOf<State>(data, [&](int row) {
-        return State{data.field(row, 0).asInt(), data.field(row, 1).asString(),
-                     data.field(row, 2).asString()};
+        return State{data.field(row, 0).asInt(), data.field(row, 1).asText(), data.field(row, 2).asText()};
     });
 }
 
@@ -40,7 +39,7 @@ std::vector<ProcessType> LookupStore::processTypes(db::Transaction& transaction)
         QStringLiteral(
             "SELECT \"DefAnlTypenID\", \"Bezeichnung\" FROM \"tbldef_anl_typen\" ORDER BY \"SortierNr\""));
     return rowsOf<ProcessType>(data, [&](int row) {
-        return ProcessType{data.field(row, 0).asInt(), data.field(row, 1).asString()};
+        return ProcessType{data.field(row, 0).asInt(), data.field(row, 1).asText()};
     });
 }
 
@@ -52,8 +51,8 @@ std::vector<WaterAuthority> LookupStore::waterAuthorities(db::Transaction& trans
                                   "WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
                    {stateParameter(stateId)});
     return rowsOf<WaterAuthority>(data, [&](int row) {
-        return WaterAuthority{data.field(row, 0).asInt(), data.field(row, 1).asString(),
-                              data.field(row, 2).asString()};
+        return WaterAuthority{data.field(row, 0).asInt(), data.field(row, 1).asText(),
+                              data.field(row, 2).asText()};
     });
 }
 
@@ -66,8 +65,8 @@ std::vector<Municipality> LookupStore::municipalities(db::Transaction& transacti
                                   "ORDER BY \"Bezeichnung\""),
                    {stateParameter(stateId)});
     return rowsOf<Municipality>(data, [&](int row) {
-        return Municipality{data.field(row, 0).asInt(), data.field(row, 1).asString(),
-                            data.field(row, 2).asString(), data.field(row, 3).asString()};
+        return Municipality{data.field(row, 0).asInt(), data.field(row, 1).asText(),
+                            data.field(row, 2).asText(), data.field(row, 3).asText()};
     });
 }
 
@@ -78,8 +77,8 @@ std::vector<Association> LookupStore::associations(db::Transaction& transaction,
                        "\"tbldef_verbaende\" WHERE \"DefBundeslaenderID\" = ? ORDER BY \"Bezeichnung\""),
         {stateParameter(stateId)});
     return rowsOf<Association>(data, [&](int row) {
-        return Association{data.field(row, 0).asInt(), data.field(row, 1).asString(),
-                           data.field(row, 2).asString()};
+        return Association{data.field(row, 0).asInt(), data.field(row, 1).asText(),
+                           data.field(row, 2).asText()};
     });
 }
 
@@ -89,8 +88,8 @@ std::vector<ChamberOperator> LookupStore::chamberOperators(db::Transaction& tran
         QStringLiteral("SELECT \"Nachname\", \"Ort\", \"Strasse\", \"WrtID\", \"WrtVKID\" FROM "
                        "\"tblwrt_anl_vk_betreiber\" WHERE \"VKNummer\" = 1 ORDER BY \"Nachname\""));
     return rowsOf<ChamberOperator>(data, [&](int row) {
-        return ChamberOperator{data.field(row, 0).asString(), data.field(row, 1).asString(),
-                               data.field(row, 2).asString(), data.field(row, 3).asInt(),
+        return ChamberOperator{data.field(row, 0).asText(), data.field(row, 1).asText(),
+                               data.field(row, 2).asText(), data.field(row, 3).asInt(),
                                data.field(row, 4).asInt()};
     });
 }
@@ -105,9 +104,9 @@ std::vector<PlantChoice> LookupStore::plantChoices(db::Transaction& transaction)
                                   "JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" = 1 "
                                   "ORDER BY e.\"ErlaubnisNr\""));
     return rowsOf<PlantChoice>(data, [&](int row) {
-        return PlantChoice{data.field(row, 0).asString(), data.field(row, 1).asString(),
-                           data.field(row, 2).asString(), data.field(row, 3).asString(),
-                           data.field(row, 4).asString(), data.field(row, 5).asInt()};
+        return PlantChoice{data.field(row, 0).asText(), data.field(row, 1).asText(),
+                           data.field(row, 2).asText(), data.field(row, 3).asText(),
+                           data.field(row, 4).asText(), data.field(row, 5).asInt()};
     });
 }
 
@@ -119,7 +118,7 @@ QString LookupStore::permitNumber(db::Transaction& transaction, int anlId) {
     const db::Dataset data = db::select(
         transaction, QStringLiteral("SELECT \"ErlaubnisNr\" FROM \"tblanl_erlaubnis\" WHERE \"AnlID\" = ?"),
         {anlId});
-    return data.isEmpty() ? QString() : data.field(0, 0).asString();
+    return data.isEmpty() ? QString() : data.field(0, 0).asText();
 }
 
 bool LookupStore::permitNumberTaken(db::Transaction& transaction, const QString& number) {

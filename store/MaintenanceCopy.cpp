@@ -161,7 +161,7 @@ std::optional<int> MaintenanceCopy::latestOther(db::Transaction& transaction, in
     int bestId = newWrtId;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const int wrtId = rows.field(row, 0).asInt();
-        const QString text = rows.field(row, 1).asString();
+        const QString text = rows.field(row, 1).asText();
         const QDate date = text::readDate(text);
         if (!date.isValid())
             throw MaintenanceCopyError(text);

@@ -76,7 +76,7 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
                    {anlId});
     std::vector<MaintenanceListEntry> entries;
     for (int row = 0; row < rows.rowCount(); ++row)
-        entries.push_back({rows.field(row, 0).asString(), rows.field(row, 1).asString(),
+        entries.push_back({rows.field(row, 0).asText(), rows.field(row, 1).asText(),
                            ratingText(rows.field(row, 2).value()), rows.field(row, 3).asInt()});
     sortNewestFirst(entries);
     return entries;
@@ -91,7 +91,7 @@ std::vector<MaintenanceChoice> MaintenanceStore::choices(db::Transaction& transa
     std::vector<MaintenanceChoice> choices;
     for (int row = 0; row < rows.rowCount(); ++row)
         choices.push_back(
-            {rows.field(row, 0).asString(), rows.field(row, 1).asString(), rows.field(row, 2).asString()});
+            {rows.field(row, 0).asInt(), rows.field(row, 1).asInt(), rows.field(row, 2).asText()});
     sortNewestFirst(choices);
     return choices;
 }
@@ -102,7 +102,9 @@ std::optional<MaintenanceOwner> MaintenanceStore::owner(db::Transaction& transac
         {wrtId});
     if (rows.isEmpty())
         return std::nullopt;
-    return MaintenanceOwner{rows.field(0, 0).asString(), rows.field(0, 1).asString()};
+    const std::optional<qint64> kundenId = rows.field(0, 1).integer();
+    return MaintenanceOwner{rows.field(0, 0).asInt(),
+                            kundenId ? std::optional<int>(static_cast<int>(*kundenId)) : std::nullopt};
 }
 
 QStringList MaintenanceStore::dates(db::Transaction& transaction, int anlId) {
@@ -111,7 +113,7 @@ QStringList MaintenanceStore::dates(db::Transaction& transaction, int anlId) {
                    QStringLiteral("SELECT \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ?"), {anlId});
     QStringList dates;
     for (int row = 0; row < rows.rowCount(); ++row)
-        dates << rows.field(row, 0).asString();
+        dates << rows.field(row, 0).asText();
     return dates;
 }
 

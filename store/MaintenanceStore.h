@@ -29,17 +29,16 @@ struct MaintenanceListEntry {
     int wrtId = 0;
 };
 
-// The plant and the customer of a maintenance as stored, as text (a NULL
-// column gives the empty text).
+// The plant and the customer of a maintenance as stored (KundenID may be NULL).
 struct MaintenanceOwner {
-    QString anlId;
-    QString kundenId;
+    int anlId = 0;
+    std::optional<int> kundenId;
 };
 
-// One maintenance of a plant as the maintenance window's selector lists it, as text.
+// One maintenance of a plant as the maintenance window's selector lists it.
 struct MaintenanceChoice {
-    QString wrtId;
-    QString anlId;
+    int wrtId = 0;
+    int anlId = 0;
     QString date; // Wartungstermin as stored
 };
 

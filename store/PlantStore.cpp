@@ -259,7 +259,7 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
     const db::Dataset customer = db::select(
         transaction, QStringLiteral("SELECT \"IPAdresse\" FROM \"tblkunden\" WHERE \"KundenID\" = ?"),
         {record.kundenId});
-    record.lockHolder = customer.isEmpty() ? QString() : customer.field(0, 0).asString();
+    record.lockHolder = customer.isEmpty() ? QString() : customer.field(0, 0).asText();
 
     std::vector<RowValues> maintenances = rowValuesOf(db::select(
         transaction,

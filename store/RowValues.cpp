@@ -7,25 +7,6 @@
 
 namespace k4::store {
 
-namespace {
-
-// A value as the record keeps it: decimals as text with a decimal point.
-QVariant recordValue(const db::Field& field) {
-    if (field.isNull())
-        return {};
-    switch (field.column().kind) {
-    case db::ColumnKind::Integer:
-        return field.asInteger();
-    case db::ColumnKind::Decimal:
-    case db::ColumnKind::Float:
-        return QString(field.asString()).replace(QLatin1Char(','), QLatin1Char('.'));
-    default:
-        return field.asString();
-    }
-}
-
-} // namespace
-
 QStringList columnNames(std::initializer_list<const char*> names) {
     QStringList list;
     for (const char* name : names)
@@ -36,7 +17,7 @@ QStringList columnNames(std::initializer_list<const char*> names) {
 RowValues rowValuesOf(const db::Dataset& data, int row) {
     RowValues values;
     for (int column = 0; column < data.columnCount(); ++column)
-        values.insert(data.columns()[column].name, recordValue(data.field(row, column)));
+        values.insert(data.columns()[column].name, data.field(row, column).typedValue());
     return values;
 }
 

@@ -16,8 +16,9 @@ class Dataset;
 
 namespace k4::store {
 
-// One row: column name → value. A null QVariant is SQL NULL; text columns hold
-// QString, whole numbers qint64, decimals their text with a decimal point ("12.5").
+// One row: column name → value, typed as db::Field::typedValue() hands it out:
+// a null QVariant is SQL NULL, text columns hold QString, whole numbers qint64,
+// decimals double, dates their text dd.MM.yyyy. The controls make display text.
 using RowValues = QHash<QString, QVariant>;
 
 // Column names from Latin-1 literals.

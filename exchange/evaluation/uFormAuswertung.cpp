@@ -6,6 +6,7 @@
 #include "platform/db/EventGuard.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/BarChart.h"
 #include "platform/ui/BusyWindow.h"
 #include "platform/ui/ColumnComboBox.h"
@@ -34,6 +35,11 @@ constexpr int kIdColumn = 5;
 const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
 const QColor kTeal(0x00, 0x80, 0x80);
 const QString kNoBreakSpace = QString(QChar(0x00A0));
+
+// A bar's COD value under its date; nothing for a sample without one.
+QString codText(const std::optional<double>& cod) {
+    return cod ? text::formatDecimalComma(*cod) : QString();
+}
 
 QFont titleFont() {
     QFont font(QStringLiteral("Arial"));
@@ -189,9 +195,12 @@ template <typename Read> void TfrmAuswertung::reading(const QString& what, Read 
 void TfrmAuswertung::FillCombo() {
     reading(QStringLiteral("Die Anlagen"), [this] {
         db::Transaction transaction(core::dbMain());
-        const std::vector<QStringList> plants = store::EvaluationStore::plants(transaction);
+        std::vector<QStringList> entries;
+        for (const store::ChartPlant& plant : store::EvaluationStore::plants(transaction))
+            entries.push_back({plant.permitNumber, plant.municipalityCode, plant.place, plant.street,
+                               plant.houseNumber, QString::number(plant.anlId)});
         cmbAuswahl->setUpdatesEnabled(false);
-        cmbAuswahl->fillEntries(plants, ui::ColumnComboBox::WhenEmpty::NoEntry);
+        cmbAuswahl->fillEntries(entries, ui::ColumnComboBox::WhenEmpty::NoEntry);
         cmbAuswahl->setUpdatesEnabled(true);
     });
 }
@@ -212,7 +221,7 @@ void TfrmAuswertung::FillChart() {
         const std::vector<store::CodSample> samples = store::EvaluationStore::codSamples(transaction, anlId);
         for (const store::CodSample& sample : samples) {
             chtAuswertung->addPoint(BarValue(sample.cod.value_or(0.0)),
-                                    sample.maintenanceDate + QStringLiteral("\n\r[") + sample.codText +
+                                    sample.maintenanceDate + QStringLiteral("\n\r[") + codText(sample.cod) +
                                         QLatin1Char(']'));
         }
         if (samples.empty())

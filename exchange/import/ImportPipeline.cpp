@@ -4,7 +4,7 @@
 #include "exchange/import/uImport.h"
 #include "exchange/import/uImportSAX.h"
 #include "exchange/import/uImportSet_Klarion4.h"
-#include "exchange/transfer/uAssociationCodeMap.h"
+#include "exchange/transfer/AssociationCodeMap.h"
 #include "exchange/transfer/uDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
@@ -412,7 +412,7 @@ bool ImportPipeline::Keep(QString* why) {
 void RepairAssociationCodes(TDatabase& database) {
     try {
         db::Transaction repair(database.Database);
-        store::ReplaceOldAssociationCodes(repair, AssociationCodeMap::entries());
+        store::ImportStore::replaceOldAssociationCodes(repair, AssociationCodeMap::entries());
         repair.commit();
     } catch (const db::DbError& error) {
         db::logDbError(error);

@@ -7,7 +7,7 @@
 #include "exchange/import/uImportSAX.h"
 #include "exchange/import/uImportSet_Klarion4.h"
 #include "exchange/import/uImportTools.h"
-#include "exchange/transfer/uAssociationCodeMap.h"
+#include "exchange/transfer/AssociationCodeMap.h"
 
 #include "core/uConfig.h"
 #include "core/uFormDialog.h"
@@ -24,7 +24,6 @@
 #include "platform/ui/NamedWidgets.h"
 #include "platform/xml/SchemaValidator.h"
 #include "platform/zip/ZipArchive.h"
-#include "store/ImportStore.h"
 #include "store/SystemStore.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -325,11 +324,11 @@ int TfrmImport::LockDB(bool lock) {
             if (store::SystemStore::applicationAttachmentCount(transaction) != 1)
                 return -1;
             sys::SystemServices& services = sys::services();
-            m_holder = {store::CurrentAttachment(transaction),
+            m_holder = {store::SystemStore::currentAttachment(transaction),
                         services.computerName() + QStringLiteral(" (") + services.workstationAddress() +
                             QLatin1Char(')'),
                         services.userName()};
-            store::SetImportLock(transaction, m_holder);
+            store::SystemStore::setImportLock(transaction, m_holder);
             transaction.commit();
             m_lockSet = true;
             m_lockedOn = ImportDatabase.Database.attachmentNumber();
@@ -341,7 +340,7 @@ int TfrmImport::LockDB(bool lock) {
     }
     const auto clear = [this](db::Connection& connection) {
         db::Transaction transaction(connection);
-        store::ClearImportLockOf(transaction, m_holder);
+        store::SystemStore::clearImportLockOf(transaction, m_holder);
         transaction.commit();
     };
     try {
@@ -527,8 +526,8 @@ void TfrmImport::renewLock() {
     try {
         db::Transaction transaction(ImportDatabase.Database);
         store::ImportLockHolder renewed = m_holder;
-        renewed.attachment = store::CurrentAttachment(transaction);
-        if (store::RenewImportLock(transaction, m_holder, renewed))
+        renewed.attachment = store::SystemStore::currentAttachment(transaction);
+        if (store::SystemStore::renewImportLock(transaction, m_holder, renewed))
             m_holder = renewed;
         transaction.commit();
         m_lockedOn = ImportDatabase.Database.attachmentNumber();

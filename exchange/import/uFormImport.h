@@ -10,7 +10,7 @@
 
 #include "exchange/import/uImportSet.h"
 #include "exchange/transfer/uDatabase.h"
-#include "store/ImportStore.h"
+#include "store/SystemStore.h"
 
 #include <QDialog>
 

@@ -2,10 +2,10 @@
 
 #include "exchange/export/uTransvoys_Klarion4.h"
 
+#include "core/PlantWindowInterface.h"
 #include "core/uFormDialog.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
-#include "core/uPlantWindow.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
 #include "platform/db/EventGuard.h"

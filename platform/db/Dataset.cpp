@@ -9,6 +9,49 @@
 
 namespace k4::db {
 
+namespace {
+
+QString dateTimeText(const QVariant& value, ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Date:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case ColumnKind::Time:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    default: {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    }
+}
+
+} // namespace
+
+QVariant Field::typedValue() const {
+    if (isNull())
+        return {};
+    switch (m_column.kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Boolean:
+        return integer().value_or(0);
+    case ColumnKind::Decimal:
+    case ColumnKind::Float:
+        // A float column's value is widened by its shortest text, so 0.1f gives 0.1.
+        if (m_value.typeId() == QMetaType::Float)
+            return text::formatDecimalPoint(m_value.value<float>()).toDouble();
+        return m_value.toDouble();
+    case ColumnKind::Date:
+    case ColumnKind::Time:
+    case ColumnKind::Timestamp:
+        return dateTimeText(m_value, m_column.kind);
+    case ColumnKind::BinaryBlob:
+        return m_value.toByteArray();
+    default:
+        return m_value.toString();
+    }
+}
+
 QString Field::asString() const {
     if (isNull())
         return {};
@@ -20,15 +63,9 @@ QString Field::asString() const {
     case ColumnKind::Decimal:
         return text::formatDecimalComma(m_value.toDouble());
     case ColumnKind::Date:
-        return m_value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case ColumnKind::Time:
-        return m_value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case ColumnKind::Timestamp: {
-        const QDateTime dt = m_value.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    }
+    case ColumnKind::Timestamp:
+        return dateTimeText(m_value, m_column.kind);
     case ColumnKind::Boolean:
         return m_value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case ColumnKind::BinaryBlob:
@@ -49,7 +86,12 @@ double Field::asFloat() const {
 std::optional<QString> Field::text() const {
     if (isNull())
         return std::nullopt;
-    return asString();
+    const QVariant value = typedValue();
+    if (value.typeId() == QMetaType::Double)
+        return text::formatDecimalPoint(value.toDouble());
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromLatin1(value.toByteArray());
+    return value.toString();
 }
 
 std::optional<qint64> Field::integer() const {

@@ -45,9 +45,16 @@ public:
     const Column& column() const { return m_column; }
     const QVariant& value() const { return m_value; }
 
-    // Text as the windows show it: numbers with a decimal comma and no trailing
-    // zeros, dates as dd.MM.yyyy, timestamps with the time unless it is midnight,
-    // NULL as empty text.
+    // The value as the stores hand it on: a null QVariant for NULL, QString for
+    // text, qint64 for whole numbers (and booleans as 0/1), double for decimals
+    // and floats, the date text dd.MM.yyyy for dates (timestamps with the time
+    // unless it is midnight, times hh:mm:ss), QByteArray for binary blobs.
+    // Display text is made from it by the controls, not here.
+    QVariant typedValue() const;
+
+    // The value as one text for the transfer files and the tools' logs: numbers
+    // with a decimal comma and no trailing zeros, dates as in typedValue(),
+    // NULL as empty text. Windows take typedValue() or the typed getters.
     QString asString() const;
     // 0 for NULL and for text that is no whole number.
     qint64 asInteger() const;
@@ -59,7 +66,11 @@ public:
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
 
+    // Text columns as stored; numbers as text with a decimal point, dates as
+    // in typedValue(). Empty for NULL.
     std::optional<QString> text() const;
+    // text() with NULL as empty text.
+    QString asText() const { return text().value_or(QString()); }
     std::optional<qint64> integer() const;
     std::optional<double> number() const;
 

@@ -4,6 +4,8 @@
 #include "FbApi.h"
 #include "Transaction.h"
 
+#include "platform/text/NumberText.h"
+
 #include <ibase.h>
 
 #include <QDate>
@@ -86,6 +88,10 @@ public:
                 if (isNullValue(v))
                     continue;
                 const unsigned declared = described->getType(&status, i);
+                // A number for a text column goes as its text with a decimal point.
+                const bool numberAsText =
+                    (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
+                    (declared == SQL_VARYING || declared == SQL_TEXT);
                 unsigned type = SQL_VARYING;
                 unsigned length = 0;
                 unsigned charset = fb::kCharsetNone;
@@ -102,7 +108,8 @@ public:
                 } else if (isIntegerVariant(v) || v.typeId() == QMetaType::Bool) {
                     type = SQL_INT64;
                     length = 8;
-                } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                } else if ((v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
+                           !numberAsText) {
                     type = SQL_DOUBLE;
                     length = 8;
                 } else if (v.typeId() == QMetaType::QDate) {
@@ -116,8 +123,8 @@ public:
                     length = sizeof(ISC_TIMESTAMP);
                 } else {
                     const bool octets = v.typeId() == QMetaType::QByteArray;
-                    bytes[i] =
-                        octets ? v.toByteArray() : encodeText(connection, v.toString(), parameter, sql);
+                    const QString text = numberAsText ? text::formatDecimalPoint(v.toDouble()) : v.toString();
+                    bytes[i] = octets ? v.toByteArray() : encodeText(connection, text, parameter, sql);
                     checkLength(bytes[i],
                                 declared == SQL_VARYING || declared == SQL_TEXT
                                     ? described->getLength(&status, i)

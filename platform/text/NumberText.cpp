@@ -11,14 +11,17 @@ namespace k4::text {
 
 namespace {
 
-template <typename T> QString shortestFixed(T value) {
+template <typename T> QString shortestFixedPoint(T value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");
     return text;
+}
+
+template <typename T> QString shortestFixed(T value) {
+    return shortestFixedPoint(value).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace
@@ -63,6 +66,29 @@ QString formatDecimalComma(double value) {
 
 QString formatDecimalComma(float value) {
     return shortestFixed(value);
+}
+
+QString formatDecimalPoint(double value) {
+    return shortestFixedPoint(value);
+}
+
+QString formatDecimalPoint(float value) {
+    return shortestFixedPoint(value);
+}
+
+QString formatWithPlaces(double value, int decimals) {
+    QString number = formatDecimalComma(value);
+    if (decimals <= 0)
+        return number;
+    qsizetype comma = number.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        number += QLatin1Char(',');
+        comma = number.size() - 1;
+    }
+    const qsizetype places = number.size() - comma - 1;
+    if (places < decimals)
+        number += QString(decimals - places, QLatin1Char('0'));
+    return number;
 }
 
 QString generalNumberText(double value) {

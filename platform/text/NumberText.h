@@ -27,6 +27,16 @@ QString formatFixedComma(double value, int decimals);
 QString formatDecimalComma(double value);
 QString formatDecimalComma(float value);
 
+// The same with a decimal point ("12.5", "3", "-0.25"): a number as text for
+// the database and the files, never for the user.
+QString formatDecimalPoint(double value);
+QString formatDecimalPoint(float value);
+
+// A stored number as a field shows it: with a decimal comma and at least
+// `decimals` places (1.5 → "1,500" for 3); places beyond them are kept, so
+// nothing is rounded.
+QString formatWithPlaces(double value, int decimals);
+
 // The general float-to-text conversion: at most 15 significant digits, no
 // trailing zeros, decimal comma ("12", "3,75").
 QString generalNumberText(double value);

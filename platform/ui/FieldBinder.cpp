@@ -16,43 +16,32 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace k4::ui {
 
 namespace {
 
 constexpr double kDefaultMaximum = 99999999;
 
-// A number for the database: the decimal comma becomes a point; with `places`
-// >= 0 rounded to that many places, ties to even.
-QString databaseNumber(double value, int places) {
+bool isNumber(const QVariant& value) {
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+// A number as a spin field is given it: a decimal with at least the field's
+// places, so nothing is rounded; a stored text as it is.
+QString spinText(const QVariant& value, int decimals) {
+    if (isNumber(value))
+        return k4::text::formatWithPlaces(value.toDouble(), decimals);
+    const QString text = value.isNull() ? QString() : value.toString();
+    const auto number = k4::text::parseDecimalComma(text);
+    return number ? k4::text::formatWithPlaces(*number, decimals) : text;
+}
+
+// A number the control gives back, rounded to `places` when that is >= 0 and
+// then the double nearest to its decimal text (1.2346, not one unit beside it).
+QVariant writtenNumber(double value, int places) {
     if (places < 0)
-        return QString::number(value, 'g', 15);
-    const double scale = std::pow(10.0, places);
-    return QString::number(std::nearbyint(value * scale) / scale, 'f', places);
-}
-
-QString pointDecimal(const QString& text) {
-    return QString(text).replace(QLatin1Char(','), QLatin1Char('.'));
-}
-
-// A stored number as a spin field is given it: with a decimal comma and at
-// least `decimals` places ("1.5" → "1,500"); places beyond them are kept, so
-// nothing is rounded. Text that is no number stays as it is.
-QString withPlaces(const QString& text, int decimals) {
-    if (decimals <= 0 || !k4::text::parseDecimalComma(text))
-        return text;
-    QString number = pointDecimal(text.trimmed()).replace(QLatin1Char('.'), QLatin1Char(','));
-    qsizetype comma = number.indexOf(QLatin1Char(','));
-    if (comma < 0) {
-        number += QLatin1Char(',');
-        comma = number.size() - 1;
-    }
-    const qsizetype places = number.size() - comma - 1;
-    if (places < decimals)
-        number += QString(decimals - places, QLatin1Char('0'));
-    return number;
+        return value;
+    return QString::number(k4::text::roundToDecimals(value, places), 'f', places).toDouble();
 }
 
 void selectEntry(QComboBox* list, int index) {
@@ -227,15 +216,14 @@ bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
     case FieldKind::Key:
         // Ids show as they are; a decimal (a chamber part's volume) with its comma.
         static_cast<QLineEdit*>(bound.control)
-            ->setText(k4::text::parseDecimalComma(text)
-                          ? QString(text).replace(QLatin1Char('.'), QLatin1Char(','))
-                          : text);
+            ->setText(isNumber(value) ? k4::text::formatDecimalComma(value.toDouble()) : text);
         break;
     case FieldKind::Text:
         static_cast<QLineEdit*>(bound.control)->setText(text);
         break;
     case FieldKind::Computed: {
-        const auto number = k4::text::parseDecimalComma(text);
+        const auto number =
+            isNumber(value) ? std::optional<double>(value.toDouble()) : k4::text::parseDecimalComma(text);
         static_cast<QLineEdit*>(bound.control)
             ->setText(number ? k4::text::formatFixedComma(*number, field.decimals) : QString());
         break;
@@ -244,7 +232,7 @@ bool FieldBinder::fill(const BoundField& bound, const QVariant& value) {
         static_cast<NotesMemo*>(bound.control)->setText(text);
         break;
     case FieldKind::Number:
-        static_cast<SpinEdit*>(bound.control)->setValueText(withPlaces(text, field.decimals));
+        static_cast<SpinEdit*>(bound.control)->setValueText(spinText(value, field.decimals));
         break;
     case FieldKind::Flag:
     case FieldKind::LoadedFlag:
@@ -294,7 +282,7 @@ std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
         return static_cast<QLineEdit*>(bound.control)->text();
     case FieldKind::Computed: {
         const auto number = k4::text::parseDecimalComma(static_cast<QLineEdit*>(bound.control)->text());
-        return databaseNumber(number.value_or(0), field.writtenPlaces);
+        return writtenNumber(number.value_or(0), field.writtenPlaces);
     }
     case FieldKind::Memo:
         return static_cast<NotesMemo*>(bound.control)->text();
@@ -302,9 +290,7 @@ std::optional<QVariant> FieldBinder::value(const BoundField& bound) {
         const QString text = static_cast<SpinEdit*>(bound.control)->valueText();
         if (text.isEmpty())
             return QVariant();
-        if (field.writtenPlaces < 0)
-            return pointDecimal(text);
-        return databaseNumber(k4::text::parseDecimalComma(text).value_or(0), field.writtenPlaces);
+        return writtenNumber(k4::text::parseDecimalComma(text).value_or(0), field.writtenPlaces);
     }
     case FieldKind::Flag:
         return qint64(static_cast<QCheckBox*>(bound.control)->isChecked() ? 1 : 0);

@@ -2,8 +2,9 @@
 
 // A window's fields as data, and one binding that creates their controls and
 // moves values between a control and a row. A value is a QVariant as the
-// stores move it: a null QVariant is NULL, text QString, whole numbers qint64,
-// decimals their text with a decimal point ("12.5").
+// stores move it (store::RowValues): a null QVariant is NULL, text QString,
+// whole numbers qint64, decimals double. The binder and the controls make the
+// display text from it, through text::NumberText, and nothing else does.
 //
 // A field that the user did not edit gives back what it was filled with: the
 // spin and masked fields keep a stored value they cannot show exactly until

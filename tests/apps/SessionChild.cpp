@@ -7,12 +7,9 @@
 //   k4_session_child import
 //   k4_session_child search
 
-#include "core/uCoreWindows.h"
 #include "core/uMain.h"
 #include "core/uMutex.h"
-#include "exchange/ExchangeModule.h"
-#include "maintenance/ProtocolLayouts.h"
-#include "maintenance/uFormWartungen.h"
+#include "exchange/ProgramParts.h"
 #include "plants/uFormAnlagen.h"
 
 #include "platform/ui/ProgramSession.h"
@@ -31,13 +28,6 @@ using k4::core::ChildWindow;
 using k4::core::TfrmMain;
 
 namespace {
-
-void RegisterWindows(TfrmMain& main) {
-    k4::core::RegisterCoreWindows(main);
-    k4::plants::RegisterPlantWindows(main);
-    k4::maintenance::RegisterMaintenanceWindows(main);
-    k4::exchange::RegisterExchangeModule(main);
-}
 
 void reportReady() {
     std::puts("ready");
@@ -76,10 +66,10 @@ int main(int argc, char** argv) {
     auto services = std::make_unique<k4::test::ScriptedServices>();
     services->address = QStringLiteral("192.0.2.10");
     const k4::ui::ProgramSession session(argc, argv, QStringLiteral("Klarion4"), std::move(services));
-    k4::maintenance::InstallReportLayouts();
     try {
         k4::core::InstanceGuard guard;
-        const std::unique_ptr<TfrmMain> main = k4::core::StartProgram(guard, &RegisterWindows);
+        const std::unique_ptr<TfrmMain> main =
+            k4::core::StartProgram(guard, &k4::exchange::RegisterProgramParts);
         if (!main)
             return 2;
         QTimer::singleShot(0, main.get(), [&main] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/uCoreWindows.h"
+#include "core/CoreWindowRegistration.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

@@ -1,6 +1,6 @@
 #include "core/uFormAbout.h"
+#include "core/CoreWindowRegistration.h"
 #include "core/uConfig.h"
-#include "core/uCoreWindows.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 #include "core/uReports.h"

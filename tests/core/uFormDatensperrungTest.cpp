@@ -1,6 +1,6 @@
 #include "core/uFormDatensperrung.h"
+#include "core/CoreWindowRegistration.h"
 #include "core/RecordLocks.h"
-#include "core/uCoreWindows.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

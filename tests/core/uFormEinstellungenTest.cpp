@@ -1,7 +1,7 @@
 #include "core/uFormEinstellungen.h"
+#include "core/CoreWindowRegistration.h"
 #include "core/RecordLocks.h"
 #include "core/uConfig.h"
-#include "core/uCoreWindows.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
 

@@ -182,11 +182,12 @@ TEST_F(ReportRunner, ScriptCallsReachTheLayoutRunsAndUnknownNamesGiveNothing) {
     writeTemplate(QStringLiteral("proto_R10_QX4.fr3"), R"x(
       <band name="chdVK_1" kind="reportTitle" height="10" beforePrint="BuildR10_Q4(boolData, False, True)"/>)x");
     std::vector<std::tuple<bool, bool, bool>> runs;
-    SetBuildR10_Q4([&](k4::report::Report& report, bool data, bool shortForm, bool chambersOnly) {
+    TReports runner;
+    runner.Layouts.buildR10_Q4 = [&](k4::report::Report& report, bool data, bool shortForm,
+                                     bool chambersOnly) {
         EXPECT_NE(report.findBand(QStringLiteral("chdVK_1")), nullptr);
         runs.emplace_back(data, shortForm, chambersOnly);
-    });
-    TReports runner;
+    };
     ASSERT_TRUE(runner.LoadReport(QStringLiteral("proto_R10_QX4.fr3")));
     EXPECT_EQ(prepare(runner), 1);
     ASSERT_EQ(runs.size(), 1u);
@@ -199,7 +200,6 @@ TEST_F(ReportRunner, ScriptCallsReachTheLayoutRunsAndUnknownNamesGiveNothing) {
             << name;
     EXPECT_EQ(runs.size(), 2u);
 
-    SetBuildR10_Q4({});
     services->messageBoxAnswers.push_back(0x400);
     TReports withoutLayout;
     ASSERT_TRUE(withoutLayout.LoadReport(QStringLiteral("proto_R10_QX4.fr3")));

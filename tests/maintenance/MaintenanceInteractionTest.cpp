@@ -316,7 +316,6 @@ TEST_F(MaintenanceInteractionTest, RulesRunOnTheUsersTickAndNotOnLoading) {
 }
 
 TEST_F(MaintenanceInteractionTest, TheProtocolShowsTheLogoAbove700BytesAndNeedsTheLogoFile) {
-    InstallReportLayouts();
     TfrmWartungen& window = open(ids[0]);
     // The images of this program folder are the build's own, shared by every
     // test: this one gets a folder of its own.
@@ -347,8 +346,6 @@ TEST_F(MaintenanceInteractionTest, TheProtocolShowsTheLogoAbove700BytesAndNeedsT
     window.agbBerichtWartung->click();
     ASSERT_EQ(services->messageBoxes.size(), 1u);
     EXPECT_TRUE(services->messageBoxes[0].text.contains("logo.jpeg"));
-    SetBuildR10_Q4({});
-    SetBuildR10({});
 }
 
 TEST_F(MaintenanceInteractionTest, MailAndHomepageOpenOnlyEncodedWebAndMailAddresses) {

@@ -45,7 +45,6 @@ protected:
         db::ConnectParams params = programDatabase.adminParams();
         connection.connect(params);
         programDatabase.activate();
-        InstallReportLayouts();
 
         const db::Dataset rows = select("SELECT w.\"WrtID\", w.\"AnlID\" FROM \"tblwrt\" w JOIN "
                                         "\"tblanl_erlaubnis\" e ON e.\"AnlID\" = w.\"AnlID\" "
@@ -56,11 +55,6 @@ protected:
         plantId = rows.field(0, 1).asInt();
         checked.load(QStringLiteral(K4_SOURCE_DIR "/daten/img/R10_checked.png"));
         ASSERT_FALSE(checked.isNull());
-    }
-
-    void TearDown() override {
-        SetBuildR10_Q4({});
-        SetBuildR10({});
     }
 
     db::Dataset select(const char* sql, const db::Params& params = {}) {
@@ -79,6 +73,7 @@ protected:
     std::unique_ptr<TReports> prepare(int wrtId, bool data = true, bool shortForm = false,
                                       const QString& fileName = QStringLiteral("R10_QX4.fr3")) {
         auto runner = std::make_unique<TReports>();
+        runner->Layouts = ProtocolLayouts();
         runner->Connection = &connection;
         runner->DatabaseName = programDatabase.connectString();
         EXPECT_TRUE(runner->LoadReport(fileName));

@@ -4,8 +4,8 @@
 #include "plants/MaintenanceListSection.h"
 #include "plants/uFormAnlagen.h"
 
+#include "core/MaintenanceWindowInterface.h"
 #include "core/uMain.h"
-#include "core/uMaintenanceWindow.h"
 #include "core/uMisc.h"
 #include "store/MaintenanceStore.h"
 

@@ -59,10 +59,13 @@ TEST_F(SystemStoreTest, AValueByKeyAloneIsFoundAndChangedInEverySection) {
 
 TEST_F(SystemStoreTest, TheImportLockIsSetClearedAndMissingWithoutItsRow) {
     const auto locked = [&] {
-        return inTransaction([](db::Transaction& t) { return SystemStore::importLocked(t); });
+        return inTransaction([](db::Transaction& t) {
+            const std::optional<ImportLockState> lock = SystemStore::importLock(t);
+            return lock ? std::optional<bool>(lock->locked) : std::nullopt;
+        });
     };
     EXPECT_EQ(locked(), false);
-    inTransaction([](db::Transaction& t) { SystemStore::setImportLock(t, true); });
+    inTransaction([](db::Transaction& t) { SystemStore::setImportLock(t, ImportLockHolder{}); });
     EXPECT_EQ(locked(), true);
     inTransaction([](db::Transaction& t) { SystemStore::clearImportLock(t); });
     EXPECT_EQ(locked(), false);
@@ -74,7 +77,7 @@ TEST_F(SystemStoreTest, TheAttachmentsOfTheApplicationAndOfOthersAreCounted) {
     const auto counts = [&] {
         return inTransaction([](db::Transaction& t) {
             return std::pair(SystemStore::applicationAttachmentCount(t),
-                             SystemStore::otherAttachmentCount(t));
+                             static_cast<int>(SystemStore::otherAttachments(t).size()));
         });
     };
     const auto [applicationBefore, othersBefore] = counts();

@@ -4,7 +4,7 @@
 
 #include "WindowFit.h"
 
-#include "core/uCoreWindows.h"
+#include "core/CoreWindowRegistration.h"
 #include "core/uFormDialog.h"
 #include "core/uFormSplashScreen.h"
 #include "core/uMain.h"

@@ -1,6 +1,5 @@
 #include "exchange/ExchangeModule.h"
 
-#include "core/uPlantExport.h"
 #include "exchange/TransferListWriter.h"
 #include "plants/PlantWindowFixture.h"
 #include "platform/db/Query.h"
@@ -25,10 +24,7 @@ protected:
         k4::exchange::RegisterExchangeModule(*main);
         k4::test::installTransferSchema(database.programFolder());
     }
-    void TearDown() override {
-        k4::core::RegisterPlantExport({});
-        PlantWindowFixture::TearDown();
-    }
+    void TearDown() override { PlantWindowFixture::TearDown(); }
 
     QString storedValue(const QString& sql, int anlId) {
         k4::db::Transaction transaction(*admin);
@@ -62,7 +58,7 @@ TEST_F(PlantExportWindowTest, ExportWritesTheShownPlantIntoTheChosenArchive) {
 }
 
 TEST_F(PlantExportWindowTest, WithoutTheDataExchangeTheButtonStaysHidden) {
-    k4::core::RegisterPlantExport({});
+    main->RegisterPlantExport({});
     TfrmAnlagen& window = open();
     EXPECT_FALSE(window.agbExportAnlagen->isVisibleTo(&window));
 }

@@ -5,7 +5,6 @@
 #include "exchange/TransferListWriter.h"
 
 #include "core/uMain.h"
-#include "core/uPlantExport.h"
 #include "exchange/transfer/TransferSchema.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -246,17 +245,15 @@ TEST_F(QuickExportTest, AFolderThatCannotBeWrittenEndsWithAMessage) {
 namespace {
 
 TEST_F(QuickExportTest, TheCoreHookReachesTheExportOnceTheModuleIsRegistered) {
-    RegisterPlantExport({});
-    EXPECT_FALSE(ExportPlants({{1}}));
     TfrmMain main;
+    EXPECT_FALSE(main.ExportPlants({{1}}));
     RegisterExchangeModule(main);
-    ASSERT_TRUE(PlantExportRegistered());
+    ASSERT_TRUE(main.PlantExportRegistered());
     const int id = plantIds().front();
     services->fileAnswers.push_back(dir.filePath("Hook"));
     services->messageBoxAnswers.push_back(QMessageBox::Ok);
-    EXPECT_TRUE(ExportPlants({{id, -1}}));
+    EXPECT_TRUE(main.ExportPlants({{id, -1}}));
     EXPECT_EQ(k4::zip::ZipReader(dir.filePath("Hook.xml.zip")).entries().size(), 1u);
-    RegisterPlantExport({});
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "exchange/ExchangeModule.h"
 #include "exchange/search/uFormSuche.h"
 
-#include "core/uPlantExport.h"
 #include "core/uReports.h"
 #include "plants/PlantWindowFixture.h"
 #include "platform/report/PreviewWindow.h"
@@ -132,7 +131,6 @@ protected:
     }
     void TearDown() override {
         delete search.data();
-        k4::core::RegisterPlantExport({});
         PlantWindowFixture::TearDown();
     }
     void choosePage(int page) {

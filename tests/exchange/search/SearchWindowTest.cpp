@@ -1,7 +1,6 @@
 #include "exchange/ExchangeModule.h"
 #include "exchange/search/uFormSuche.h"
 
-#include "core/uPlantExport.h"
 #include "plants/PlantWindowFixture.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -42,7 +41,6 @@ protected:
     }
     void TearDown() override {
         delete search.data();
-        k4::core::RegisterPlantExport({});
         PlantWindowFixture::TearDown();
     }
 

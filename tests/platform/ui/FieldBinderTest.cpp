@@ -55,20 +55,22 @@ TEST(FieldBinder, EachKindGivesBackWhatItWasFilledWith) {
     const Case cases[] = {
         {{.control = "edtOrt", .kind = FieldKind::Text, .limit = 5}, "Teich", "Teich", "Teich"},
         {{.control = "memNotiz", .kind = FieldKind::Memo}, "a\nb", "", "a\nb"},
-        {number(0), "40", "40", "40"},
+        {number(0), 40.0, "40", "40"},
         {number(0), QVariant(), "", kNull},
-        // Shown with the field's places, more places kept, nothing rounded.
-        {number(2), "12.5", "12,50", "12.50"},
-        {number(1), "1.2345", "1,2", "1.2345"},
-        {number(3, 4), "1.23456", "1,235", "1.2346"},
+        // Decimals are doubles: shown with the field's places, more places kept, nothing rounded.
+        {number(2), 12.5, "12,50", "12.5"},
+        {number(1), 1.2345, "1,2", "1.2345"},
+        {number(3, 4), 1.23456, "1,235", "1.2346"},
+        // A number stored as text is shown the same way.
+        {number(2), "12.5", "12,50", "12.5"},
         {{.control = "edtSumme", .kind = FieldKind::Computed, .decimals = 3, .writtenPlaces = 4},
-         "3.75",
+         3.75,
          "3,750",
-         "3.7500"},
+         "3.75"},
         {{.control = "edtSumme", .kind = FieldKind::Computed, .decimals = 3, .writtenPlaces = 4},
          QVariant(),
          "",
-         "0.0000"},
+         "0"},
         {{.control = "chkDa", .kind = FieldKind::Flag}, qint64(1), "", "1"},
         // NULL stays NULL while the control still shows what the NULL showed.
         {{.control = "chkDa", .kind = FieldKind::Flag}, QVariant(), "", kNull},

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -34,6 +35,12 @@ using ChildWindowFactory = std::function<QWidget*(TfrmMain&)>;
 
 // Creates a plant with all its default rows and returns its AnlID.
 using PlantRecordCreator = std::function<int()>;
+
+// The plants to export, in order: each entry the plant's AnlID, then its
+// KundenID when the caller knows it.
+using PlantExportIds = std::vector<std::vector<int>>;
+// The plant export of the data exchange; it asks for the file and reports on its own.
+using PlantExportFunction = std::function<void(const PlantExportIds&)>;
 
 // What writing a child window's data came to.
 struct SaveResult {

@@ -1,4 +1,4 @@
-#include "uCoreWindows.h"
+#include "CoreWindowRegistration.h"
 
 #include "PlantTypeEvaluation.h"
 #include "uFormAbout.h"

@@ -1,4 +1,4 @@
-#include "uAssociationCodeMap.h"
+#include "AssociationCodeMap.h"
 
 namespace k4::exchange {
 

@@ -1,4 +1,4 @@
-#include "exchange/transfer/uAssociationCodeMap.h"
+#include "exchange/transfer/AssociationCodeMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/uCoreWindows.h"
+#include "core/CoreWindowRegistration.h"
 #include "core/uConfig.h"
 #include "core/uFormAbout.h"
 #include "core/uFormEinstellungen.h"
