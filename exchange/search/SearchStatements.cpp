@@ -387,7 +387,7 @@ std::vector<SearchChoice> searchStates(db::Transaction& transaction) {
                        "ORDER BY \"DefBundeslaenderID\""));
     std::vector<SearchChoice> states;
     for (int row = 0; row < rows.rowCount(); ++row)
-        states.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).asString()});
+        states.push_back({rows.field(row, 0).asInt(), rows.field(row, 1).asText()});
     return states;
 }
 
@@ -400,7 +400,7 @@ QStringList searchFirms(db::Transaction& transaction) {
                                       "ORDER BY 2, 1"));
     QStringList firms;
     for (int row = 0; row < rows.rowCount(); ++row)
-        firms.append(rows.field(row, 0).asString());
+        firms.append(rows.field(row, 0).asText());
     return firms;
 }
 

@@ -6,6 +6,7 @@
 #include "core/uMisc.h"
 #include "platform/db/DbLog.h"
 #include "platform/sys/SystemServices.h"
+#include "platform/text/NumberText.h"
 #include "platform/thread/Worker.h"
 #include "platform/ui/ResultsGrid.h"
 #include "platform/ui/StringGrid.h"
@@ -279,7 +280,8 @@ void TSearch::ShowDetails(int kind) {
     }
     for (int field = 0; field < rows.columnCount(); ++field) {
         details.setCellText(field + 1, 0, rows.columns()[static_cast<size_t>(field)].name);
-        details.setCellText(field + 1, 1, rows.isEmpty() ? QString() : rows.field(0, field).asString());
+        details.setCellText(
+            field + 1, 1, rows.isEmpty() ? QString() : text::displayText(rows.field(0, field).typedValue()));
     }
 }
 

@@ -53,26 +53,9 @@ QVariant Field::typedValue() const {
 }
 
 QString Field::asString() const {
-    if (isNull())
-        return {};
-    switch (m_column.kind) {
-    case ColumnKind::Float:
-        if (m_value.typeId() == QMetaType::Float)
-            return text::formatDecimalComma(m_value.value<float>());
-        return text::formatDecimalComma(m_value.toDouble());
-    case ColumnKind::Decimal:
-        return text::formatDecimalComma(m_value.toDouble());
-    case ColumnKind::Date:
-    case ColumnKind::Time:
-    case ColumnKind::Timestamp:
-        return dateTimeText(m_value, m_column.kind);
-    case ColumnKind::Boolean:
-        return m_value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case ColumnKind::BinaryBlob:
+    if (!isNull() && m_column.kind == ColumnKind::BinaryBlob)
         return QString::fromLatin1(m_value.toByteArray());
-    default:
-        return m_value.toString();
-    }
+    return text::displayText(typedValue());
 }
 
 qint64 Field::asInteger() const {

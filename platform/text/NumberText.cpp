@@ -91,6 +91,14 @@ QString formatWithPlaces(double value, int decimals) {
     return number;
 }
 
+QString displayText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return formatDecimalComma(value.toDouble());
+    return value.toString();
+}
+
 QString generalNumberText(double value) {
     QString text = QString::number(value, 'g', 15);
     text.replace(QLatin1Char('.'), QLatin1Char(','));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -36,6 +37,11 @@ QString formatDecimalPoint(float value);
 // `decimals` places (1.5 → "1,500" for 3); places beyond them are kept, so
 // nothing is rounded.
 QString formatWithPlaces(double value, int decimals);
+
+// A typed value (as db::Field::typedValue() and the stores hand it) as the
+// programs show it: a decimal with a decimal comma and no trailing zeros,
+// anything else as its text, NULL as empty text.
+QString displayText(const QVariant& value);
 
 // The general float-to-text conversion: at most 15 significant digits, no
 // trailing zeros, decimal comma ("12", "3,75").
