@@ -1,19 +1,24 @@
 // Times the import of a transfer file of 1,000 maintenance records, from
-// unpacking the archive to the last executed statement and the commit, and
-// compares it with isql running the same statements (the statement lines the
-// import traced) in one transaction over TCP on a copy of the same database.
-// The records are made from a fixed handful of the database's maintenances,
-// so building them costs the same whatever the database holds.
+// unpacking the archive to the last executed statement, and compares it with
+// isql running the same statements (the statement lines the import traced) in
+// one transaction over TCP on a copy of the same database. The two run
+// alternately for a number of rounds; both roll back at the end, so every
+// round starts from the same database. Every figure is printed as the median
+// of the rounds with its ratio. The records are made from a fixed handful of
+// the database's maintenances, so building them costs the same whatever the
+// database holds.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/a.fdb
 //   KLARION4_BENCH_ISQL_DATABASE=127.0.0.1/3050:/path/b.fdb
-//   KLARION4_ADMIN_PASSWORD=... k4_import_bench [records]
+//   KLARION4_ADMIN_PASSWORD=... k4_import_bench [records [rounds]]
 //
 // With KLARION4_BENCH_LARGE=1 both databases first get the 20,000 plants of
 // the search bench; KLARION4_BENCH_REFERENCE_MS_PER_RECORD (the demo
 // database's time per record) is then printed beside this one's as a ratio.
 // bench/run-import creates the databases and sets the variables. The program
-// ends with status 1 when the import takes more than 1.5 times isql.
+// ends with status 1 when a goal is missed: the import at most 0.35 times
+// isql, its own work (split, validation, building) under a quarter of it, and
+// per record at most 1.3 times the demo database's.
 
 #include "exchange/ImportRun.h"
 #include "exchange/TransferListWriter.h"
@@ -38,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace k4;
 using namespace k4::exchange;
@@ -99,11 +105,41 @@ double runIsql(const QString& database, const QString& script) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// The statement lines the import traced, as one isql script that rolls back.
+QByteArray isqlScript(const test::ImportRunResult& result) {
+    QByteArray script = "SET BAIL ON;\n";
+    for (const test::ImportedRecord& record : result.Records)
+        for (const QString& line : record.SqlLines)
+            if (!line.startsWith(QLatin1String("[MARKER]")))
+                script += text::encode(text::Charset::Win1252, UnescapeSql(line)) + '\n';
+    return script + "ROLLBACK;\n";
+}
+
+// The figures of one round, in milliseconds.
+struct Round {
+    double total = 0, split = 0, validation = 0, building = 0, executing = 0, isql = 0;
+    double ownWork() const { return split + validation + building; }
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Figure> double medianOf(const std::vector<Round>& rounds, Figure figure) {
+    std::vector<double> values;
+    for (const Round& round : rounds)
+        values.push_back(figure(round));
+    return median(values);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int roundCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir work;
 
     TDatabase database;
@@ -111,9 +147,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no connection to KLARION4_BENCH_DATABASE\n");
         return 2;
     }
+    const QString isqlDatabaseName = qEnvironmentVariable("KLARION4_BENCH_ISQL_DATABASE");
     if (qEnvironmentVariableIntValue("KLARION4_BENCH_LARGE") == 1) {
         TDatabase isqlDatabase;
-        if (!isqlDatabase.Connect(4, qEnvironmentVariable("KLARION4_BENCH_ISQL_DATABASE"))) {
+        if (!isqlDatabase.Connect(4, isqlDatabaseName)) {
             std::fprintf(stderr, "no connection to KLARION4_BENCH_ISQL_DATABASE\n");
             return 2;
         }
@@ -129,40 +166,66 @@ int main(int argc, char** argv) {
     }
     QFile::remove(list);
 
-    QElapsedTimer timer;
-    timer.start();
-    const test::ImportRunResult result =
-        test::ImportRun(database, work.filePath(QStringLiteral("import"))).importArchive(archive);
-    const double importMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-
-    int imported = 0;
-    QByteArray script = "SET BAIL ON;\n";
-    for (const test::ImportedRecord& record : result.Records) {
-        imported += record.Result == ImportRecordResult::Imported ? 1 : 0;
-        for (const QString& line : record.SqlLines)
-            if (!line.startsWith(QLatin1String("[MARKER]")))
-                script += text::encode(text::Charset::Win1252, UnescapeSql(line)) + '\n';
-    }
-    script += "COMMIT;\n";
+    std::vector<Round> rounds;
+    bool allImported = true;
     const QString scriptFile = work.filePath(QStringLiteral("statements.sql"));
-    test::writeTransferFile(scriptFile, script);
-    std::printf("records %zu, imported %d%s\n", result.Found.size(), imported,
-                result.Error.isEmpty() ? "" : qPrintable(" (ended early: " + result.Error + ")"));
-    std::printf(
-        "split %.0f ms, validation %.0f ms, statements built and executed %.0f ms (executed %.0f ms)\n",
-        result.SplitMs, result.ValidateMs, result.BuildMs, result.ExecuteMs);
+    for (int r = 0; r < roundCount; ++r) {
+        test::ImportRun run(database, work.filePath(QStringLiteral("import%1").arg(r)));
+        run.Keep = false;
+        QElapsedTimer timer;
+        timer.start();
+        const test::ImportRunResult result = run.importArchive(archive);
+        Round round;
+        round.total = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        round.split = result.SplitMs;
+        round.validation = result.ValidateMs;
+        round.building = result.BuildMs - result.ExecuteMs;
+        round.executing = result.ExecuteMs;
+        int imported = 0;
+        for (const test::ImportedRecord& record : result.Records)
+            imported += record.Result == ImportRecordResult::Imported ? 1 : 0;
+        allImported = allImported && imported == count && result.Error.isEmpty();
+        if (r == 0) {
+            std::printf("records %zu, imported %d%s\n", result.Found.size(), imported,
+                        result.Error.isEmpty() ? "" : qPrintable(" (ended early: " + result.Error + ")"));
+            test::writeTransferFile(scriptFile, isqlScript(result));
+        }
+        round.isql = runIsql(isqlDatabaseName, scriptFile);
+        if (round.isql < 0)
+            return 2;
+        std::printf("round %d: import %.0f ms, isql-fb %.0f ms\n", r + 1, round.total, round.isql);
+        std::fflush(stdout);
+        rounds.push_back(round);
+    }
 
-    const double isqlMs = runIsql(qEnvironmentVariable("KLARION4_BENCH_ISQL_DATABASE"), scriptFile);
-    if (isqlMs < 0)
-        return 2;
-    const double ratio = importMs / isqlMs;
-    std::printf("import %.0f ms, isql-fb %.0f ms, ratio %.2f (at most 1.5)\n", importMs, isqlMs, ratio);
-    const double perRecord = importMs / std::max(count, 1);
+    const double total = medianOf(rounds, [](const Round& x) { return x.total; });
+    const double isql = medianOf(rounds, [](const Round& x) { return x.isql; });
+    const auto row = [&](const char* what, double ms) {
+        std::printf("%-28s median %9.0f ms   %5.1f %% of the import   %.2f x isql\n", what, ms,
+                    100.0 * ms / total, ms / isql);
+    };
+    std::printf("%d rounds, import and isql alternately\n", roundCount);
+    row("import (total)", total);
+    row("  split", medianOf(rounds, [](const Round& x) { return x.split; }));
+    row("  validation", medianOf(rounds, [](const Round& x) { return x.validation; }));
+    row("  building", medianOf(rounds, [](const Round& x) { return x.building; }));
+    row("  executing", medianOf(rounds, [](const Round& x) { return x.executing; }));
+    std::printf("%-28s median %9.0f ms\n", "isql-fb, same statements", isql);
+    const double ratio = medianOf(rounds, [](const Round& x) { return x.total / x.isql; });
+    const double ownShare = medianOf(rounds, [](const Round& x) { return x.ownWork() / x.total; });
+    std::printf("ratio import / isql-fb       median %9.2f        (goal at most 0.35)\n", ratio);
+    std::printf("own work share               median %9.2f        (split, validation, building; goal under "
+                "0.25)\n",
+                ownShare);
+    const double perRecord = total / count;
     const double reference = qEnvironmentVariable("KLARION4_BENCH_REFERENCE_MS_PER_RECORD").toDouble();
-    if (reference > 0)
-        std::printf("per record %.2f ms, %.2f x the demo database's %.2f ms\n", perRecord,
-                    perRecord / reference, reference);
-    else
-        std::printf("per record %.2f ms\n", perRecord);
-    return imported == count && ratio <= 1.5 ? 0 : 1;
+    bool perRecordMet = true;
+    if (reference > 0) {
+        perRecordMet = perRecord <= 1.3 * reference;
+        std::printf("per record median %.2f ms, %.2f x the demo database's %.2f ms (goal at most 1.3)\n",
+                    perRecord, perRecord / reference, reference);
+    } else {
+        std::printf("per record median %.2f ms\n", perRecord);
+    }
+    return allImported && ratio <= 0.35 && ownShare < 0.25 && perRecordMet ? 0 : 1;
 }

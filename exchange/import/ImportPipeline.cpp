@@ -65,7 +65,7 @@ QString buildErrorText(std::exception_ptr error) {
 // Starts a worker and runs the owner's event loop until done says so.
 void runUntil(const std::function<bool()>& done) {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -292,6 +292,8 @@ void ImportPipeline::onRecordDone() {
     case ImportRecordResult::Imported:
         ++m_imported;
         m_kept.insert(index);
+        m_builder->Kept.Any = true;
+        m_builder->Kept.LastKind = m_found[static_cast<std::size_t>(index)].ElementName;
         setStatus(index, status::kImported);
         break;
     case ImportRecordResult::Discarded:

@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 using namespace k4;
 
@@ -54,6 +56,16 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
         QFile::remove(beside);
         throw WorkFileError(path);
     }
+}
+
+// Empties the file in place: an empty file cannot be left half-written. A
+// symbolic link in its place is not followed.
+void emptyFile(const QString& path) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        throw WorkFileError(path);
+    ::close(descriptor);
 }
 
 class MemoryLines : public QBuffer {
@@ -160,7 +172,7 @@ void TImport::Execute(thread::Worker& worker) {
             CurrentRecordIndex = static_cast<int>(i);
             if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
                 break;
-            replaceFile(sqlPath, {});
+            emptyFile(sqlPath);
             worker.checkpoint();
         }
     } catch (...) {
@@ -174,7 +186,7 @@ unsigned char TImport::ProcessRecord(thread::Worker& worker, QIODevice& sqlLines
     const xml::XPathDocument document(CurrentFile);
     if (!document.isLoaded())
         return ImportOutcomeUnread;
-    ImportOutput output{sqlLines, logLines, m_statements};
+    ImportOutput output{sqlLines, logLines, m_statements, &Kept};
     // Every accepted record's root is the element of one root, which sets the outcome.
     unsigned char outcome = ImportOutcomeUnread;
     for (TImportSet* root : Roots) {

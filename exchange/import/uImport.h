@@ -86,6 +86,8 @@ public:
     std::function<void()> OnImportSetDone;
     std::function<void()> OnImportRecordDone;
     std::atomic<bool> Cancelled = false;
+    // The records kept so far; the owner updates it inside OnImportRecordDone.
+    KeptRecords Kept;
     // Valid inside the callbacks.
     int CurrentRecordIndex = -1;
     unsigned char Outcome = ImportOutcomeComplete;

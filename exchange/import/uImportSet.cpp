@@ -104,6 +104,12 @@ void TImportSet::AddPreCheck(const QString& xpath, const QString& table, const Q
 
 void TImportSet::AddPostSQL(const QString& statement) {
     PostStatements << statement;
+    PostNarrowed.emplace_back();
+}
+
+void TImportSet::AddPostSQL(const QString& statement, const NarrowedPostStatement& narrowed) {
+    PostStatements << statement;
+    PostNarrowed.emplace_back(narrowed);
 }
 
 void TImportSet::SetKeyLookup(const QString& table, const QString& keyColumn, const QString& keyXPath,
@@ -140,9 +146,19 @@ void TImportSet::AddOccurrenceCheck(OccurrenceCheck check) {
     OccurrenceChecks.push_back(std::move(check));
 }
 
+QString TImportSet::OccurrenceText(const xml::XPathDocument& document, const QString& path,
+                                   const QString& child) const {
+    if (!m_texts || child.contains(QLatin1Char('/')) || child.contains(QLatin1Char('[')))
+        return ElementText(document, path + QLatin1Char('/') + child);
+    QString text = m_texts->value(child);
+    if (const auto found = text::firstUnrepresentable(text, text::Charset::Win1252))
+        throw RecordValueError(text::unstorableCharacterMessage(child, *found));
+    return text;
+}
+
 QString TImportSet::ChildText(const xml::XPathDocument& document, const QString& path,
                               const QString& child) const {
-    QString text = ElementText(document, path + QLatin1Char('/') + child);
+    QString text = OccurrenceText(document, path, child);
     if (!text.isEmpty() && DateElements.contains(child) && !IsCalendarDate(text))
         throw RecordValueError(QStringLiteral("Das Element \"%1\" enthält kein gültiges Datum (\"%2\").")
                                    .arg(child, text.left(40)));
@@ -163,8 +179,10 @@ int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml:
             check(document, occurrence);
         if (KeyLookup.Active)
             RunKeyLookup(database, document);
+        // The values below come from the occurrence's own child elements, read in one pass.
+        m_texts = document.childTexts(occurrence);
         if (SubKey.Active) {
-            m_subKeyValue = ElementText(document, occurrence + QLatin1Char('/') + SubKey.Column);
+            m_subKeyValue = OccurrenceText(document, occurrence, SubKey.Column);
             SubKey.Value = EscapeSql(m_subKeyValue);
         }
         for (std::size_t table = 0; table < static_cast<std::size_t>(TargetTables.size()); ++table) {
@@ -174,47 +192,109 @@ int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml:
         }
         for (const auto& child : Children)
             child->ImportNode(database, output, document, occurrence);
-        for (const QString& statement : PostStatements) {
-            WriteLine(output.SqlFile, statement);
-            output.Statements.push_back({executedText(statement), {}});
-        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(PostStatements.size()); ++i)
+            WritePostStatement(i, output);
     }
     return 0;
 }
 
-int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml::XPathDocument& document) {
-    for (const TImportPreCheckRecord& check : PreChecks) {
-        if (check.Kind > 1)
-            continue;
-        const QString value = exchange::ElementText(document, check.XPath);
-        if (value.isEmpty())
-            continue;
-        QString select = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                             .arg(db::quoteIdentifier(check.Table), db::quoteIdentifier(check.Column));
-        db::Params params{value};
-        if (!check.KeyColumn.isEmpty() && !check.KeyExpression.isEmpty()) {
-            // Every placeholder becomes a parameter holding its element's value.
-            QString expression;
-            qsizetype done = 0;
-            auto matches = placeholderPattern().globalMatch(check.KeyExpression);
-            while (matches.hasNext()) {
-                const auto match = matches.next();
-                expression += check.KeyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
-                params.add(exchange::ElementText(document, match.captured(1)));
-                done = match.capturedEnd();
-            }
-            expression += check.KeyExpression.mid(done);
-            select += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
+namespace {
+
+// One pre-check ready to run: its count query and the values it takes.
+struct PreparedCheck {
+    const TImportPreCheckRecord* Check;
+    QString Count; // "SELECT COUNT(*) FROM ... WHERE ..."
+    db::Params Params;
+};
+
+PreparedCheck prepareCheck(const TImportPreCheckRecord& check, const QString& value,
+                           const xml::XPathDocument& document) {
+    PreparedCheck prepared{&check,
+                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                               .arg(db::quoteIdentifier(check.Table), db::quoteIdentifier(check.Column)),
+                           db::Params{value}};
+    if (!check.KeyColumn.isEmpty() && !check.KeyExpression.isEmpty()) {
+        // Every placeholder becomes a parameter holding its element's value.
+        QString expression;
+        qsizetype done = 0;
+        auto matches = placeholderPattern().globalMatch(check.KeyExpression);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            expression += check.KeyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
+            prepared.Params.add(exchange::ElementText(document, match.captured(1)));
+            done = match.capturedEnd();
         }
-        const bool found = selectsRow(database, select, params) && database.DataSet.fields(0).asInteger() > 0;
-        if (check.Kind == 0) {
+        expression += check.KeyExpression.mid(done);
+        prepared.Count +=
+            QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
+    }
+    return prepared;
+}
+
+// The counts of all checks in one statement, one round trip; none when the
+// database refused it (a value it cannot compare, a value too long for its
+// column), so the checks then run one by one and fail or find nothing each as
+// they do alone.
+std::optional<std::vector<qint64>> countTogether(TDatabase& database,
+                                                 const std::vector<PreparedCheck>& checks) {
+    QStringList counts;
+    db::Params params;
+    for (const PreparedCheck& check : checks) {
+        counts << QLatin1Char('(') + check.Count + QLatin1Char(')');
+        for (const QVariant& value : check.Params.positional())
+            params.add(value);
+    }
+    try {
+        database.OpenQuery(QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
+                               QStringLiteral(" FROM RDB$DATABASE"),
+                           params);
+    } catch (const db::DbError& error) {
+        if (error.isConnectionLost())
+            throw;
+        database.DataSet = {};
+        return std::nullopt;
+    }
+    std::vector<qint64> found;
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        found.push_back(database.DataSet.fields(static_cast<int>(i)).asInteger());
+    return found;
+}
+
+} // namespace
+
+int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml::XPathDocument& document) {
+    // The values are read in order; one the database must not get ends the
+    // reading, and the checks before it still run, as they would one by one.
+    std::vector<PreparedCheck> checks;
+    std::exception_ptr unreadable;
+    try {
+        for (const TImportPreCheckRecord& check : PreChecks) {
+            if (check.Kind > 1)
+                continue;
+            const QString value = exchange::ElementText(document, check.XPath);
+            if (!value.isEmpty())
+                checks.push_back(prepareCheck(check, value, document));
+        }
+    } catch (const RecordValueError&) {
+        unreadable = std::current_exception();
+    }
+    const std::optional<std::vector<qint64>> together =
+        checks.size() > 1 ? countTogether(database, checks) : std::nullopt;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        const PreparedCheck& check = checks[i];
+        const bool found = together ? (*together)[i] > 0
+                                    : selectsRow(database, check.Count, check.Params) &&
+                                          database.DataSet.fields(0).asInteger() > 0;
+        if (check.Check->Kind == 0) {
             if (found)
                 return 2;
             continue;
         }
-        WriteLine(logFile, QStringLiteral("[CHANGENOTIFY][") + check.XPath +
+        WriteLine(logFile, QStringLiteral("[CHANGENOTIFY][") + check.Check->XPath +
                                (found ? QStringLiteral("]:false") : QStringLiteral("]:true")));
     }
+    if (unreadable)
+        std::rethrow_exception(unreadable);
     return 0;
 }
 
@@ -249,11 +329,9 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
     StatementColumns.clear();
     StatementValues.clear();
     m_bound.clear();
-    for (const QString& name : LogValues[table]) {
-        const QString element = path + QLatin1Char('/') + name;
-        WriteLine(output.LogFile, QStringLiteral("[VALUE][") + element + QStringLiteral("]:") +
-                                      XPathValue(document, element));
-    }
+    for (const QString& name : LogValues[table])
+        WriteLine(output.LogFile, QStringLiteral("[VALUE][") + path + QLatin1Char('/') + name +
+                                      QStringLiteral("]:") + EscapeSql(OccurrenceText(document, path, name)));
     const QStringList& columns = Columns[table];
     const QStringList& sources = Sources[table];
     for (qsizetype i = 0; i < sources.size(); ++i) {
@@ -371,6 +449,32 @@ void TImportSet::WriteStatement(const QString& table, ImportOutput& output) {
     }
     exchange::WriteWorkLine(output.SqlFile, QByteArrayView(StatementText.AsString()));
     output.Statements.push_back(std::move(statement));
+}
+
+void TImportSet::WritePostStatement(std::size_t index, ImportOutput& output) {
+    const QString& whole = PostStatements[static_cast<qsizetype>(index)];
+    const std::optional<NarrowedPostStatement>& narrowed =
+        index < PostNarrowed.size() ? PostNarrowed[index] : std::nullopt;
+    const TIDHelper& plant = IDHelpers[static_cast<std::size_t>(TIDHelperField::inAnlID)];
+    const bool narrow = narrowed && output.Kept && plant.Mode <= 1 &&
+                        (narrowed->When == PostNarrowing::OnceAnyRecordKept
+                             ? output.Kept->Any
+                             : output.Kept->Any && output.Kept->LastKind == ElementName);
+    if (!narrow) {
+        WriteLine(output.SqlFile, whole);
+        output.Statements.push_back({executedText(whole), {}});
+        return;
+    }
+    // A found plant is a value; a new one is the generator's current value.
+    if (plant.Mode == 0) {
+        WriteLine(output.SqlFile, narrowed->OwnPlant.arg(literal(EscapeSql(plant.Value))));
+        output.Statements.push_back(
+            {executedText(narrowed->OwnPlant.arg(QStringLiteral("?"))), {plant.Value}});
+    } else {
+        const QString statement = narrowed->OwnPlant.arg(plant.CurrentSql);
+        WriteLine(output.SqlFile, statement);
+        output.Statements.push_back({executedText(statement), {}});
+    }
 }
 
 void TImportSet::WriteLine(QIODevice& file, const QString& text) {

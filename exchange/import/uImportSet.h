@@ -2,6 +2,7 @@
 
 #include "exchange/import/uStringBuilder.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -28,11 +29,36 @@ struct ImportStatement {
     QStringList Values;
 };
 
-// Where ImportNode writes: the statement trace, the log and the statements.
+// The records an import has kept so far (their statements ran and stayed):
+// what a post statement over a whole table can still find outside the plants
+// of the records after them.
+struct KeptRecords {
+    bool Any = false;
+    QString LastKind; // root element of the record kept last
+};
+
+// Where ImportNode writes: the statement trace, the log and the statements;
+// Kept, when given, lets post statements narrow themselves to the record's plant.
 struct ImportOutput {
     QIODevice& SqlFile;
     QIODevice& LogFile;
     std::vector<ImportStatement>& Statements;
+    const KeptRecords* Kept = nullptr;
+};
+
+// When a post statement over a whole table may run over the record's own
+// plant alone: its result is the same then, since every other row it could
+// change was changed by the same statement of a record kept earlier.
+enum class PostNarrowing {
+    OnceAnyRecordKept,    // only the records' own plants can lack what it adds
+    WhileOwnKindKeptLast, // the record kept last was of this root's kind
+};
+
+// The plant-only form of a post statement: its text with "%1" for the plant's
+// id (a parameter or the plant generator's current value), and when it applies.
+struct NarrowedPostStatement {
+    QString OwnPlant;
+    PostNarrowing When = PostNarrowing::OnceAnyRecordKept;
 };
 
 // One record found in a transfer list by the record splitter.
@@ -112,6 +138,8 @@ public:
     void AddPreCheck(const QString& xpath, const QString& table, const QString& column,
                      const QString& keyColumn, const QString& keyExpression, unsigned char kind);
     void AddPostSQL(const QString& statement);
+    // A post statement over a whole table that may be narrowed to the record's plant.
+    void AddPostSQL(const QString& statement, const NarrowedPostStatement& narrowed);
     void SetKeyLookup(const QString& table, const QString& keyColumn, const QString& keyXPath,
                       const QString& updateTables, const QString& idColumn);
     void SetSubKey(const QString& column);
@@ -143,6 +171,8 @@ public:
     QString Version;
     bool MustValidate = false;
     QStringList PostStatements;
+    // Beside PostStatements: the plant-only form of each, when it has one.
+    std::vector<std::optional<NarrowedPostStatement>> PostNarrowed;
     QStringList TargetTables;
     std::vector<QStringList> Sources;
     std::vector<QStringList> Columns;
@@ -174,12 +204,18 @@ private:
     // The child element's text, refused when it must be a date and is none.
     QString ChildText(const k4::xml::XPathDocument& document, const QString& path,
                       const QString& child) const;
+    // The text of a child element of the occurrence in hand, as ElementText gives it.
+    QString OccurrenceText(const k4::xml::XPathDocument& document, const QString& path,
+                           const QString& child) const;
     void AddValue(const QString& column, const QString& traced, Bound bound);
     void WriteStatement(const QString& table, ImportOutput& output);
+    void WritePostStatement(std::size_t index, ImportOutput& output);
     void WriteLine(QIODevice& file, const QString& text);
 
     std::vector<Bound> m_bound; // beside StatementValues
     QString m_subKeyValue;      // SubKey.Value unescaped
+    // The texts of the occurrence in hand's child elements, read once per occurrence.
+    std::optional<QHash<QString, QString>> m_texts;
 };
 
 } // namespace k4::exchange

@@ -60,27 +60,34 @@ QString perCompartment(const QString& pattern, const QString& separator) {
     return parts.join(separator);
 }
 
-// Every plant without a row in the table gets one holding only its id.
-QString missingPlantRows(const char* table) {
-    return QStringLiteral(
-               "INSERT INTO \"%1\" (\"AnlID\") SELECT a.\"AnlID\" FROM \"tblanl\" a WHERE NOT EXISTS "
-               "(SELECT 1 FROM \"%1\" x WHERE x.\"AnlID\"=a.\"AnlID\");")
-        .arg(QLatin1String(table));
+// Every plant without a row in the table gets one holding only its id; the
+// narrowed form looks at the plant "%1" alone.
+QString missingPlantRows(const char* table, const QString& plantCondition = {}) {
+    return QStringLiteral("INSERT INTO \"%1\" (\"AnlID\") SELECT a.\"AnlID\" FROM \"tblanl\" a WHERE ")
+               .arg(QLatin1String(table)) +
+           plantCondition +
+           QStringLiteral("NOT EXISTS (SELECT 1 FROM \"%1\" x WHERE x.\"AnlID\"=a.\"AnlID\");")
+               .arg(QLatin1String(table));
 }
+
+// The condition of the narrowed forms: the record's own plant, "%1" its id.
+const QString kOwnPlant = QStringLiteral("a.\"AnlID\"=%1 AND ");
 
 // A plant whose maintenance contract is not set yet: none when it maintains
 // itself, 2 without a contract date, 1 with one.
-QString maintenanceContractRule() {
+QString maintenanceContractRule(const QString& plantCondition = {}) {
     return QStringLiteral(
-        "UPDATE \"tblanl\" a SET \"Wartungsvertrag\"=CASE WHEN EXISTS (SELECT 1 FROM \"tblanl_erlaubnis\" e "
-        "WHERE e.\"AnlID\"=a.\"AnlID\" AND e.\"Eigenwartung\"=1) THEN 0 WHEN a.\"DatumWartungsvertrag\"="
-        "'01.01.2000' THEN 2 ELSE 1 END WHERE a.\"Wartungsvertrag\"=-1;");
+               "UPDATE \"tblanl\" a SET \"Wartungsvertrag\"=CASE WHEN EXISTS (SELECT 1 FROM "
+               "\"tblanl_erlaubnis\" e WHERE e.\"AnlID\"=a.\"AnlID\" AND e.\"Eigenwartung\"=1) THEN 0 WHEN "
+               "a.\"DatumWartungsvertrag\"='01.01.2000' THEN 2 ELSE 1 END WHERE ") +
+           plantCondition + QStringLiteral("a.\"Wartungsvertrag\"=-1;");
 }
 
 // A chamber whose size is marked -1 gets the sum of its compartments.
-QString chamberSizeRule() {
-    return QStringLiteral("UPDATE \"tblanl_vk\" SET \"Groesse_VK\"=%1 WHERE \"Groesse_VK\"=-1;")
-        .arg(perCompartment(QStringLiteral("COALESCE(\"Groesse_VK%1\",0)"), QStringLiteral("+")));
+QString chamberSizeRule(const QString& plantCondition = {}) {
+    return QStringLiteral("UPDATE \"tblanl_vk\" a SET \"Groesse_VK\"=") +
+           perCompartment(QStringLiteral("COALESCE(a.\"Groesse_VK%1\",0)"), QStringLiteral("+")) +
+           QStringLiteral(" WHERE ") + plantCondition + QStringLiteral("a.\"Groesse_VK\"=-1;");
 }
 
 // The removal request of the chamber row just written (the current
@@ -317,6 +324,8 @@ void addMaintenanceChecks(TImportSet& root) {
         {"Anlage_BiologischesVerfahren", "tblanl_bio", "DefAnlTypenID", "AnlBioID", "BioNummer", 4},
         {"Anlage_Vorklaerung", "tblanl_vk", "Groesse_VK", "AnlVKID", "VKNummer", 12},
     };
+    // The number is compared as an expression: an index over it would read
+    // that number of every plant, the plant's own index reads its few rows.
     for (const auto& part : parts)
         for (int n = 1; n <= part.count; ++n)
             root.AddPreCheck(
@@ -325,7 +334,7 @@ void addMaintenanceChecks(TImportSet& root) {
                     .arg(n)
                     .arg(QLatin1String(part.column)),
                 part.table, part.column, part.key,
-                QStringLiteral("(SELECT MIN(\"%1\") FROM \"%2\" WHERE \"AnlID\"=%3 AND \"%4\"=%5)")
+                QStringLiteral("(SELECT MIN(\"%1\") FROM \"%2\" WHERE \"AnlID\"=%3 AND \"%4\"+0=%5)")
                     .arg(QLatin1String(part.key), QLatin1String(part.table), plant,
                          QLatin1String(part.number))
                     .arg(n),
@@ -371,11 +380,16 @@ TImportSet_Klarion4::TImportSet_Klarion4(unsigned char kind) {
         plantNode().SetKeyLookup("tblanl_erlaubnis", "ErlaubnisNr",
                                  "/TransferSatz_Wartung/Anlage_Erlaubnis/ErlaubnisNr",
                                  builder.updatedTables(), "AnlID");
-        AddPostSQL(maintenanceContractRule());
-        AddPostSQL(chamberSizeRule());
+        // Only plant records and this record's own plant can hold a -1 after
+        // a maintenance record was kept.
+        AddPostSQL(maintenanceContractRule(),
+                   {maintenanceContractRule(kOwnPlant), PostNarrowing::WhileOwnKindKeptLast});
+        AddPostSQL(chamberSizeRule(), {chamberSizeRule(kOwnPlant), PostNarrowing::WhileOwnKindKeptLast});
     }
+    // After any kept record every plant has the rows but the plants of later records.
     for (const char* table : {"tblanl_intern", "tblanl_eigentuemer"})
-        AddPostSQL(missingPlantRows(table));
+        AddPostSQL(missingPlantRows(table),
+                   {missingPlantRows(table, kOwnPlant), PostNarrowing::OnceAnyRecordKept});
 }
 
 } // namespace k4::exchange

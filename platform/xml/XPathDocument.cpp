@@ -171,4 +171,27 @@ QString XPathDocument::stringValue(const QString& expression) const {
     return value;
 }
 
+std::optional<QHash<QString, QString>> XPathDocument::childTexts(const QString& expression) const {
+    const auto steps = plainPath(expression);
+    if (!steps)
+        return std::nullopt;
+    QHash<QString, QString> texts;
+    if (!m_state)
+        return texts;
+    const std::vector<xmlNode*> nodes = m_state->select(*steps);
+    if (nodes.empty())
+        return texts;
+    for (xmlNode* child = nodes.front()->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || child->ns)
+            continue;
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(child->name));
+        if (texts.contains(name))
+            continue;
+        xmlChar* text = xmlNodeGetContent(child);
+        texts.insert(name, QString::fromUtf8(reinterpret_cast<const char*>(text)));
+        xmlFree(text);
+    }
+    return texts;
+}
+
 } // namespace k4::xml

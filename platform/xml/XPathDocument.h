@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace k4::xml {
@@ -39,6 +41,12 @@ public:
     // The expression's XPath string value: for a node set the text of its first
     // node in document order, empty for an empty set.
     QString stringValue(const QString& expression) const;
+    // The texts of the child elements of the node a plain location path selects
+    // first, read in one pass: for each name the string value of its first
+    // child of that name, as stringValue(expression + "/" + name) gives it for
+    // an expression that selects one node.
+    // Empty when nothing is selected; none when the expression is no plain path.
+    std::optional<QHash<QString, QString>> childTexts(const QString& expression) const;
 
 private:
     struct State;

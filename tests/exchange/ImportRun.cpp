@@ -81,7 +81,7 @@ ImportRunResult ImportRun::importArchive(const QString& zipFile) {
     pipeline.SplitEnded = [&] { split = true; };
     pipeline.StartSplit(zipFile);
     while (!split)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(pipeline.FileProblem().isEmpty()) << pipeline.FileProblem().toStdString();
     EXPECT_TRUE(pipeline.SplitProblem().isEmpty()) << pipeline.SplitProblem().toStdString();
     pipeline.Validate();
@@ -113,10 +113,13 @@ ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     pipeline.BuildEnded = [&] { built = true; };
     pipeline.StartBuild();
     while (!built)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (!cancelled)
         result.Error = pipeline.BuildProblem();
-    EXPECT_TRUE(pipeline.Keep());
+    if (Keep)
+        EXPECT_TRUE(pipeline.Keep());
+    else
+        pipeline.Discard();
     for (const ImportPipelineRecord& record : pipeline.Records())
         result.Found.push_back(record.Found);
     const ImportTimings& timings = pipeline.Timings();

@@ -44,7 +44,7 @@ struct ImportRunResult {
 // The import as the window runs it (exchange::ImportPipeline), on a connected
 // TDatabase, with what the tests look at gathered on the way: the records as
 // the builder handed them over and the work files. The import transaction is
-// committed at the end.
+// committed at the end, or rolled back when Keep is false.
 class ImportRun {
 public:
     ImportRun(exchange::TDatabase& database, const QString& workFolder);
@@ -57,6 +57,8 @@ public:
 
     // Called inside each hand-over after the record's statements ran.
     std::function<void(exchange::TImport&)> AfterRecord;
+    // False: the import is rolled back at the end, so the same database serves again.
+    bool Keep = true;
 
 private:
     ImportRunResult build(exchange::ImportPipeline& pipeline);

@@ -439,6 +439,49 @@ TEST_F(ImportTest, APlantRecordCreatesAPlantAndASecondOneWithItsPermitIsRefused)
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {anl}), "0");
 }
 
+// The rules over whole tables run over all plants until a kept record has
+// left nothing for them outside the plants of later records; then over the
+// record's own plant. Either way they reach every plant they would reach.
+TEST_F(ImportTest, RulesOverWholeTablesReachEveryPlantTheyWouldReachAfterEveryRecord) {
+    const int withoutNotes = value("SELECT MIN(\"AnlID\") FROM \"tblanl\"").toInt();
+    const int withoutContract = value("SELECT MAX(\"AnlID\") FROM \"tblanl\"").toInt();
+    exec("DELETE FROM \"tblanl_intern\" WHERE \"AnlID\" = ?", {withoutNotes});
+    exec("UPDATE \"tblanl\" SET \"Wartungsvertrag\" = -1 WHERE \"AnlID\" = ?", {withoutContract});
+    // A plant record leaves its plant's contract at -1 for the next maintenance record.
+    const QByteArray plant = withElement(plantRecord(withoutNotes), "ErlaubnisNr", "NEU-ANLAGE");
+    const ImportRunResult result =
+        run({newPlantRecord("NEU-1"), plant, newPlantRecord("NEU-2"), newPlantRecord("NEU-3")});
+    ASSERT_EQ(resultsOf(result), std::vector<Result>(4, Result::Imported));
+
+    EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblanl_intern\" WHERE \"AnlID\" = ?", {withoutNotes}), "1");
+    for (const int anl : {withoutContract, plantOf("NEU-ANLAGE"), plantOf("NEU-1"), plantOf("NEU-3")})
+        EXPECT_NE(value("SELECT \"Wartungsvertrag\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anl}), "-1")
+            << anl;
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM \"tblanl\" a WHERE NOT EXISTS (SELECT 1 FROM \"tblanl_eigentuemer\" x "
+              "WHERE x.\"AnlID\" = a.\"AnlID\")"),
+        "0");
+    // Whole: the first record, and the contract rules after the plant record; narrowed: the rest.
+    const auto narrowed = [&](int record, const char* statement) {
+        const QStringList lines =
+            result.Records[static_cast<std::size_t>(record)].SqlLines.filter(QLatin1String(statement));
+        EXPECT_FALSE(lines.isEmpty()) << record << statement;
+        return !lines.filter("a.\"AnlID\"=").isEmpty();
+    };
+    const char* const missingRows = "FROM \"tblanl\" a";
+    const char* const contract = "UPDATE \"tblanl\" a";
+    const char* const chamberSize = "UPDATE \"tblanl_vk\" a";
+    EXPECT_FALSE(narrowed(0, missingRows));
+    EXPECT_FALSE(narrowed(0, contract));
+    EXPECT_FALSE(narrowed(0, chamberSize));
+    EXPECT_TRUE(narrowed(1, missingRows));
+    EXPECT_FALSE(narrowed(2, contract));
+    EXPECT_FALSE(narrowed(2, chamberSize));
+    EXPECT_TRUE(narrowed(2, missingRows));
+    EXPECT_TRUE(narrowed(3, contract));
+    EXPECT_TRUE(narrowed(3, chamberSize));
+}
+
 TEST(ImportExportTest, AnExportedPlantIsCreatedElsewhereAndRefusedAtHome) {
     TestDatabase home(TestDatabase::Content::Demo);
     TestDatabase elsewhere(TestDatabase::Content::Seeded);

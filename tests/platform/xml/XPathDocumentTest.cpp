@@ -67,6 +67,19 @@ TEST(XPathDocumentTest, PlainPathsSelectAsTheXPathEngineDoes) {
         // The engine's answer for the same selection.
         EXPECT_EQ(doc.stringValue(QStringLiteral("string(%1)").arg(c.path)), c.value) << c.path;
     }
+    // The child texts of one element in one pass are the string values of each
+    // name's first child; a namespaced element is not one of them.
+    for (const char* parent : {"/R/A[2]/B[1]", "/R/A[3]", "/R", "/R/A[2]", "/R/X"}) {
+        const auto texts = doc.childTexts(QString::fromLatin1(parent));
+        ASSERT_TRUE(texts) << parent;
+        for (const char* child : {"A", "B", "C", "D"})
+            EXPECT_EQ(texts->value(QString::fromLatin1(child)),
+                      doc.stringValue(QStringLiteral("%1/%2").arg(QString::fromLatin1(parent),
+                                                                  QString::fromLatin1(child))))
+                << parent << "/" << child;
+    }
+    EXPECT_EQ(doc.childTexts("/R")->size(), 1);
+    EXPECT_FALSE(doc.childTexts("string(/R)"));
 }
 
 TEST(XPathDocumentTest, ReadsNoDocumentTypeAndNothingBroken) {
