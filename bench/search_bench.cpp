@@ -4,6 +4,9 @@
 // alone (median of the rounds) and the whole search with the results and
 // details grids shown and painted, that median's ratio to the kind's goal,
 // and the exit status 0 only when every kind meets its goal (1 otherwise).
+// Beside them the program's own processor time for the whole search (all its
+// threads): on a shared machine the waiting for the server drifts with the
+// load, that share much less.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_search_bench
 //   [rounds]
@@ -29,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -37,6 +42,14 @@ using namespace k4;
 using namespace k4::exchange;
 
 namespace {
+
+// The processor time of every thread of this program so far, in ms.
+double processorTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -112,23 +125,26 @@ int main(int argc, char** argv) {
         for (const auto& [name, criteria, goal] : kinds) {
             std::vector<double> statement;
             std::vector<double> whole;
+            std::vector<double> own;
             for (int round = 0; round < rounds; ++round) {
                 timer.restart();
                 const SearchStatement built = StatementOf(criteria, QDate(2026, 12, 17));
                 connection.OpenQuery(built.sql, built.params);
                 statement.push_back(timer.nsecsElapsed() / 1e6);
                 timer.restart();
+                const double before = processorTime();
                 engine.Search(criteria);
                 QApplication::processEvents();
                 whole.push_back(timer.nsecsElapsed() / 1e6);
+                own.push_back(processorTime() - before);
             }
             const double withGrid = median(whole);
             const double ratio = withGrid / goal;
             everyGoalMet = everyGoalMet && ratio <= 1.0;
-            std::printf("%-11s %6d rows   statement median %7.1f ms   with the grid median %7.1f ms   "
-                        "goal %4.0f ms   ratio %5.2f%s\n",
+            std::printf("%-11s %6d rows   statement median %7.1f ms   with the grid median %7.1f ms "
+                        "(own processor time %6.1f ms)   goal %4.0f ms   ratio %5.2f%s\n",
                         name, engine.HasResults ? results.rowCount() - 1 : 0, median(statement), withGrid,
-                        goal, ratio, ratio <= 1.0 ? "" : "   (goal missed)");
+                        median(own), goal, ratio, ratio <= 1.0 ? "" : "   (goal missed)");
             std::fflush(stdout);
         }
         return everyGoalMet ? 0 : 1;
