@@ -3,6 +3,7 @@
 #include "RemovalGrid.h"
 
 #include "platform/ui/ColumnComboBox.h"
+#include "platform/ui/FieldTable.h"
 #include "platform/ui/NotesMemo.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -36,208 +37,135 @@ const QString kRemovals = QStringLiteral("VK%1.2");
 const QString kCoordinateMask = QStringLiteral("9999999;1;0");
 const QString kDegreeMask = QString::fromUtf8("99°  99´  99,9´´;1;0");
 
-// Named builders for the chamber table; every field is of tblanl_vk.
-Field chamber(Field field) {
-    field.table = kTable;
-    return field;
-}
-
-// A fixed list of the general data; a NULL selects the first entry.
-Field list(const char* column, const char* control, const QString& caption, const QStringList& entries,
-           const QString& page = kGeneral) {
-    return chamber({.column = QString::fromLatin1(column),
-                    .control = QString::fromLatin1(control),
-                    .caption = caption,
-                    .kind = K::List,
-                    .page = page,
-                    .entries = entries,
-                    .nullEntry = 0});
-}
-
-Field text(const char* column, const char* control, const QString& caption, const QString& page, int limit,
+// Named builders of the chamber's rows beside the shared builder's own: texts
+// with their own limits and hints, numbers with a maximum and places.
+Field text(const char* column, const char* control, const QString& caption, int limit,
            const QString& hint = {}) {
-    return chamber({.column = QString::fromLatin1(column),
-                    .control = QString::fromLatin1(control),
-                    .caption = caption,
-                    .kind = K::Text,
-                    .page = page,
-                    .limit = double(limit),
-                    .hint = hint});
+    return {.column = QString::fromLatin1(column),
+            .control = QString::fromLatin1(control),
+            .caption = caption,
+            .kind = K::Text,
+            .limit = double(limit),
+            .hint = hint};
 }
 
-Field flag(const char* column, const char* control, const QString& caption, const QString& page) {
-    return chamber({.column = QString::fromLatin1(column),
-                    .control = QString::fromLatin1(control),
-                    .caption = caption,
-                    .kind = K::Flag,
-                    .page = page});
-}
-
-Field mask(const char* column, const char* control, const QString& caption, const QString& mask) {
-    return chamber({.column = QString::fromLatin1(column),
-                    .control = QString::fromLatin1(control),
-                    .caption = caption,
-                    .kind = K::Mask,
-                    .page = kLocation,
-                    .mask = mask});
+Field number(const char* column, const char* control, const QString& caption, double limit,
+             int decimals = 0) {
+    return {.column = QString::fromLatin1(column),
+            .control = QString::fromLatin1(control),
+            .caption = caption,
+            .kind = K::Number,
+            .limit = limit,
+            .decimals = decimals};
 }
 
 // A compartment volume: three places shown, written rounded to four.
 Field compartment(int k) {
-    return chamber({.column = QStringLiteral("Groesse_VK%1").arg(k),
-                    .control = QStringLiteral("aseVK%1Kammer") + QString::number(k),
-                    .caption = s("Größe Kammer %1 [m³]").arg(k),
-                    .kind = K::Number,
-                    .page = kGeneral,
-                    .limit = 99.9,
-                    .decimals = 3,
-                    .writtenPlaces = 4,
-                    .increment = 0.1});
+    return {.column = QStringLiteral("Groesse_VK%1").arg(k),
+            .control = QStringLiteral("aseVK%1Kammer") + QString::number(k),
+            .caption = s("Größe Kammer %1 [m³]").arg(k),
+            .kind = K::Number,
+            .limit = 99.9,
+            .decimals = 3,
+            .writtenPlaces = 4,
+            .increment = 0.1};
 }
 
 std::vector<Field> buildChamberFields() {
-    std::vector<Field> table = {
-        chamber({.column = "AnlVKID",
-                 .control = "aedAnlagenVK%1ID",
-                 .caption = "AnlagenVKID",
-                 .kind = K::Key,
-                 .page = kGeneral}),
-        chamber({.column = "KundenIDVK",
-                 .control = "aedVK%1WrtAnlVkBetreiberID",
-                 .caption = "WrtAnlVkBetreiberID",
-                 .kind = K::Key,
-                 .page = kLocation}),
-        flag("IstAktiv", "chkVK%1IstAktiv", s("Vorklärung ist aktiv"), kGeneral),
-        chamber({.column = "EW",
-                 .control = "aseVK%1EW",
-                 .caption = s("Ausgelegt für (EW)"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 99,
-                 .minimum = 2}),
-        flag("Haeuslich", "chkVK%1Haeuslich", s("Häuslich"), kGeneral),
-        list("HaeuslichTyp", "cmbVK%1Haeuslich", s("Häuslich"),
-             {s("Einfamilienhaus"), s("Doppelhaus"), s("Mehrfamilienhaus"), s("Ferienhaus"),
-              s("mehrere Häuser")}),
-        flag("Gewerblich", "chkVK%1Gewerblich", s("Gewerblich"), kGeneral),
-        list("GewerblichTyp", "cmbVK%1Gewerblich", s("Gewerblich"),
-             {s("Gaststätte ohne Küche"), s("Gaststätte mit Küche"), s("Sonstiges Gewerbe")}),
-        chamber({.column = "Plaetze",
-                 .control = "aseVK%1Plaetze",
-                 .caption = s("Plätze"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 99}),
-        chamber({.column = "Mitarbeiter",
-                 .control = "aseVK%1Mitarbeiter",
-                 .caption = s("Mitarbeiter"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 99}),
-        list("Wasserversorgung", "cmbVK%1Versorgung", s("Wasserversorgung"),
-             {s("Öffentliche Versorgung"), s("Eigenversorgung"), s("Beides")}),
-        chamber({.column = "AbstandKKA",
-                 .control = "aseVK%1AbstandKKA",
-                 .caption = s("Abstand KKA/Brunnen [m]"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 100,
-                 .decimals = 2}),
-        chamber({.column = "AbstandEinleitung",
-                 .control = "aseVK%1AbstandEinleitung",
-                 .caption = s("Abstand Einleitung/Brunnen [m]"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 100,
-                 .decimals = 2}),
-        chamber({.column = "DefGemeindenID",
-                 .control = "ccbVK%1Gemeinde",
-                 .caption = s("Gemeinde"),
-                 .kind = K::IdList,
-                 .page = kGeneral,
-                 .hint = s("Gemeinde der Vorklärung auswählen"),
-                 .listColumns = {140, 80, 0, 100},
-                 .idColumn = 2}),
-        text("KennNrGemeinde", "edtVK%1KennNrGemeinde", s("Kenn-Nr. Gemeinde"), kGeneral, 50,
-             s("Nur, wenn die Gemeinde dem Grundstück ein eigenes Aktenzeichen vergeben hat")),
-        chamber({.column = "DefVerbaendeID",
-                 .control = "ccbVK%1Verband",
-                 .caption = s("Abwasserverband"),
-                 .kind = K::IdList,
-                 .page = kGeneral,
-                 .hint = s("Abwasserverband der Vorklärung auswählen"),
-                 .listColumns = {140, 100, 0},
-                 .idColumn = 2}),
-        text("Bezeichnung", "edtVK%1Bezeichnung", s("Bezeichnung"), kGeneral, 50,
-             s("Eingabe ist frei wählbar, z.B. Grube, Name des Hauses oder VK1, VK2...")),
-        text("Hersteller", "edtVK%1Hersteller", s("Hersteller"), kGeneral, 50),
-        list("Art", "cmbVK%1Art", s("Art"),
-             {s("Mehrkammerabsetzgrube"), s("Mehrkammerausfaulgrube"), s("Sonstige")}),
-        list("DefAnlVKAusfuehrungenID", "cmbVK%1Ausfuehrung", s("Ausführung"),
-             {s("-- keine --"), s("Beton, rund"), s("Beton, eckig"), s("Kunststoff, rund"),
-              s("Kunststoff, eckig"), s("Mauerwerk"), s("Mauerwerk, verputzt")}),
-        list("DefAnlVKUeberlaeufeID", "cmbVK%1Ueberlaeufe", s("Überläufe"),
-             {s("-- keine--"), s("T-Rohre"), s("Schlitze"), s("Durchtrittsöffnungen")}),
-        chamber({.column = "Anordnung_unter_Wasserspiegel",
-                 .control = "aseVK%1Anordnung",
-                 .caption = s("Anordnung unter Wasserspiegel [cm]"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 100}),
-        list("Abscheider", "cmbVK%1Abscheider", s("Abscheider"),
-             {s("-- keiner --"), s("Fettabscheider"), s("Stärkeabscheider"),
-              s("Leichtflüssigkeitsabscheider")}),
-        chamber({.column = "Nenngroesse",
-                 .control = "aseVK%1Nenngroesse",
-                 .caption = s("Nenngröße (NG)"),
-                 .kind = K::Number,
-                 .page = kGeneral,
-                 .limit = 100}),
+    ui::Fields<> fields;
+    fields.on(kTable, kGeneral)
+        .add({.column = "AnlVKID", .control = "aedAnlagenVK%1ID", .caption = "AnlagenVKID", .kind = K::Key})
+        .add({.column = "KundenIDVK",
+              .control = "aedVK%1WrtAnlVkBetreiberID",
+              .caption = "WrtAnlVkBetreiberID",
+              .kind = K::Key,
+              .page = kLocation})
+        .flag("IstAktiv", "chkVK%1IstAktiv", s("Vorklärung ist aktiv"))
+        .add(number("EW", "aseVK%1EW", s("Ausgelegt für (EW)"), 99))
+        .with([](Field& field) { field.minimum = 2; })
+        .flag("Haeuslich", "chkVK%1Haeuslich", s("Häuslich"))
+        .list("HaeuslichTyp", "cmbVK%1Haeuslich", s("Häuslich"),
+              {s("Einfamilienhaus"), s("Doppelhaus"), s("Mehrfamilienhaus"), s("Ferienhaus"),
+               s("mehrere Häuser")})
+        .flag("Gewerblich", "chkVK%1Gewerblich", s("Gewerblich"))
+        .list("GewerblichTyp", "cmbVK%1Gewerblich", s("Gewerblich"),
+              {s("Gaststätte ohne Küche"), s("Gaststätte mit Küche"), s("Sonstiges Gewerbe")})
+        .add(number("Plaetze", "aseVK%1Plaetze", s("Plätze"), 99))
+        .add(number("Mitarbeiter", "aseVK%1Mitarbeiter", s("Mitarbeiter"), 99))
+        .list("Wasserversorgung", "cmbVK%1Versorgung", s("Wasserversorgung"),
+              {s("Öffentliche Versorgung"), s("Eigenversorgung"), s("Beides")})
+        .add(number("AbstandKKA", "aseVK%1AbstandKKA", s("Abstand KKA/Brunnen [m]"), 100, 2))
+        .add(number("AbstandEinleitung", "aseVK%1AbstandEinleitung", s("Abstand Einleitung/Brunnen [m]"), 100,
+                    2))
+        .add({.column = "DefGemeindenID",
+              .control = "ccbVK%1Gemeinde",
+              .caption = s("Gemeinde"),
+              .kind = K::IdList,
+              .hint = s("Gemeinde der Vorklärung auswählen"),
+              .listColumns = {140, 80, 0, 100},
+              .idColumn = 2})
+        .add(text("KennNrGemeinde", "edtVK%1KennNrGemeinde", s("Kenn-Nr. Gemeinde"), 50,
+                  s("Nur, wenn die Gemeinde dem Grundstück ein eigenes Aktenzeichen vergeben hat")))
+        .add({.column = "DefVerbaendeID",
+              .control = "ccbVK%1Verband",
+              .caption = s("Abwasserverband"),
+              .kind = K::IdList,
+              .hint = s("Abwasserverband der Vorklärung auswählen"),
+              .listColumns = {140, 100, 0},
+              .idColumn = 2})
+        .add(text("Bezeichnung", "edtVK%1Bezeichnung", s("Bezeichnung"), 50,
+                  s("Eingabe ist frei wählbar, z.B. Grube, Name des Hauses oder VK1, VK2...")))
+        .text("Hersteller", "edtVK%1Hersteller", s("Hersteller"))
+        .list("Art", "cmbVK%1Art", s("Art"),
+              {s("Mehrkammerabsetzgrube"), s("Mehrkammerausfaulgrube"), s("Sonstige")})
+        .list("DefAnlVKAusfuehrungenID", "cmbVK%1Ausfuehrung", s("Ausführung"),
+              {s("-- keine --"), s("Beton, rund"), s("Beton, eckig"), s("Kunststoff, rund"),
+               s("Kunststoff, eckig"), s("Mauerwerk"), s("Mauerwerk, verputzt")})
+        .list("DefAnlVKUeberlaeufeID", "cmbVK%1Ueberlaeufe", s("Überläufe"),
+              {s("-- keine--"), s("T-Rohre"), s("Schlitze"), s("Durchtrittsöffnungen")})
+        .add(number("Anordnung_unter_Wasserspiegel", "aseVK%1Anordnung",
+                    s("Anordnung unter Wasserspiegel [cm]"), 100))
+        .list("Abscheider", "cmbVK%1Abscheider", s("Abscheider"),
+              {s("-- keiner --"), s("Fettabscheider"), s("Stärkeabscheider"),
+               s("Leichtflüssigkeitsabscheider")})
+        .add(number("Nenngroesse", "aseVK%1Nenngroesse", s("Nenngröße (NG)"), 100))
         // The sum of the compartments, computed by the window; written rounded to four places, empty as 0.
-        chamber({.column = "Groesse_VK",
-                 .control = "edtVK%1Gesamtgroesse",
-                 .caption = s("Gesamtgröße [m³]"),
-                 .kind = K::Computed,
-                 .page = kGeneral,
-                 .decimals = 3,
-                 .writtenPlaces = 4}),
-    };
+        .add({.column = "Groesse_VK",
+              .control = "edtVK%1Gesamtgroesse",
+              .caption = s("Gesamtgröße [m³]"),
+              .kind = K::Computed,
+              .decimals = 3,
+              .writtenPlaces = 4});
     for (int k = 1; k <= 4; ++k)
-        table.push_back(compartment(k));
-    const std::vector<Field> location = {
-        chamber({.column = "KundeIdentisch",
-                 .control = "chkVK%1KundeIdentisch",
-                 .caption = s("Betreiber ist identisch mit dem der biologischen Anlage"),
-                 .kind = K::LoadedFlag,
-                 .page = kLocation}),
-        text("Strasse", "edtVK%1Strasse", s("Strasse"), kLocation, 50),
-        text("HausNr", "edtVK%1HausNr", s("Hausnummer"), kLocation, 10),
-        text("Laenderkennung", "edtVK%1Laenderkennung", s("Länderkennung"), kLocation, 50),
-        text("PLZ", "edtVK%1PLZ", s("PLZ"), kLocation, 11),
-        text("Ort", "edtVK%1Standort", s("Standort"), kLocation, 50),
-        text("Ortsteil", "edtVK%1Ortsteil", s("Ortsteil"), kLocation, 50),
-        text("Ansprechpartner", "edtVK%1Ansprechpartner", s("Ansprechpartner(in) vor Ort"), kLocation, 80),
-        text("TelefonNr", "edtVK%1TelefonNr", s("Telefon-Nr."), kLocation, 30),
-        mask("Rechtswert", "meeVK%1Rechtswert", s("Rechtswert"), kCoordinateMask),
-        mask("Hochwert", "meeVK%1Hochwert", s("Hochwert"), kCoordinateMask),
-        text("Gemarkung", "edtVK%1Gemarkung", s("Gemarkung"), kLocation, 50),
-        text("Flur", "edtVK%1Flur", s("Flur"), kLocation, 50),
-        text("Flurstueck", "edtVK%1Flurstueck", s("Flurstück"), kLocation, 50),
-        mask("Breitengrad", "meeVK%1Breitengrad", s("Breitengrad (N)"), kDegreeMask),
-        mask("Laengengrad", "meeVK%1Laengengrad", s("Längengrad (E)"), kDegreeMask),
-        chamber({.column = "Anmerkungen",
-                 .control = "memVK%1Anmerkungen",
-                 .caption = s("Anmerkungen"),
-                 .kind = K::Memo,
-                 .page = kLocation}),
-        flag("Eigenentsorger", "chkVK%1FEigenentsorger", s("Eigenentsorger"), kRemovals),
-        list("Schlauchlaenge", "cmbVK%1FSchlauchl", s("Schlauchlänge"),
-             {s("weniger als 20 m"), s("20 m bis 50 m"), s("50 m bis 80 m"), s("über 80 m")}, kRemovals),
-        list("Abfuhrzyklus", "cmbVK%1FAbfuhrz", s("Abfuhrzyklus"),
-             {s("jährlich"), s("alle 2 Jahre"), s("nach Bedarf")}, kRemovals),
-    };
-    table.insert(table.end(), location.begin(), location.end());
-    return table;
+        fields.add(compartment(k));
+    fields.on(kTable, kLocation)
+        .add({.column = "KundeIdentisch",
+              .control = "chkVK%1KundeIdentisch",
+              .caption = s("Betreiber ist identisch mit dem der biologischen Anlage"),
+              .kind = K::LoadedFlag})
+        .text("Strasse", "edtVK%1Strasse", s("Strasse"))
+        .add(text("HausNr", "edtVK%1HausNr", s("Hausnummer"), 10))
+        .text("Laenderkennung", "edtVK%1Laenderkennung", s("Länderkennung"))
+        .add(text("PLZ", "edtVK%1PLZ", s("PLZ"), 11))
+        .text("Ort", "edtVK%1Standort", s("Standort"))
+        .text("Ortsteil", "edtVK%1Ortsteil", s("Ortsteil"))
+        .add(text("Ansprechpartner", "edtVK%1Ansprechpartner", s("Ansprechpartner(in) vor Ort"), 80))
+        .add(text("TelefonNr", "edtVK%1TelefonNr", s("Telefon-Nr."), 30))
+        .mask("Rechtswert", "meeVK%1Rechtswert", s("Rechtswert"), kCoordinateMask)
+        .mask("Hochwert", "meeVK%1Hochwert", s("Hochwert"), kCoordinateMask)
+        .text("Gemarkung", "edtVK%1Gemarkung", s("Gemarkung"))
+        .text("Flur", "edtVK%1Flur", s("Flur"))
+        .text("Flurstueck", "edtVK%1Flurstueck", s("Flurstück"))
+        .mask("Breitengrad", "meeVK%1Breitengrad", s("Breitengrad (N)"), kDegreeMask)
+        .mask("Laengengrad", "meeVK%1Laengengrad", s("Längengrad (E)"), kDegreeMask)
+        .memo("Anmerkungen", "memVK%1Anmerkungen");
+    fields.on(kTable, kRemovals)
+        .flag("Eigenentsorger", "chkVK%1FEigenentsorger", s("Eigenentsorger"))
+        .list("Schlauchlaenge", "cmbVK%1FSchlauchl", s("Schlauchlänge"),
+              {s("weniger als 20 m"), s("20 m bis 50 m"), s("50 m bis 80 m"), s("über 80 m")})
+        .list("Abfuhrzyklus", "cmbVK%1FAbfuhrz", s("Abfuhrzyklus"),
+              {s("jährlich"), s("alle 2 Jahre"), s("nach Bedarf")});
+    return fields.take();
 }
 
 // The chamber's columns in the order in which the pages load and write them.
