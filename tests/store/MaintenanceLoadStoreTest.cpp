@@ -26,12 +26,13 @@ RowValues rowOnItsOwn(db::Connection& admin, const char* table, const char* key,
     QStringList selected;
     for (const QString& column : columns)
         selected << db::quoteIdentifier(column);
-    const db::Dataset rows = db::select(transaction,
-                                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                            .arg(selected.isEmpty() ? QStringLiteral("*") : selected.join(", "),
-                                                 db::quoteIdentifier(QString::fromLatin1(table)),
-                                                 db::quoteIdentifier(QString::fromLatin1(key))),
-                                        {value});
+    const db::Dataset rows =
+        db::select(transaction,
+                   QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                       .arg(selected.isEmpty() ? QStringLiteral("*") : selected.join(", "),
+                            db::quoteIdentifier(QString::fromLatin1(table)),
+                            db::quoteIdentifier(QString::fromLatin1(key))),
+                   {value});
     return rows.isEmpty() ? RowValues() : rowValuesOf(rows, 0);
 }
 
@@ -41,7 +42,8 @@ protected:
         PlantStoreTest::SetUp();
         wrtId = valueOf(*admin, "SELECT MIN(\"WrtID\") FROM \"tblwrt\"").toInt();
         anlId = valueOf(*admin, "SELECT \"AnlID\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}).toInt();
-        kundenId = valueOf(*admin, "SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anlId}).toInt();
+        kundenId =
+            valueOf(*admin, "SELECT \"KundenID\" FROM \"tblanl\" WHERE \"AnlID\" = ?", {anlId}).toInt();
     }
     MaintenanceLoadRecord load() {
         db::Transaction transaction(*admin, db::TransactionOptions::forReading());
@@ -60,7 +62,11 @@ protected:
             {"tblanl", "AnlID", anlId, {"AnlID", "KundenID"}, record.plant},
             {"tblkunden", "KundenID", kundenId, {"KundenID", "IPAdresse"}, record.customer},
             {"tblanl_pufbehaelter", "AnlID", anlId, {"AnlID", "PBVorhanden"}, record.bufferTank},
-            {"tblanl_einleitung", "AnlID", anlId, {"AnlID", "EinlEinleitungIn", "K4Grundwasser"}, record.discharge},
+            {"tblanl_einleitung",
+             "AnlID",
+             anlId,
+             {"AnlID", "EinlEinleitungIn", "K4Grundwasser"},
+             record.discharge},
             {"tblwrt", "WrtID", wrtId, {}, record.maintenance},
             {"tblwrt_sonst", "WrtID", wrtId, {}, record.otherChecks},
             {"tblwrt_probe", "WrtID", wrtId, {}, record.sample},
@@ -87,7 +93,8 @@ TEST_F(MaintenanceLoadStoreTest, SingleRowsReadTogetherAreTheRowsOfEachTable) {
     EXPECT_FALSE(record.customer.isEmpty());
 
     for (const char* table : {"tblwrt_probe", "tblwrt_firmen"})
-        run(*admin, QStringLiteral("DELETE FROM \"%1\" WHERE \"WrtID\" = ?").arg(QLatin1String(table)), {wrtId});
+        run(*admin, QStringLiteral("DELETE FROM \"%1\" WHERE \"WrtID\" = ?").arg(QLatin1String(table)),
+            {wrtId});
     run(*admin, "DELETE FROM \"tblanl_pufbehaelter\" WHERE \"AnlID\" = ?", {anlId});
     expectSingleRowsAsReadAlone("rows missing");
     EXPECT_TRUE(load().sample.isEmpty());
