@@ -13,6 +13,10 @@ namespace k4::thread {
 class Worker;
 }
 
+namespace k4::xml {
+class XPathDocument;
+}
+
 namespace k4::exchange {
 
 class TDatabase;
@@ -95,7 +99,8 @@ public:
 
 private:
     void Execute(k4::thread::Worker& worker);
-    unsigned char ProcessRecord(k4::thread::Worker& worker, QIODevice& sqlLines, QIODevice& logLines);
+    unsigned char ProcessRecord(k4::thread::Worker& worker, const k4::xml::XPathDocument& document,
+                                QIODevice& sqlLines, QIODevice& logLines);
 
     std::vector<ImportStatement> m_statements;
     std::unique_ptr<k4::thread::Worker> m_worker;

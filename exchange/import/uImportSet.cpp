@@ -72,6 +72,7 @@ void TImportSet::AddTable(const QString& table) {
     TargetTables << table;
     Sources.emplace_back();
     Columns.emplace_back();
+    m_quotedColumns.emplace_back();
     LogValues.emplace_back();
 }
 
@@ -79,6 +80,7 @@ void TImportSet::AddColumn(const QString& column) {
     if (TargetTables.isEmpty())
         throw std::logic_error("TImportSet::AddColumn before AddTable");
     Columns.back() << column;
+    m_quotedColumns.back() << db::quoteIdentifier(column);
 }
 
 void TImportSet::AddSource(const QString& source) {
@@ -333,19 +335,21 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
         WriteLine(output.LogFile, QStringLiteral("[VALUE][") + path + QLatin1Char('/') + name +
                                       QStringLiteral("]:") + EscapeSql(OccurrenceText(document, path, name)));
     const QStringList& columns = Columns[table];
+    const QStringList& quotedColumns = m_quotedColumns[table];
     const QStringList& sources = Sources[table];
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& column = columns[i];
+        const QString& quoted = quotedColumns[i];
         const QString& source = sources[i];
         const QChar code = source.isEmpty() ? QChar() : source.front();
         switch (code.unicode()) {
         case '$': {
             const QString text = source.mid(1);
-            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
             break;
         }
         case '(':
-            AddValue(column, source, {source, {}});
+            AddValue(quoted, source, {source, {}});
             break;
         case '+':
         case '=': {
@@ -356,18 +360,18 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
                                          : literal(QStringLiteral("VIOLATE_CONSTRAINT"));
             const TIDHelper* helper = field ? &IDHelpers[static_cast<std::size_t>(*field)] : nullptr;
             if (helper && helper->Mode == 0)
-                AddValue(column, traced, {{}, helper->Value});
+                AddValue(quoted, traced, {{}, helper->Value});
             else if (helper && helper->Mode == 1)
-                AddValue(column, traced, {traced, {}});
+                AddValue(quoted, traced, {traced, {}});
             else
-                AddValue(column, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
+                AddValue(quoted, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
             break;
         }
         case '?': {
             const QString text = ChildText(document, path, source.mid(1));
             if (text.isEmpty())
                 continue;
-            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
             break;
         }
         case '#':
@@ -378,14 +382,14 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
             continue;
         default: {
             const QString text = ChildText(document, path, source);
-            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
         }
         }
     }
 }
 
-void TImportSet::AddValue(const QString& column, const QString& traced, Bound bound) {
-    StatementColumns << db::quoteIdentifier(column);
+void TImportSet::AddValue(const QString& quotedColumn, const QString& traced, Bound bound) {
+    StatementColumns << quotedColumn;
     StatementValues << traced;
     m_bound.push_back(std::move(bound));
 }
