@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <fcntl.h>
+#include <cerrno>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -59,14 +59,14 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-// Empties the file in place: an empty file cannot be left half-written. A
-// symbolic link in its place is not followed.
-void emptyFile(const QString& path) {
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
+// Puts a record's trace in place of the empty trace file. The empty file goes
+// first: a file system that forces a file that replaces another to the disk
+// (ext4) then leaves the trace in memory, and the empty file it is emptied to
+// again after the hand-over takes it back before it was ever written.
+void putTrace(const QString& path, const QByteArray& bytes) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throw WorkFileError(path);
-    ::close(descriptor);
+    replaceFile(path, bytes);
 }
 
 class MemoryLines : public QBuffer {
@@ -209,7 +209,7 @@ void TImport::Execute(thread::Worker& worker) {
                 sqlLines.write(statementLines.data());
             WriteWorkLine(sqlLines, QStringView(endMarker(Outcome) + index));
             WriteWorkLine(logLines, QStringView(endMarker(Outcome) + index));
-            replaceFile(sqlPath, sqlLines.data());
+            putTrace(sqlPath, sqlLines.data());
             if (log.write(logLines.data()) != logLines.data().size())
                 throw WorkFileError(logPath);
 
@@ -218,7 +218,7 @@ void TImport::Execute(thread::Worker& worker) {
                 reader.ReadAhead((*Records)[*next].SplitFile, std::move(document));
             if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
                 break;
-            emptyFile(sqlPath);
+            replaceFile(sqlPath, {});
             worker.checkpoint();
         }
     } catch (...) {

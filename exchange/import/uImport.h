@@ -36,7 +36,8 @@ enum TImportOutcome : unsigned char {
 // owner thread through OnImportRecordDone, which runs the record's statements
 // (ExecuteImportRecord) while the builder waits. So the pre-checks and key
 // lookups of a record, which run on Database as well, see every record
-// executed before it.
+// executed before it. Meanwhile the next accepted record's split file is read
+// on a thread of its own: reading it touches nothing the execution changes.
 //
 // Work files in WorkFolder, Windows-1252, every line ending in CR LF:
 // - "sql.txt": the trace of the record in hand, marker lines around its

@@ -101,7 +101,24 @@ void TImportSet::AddLogValue(const QString& childElement) {
 
 void TImportSet::AddPreCheck(const QString& xpath, const QString& table, const QString& column,
                              const QString& keyColumn, const QString& keyExpression, unsigned char kind) {
-    PreChecks.push_back({xpath, table, column, keyColumn, keyExpression, kind});
+    TImportPreCheckRecord check{xpath, table, column, keyColumn, keyExpression, kind, {}, {}};
+    check.Count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                      .arg(db::quoteIdentifier(table), db::quoteIdentifier(column));
+    if (!keyColumn.isEmpty() && !keyExpression.isEmpty()) {
+        // Every placeholder becomes a parameter holding its element's value.
+        QString expression;
+        qsizetype done = 0;
+        auto matches = placeholderPattern().globalMatch(keyExpression);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            expression += keyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
+            check.KeyXPaths << match.captured(1);
+            done = match.capturedEnd();
+        }
+        expression += keyExpression.mid(done);
+        check.Count += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(keyColumn), expression);
+    }
+    PreChecks.push_back(std::move(check));
 }
 
 void TImportSet::AddPostSQL(const QString& statement) {
@@ -211,25 +228,9 @@ struct PreparedCheck {
 
 PreparedCheck prepareCheck(const TImportPreCheckRecord& check, const QString& value,
                            const xml::XPathDocument& document) {
-    PreparedCheck prepared{&check,
-                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                               .arg(db::quoteIdentifier(check.Table), db::quoteIdentifier(check.Column)),
-                           db::Params{value}};
-    if (!check.KeyColumn.isEmpty() && !check.KeyExpression.isEmpty()) {
-        // Every placeholder becomes a parameter holding its element's value.
-        QString expression;
-        qsizetype done = 0;
-        auto matches = placeholderPattern().globalMatch(check.KeyExpression);
-        while (matches.hasNext()) {
-            const auto match = matches.next();
-            expression += check.KeyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
-            prepared.Params.add(exchange::ElementText(document, match.captured(1)));
-            done = match.capturedEnd();
-        }
-        expression += check.KeyExpression.mid(done);
-        prepared.Count +=
-            QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
-    }
+    PreparedCheck prepared{&check, check.Count, db::Params{value}};
+    for (const QString& xpath : check.KeyXPaths)
+        prepared.Params.add(exchange::ElementText(document, xpath));
     return prepared;
 }
 
@@ -409,16 +410,13 @@ void TImportSet::WriteStatement(const QString& table, ImportOutput& output) {
         return bound.Fragment;
     };
     if (!UpdHelper.Tables.contains(table, Qt::CaseInsensitive)) {
-        add(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" ("));
-        add(StatementColumns.join(QLatin1Char(',')));
-        add(QStringLiteral(") VALUES ("));
-        add(StatementValues.join(QLatin1Char(',')));
-        add(QStringLiteral(");"));
+        const QString head = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) +
+                             QStringLiteral(" (") + StatementColumns.join(QLatin1Char(',')) +
+                             QStringLiteral(") VALUES (");
+        add(head + StatementValues.join(QLatin1Char(',')) + QStringLiteral(");"));
         for (const Bound& bound : m_bound)
             fragments << bind(bound);
-        statement.Sql = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" (") +
-                        StatementColumns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                        fragments.join(QLatin1Char(',')) + QLatin1Char(')');
+        statement.Sql = head + fragments.join(QLatin1Char(',')) + QLatin1Char(')');
     } else {
         const bool restricted =
             UpdateColumns.Active && UpdateColumns.Table.compare(table, Qt::CaseInsensitive) == 0;

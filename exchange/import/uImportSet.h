@@ -83,6 +83,11 @@ struct TImportPreCheckRecord {
     QString KeyColumn;
     QString KeyExpression;
     unsigned char Kind = 0;
+    // Made from the fields above once, by AddPreCheck: the count query, with
+    // "?" for the element's value and for every placeholder, and the XPaths of
+    // the placeholders in order.
+    QString Count;
+    QStringList KeyXPaths;
 };
 
 // The lookup that turns the record's statements for UpdateTables into updates
