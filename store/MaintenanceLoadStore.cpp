@@ -1,7 +1,7 @@
 #include "MaintenanceLoadStore.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Transaction.h"
 
 #include <QStringList>
@@ -27,7 +27,7 @@ std::vector<RowValues> rowsOf(db::Transaction& transaction, const char* table, c
         sql += QStringLiteral(" WHERE %1 = ?").arg(db::quoteIdentifier(QString::fromLatin1(keyColumn)));
         params = db::Params{key};
     }
-    return rowValuesOf(db::select(transaction, sql, params));
+    return rowValuesOf(db::selectPrepared(transaction, sql, params));
 }
 
 // A table read for its single row: `columns` names the columns read (none:
@@ -60,11 +60,11 @@ void readSingleRows(db::Transaction& transaction, const QVariant& key, const std
                            : QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = t0.%3").arg(name, alias, keyColumn);
     }
     const db::Dataset data =
-        db::select(transaction,
-                   QStringLiteral("SELECT %1 FROM %2 WHERE t0.%3 = ?")
-                       .arg(selected.join(QStringLiteral(", ")), from,
-                            db::quoteIdentifier(QString::fromLatin1(tables.front().keyColumn))),
-                   {key});
+        db::selectPrepared(transaction,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE t0.%3 = ?")
+                               .arg(selected.join(QStringLiteral(", ")), from,
+                                    db::quoteIdentifier(QString::fromLatin1(tables.front().keyColumn))),
+                           {key});
     for (const SingleRow& table : tables) {
         RowValues row;
         for (int column = 0; data.rowCount() > 0 && column < data.columnCount(); ++column)
@@ -127,11 +127,11 @@ MaintenanceLoadRecord MaintenanceLoadStore::load(db::Transaction& transaction, i
                                   {"AnlID", "AnlVKID", "VKNummer", "Bezeichnung", "Abscheider", "Groesse_VK1",
                                    "Groesse_VK2", "Groesse_VK3", "Groesse_VK4"});
     // The process types the plant's stages name, in one statement.
-    const db::Dataset types =
-        db::select(transaction,
-                   QStringLiteral("SELECT * FROM \"tbldef_anl_typen\" WHERE \"DefAnlTypenID\" IN "
-                                  "(SELECT \"DefAnlTypenID\" FROM \"tblanl_bio\" WHERE \"AnlID\" = ?)"),
-                   {anlId});
+    const db::Dataset types = db::selectPrepared(
+        transaction,
+        QStringLiteral("SELECT * FROM \"tbldef_anl_typen\" WHERE \"DefAnlTypenID\" IN "
+                       "(SELECT \"DefAnlTypenID\" FROM \"tblanl_bio\" WHERE \"AnlID\" = ?)"),
+        {anlId});
     for (RowValues& type : rowValuesOf(types))
         record.processTypes.emplace(type.value(QStringLiteral("DefAnlTypenID")).toLongLong(),
                                     std::move(type));

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbLog.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 #include "platform/sys/InstallationSettings.h"
 
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@ TDatabase::TDatabase(db::TransactionOptions options)
 
 TDatabase::~TDatabase() {
     DataSet = {};
-    m_prepared.clear();
     try {
         Transaction.rollback();
     } catch (const db::DbError& error) {
@@ -54,7 +54,6 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
     default:
         break;
     }
-    m_prepared.clear();
     try {
         Database.connect(m_params);
         Connected = true;
@@ -70,7 +69,6 @@ bool TDatabase::Connect(ConnectionKind kind, const QString& name) {
 bool TDatabase::Disconnect() {
     try {
         DataSet = {};
-        m_prepared.clear();
         Transaction.rollback();
         Database.disconnect();
         Connected = false;
@@ -104,19 +102,7 @@ void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
 }
 
 db::Query& TDatabase::Prepared(const QString& sql) {
-    constexpr std::size_t kKept = 256;
-    // After a reconnect the statements of the lost attachment are of no use.
-    if (m_preparedOn != Database.attachmentNumber()) {
-        m_prepared.clear();
-        m_preparedOn = Database.attachmentNumber();
-    }
-    auto found = m_prepared.find(sql);
-    if (found != m_prepared.end())
-        return *found->second;
-    if (m_prepared.size() >= kKept)
-        m_prepared.clear();
-    auto query = std::make_unique<db::Query>(Transaction, sql);
-    return *m_prepared.emplace(sql, std::move(query)).first->second;
+    return Database.statements().prepared(Transaction, sql);
 }
 
 } // namespace k4::exchange

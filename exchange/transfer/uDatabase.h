@@ -7,9 +7,6 @@
 
 #include <QString>
 
-#include <memory>
-#include <unordered_map>
-
 namespace k4::db {
 class Query;
 }
@@ -44,8 +41,8 @@ public:
     // cursor on the first row. Database errors reach the caller.
     void OpenQuery(const QString& select, const k4::db::Params& params = {});
     // The statement prepared once on this connection for Transaction and kept
-    // (up to a few hundred texts) until the connection changes; the import
-    // runs the same texts for every record.
+    // (Database.statements(): up to a few hundred texts) until the connection
+    // changes; the import runs the same texts for every record.
     k4::db::Query& Prepared(const QString& sql);
 
     bool Connected = false;
@@ -61,9 +58,6 @@ public:
 
 private:
     k4::db::ConnectParams m_params;
-    // Declared after the connection: freed before it.
-    std::unordered_map<QString, std::unique_ptr<k4::db::Query>> m_prepared;
-    quint64 m_preparedOn = 0; // the attachment the statements were prepared on
 };
 
 } // namespace k4::exchange

@@ -3,6 +3,7 @@
 #include "DbLog.h"
 #include "FbApi.h"
 #include "Query.h"
+#include "StatementCache.h"
 #include "Transaction.h"
 
 #include <ibase.h>
@@ -51,7 +52,8 @@ ConnectionRegistry& registry() {
 
 } // namespace
 
-Connection::Connection() {
+Connection::Connection()
+    : m_statements(std::make_unique<StatementCache>(*this)) {
     registry().add(this);
 }
 
@@ -75,6 +77,7 @@ void disconnectAll() noexcept {
 }
 
 void Connection::releaseAttachment() noexcept {
+    m_statements->clear();
     if (m_attachment)
         m_attachment->release();
     m_attachment = nullptr;
@@ -119,6 +122,7 @@ void Connection::disconnect() {
     m_lost = false;
     if (!m_attachment)
         return;
+    m_statements->clear();
     fb::Status status;
     fb::call({}, [&] { m_attachment->detach(&status); });
     // A successful detach releases the interface.
@@ -160,6 +164,7 @@ bool Connection::dropLostAttachment(const DbError& error) {
     if (!m_reconnecting || !m_attachment || !m_params || !error.isConnectionLost())
         return false;
     logDbError(error);
+    m_statements->clear();
     fb::Status status;
     try {
         fb::call({}, [&] { m_attachment->detach(&status); });

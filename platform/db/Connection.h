@@ -17,6 +17,8 @@ class IAttachment;
 
 namespace k4::db {
 
+class StatementCache;
+
 struct ConnectParams {
     QString database;                // "server/port:alias", or a file path for the embedded engine
     std::optional<QString> user;     // none: no user name is sent at all
@@ -82,10 +84,15 @@ public:
     // of no use on this one.
     quint64 attachmentNumber() const { return m_attachmentNumber; }
 
+    // The statements kept prepared on this connection's attachment.
+    StatementCache& statements() { return *m_statements; }
+
 private:
     void releaseAttachment() noexcept;
 
     Firebird::IAttachment* m_attachment = nullptr;
+    // Freed before the attachment they were prepared on.
+    std::unique_ptr<StatementCache> m_statements;
     bool m_reconnecting = false;
     bool m_lost = false;                   // dropped, not yet connected again
     std::optional<ConnectParams> m_params; // of the last connect, while connected or lost

@@ -512,7 +512,7 @@ QString withNamedParameters(const QString& sql, const std::function<QString(int)
 }
 
 Query::Query(Transaction& transaction, const QString& sql)
-    : m_transaction(transaction)
+    : m_transaction(&transaction)
     , m_sql(sql) {
     ParsedStatement parsed = parseParameters(sql);
     m_parameterNames = std::move(parsed.names);
@@ -671,9 +671,13 @@ std::vector<QVariant> Query::orderedValues(const Params& params) const {
     return values;
 }
 
+void Query::useTransaction(Transaction& transaction) {
+    m_transaction = &transaction;
+}
+
 Dataset Query::run(const Params& params) {
-    Connection& connection = m_transaction.connection();
-    ITransaction* transaction = m_transaction.handle();
+    Connection& connection = m_transaction->connection();
+    ITransaction* transaction = m_transaction->handle();
     InputMessage input(connection, transaction, m_statement, orderedValues(params), m_parameterNames, m_sql);
 
     fb::Status status;

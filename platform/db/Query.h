@@ -48,6 +48,10 @@ public:
     Query& operator=(const Query&) = delete;
 
     Dataset run(const Params& params = {});
+    // Runs the statement from now on in `transaction`, which must be a
+    // transaction of the connection it was prepared on: a statement outlives
+    // the transaction it was prepared in (StatementCache checks the connection).
+    void useTransaction(Transaction& transaction);
     // Rows inserted, updated or deleted by the last run; asked of the server
     // only when wanted.
     qint64 rowsAffected() const;
@@ -59,7 +63,7 @@ public:
 private:
     std::vector<QVariant> orderedValues(const Params& params) const;
 
-    Transaction& m_transaction;
+    Transaction* m_transaction;
     QString m_sql;
     QStringList m_parameterNames; // by position; empty for positional statements
     Firebird::IStatement* m_statement = nullptr;
