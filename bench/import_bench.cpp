@@ -45,6 +45,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace k4;
 using namespace k4::exchange;
 
@@ -115,11 +117,29 @@ QByteArray isqlScript(const test::ImportRunResult& result) {
     return script + "ROLLBACK;\n";
 }
 
-// The figures of one round, in milliseconds.
+// The figures of one round, in milliseconds. The steps run one after the
+// other, each timed by its wall time: the split (with the unpacking) on its
+// worker, the validation on the owner thread, then the builder's worker, which
+// hands every record over to the owner thread to be executed and waits. So
+// building is the builder's wall time less the hand-overs' execution: its own
+// statement building, its pre-checks and key lookups (checks, database time
+// the program spends beside the statements isql runs) and the hand-overs
+// themselves. What the bench itself gathers in the hand-overs (the trace of
+// every record) is left out of the total and of the building.
 struct Round {
-    double total = 0, split = 0, validation = 0, building = 0, executing = 0, isql = 0;
+    double total = 0, split = 0, validation = 0, building = 0, checks = 0, executing = 0, gathering = 0,
+           isql = 0;
+    double processor = 0; // the program's processor time over all its threads, the bench's gathering too
     double ownWork() const { return split + validation + building; }
 };
+
+// Milliseconds of processor time this process has used so far, all threads.
+double processorMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -174,12 +194,16 @@ int main(int argc, char** argv) {
         run.Keep = false;
         QElapsedTimer timer;
         timer.start();
+        const double processorBefore = processorMs();
         const test::ImportRunResult result = run.importArchive(archive);
         Round round;
-        round.total = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        round.processor = processorMs() - processorBefore;
+        round.gathering = result.GatheringMs;
+        round.total = static_cast<double>(timer.nsecsElapsed()) / 1e6 - round.gathering;
         round.split = result.SplitMs;
         round.validation = result.ValidateMs;
-        round.building = result.BuildMs - result.ExecuteMs;
+        round.building = result.BuildMs - result.ExecuteMs - round.gathering;
+        round.checks = result.ChecksMs;
         round.executing = result.ExecuteMs;
         int imported = 0;
         for (const test::ImportedRecord& record : result.Records)
@@ -209,13 +233,18 @@ int main(int argc, char** argv) {
     row("  split", medianOf(rounds, [](const Round& x) { return x.split; }));
     row("  validation", medianOf(rounds, [](const Round& x) { return x.validation; }));
     row("  building", medianOf(rounds, [](const Round& x) { return x.building; }));
+    row("    of it checks, lookups", medianOf(rounds, [](const Round& x) { return x.checks; }));
     row("  executing", medianOf(rounds, [](const Round& x) { return x.executing; }));
     std::printf("%-28s median %9.0f ms\n", "isql-fb, same statements", isql);
+    std::printf("%-28s median %9.0f ms   (left out of the import and its building)\n",
+                "bench's own gathering", medianOf(rounds, [](const Round& x) { return x.gathering; }));
+    std::printf("%-28s median %9.0f ms   (all its threads, the gathering too)\n", "import processor time",
+                medianOf(rounds, [](const Round& x) { return x.processor; }));
     const double ratio = medianOf(rounds, [](const Round& x) { return x.total / x.isql; });
     const double ownShare = medianOf(rounds, [](const Round& x) { return x.ownWork() / x.total; });
     std::printf("ratio import / isql-fb       median %9.2f        (goal at most 0.35)\n", ratio);
-    std::printf("own work share               median %9.2f        (split, validation, building; goal under "
-                "0.25)\n",
+    std::printf("own work share               median %9.2f        (split, validation, building, each its "
+                "wall time, over the total; goal under 0.25)\n",
                 ownShare);
     const double perRecord = total / count;
     const double reference = qEnvironmentVariable("KLARION4_BENCH_REFERENCE_MS_PER_RECORD").toDouble();

@@ -21,8 +21,6 @@
 #include "core/uMisc.h"
 #include "core/uReports.h"
 
-#include "store/ChecklistCatalogue.h"
-
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -30,6 +28,7 @@
 #include "platform/ui/StringGrid.h"
 
 #include "BenchSupport.h"
+#include "support/FilledMaintenance.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,7 +44,6 @@ using k4::core::dbMain;
 using k4::core::SaveResult;
 using k4::maintenance::ChecklistGrid;
 using k4::maintenance::TfrmWartungen;
-using k4::store::ChecklistCatalogue;
 
 namespace {
 
@@ -60,20 +58,7 @@ int firstOf(db::Connection& connection, const char* sql, const db::Params& param
 // stage and treatment present.
 void fillCompletely(db::Connection& connection, int wrtId) {
     db::Transaction transaction(connection);
-    for (const QString& table : ChecklistCatalogue::tableNames()) {
-        QStringList assignments;
-        db::Params values;
-        for (const QString& column : ChecklistCatalogue::columnNames(table)) {
-            assignments << db::quoteIdentifier(column) + QStringLiteral(" = ?");
-            values.add(ChecklistCatalogue::findTableColumn(table, column).Option->isEntry() ? QVariant(12.35)
-                                                                                            : QVariant(1));
-        }
-        values.add(wrtId);
-        db::exec(transaction,
-                 QStringLiteral("UPDATE %1 SET %2 WHERE \"WrtID\" = ?")
-                     .arg(db::quoteIdentifier(table), assignments.join(QStringLiteral(", "))),
-                 values);
-    }
+    test::fillEveryChecklistColumn(transaction, wrtId);
     for (const char* table : {"tblwrt_bio", "tblwrt_weitgb"})
         db::exec(transaction,
                  QStringLiteral("UPDATE \"%1\" SET \"Vorhanden\" = 1 WHERE \"WrtID\" = ?")
@@ -157,6 +142,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the maintenance opened read-only: no save to time\n");
             return 1;
         }
+        // Saved as by a user who has been through every page.
+        window->buildAllPages();
         fillEveryGrid(*window);
         window->setRatingIndex(1);
         bool allWritten = true;

@@ -357,22 +357,26 @@ const std::vector<MaintenanceField>& ChamberTab::fieldTable() {
     return fields;
 }
 
-ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& binder)
+ChamberTab::ChamberTab(int number, ui::PageControl& chambers)
     : m_number(number)
     , m_chambers(chambers) {
-    const QString n = QString::number(number);
     m_tab = new QWidget(&chambers);
-    m_tab->setObjectName(QStringLiteral("atsVK") + n);
-    chambers.addTab(m_tab, QStringLiteral("VK") + n);
-    auto* layout = new QVBoxLayout(m_tab);
-    m_sheets = new ui::PageControl(m_tab);
-    m_sheets->setObjectName(QStringLiteral("apcVK") + n);
-    layout->addWidget(m_sheets);
+    m_tab->setObjectName(QStringLiteral("atsVK") + QString::number(number));
+    chambers.addTab(m_tab, QStringLiteral("VK") + QString::number(number));
+    new QVBoxLayout(m_tab);
+}
+
+void ChamberTab::build(ui::FieldBinder& binder) {
+    if (isBuilt())
+        return;
+    const int number = m_number;
+    auto* sheets = new ui::PageControl(m_tab);
+    sheets->setObjectName(QStringLiteral("apcVK") + QString::number(number));
 
     std::vector<QVBoxLayout*> sheetLayouts;
     for (const char* caption : {" Seite 1 ", " Seite 2 "}) {
-        auto* sheet = new QWidget(m_sheets);
-        m_sheets->addTab(sheet, QString::fromLatin1(caption));
+        auto* sheet = new QWidget(sheets);
+        sheets->addTab(sheet, QString::fromLatin1(caption));
         sheetLayouts.push_back(new QVBoxLayout(sheet));
     }
     const ChecklistFamilyRecord& family = ChecklistCatalogue::family(ChecklistFamily::VK);
@@ -405,6 +409,12 @@ ChamberTab::ChamberTab(int number, ui::PageControl& chambers, ui::FieldBinder& b
     control("agbVK%1FKSNeu")->setEnabled(false);
     control<ui::SpinEdit>("aseVK%1LetzteFaekalMonat")->setValueText(QStringLiteral("1"));
     control<ui::SpinEdit>("aseVK%1LetzteFaekalJahr")->setValueText(QStringLiteral("2000"));
+    // Built last: until here the tab counts as unbuilt.
+    m_sheets = sheets;
+    m_tab->layout()->addWidget(m_sheets);
+    // A tab built while it is shown shows its controls at once.
+    if (m_tab->isVisible())
+        m_sheets->show();
 }
 
 QCheckBox* ChamberTab::box(const char* pattern) const {
@@ -506,6 +516,8 @@ void ChamberTab::lastRemovalRule() {
 }
 
 void ChamberTab::setMarkers() {
+    if (!isBuilt())
+        return;
     bool anyPart = false;
     for (int part = 1; part <= 4; ++part)
         anyPart = anyPart ||
@@ -518,18 +530,30 @@ void ChamberTab::setMarkers() {
 }
 
 void ChamberTab::load(const store::RowValues& row, const store::RowValues& plantChamber) {
+    const int index = m_number - 1;
+    m_chambers.setTabText(index, QStringLiteral("VK%1 [\"%2\"]")
+                                     .arg(m_number)
+                                     .arg(columnText(plantChamber, QStringLiteral("Bezeichnung"))));
+    m_chambers.setPageVisible(index, columnInteger(row, QStringLiteral("IstAktiv")) != 0);
+    // Showing the tab may have built it.
+    if (isBuilt())
+        fillControls(row, plantChamber);
+    else
+        m_kept.emplace_back(row, plantChamber);
+}
+
+void ChamberTab::loadKept() {
+    for (const auto& [row, plantChamber] : std::exchange(m_kept, {}))
+        fillControls(row, plantChamber);
+}
+
+void ChamberTab::fillControls(const store::RowValues& row, const store::RowValues& plantChamber) {
     const auto fill = [this](const QString& table, const QString& column, const store::RowValues& values) {
         if (const BoundMaintenanceField* bound = fieldOf(table, column))
             (void)ui::FieldBinder::fill(bound->binding(), values.value(column));
     };
     fill(kChamberTable, QStringLiteral("WrtVKID"), row);
     fill(kPlantChamberTable, QStringLiteral("AnlVKID"), plantChamber);
-    const int index = m_number - 1;
-    m_chambers.setTabText(index, QStringLiteral("VK%1 [\"%2\"]")
-                                     .arg(m_number)
-                                     .arg(columnText(plantChamber, QStringLiteral("Bezeichnung"))));
-    m_chambers.setPageVisible(index, columnInteger(row, QStringLiteral("IstAktiv")) != 0);
-
     tickChecklistCells(m_grid, row, true);
     const qint64 separator = columnInteger(plantChamber, QStringLiteral("Abscheider"));
     for (const SeparatorRow& kind : kSeparatorRows)
@@ -575,6 +599,8 @@ const BoundMaintenanceField* ChamberTab::fieldOf(const QString& table, const QSt
 }
 
 void ChamberTab::computeSludgeShares() {
+    if (!isBuilt())
+        return;
     const auto part = [this](const char* pattern, int k) {
         return control(QString::fromLatin1(pattern) + QString::number(k));
     };

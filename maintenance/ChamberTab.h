@@ -7,6 +7,11 @@
 // one field table, which also says what the tab loads and writes; the
 // controls of chamber n carry the names of chamber 1 with n after "VK"
 // (chkVK7Kammer3).
+//
+// The tab's controls are built when the window asks for them (the tab shown
+// for the first time): until then a load only sets the tab's caption and
+// visibility and keeps its rows for the build, and a save writes nothing of
+// it, so the chamber's stored rows stay as they are.
 
 #include "ChecklistGrids.h"
 #include "MaintenanceFields.h"
@@ -14,6 +19,7 @@
 #include "store/RowValues.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -40,8 +46,12 @@ struct ChamberHandlers {
 
 class ChamberTab {
 public:
-    // Adds the tab of chamber `number` to the chamber page control.
-    ChamberTab(int number, k4::ui::PageControl& chambers, k4::ui::FieldBinder& binder);
+    // Adds the empty tab of chamber `number` to the chamber page control.
+    ChamberTab(int number, k4::ui::PageControl& chambers);
+
+    // Builds the tab's sheets, grid and fields in their design state (once).
+    void build(k4::ui::FieldBinder& binder);
+    bool isBuilt() const { return m_sheets != nullptr; }
 
     int number() const { return m_number; }
     QWidget* tab() const { return m_tab; }
@@ -69,9 +79,14 @@ public:
     // chamber row ("tblanl_vk"): keys, tab caption and visibility, the
     // checklist, the separator row, then the second page in its stored order
     // so that the rules of its boxes run as they would for a user's clicks.
+    // An unbuilt tab keeps the rows for loadKept.
     void load(const store::RowValues& row, const store::RowValues& plantChamber);
+    // Loads the rows kept while the tab was not built, in the order they came.
+    void loadKept();
+    // Forgets the rows kept for an unbuilt tab: the window is emptied.
+    void forgetKept() { m_kept.clear(); }
     // Two statements, the checklist and the measurement and removal fields;
-    // none for a chamber without its key.
+    // none for a chamber without its key, none for an unbuilt tab.
     void write(store::MaintenanceWriteStore& writer) const;
 
     // Connects the chamber's controls to their rules. A check box runs its
@@ -79,12 +94,12 @@ public:
     // field recomputes the shares when it is left.
     void connectRules(ChamberHandlers handlers);
     // Shows the markers of a requested removal ("sofort" or "Termin") that
-    // names no chamber part; hides them otherwise.
+    // names no chamber part; hides them otherwise. Nothing for an unbuilt tab.
     void setMarkers();
 
     // Recomputes the sludge shares of the four chamber parts and of the whole
     // chamber from the measurements and the part volumes, then empties the
-    // parts whose measurement is not required.
+    // parts whose measurement is not required. Nothing for an unbuilt tab.
     void computeSludgeShares();
 
 private:
@@ -96,6 +111,7 @@ private:
     // Quarter, year and the "/" between them: enabled in the window colour,
     // or emptied, disabled and grey.
     void setTargetDateEnabled(bool enabled);
+    void fillControls(const store::RowValues& row, const store::RowValues& plantChamber);
     QCheckBox* box(const char* pattern) const;
 
     int m_number;
@@ -106,6 +122,8 @@ private:
     ChecklistGrid m_grid;
     k4::ui::NotesMemo* m_remarks = nullptr;
     std::vector<BoundMaintenanceField> m_fields;
+    // The rows loaded while the tab was not built: the chamber's, the plant chamber's.
+    std::vector<std::pair<store::RowValues, store::RowValues>> m_kept;
 };
 
 } // namespace k4::maintenance

@@ -160,6 +160,11 @@ void clearEntryCells(const ChecklistGrid& built) {
                      });
 }
 
+void clearChecklistGrid(const ChecklistGrid& built) {
+    untickChecklistGrid(built);
+    clearEntryCells(built);
+}
+
 void tickChecklistCells(const ChecklistGrid& built, const store::RowValues& row, bool untickOthers) {
     for (const TChecklistItemRecord& item : built.family->Items)
         for (const TChecklistOptionRecord& option : item.Options) {

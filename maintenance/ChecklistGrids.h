@@ -63,6 +63,8 @@ void normaliseEntryCells(const ChecklistGrid& grid);
 void untickChecklistGrid(const ChecklistGrid& grid);
 // Empties every entry cell.
 void clearEntryCells(const ChecklistGrid& grid);
+// Both: what emptying the window does to a grid.
+void clearChecklistGrid(const ChecklistGrid& grid);
 // Ticks every check box whose column holds exactly 1 in `row` (column names
 // as the catalogue gives them, found in any letter case). With `untickOthers`
 // every other box is cleared; otherwise it keeps its state. Setting a box this

@@ -272,22 +272,23 @@ void TfrmWartungen::SetYellowShapes() {
         tab->setMarkers();
 }
 
-void TfrmWartungen::connectChamberRules() {
-    for (const std::unique_ptr<ChamberTab>& tab : m_chambers) {
-        const ChamberTab* chamberTab = tab.get();
-        tab->connectRules(
-            {.setMarkers =
-                 [this] {
-                     if (!m_fillingChambers)
-                         SetYellowShapes();
-                 },
-             .recalculate =
-                 [this] {
-                     if (!m_fillingChambers)
-                         CalcSchlammWasser();
-                 },
-             .newRemoval = [this, chamberTab] { db::guarded([&] { agbVK1FKSNeuClick(*chamberTab); }); }});
-    }
+void TfrmWartungen::connectChamberRules(ChamberTab& tab) {
+    const ChamberTab* chamberTab = &tab;
+    tab.connectRules(
+        {.setMarkers =
+             [this] {
+                 if (!m_fillingChambers)
+                     SetYellowShapes();
+             },
+         .recalculate =
+             [this] {
+                 if (!m_fillingChambers)
+                     CalcSchlammWasser();
+             },
+         .newRemoval = [this, chamberTab] { db::guarded([&] { agbVK1FKSNeuClick(*chamberTab); }); }});
+}
+
+void TfrmWartungen::connectCertificateMarkers() {
     // The firm's certificate boxes share the handler of "sofort": they only set the markers.
     for (const char* name : {"chkWFDWA", "chkWFZugelassen", "chkWFSonstiges"})
         connect(control<QCheckBox>(name), &QCheckBox::toggled, this, [this] { SetYellowShapes(); });

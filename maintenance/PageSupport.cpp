@@ -6,9 +6,42 @@
 
 #include "platform/ui/StringGrid.h"
 
+#include <QEvent>
+
 namespace k4::maintenance {
 
 using store::RowValues;
+
+namespace {
+
+// Watches a page for its first show event, then runs its build once and goes.
+class FirstShowWatch : public QObject {
+public:
+    FirstShowWatch(QWidget& page, std::function<void()> build)
+        : QObject(&page)
+        , m_build(std::move(build)) {
+        page.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            const std::function<void()> build = std::move(m_build);
+            deleteLater();
+            build();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_build;
+};
+
+} // namespace
+
+void onFirstShow(QWidget& page, std::function<void()> build) {
+    new FirstShowWatch(page, std::move(build));
+}
 
 QVariant columnValue(const RowValues& row, const QString& column) {
     const auto exact = row.constFind(column);

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ template <typename Control> Control* namedControl(const QWidget& root, const QSt
         throw std::logic_error("maintenance window without the control " + name.toStdString());
     return found;
 }
+
+// Runs `build` when `page` is shown for the first time (a page that is
+// never shown is never built).
+void onFirstShow(QWidget& page, std::function<void()> build);
 
 // Shows a row of a checklist grid at the family's row height or hides it
 // (height 0); a row that already has that height is left alone.

@@ -18,7 +18,7 @@ constexpr int kLastRemarksPageKind = 5;
 void copyRemarks(const ui::NotesMemo* source, const std::vector<ui::NotesMemo*>& group) {
     const QString text = source->text();
     for (ui::NotesMemo* memo : group)
-        if (memo != source)
+        if (memo && memo != source)
             memo->setText(text);
 }
 
@@ -40,9 +40,16 @@ SharedRemarks::SharedRemarks(ui::PageControl& mainPages, ui::PageControl& chambe
 }
 
 std::vector<ui::NotesMemo*> SharedRemarks::memos() const {
-    std::vector<ui::NotesMemo*> all = m_chamberMemos;
+    std::vector<ui::NotesMemo*> all;
+    std::copy_if(m_chamberMemos.begin(), m_chamberMemos.end(), std::back_inserter(all),
+                 [](const ui::NotesMemo* memo) { return memo != nullptr; });
     all.insert(all.end(), m_pageMemos.begin(), m_pageMemos.end());
     return all;
+}
+
+void SharedRemarks::attachChamberMemo(int chamber, ui::NotesMemo* memo) {
+    m_chamberMemos.at(static_cast<std::size_t>(chamber - 1)) = memo;
+    memo->setText(m_shared);
 }
 
 ui::NotesMemo* SharedRemarks::memoOfKinds() const {
@@ -63,21 +70,27 @@ void SharedRemarks::takeKindsFromPagesShown() {
 }
 
 void SharedRemarks::followMainPage() {
-    if (const ui::NotesMemo* source = memoOfKinds())
+    if (const ui::NotesMemo* source = memoOfKinds()) {
+        m_shared = source->text();
         copyRemarks(source, memos());
+    }
     takeKindsFromPagesShown();
 }
 
 void SharedRemarks::followChamberTab() {
     const int chamber = ActiveVKPageKind;
     if (chamber >= 1 && chamber <= static_cast<int>(m_chamberMemos.size()))
-        copyRemarks(m_chamberMemos[static_cast<std::size_t>(chamber - 1)], m_chamberMemos);
+        if (const ui::NotesMemo* source = m_chamberMemos[static_cast<std::size_t>(chamber - 1)]) {
+            m_shared = source->text();
+            copyRemarks(source, m_chamberMemos);
+        }
     takeKindsFromPagesShown();
 }
 
 void SharedRemarks::fill(const QVariant& stored) {
     m_storedNull = stored.isNull();
     const QString text = m_storedNull ? QString() : stored.toString();
+    m_shared = text;
     for (ui::NotesMemo* memo : memos())
         memo->setText(text);
 }
@@ -95,7 +108,8 @@ QString SharedRemarks::text() const {
     if (ActivePageKind == kChamberPageKind) {
         const int tab =
             std::clamp(m_chamberTabs.currentIndex(), 0, static_cast<int>(m_chamberMemos.size()) - 1);
-        return m_chamberMemos[static_cast<std::size_t>(tab)]->text();
+        const ui::NotesMemo* memo = m_chamberMemos[static_cast<std::size_t>(tab)];
+        return memo ? memo->text() : m_shared;
     }
     return m_pageMemos.back()->text();
 }

@@ -8,7 +8,8 @@
 // the user or by code (a load hiding the tab shown, the plant window turning
 // the pages), the memo of the page left gives its text to the others of its
 // group first. So the memo the user typed in is never overwritten by an older
-// text, and the save always takes the text the user sees.
+// text, and the save always takes the text the user sees. A chamber memo
+// comes with its tab's controls and starts with the text the group last agreed on.
 
 #include <QString>
 #include <QVariant>
@@ -24,7 +25,8 @@ namespace k4::maintenance {
 
 class SharedRemarks {
 public:
-    // chamberMemos: the twelve chamber memos, chamber 1 first; pageMemos: the
+    // chamberMemos: the twelve chamber memos, chamber 1 first, nullptr for a
+    // memo not built yet (attachChamberMemo); pageMemos: the
     // memos of the page kinds 2 to 5. Follows every change of both page
     // controls from now on; the kinds start as the pages shown.
     SharedRemarks(k4::ui::PageControl& mainPages, k4::ui::PageControl& chamberTabs,
@@ -37,6 +39,8 @@ public:
     // The chamber tab changed: the memo of the tab left gives its text to the
     // other chamber memos; then both kinds follow the pages shown.
     void followChamberTab();
+    // The memo of chamber `chamber` (1 to 12), built now; it shows the shared text.
+    void attachChamberMemo(int chamber, k4::ui::NotesMemo* memo);
     // Every memo shows the stored remarks (NULL as no text).
     void fill(const QVariant& stored);
     // The text the user sees: the memo of the page shown (page kinds 6 to 9,
@@ -44,7 +48,7 @@ public:
     QString text() const;
     // What a save writes: the text, or NULL while a stored NULL shows unchanged.
     QVariant value() const;
-    // The sixteen memos, the chamber memos first.
+    // The memos built, the chamber memos first (sixteen once all are built).
     std::vector<k4::ui::NotesMemo*> memos() const;
 
 private:
@@ -56,6 +60,8 @@ private:
     std::vector<k4::ui::NotesMemo*> m_chamberMemos;
     std::vector<k4::ui::NotesMemo*> m_pageMemos;
     bool m_storedNull = false;
+    // The text the chamber memos last agreed on, which a chamber memo built later starts with.
+    QString m_shared;
 };
 
 } // namespace k4::maintenance

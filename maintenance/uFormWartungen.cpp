@@ -2,6 +2,7 @@
 
 #include "ChecklistOptionRules.h"
 #include "MaintenancePageFields.h"
+#include "PageSupport.h"
 
 #include "core/RecordLocks.h"
 #include "core/uFormDialog.h"
@@ -41,6 +42,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace k4::maintenance {
@@ -174,7 +176,7 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     m_stagePage = StagePageControls::of(*body(), m_grids);
     m_treatmentPages = TreatmentPageControls::of(*body(), m_grids);
     m_samplePages = SamplePageControls::of(*body(), m_grids);
-    connectChamberRules();
+    connectCertificateMarkers();
     connectChecklistOptionRules(m_grids, this);
     connectRemarksPages();
     connectCommands();
@@ -327,8 +329,67 @@ void TfrmWartungen::buildPages() {
 
 void TfrmWartungen::buildChamberPage(QVBoxLayout* page) {
     apcVKs = addPageControl(page, QStringLiteral("apcVKs"));
-    for (int number = 1; number <= 12; ++number)
-        m_chambers.push_back(std::make_unique<ChamberTab>(number, *apcVKs, m_binder));
+    for (int number = 1; number <= 12; ++number) {
+        ChamberTab& tab = *m_chambers.emplace_back(std::make_unique<ChamberTab>(number, *apcVKs));
+        onFirstShow(*tab.tab(), [this, &tab] { buildChamber(tab); });
+    }
+}
+
+void TfrmWartungen::buildChamber(ChamberTab& tab) {
+    if (tab.isBuilt())
+        return;
+    tab.build(m_binder);
+    addChamberGrid(tab);
+    connectChamberRules(tab);
+    catchUpChamber(tab);
+}
+
+void TfrmWartungen::addChamberGrid(const ChamberTab& tab) {
+    const ChecklistGrid grid = tab.grid();
+    const auto builtBefore = std::count_if(m_chambers.begin(), m_chambers.end(), [&tab](const auto& other) {
+        return other->isBuilt() && other->number() < tab.number();
+    });
+    m_grids.insert(m_grids.begin() + builtBefore, grid);
+    connect(grid.grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
+    connectChecklistOptionRules({grid}, this);
+}
+
+// A chamber tab built late ends in the state the window's steps so far gave
+// the tabs built at once: the debug switch, the grid construction and the
+// form reset as far as they ran, the shared remarks, then the rows loaded
+// meanwhile with the shares and markers computed after them.
+void TfrmWartungen::catchUpChamber(ChamberTab& tab) {
+    const ChecklistGrid grid = tab.grid();
+    for (const BoundMaintenanceField& bound : tab.fields())
+        showDebugMaintenanceField(bound, m_debugShown);
+    if (m_formBuilt) {
+        applyChecklistColumnWidths(grid);
+        normaliseEntryCells(grid);
+        for (const BoundMaintenanceField& bound : tab.fields())
+            allowEmptyMaintenanceField(bound);
+        buildChecklistGrid(grid);
+    }
+    if (m_formCleared) {
+        clearChecklistGrid(grid);
+        for (const BoundMaintenanceField& bound : tab.fields()) {
+            resetMaintenanceField(bound);
+            if (bound.isBound() && bound.field->data.kind == ui::FieldKind::Key)
+                ui::FieldBinder::clear(bound.binding());
+        }
+    }
+    m_remarks->attachChamberMemo(tab.number(), tab.remarks());
+    {
+        const QScopedValueRollback loading(m_loading, true);
+        const QScopedValueRollback filling(m_fillingChambers, true);
+        tab.loadKept();
+    }
+    tab.computeSludgeShares();
+    tab.setMarkers();
+}
+
+void TfrmWartungen::buildAllPages() {
+    for (const std::unique_ptr<ChamberTab>& tab : m_chambers)
+        buildChamber(*tab);
 }
 
 void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
@@ -401,14 +462,12 @@ void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
     agbSetBewertung->hide();
 }
 
-// The grids in catalogue order, each in its sheet; the chamber tabs hold theirs.
+// The grids in catalogue order, each in its sheet; the chamber tabs add theirs when built.
 void TfrmWartungen::placeGrids() {
     for (const ChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
         for (int number = 1; number <= family.GridNames.size(); ++number) {
-            if (family.Family == ChecklistFamily::VK) {
-                m_grids.push_back(m_chambers.at(static_cast<std::size_t>(number - 1))->grid());
+            if (family.Family == ChecklistFamily::VK)
                 continue;
-            }
             const char* sheet = nullptr;
             for (const auto& [gridFamily, pattern] : kGridSheets)
                 if (gridFamily == family.Family)
@@ -420,11 +479,10 @@ void TfrmWartungen::placeGrids() {
             connect(grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
         }
     }
-    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
-        connect(chamber->grid().grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
 }
 
 void TfrmWartungen::showDebugControls(bool debug) {
+    m_debugShown = debug;
     for (QWidget* control : m_debugControls)
         control->setVisible(debug);
     forEachField([debug](const BoundMaintenanceField& bound) { showDebugMaintenanceField(bound, debug); });
@@ -512,9 +570,8 @@ void TfrmWartungen::lookUpOwner() {
 // ---- The shared remarks ----------------------------------------------------------
 
 void TfrmWartungen::connectRemarksPages() {
-    std::vector<ui::NotesMemo*> chamberMemos;
-    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
-        chamberMemos.push_back(chamber->remarks());
+    // The chamber memos come with their tabs.
+    std::vector<ui::NotesMemo*> chamberMemos(m_chambers.size(), nullptr);
     std::vector<ui::NotesMemo*> pageMemos;
     for (const char* name :
          {"memBiologischSonstige", "memWBSonstige", "memSonstigesBemerkungen", "memProbeBemerkungen"})
@@ -537,6 +594,7 @@ void TfrmWartungen::apcVKsChange() {
 // ---- BuildForm ------------------------------------------------------------------
 
 void TfrmWartungen::BuildForm() {
+    m_formBuilt = true;
     DBuildGrids();
     forEachField([](const BoundMaintenanceField& bound) { allowEmptyMaintenanceField(bound); });
     for (const ChecklistGrid& grid : m_grids)
@@ -581,10 +639,11 @@ void TfrmWartungen::layOutSelector() {
 // ---- ClearForm ------------------------------------------------------------------
 
 void TfrmWartungen::ClearForm() {
-    for (const ChecklistGrid& grid : m_grids) {
-        untickChecklistGrid(grid);
-        clearEntryCells(grid);
-    }
+    m_formCleared = true;
+    for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
+        chamber->forgetKept();
+    for (const ChecklistGrid& grid : m_grids)
+        clearChecklistGrid(grid);
     forEachField([](const BoundMaintenanceField& bound) { resetMaintenanceField(bound); });
 }
 

@@ -151,10 +151,16 @@ public:
     // Shows the yellow markers of every chamber that asks for a removal
     // without naming a chamber part.
     void SetYellowShapes();
-    // The chamber tabs, chamber 1 first.
+    // The chamber tabs, chamber 1 first; a tab builds its controls when first
+    // shown (ChamberTab::isBuilt).
     ChamberTab& chamber(int number) const { return *m_chambers.at(static_cast<std::size_t>(number - 1)); }
 
-    // The 33 checklist grids in catalogue order.
+    // Builds every page that has not been shown yet, as showing it would: for
+    // code and tests that reach the controls of every page.
+    void buildAllPages();
+
+    // The checklist grids built so far in catalogue order (all 33 once every
+    // page is built).
     const std::vector<ChecklistGrid>& checklistGrids() const { return m_grids; }
     k4::ui::StringGrid* checklistGrid(const QString& name) const;
     // The rating of rgrSonstigesMaengel: 0 to 2, -1 for none.
@@ -261,8 +267,15 @@ private:
     bool fillBoundFields(const QString& table, int number, const k4::store::RowValues& row);
     // "Neue Abfuhr" of a chamber: files a faecal-sludge removal for the plant's chamber.
     void agbVK1FKSNeuClick(const ChamberTab& chamber);
-    // The chamber rules, the share handlers and the markers of the certificate boxes.
-    void connectChamberRules();
+    // The rules and share handlers of a chamber tab.
+    void connectChamberRules(ChamberTab& tab);
+    // The markers of the firm's certificate boxes.
+    void connectCertificateMarkers();
+    // Builds a chamber tab's controls and brings them into the window's state.
+    void buildChamber(ChamberTab& tab);
+    // The grid of a chamber built now, in its place among the grids, with its handlers.
+    void addChamberGrid(const ChamberTab& tab);
+    void catchUpChamber(ChamberTab& tab);
     // Takes the customer lock, or makes the window read-only with its message.
     void lockStep();
     void releaseLock();
@@ -348,6 +361,11 @@ private:
     // FillVKs is filling the chamber tabs: the shares and markers of all
     // chambers are computed once after the last chamber, not on every box.
     bool m_fillingChambers = false;
+    // What the window did to every page so far, which a page built later
+    // catches up on: the debug switch, BuildForm, ClearForm.
+    bool m_debugShown = false;
+    bool m_formBuilt = false;
+    bool m_formCleared = false;
     std::unique_ptr<SharedRemarks> m_remarks;
     std::unique_ptr<TaxNumberFields> m_taxNumber;
     QHash<QString, QVBoxLayout*> m_sheets;

@@ -24,10 +24,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace k4::exchange {
@@ -218,17 +224,86 @@ void ImportPipeline::SetRecords(std::vector<TImportSetRecord> records) {
 
 // ---- Validating -----------------------------------------------------------------------
 
+namespace {
+
+// Validates files against one schema on a few threads of their own, in the
+// order given, ahead of the caller, who takes the results in that order. The
+// compiled schema is only read; each validation has its own context.
+class SchemaChecks {
+public:
+    SchemaChecks(const xml::SchemaValidator& schema, std::vector<QString> files)
+        : m_schema(schema)
+        , m_files(std::move(files))
+        , m_results(m_files.size()) {
+        for (std::promise<bool>& result : m_results)
+            m_futures.push_back(result.get_future());
+        const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+        const std::size_t threads = std::min<std::size_t>({m_files.size(), kThreads, cores});
+        for (std::size_t i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    ~SchemaChecks() {
+        m_next = m_files.size(); // nothing more is started
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    SchemaChecks(const SchemaChecks&) = delete;
+    SchemaChecks& operator=(const SchemaChecks&) = delete;
+
+    // Whether the i-th file is valid; waits for it.
+    bool valid(std::size_t i) { return m_futures.at(i).get(); }
+
+private:
+    void work() {
+        for (std::size_t i = m_next++; i < m_files.size(); i = m_next++) {
+            try {
+                m_results[i].set_value(m_schema.validateFile(m_files[i]).valid);
+            } catch (...) {
+                m_results[i].set_exception(std::current_exception());
+            }
+        }
+    }
+
+    static constexpr std::size_t kThreads = 4;
+
+    const xml::SchemaValidator& m_schema;
+    std::vector<QString> m_files;
+    std::vector<std::promise<bool>> m_results;
+    std::vector<std::future<bool>> m_futures;
+    std::atomic<std::size_t> m_next = 0;
+    std::vector<std::thread> m_threads; // last: they end before the rest goes
+};
+
+} // namespace
+
 void ImportPipeline::Validate(const std::function<void(int row)>& step) {
     QElapsedTimer timer;
     timer.start();
     const xml::SchemaValidator schema(SchemaFile, text::Charset::Iso8859_15);
+    // The records waiting for it are validated ahead, in row order.
+    std::vector<QString> files;
+    std::vector<std::optional<std::size_t>> ahead(m_records.size());
+    if (schema.isUsable()) {
+        for (std::size_t row = 0; row < m_records.size(); ++row) {
+            if (m_records[row].Status == status::kWaitValidation) {
+                ahead[row] = files.size();
+                files.push_back(m_found[row].SplitFile);
+            }
+        }
+    }
+    SchemaChecks checks(schema, std::move(files));
+    const auto valid = [&](std::size_t row) {
+        if (!schema.isUsable())
+            return false;
+        return ahead[row] ? checks.valid(*ahead[row]) : schema.validateFile(m_found[row].SplitFile).valid;
+    };
     for (int row = 0; row < FoundCount(); ++row) {
         if (m_records[static_cast<std::size_t>(row)].Status == status::kWaitValidation) {
             setStatus(row, status::kValidating);
             TImportSetRecord& found = m_found[static_cast<std::size_t>(row)];
-            const xml::ValidationResult result =
-                schema.isUsable() ? schema.validateFile(found.SplitFile) : xml::ValidationResult{};
-            if (result.valid) {
+            if (valid(static_cast<std::size_t>(row))) {
                 setStatus(row, status::kWaitImport);
             } else {
                 found.Accepted = false;
@@ -269,6 +344,7 @@ void ImportPipeline::StartBuild() {
     m_kept.clear();
     m_buildProblem.clear();
     m_started = QDateTime::currentMSecsSinceEpoch();
+    m_checksBefore = m_database.QueryNanoseconds;
     if (!m_database.Transaction.isActive())
         m_database.Transaction.start();
     m_builder->Start();
@@ -318,6 +394,7 @@ void ImportPipeline::onBuildError(std::exception_ptr error) {
 
 void ImportPipeline::finishBuild() {
     m_timings.Build = msSince(m_started);
+    m_timings.Checks = static_cast<double>(m_database.QueryNanoseconds - m_checksBefore) / 1e6;
     const bool cancelled = m_builder && m_builder->Cancelled;
     if (cancelled && m_buildProblem.isEmpty())
         m_buildProblem = QStringLiteral("Der Import wurde abgebrochen.");

@@ -47,6 +47,7 @@ struct ImportTimings {
     double Validate = 0; // schema validation
     double Build = 0;    // building and executing the statements
     double Execute = 0;  // of Build: the statements run in the hand-overs
+    double Checks = 0;   // of Build: the builder's pre-checks and key lookups
 };
 
 class ImportPipeline {
@@ -143,7 +144,8 @@ private:
     QString m_buildProblem;
     ImportTimings m_timings;
     qint64 m_started = 0;
-    int m_run = 0; // ends of earlier runs are not reported
+    qint64 m_checksBefore = 0; // TDatabase::QueryNanoseconds at the start of the build
+    int m_run = 0;             // ends of earlier runs are not reported
     // Queued calls die with it.
     QObject m_context;
 };

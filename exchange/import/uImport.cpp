@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <fcntl.h>
+#include <cerrno>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -58,20 +60,61 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-// Empties the file in place: an empty file cannot be left half-written. A
-// symbolic link in its place is not followed.
-void emptyFile(const QString& path) {
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
+// Puts a record's trace in place of the empty trace file. The empty file goes
+// first: a file system that forces a file that replaces another to the disk
+// (ext4) then leaves the trace in memory, and the empty file it is emptied to
+// again after the hand-over takes it back before it was ever written.
+void putTrace(const QString& path, const QByteArray& bytes) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         throw WorkFileError(path);
-    ::close(descriptor);
+    replaceFile(path, bytes);
 }
 
 class MemoryLines : public QBuffer {
 public:
     MemoryLines() { open(QIODevice::WriteOnly); }
 };
+
+// Reads the split files: the next record's while the record in hand is
+// executed on the owner thread (reading touches nothing the execution
+// changes), and frees the document of the record before on the way.
+class SplitFileReader {
+public:
+    // Starts reading file; done is freed first.
+    void ReadAhead(const QString& file, std::unique_ptr<xml::XPathDocument> done) {
+        Drop();
+        m_file = file;
+        m_next = std::async(std::launch::async, [file, done = std::move(done)]() mutable {
+            done.reset();
+            return std::make_unique<xml::XPathDocument>(file);
+        });
+    }
+
+    // The document of file: the one read ahead, or read now.
+    std::unique_ptr<xml::XPathDocument> Take(const QString& file) {
+        if (m_next.valid() && m_file == file)
+            return m_next.get();
+        Drop();
+        return std::make_unique<xml::XPathDocument>(file);
+    }
+
+private:
+    void Drop() {
+        if (m_next.valid())
+            m_next.get();
+    }
+
+    QString m_file;
+    std::future<std::unique_ptr<xml::XPathDocument>> m_next;
+};
+
+// The accepted record after index, none when there is none.
+std::optional<std::size_t> nextAccepted(const std::vector<TImportSetRecord>& records, std::size_t index) {
+    for (std::size_t i = index + 1; i < records.size(); ++i)
+        if (records[i].Accepted)
+            return i;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -125,6 +168,7 @@ void TImport::Execute(thread::Worker& worker) {
         if (!log.commit())
             throw WorkFileError(logPath);
     };
+    SplitFileReader reader;
     try {
         if (!Database->Transaction.isActive())
             Database->Transaction.start();
@@ -143,8 +187,9 @@ void TImport::Execute(thread::Worker& worker) {
             MemoryLines logLines;
             WriteWorkLine(logLines, QStringView(QStringLiteral("[MARKER][BGN]:") + index));
             FailureReason.clear();
+            std::unique_ptr<xml::XPathDocument> document = reader.Take(CurrentFile);
             try {
-                Outcome = ProcessRecord(worker, statementLines, logLines);
+                Outcome = ProcessRecord(worker, *document, statementLines, logLines);
             } catch (const RecordValueError& error) {
                 Outcome = ImportOutcomeFailed;
                 FailureReason = error.reason();
@@ -165,14 +210,16 @@ void TImport::Execute(thread::Worker& worker) {
                 sqlLines.write(statementLines.data());
             WriteWorkLine(sqlLines, QStringView(endMarker(Outcome) + index));
             WriteWorkLine(logLines, QStringView(endMarker(Outcome) + index));
-            replaceFile(sqlPath, sqlLines.data());
+            putTrace(sqlPath, sqlLines.data());
             if (log.write(logLines.data()) != logLines.data().size())
                 throw WorkFileError(logPath);
 
             CurrentRecordIndex = static_cast<int>(i);
+            if (const auto next = nextAccepted(*Records, i))
+                reader.ReadAhead((*Records)[*next].SplitFile, std::move(document));
             if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
                 break;
-            emptyFile(sqlPath);
+            replaceFile(sqlPath, {});
             worker.checkpoint();
         }
     } catch (...) {
@@ -182,8 +229,8 @@ void TImport::Execute(thread::Worker& worker) {
     keepLog();
 }
 
-unsigned char TImport::ProcessRecord(thread::Worker& worker, QIODevice& sqlLines, QIODevice& logLines) {
-    const xml::XPathDocument document(CurrentFile);
+unsigned char TImport::ProcessRecord(thread::Worker& worker, const xml::XPathDocument& document,
+                                     QIODevice& sqlLines, QIODevice& logLines) {
     if (!document.isLoaded())
         return ImportOutcomeUnread;
     ImportOutput output{sqlLines, logLines, m_statements, &Kept};

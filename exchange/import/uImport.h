@@ -13,6 +13,10 @@ namespace k4::thread {
 class Worker;
 }
 
+namespace k4::xml {
+class XPathDocument;
+}
+
 namespace k4::exchange {
 
 class TDatabase;
@@ -32,7 +36,8 @@ enum TImportOutcome : unsigned char {
 // owner thread through OnImportRecordDone, which runs the record's statements
 // (ExecuteImportRecord) while the builder waits. So the pre-checks and key
 // lookups of a record, which run on Database as well, see every record
-// executed before it.
+// executed before it. Meanwhile the next accepted record's split file is read
+// on a thread of its own: reading it touches nothing the execution changes.
 //
 // Work files in WorkFolder, Windows-1252, every line ending in CR LF:
 // - "sql.txt": the trace of the record in hand, marker lines around its
@@ -95,7 +100,8 @@ public:
 
 private:
     void Execute(k4::thread::Worker& worker);
-    unsigned char ProcessRecord(k4::thread::Worker& worker, QIODevice& sqlLines, QIODevice& logLines);
+    unsigned char ProcessRecord(k4::thread::Worker& worker, const k4::xml::XPathDocument& document,
+                                QIODevice& sqlLines, QIODevice& logLines);
 
     std::vector<ImportStatement> m_statements;
     std::unique_ptr<k4::thread::Worker> m_worker;

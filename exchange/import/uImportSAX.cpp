@@ -1,7 +1,6 @@
 #include "uImportSAX.h"
 
 #include "exchange/import/uImportTools.h"
-#include "exchange/import/uStringBuilder.h"
 #include "exchange/transfer/uTransvoys.h"
 #include "platform/thread/Worker.h"
 #include "platform/xml/SaxReader.h"
@@ -28,8 +27,8 @@ using namespace k4;
 
 namespace {
 
-const QString kRecordMark = QStringLiteral("TransferSatz_");
-const QString kVersionElement = QStringLiteral("Version");
+constexpr QByteArrayView kRecordMark = "TransferSatz_";
+constexpr QByteArrayView kVersionElement = "Version";
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
 
 // The splitter thread yields to the window: below normal priority (on Linux
@@ -47,21 +46,28 @@ void lowerPriority() {
 
 } // namespace
 
-// The content handler: the parse state of one split.
+// The content handler: the parse state of one split. It works on the UTF-8
+// bytes the reader gets and writes a record's bytes through a buffer, so no
+// element costs more than its bytes.
 class TImportSAX::Handler : public xml::SaxHandler {
 public:
     Handler(TImportSAX& splitter, thread::Worker& worker)
         : m_splitter(splitter)
         , m_worker(worker)
-        , m_counters(splitter.m_supportedTypes.size(), 0) {}
+        , m_counters(splitter.m_supportedTypes.size(), 0) {
+        for (const TSAXSupportedTypesRecord& type : splitter.m_supportedTypes)
+            m_typeNames.push_back(type.ElementName.toUtf8());
+        m_buffer.reserve(kBufferBytes + 4096);
+    }
 
     ~Handler() override { DropPartialFile(); }
 
-    bool startElement(const QString& name) override {
+    bool startElementUtf8(QByteArrayView name) override {
         if (m_worker.isCancelled())
             return false;
         m_inElement = true;
-        m_element = name;
+        m_element.resize(0);
+        m_element.append(name);
         // A record starts at an element whose name holds the mark, outside a record.
         if (m_inRecord || !name.contains(kRecordMark)) {
             m_captureVersion = name == kVersionElement && !m_versionCaptured;
@@ -71,28 +77,36 @@ public:
             if (!StartRecord(name))
                 return false;
         }
-        if (m_inRecord)
-            Write("<" + name + ">");
+        if (m_inRecord && Writing()) {
+            m_buffer += '<';
+            AppendTransferFileBytes(m_buffer, name, false);
+            m_buffer += '>';
+            return Flush(false);
+        }
         return m_writeError.isEmpty();
     }
 
-    bool endElement(const QString& name) override {
+    bool endElementUtf8(QByteArrayView name) override {
         m_inElement = false;
         if (m_inRecord) {
-            const QString text = QString::fromUtf8(m_text.AsString());
-            m_text.Clear();
             if (m_captureVersion) {
-                SetRecord([&](TImportSetRecord& r) { r.Version = text; });
+                SetRecord([&](TImportSetRecord& r) { r.Version = QString::fromUtf8(m_text); });
                 m_versionCaptured = true;
                 m_captureVersion = false;
             }
-            Write(exchange::EscapeXml(text) + "</" + name + ">");
-            if (!m_writeError.isEmpty()) {
+            if (Writing()) {
+                AppendTransferFileBytes(m_buffer, m_text, true);
+                m_buffer += "</";
+                AppendTransferFileBytes(m_buffer, name, false);
+                m_buffer += '>';
+            }
+            m_text.resize(0);
+            if (!Flush(false)) {
                 DropPartialFile();
                 return false;
             }
-            const TSAXSupportedTypesRecord& type = m_splitter.m_supportedTypes[m_currentType];
-            if (name == type.ElementName) {
+            if (name == QByteArrayView(m_typeNames[m_currentType])) {
+                const TSAXSupportedTypesRecord& type = m_splitter.m_supportedTypes[m_currentType];
                 m_inRecord = false;
                 if (!m_tooLongElement.isEmpty())
                     return ReportTooLong();
@@ -111,17 +125,16 @@ public:
         return true;
     }
 
-    bool characters(QStringView text) override {
+    bool charactersUtf8(QByteArrayView text) override {
         if (!m_inRecord || !m_inElement || !m_tooLongElement.isEmpty())
             return true;
-        const QByteArray bytes = text.toUtf8();
-        if (m_text.Length + bytes.size() <= m_splitter.MaxElementText) {
-            m_text.Append(bytes);
+        if (m_text.size() + text.size() <= m_splitter.MaxElementText) {
+            m_text.append(text);
             return true;
         }
         // The record is refused; the rest of it is read past without keeping anything.
-        m_tooLongElement = m_element;
-        m_text.Clear();
+        m_tooLongElement = QString::fromUtf8(m_element);
+        m_text.clear();
         DropPartialFile();
         return true;
     }
@@ -135,21 +148,24 @@ public:
     std::optional<xml::SaxRefusal> refusal() const { return m_refusal; }
 
 private:
+    // Bytes a record keeps in memory before they go to its file.
+    static constexpr qsizetype kBufferBytes = 64 * 1024;
+
     template <typename Change> void SetRecord(Change change) {
         std::lock_guard lock(m_splitter.m_recordMutex);
         change(m_splitter.m_currentRecord);
     }
 
-    bool StartRecord(const QString& name) {
-        const auto& types = m_splitter.m_supportedTypes;
-        const auto found = std::find_if(types.begin(), types.end(), [&](const TSAXSupportedTypesRecord& t) {
-            return t.ElementName == name;
-        });
-        if (found == types.end()) {
+    bool Writing() const { return m_writeError.isEmpty() && m_tooLongElement.isEmpty(); }
+
+    bool StartRecord(QByteArrayView utf8Name) {
+        const QString name = QString::fromUtf8(utf8Name);
+        const auto found = std::find(m_typeNames.begin(), m_typeNames.end(), utf8Name);
+        if (found == m_typeNames.end()) {
             SetRecord([&](TImportSetRecord& r) { r = {name, {}, false, false, {}, {}}; });
             return true;
         }
-        m_currentType = static_cast<std::size_t>(found - types.begin());
+        m_currentType = static_cast<std::size_t>(found - m_typeNames.begin());
         const QString path = m_splitter.SplitFolder + QLatin1Char('/') + name + QLatin1Char('_') +
                              QString::number(m_counters[m_currentType]) + QStringLiteral(".xml");
         SetRecord([&](TImportSetRecord& r) { r = {name, {}, false, false, path, {}}; });
@@ -160,20 +176,24 @@ private:
         }
         m_inRecord = true;
         ++m_counters[m_currentType];
-        Write(QString::fromLatin1(kDeclaration));
+        m_buffer.resize(0);
+        m_buffer += kDeclaration;
+        return true;
+    }
+
+    // Writes the buffer into the record's file once it is full (or always);
+    // false once the file took less.
+    bool Flush(bool always) {
+        if (Writing() && (always || m_buffer.size() >= kBufferBytes)) {
+            if (m_file.write(m_buffer) != m_buffer.size())
+                m_writeError = m_filePath;
+            m_buffer.resize(0);
+        }
         return m_writeError.isEmpty();
     }
 
-    void Write(const QString& text) {
-        if (!m_writeError.isEmpty() || !m_tooLongElement.isEmpty())
-            return;
-        const QByteArray bytes = TransferFileBytes(text);
-        if (m_file.write(bytes) != bytes.size())
-            m_writeError = m_filePath;
-    }
-
     bool CloseFile() {
-        if (m_file.flush() && m_writeError.isEmpty()) {
+        if (Flush(true) && m_file.flush()) {
             m_file.close();
             return true;
         }
@@ -184,6 +204,7 @@ private:
 
     // A record whose end tag never came leaves no file behind.
     void DropPartialFile() {
+        m_buffer.resize(0);
         if (!m_file.isOpen())
             return;
         m_file.close();
@@ -213,18 +234,20 @@ private:
     TImportSAX& m_splitter;
     thread::Worker& m_worker;
     std::vector<int> m_counters;
+    std::vector<QByteArray> m_typeNames; // of the supported types, UTF-8
     std::size_t m_currentType = 0;
     bool m_inRecord = false;
     bool m_inElement = false;
     bool m_captureVersion = false;
     bool m_versionCaptured = false;
-    QString m_element;        // the last element started
+    QByteArray m_element;     // the last element started, UTF-8
     QString m_tooLongElement; // the element whose text refused the record in hand
     std::optional<xml::SaxRefusal> m_refusal;
     QFile m_file;
-    QString m_filePath; // of m_file
+    QString m_filePath;  // of m_file
+    QByteArray m_buffer; // the record's bytes not yet in its file
     // The text from a start tag up to the next end tag, as UTF-8.
-    TStringBuilder m_text{200000};
+    QByteArray m_text;
     QString m_writeError;
 };
 

@@ -72,6 +72,7 @@ void TImportSet::AddTable(const QString& table) {
     TargetTables << table;
     Sources.emplace_back();
     Columns.emplace_back();
+    m_quotedColumns.emplace_back();
     LogValues.emplace_back();
 }
 
@@ -79,6 +80,7 @@ void TImportSet::AddColumn(const QString& column) {
     if (TargetTables.isEmpty())
         throw std::logic_error("TImportSet::AddColumn before AddTable");
     Columns.back() << column;
+    m_quotedColumns.back() << db::quoteIdentifier(column);
 }
 
 void TImportSet::AddSource(const QString& source) {
@@ -99,7 +101,24 @@ void TImportSet::AddLogValue(const QString& childElement) {
 
 void TImportSet::AddPreCheck(const QString& xpath, const QString& table, const QString& column,
                              const QString& keyColumn, const QString& keyExpression, unsigned char kind) {
-    PreChecks.push_back({xpath, table, column, keyColumn, keyExpression, kind});
+    TImportPreCheckRecord check{xpath, table, column, keyColumn, keyExpression, kind, {}, {}};
+    check.Count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                      .arg(db::quoteIdentifier(table), db::quoteIdentifier(column));
+    if (!keyColumn.isEmpty() && !keyExpression.isEmpty()) {
+        // Every placeholder becomes a parameter holding its element's value.
+        QString expression;
+        qsizetype done = 0;
+        auto matches = placeholderPattern().globalMatch(keyExpression);
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            expression += keyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
+            check.KeyXPaths << match.captured(1);
+            done = match.capturedEnd();
+        }
+        expression += keyExpression.mid(done);
+        check.Count += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(keyColumn), expression);
+    }
+    PreChecks.push_back(std::move(check));
 }
 
 void TImportSet::AddPostSQL(const QString& statement) {
@@ -209,25 +228,9 @@ struct PreparedCheck {
 
 PreparedCheck prepareCheck(const TImportPreCheckRecord& check, const QString& value,
                            const xml::XPathDocument& document) {
-    PreparedCheck prepared{&check,
-                           QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                               .arg(db::quoteIdentifier(check.Table), db::quoteIdentifier(check.Column)),
-                           db::Params{value}};
-    if (!check.KeyColumn.isEmpty() && !check.KeyExpression.isEmpty()) {
-        // Every placeholder becomes a parameter holding its element's value.
-        QString expression;
-        qsizetype done = 0;
-        auto matches = placeholderPattern().globalMatch(check.KeyExpression);
-        while (matches.hasNext()) {
-            const auto match = matches.next();
-            expression += check.KeyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
-            prepared.Params.add(exchange::ElementText(document, match.captured(1)));
-            done = match.capturedEnd();
-        }
-        expression += check.KeyExpression.mid(done);
-        prepared.Count +=
-            QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), expression);
-    }
+    PreparedCheck prepared{&check, check.Count, db::Params{value}};
+    for (const QString& xpath : check.KeyXPaths)
+        prepared.Params.add(exchange::ElementText(document, xpath));
     return prepared;
 }
 
@@ -333,19 +336,21 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
         WriteLine(output.LogFile, QStringLiteral("[VALUE][") + path + QLatin1Char('/') + name +
                                       QStringLiteral("]:") + EscapeSql(OccurrenceText(document, path, name)));
     const QStringList& columns = Columns[table];
+    const QStringList& quotedColumns = m_quotedColumns[table];
     const QStringList& sources = Sources[table];
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const QString& column = columns[i];
+        const QString& quoted = quotedColumns[i];
         const QString& source = sources[i];
         const QChar code = source.isEmpty() ? QChar() : source.front();
         switch (code.unicode()) {
         case '$': {
             const QString text = source.mid(1);
-            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
             break;
         }
         case '(':
-            AddValue(column, source, {source, {}});
+            AddValue(quoted, source, {source, {}});
             break;
         case '+':
         case '=': {
@@ -356,18 +361,18 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
                                          : literal(QStringLiteral("VIOLATE_CONSTRAINT"));
             const TIDHelper* helper = field ? &IDHelpers[static_cast<std::size_t>(*field)] : nullptr;
             if (helper && helper->Mode == 0)
-                AddValue(column, traced, {{}, helper->Value});
+                AddValue(quoted, traced, {{}, helper->Value});
             else if (helper && helper->Mode == 1)
-                AddValue(column, traced, {traced, {}});
+                AddValue(quoted, traced, {traced, {}});
             else
-                AddValue(column, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
+                AddValue(quoted, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
             break;
         }
         case '?': {
             const QString text = ChildText(document, path, source.mid(1));
             if (text.isEmpty())
                 continue;
-            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
             break;
         }
         case '#':
@@ -378,14 +383,14 @@ void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xm
             continue;
         default: {
             const QString text = ChildText(document, path, source);
-            AddValue(column, literal(EscapeSql(text)), {{}, text});
+            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
         }
         }
     }
 }
 
-void TImportSet::AddValue(const QString& column, const QString& traced, Bound bound) {
-    StatementColumns << db::quoteIdentifier(column);
+void TImportSet::AddValue(const QString& quotedColumn, const QString& traced, Bound bound) {
+    StatementColumns << quotedColumn;
     StatementValues << traced;
     m_bound.push_back(std::move(bound));
 }
@@ -405,16 +410,13 @@ void TImportSet::WriteStatement(const QString& table, ImportOutput& output) {
         return bound.Fragment;
     };
     if (!UpdHelper.Tables.contains(table, Qt::CaseInsensitive)) {
-        add(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" ("));
-        add(StatementColumns.join(QLatin1Char(',')));
-        add(QStringLiteral(") VALUES ("));
-        add(StatementValues.join(QLatin1Char(',')));
-        add(QStringLiteral(");"));
+        const QString head = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) +
+                             QStringLiteral(" (") + StatementColumns.join(QLatin1Char(',')) +
+                             QStringLiteral(") VALUES (");
+        add(head + StatementValues.join(QLatin1Char(',')) + QStringLiteral(");"));
         for (const Bound& bound : m_bound)
             fragments << bind(bound);
-        statement.Sql = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" (") +
-                        StatementColumns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                        fragments.join(QLatin1Char(',')) + QLatin1Char(')');
+        statement.Sql = head + fragments.join(QLatin1Char(',')) + QLatin1Char(')');
     } else {
         const bool restricted =
             UpdateColumns.Active && UpdateColumns.Table.compare(table, Qt::CaseInsensitive) == 0;

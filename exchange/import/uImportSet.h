@@ -83,6 +83,11 @@ struct TImportPreCheckRecord {
     QString KeyColumn;
     QString KeyExpression;
     unsigned char Kind = 0;
+    // Made from the fields above once, by AddPreCheck: the count query, with
+    // "?" for the element's value and for every placeholder, and the XPaths of
+    // the placeholders in order.
+    QString Count;
+    QStringList KeyXPaths;
 };
 
 // The lookup that turns the record's statements for UpdateTables into updates
@@ -207,13 +212,14 @@ private:
     // The text of a child element of the occurrence in hand, as ElementText gives it.
     QString OccurrenceText(const k4::xml::XPathDocument& document, const QString& path,
                            const QString& child) const;
-    void AddValue(const QString& column, const QString& traced, Bound bound);
+    void AddValue(const QString& quotedColumn, const QString& traced, Bound bound);
     void WriteStatement(const QString& table, ImportOutput& output);
     void WritePostStatement(std::size_t index, ImportOutput& output);
     void WriteLine(QIODevice& file, const QString& text);
 
-    std::vector<Bound> m_bound; // beside StatementValues
-    QString m_subKeyValue;      // SubKey.Value unescaped
+    std::vector<Bound> m_bound;               // beside StatementValues
+    std::vector<QStringList> m_quotedColumns; // Columns as the statements name them
+    QString m_subKeyValue;                    // SubKey.Value unescaped
     // The texts of the occurrence in hand's child elements, read once per occurrence.
     std::optional<QHash<QString, QString>> m_texts;
 };

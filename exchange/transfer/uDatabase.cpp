@@ -4,6 +4,9 @@
 #include "platform/db/Query.h"
 #include "platform/sys/InstallationSettings.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
 namespace k4::exchange {
 
 using namespace k4;
@@ -90,6 +93,10 @@ db::ConnectParams TDatabase::connectParams() const {
 }
 
 void TDatabase::OpenQuery(const QString& select, const db::Params& params) {
+    QElapsedTimer timer;
+    timer.start();
+    // Counted however the query ends.
+    const auto count = qScopeGuard([&] { QueryNanoseconds += timer.nsecsElapsed(); });
     DataSet = {};
     if (!Transaction.isActive())
         Transaction.start();

@@ -49,6 +49,8 @@ public:
     k4::db::Query& Prepared(const QString& sql);
 
     bool Connected = false;
+    // Nanoseconds spent in OpenQuery so far (the import's figures read it).
+    qint64 QueryNanoseconds = 0;
     k4::db::Connection Database;
     k4::db::Transaction Transaction;
     k4::db::Dataset DataSet;

@@ -81,25 +81,101 @@ bool isForbiddenControl(char32_t c) {
     return c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r';
 }
 
+// Appends one character as TransferFileBytes writes it; true when it was a
+// control character written as a blank.
+bool appendTransferByte(QByteArray& bytes, char32_t c) {
+    if (isForbiddenControl(c)) {
+        bytes += ' ';
+        return true;
+    }
+    if (c < 0xA0) {
+        bytes += static_cast<char>(c);
+        return false;
+    }
+    const std::optional<char> latin9 = iso8859_15Byte(c);
+    if (latin9)
+        bytes += *latin9;
+    else
+        bytes += "&#" + QByteArray::number(static_cast<quint32>(c)) + ';';
+    return false;
+}
+
+// The reference EscapeXml writes for the character, none for any other.
+const char* xmlReference(char32_t c) {
+    switch (c) {
+    case U'&':
+        return "&#38;";
+    case U'"':
+        return "&#34;";
+    case U'\'':
+    case 0x00B4: // acute accent
+        return "&#39;";
+    case U'<':
+        return "&#60;";
+    case U'>':
+        return "&#62;";
+    case U'\n':
+        return "&#10;";
+    case U'\r':
+        return "&#13;";
+    default:
+        return nullptr;
+    }
+}
+
+// The next character of UTF-8 text at p (before end), p moved behind it; a
+// byte that starts no valid sequence is the replacement character.
+char32_t nextCharacter(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80)
+        return lead;
+    const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (more < 0 || lead >= 0xF5 || end - p < more)
+        return 0xFFFD;
+    char32_t c = lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0xFFFD;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0xFFFD;
+    p += more;
+    return c;
+}
+
 } // namespace
 
 QByteArray TransferFileBytes(QStringView text, int* replacedControls) {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (isForbiddenControl(c)) {
-            bytes += ' ';
-            if (replacedControls)
-                ++*replacedControls;
-            continue;
-        }
-        const std::optional<char> latin9 = iso8859_15Byte(c);
-        if (latin9)
-            bytes += *latin9;
-        else
-            bytes += "&#" + QByteArray::number(static_cast<quint32>(c)) + ';';
-    }
+    for (const char32_t c : text.toUcs4())
+        if (appendTransferByte(bytes, c) && replacedControls)
+            ++*replacedControls;
     return bytes;
+}
+
+void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    // Printable ASCII without markup stays as it is: such a run is taken whole.
+    const auto plain = [escapeXml](unsigned char b) {
+        return b >= 0x20 && b < 0x80 && !(escapeXml && xmlReference(b));
+    };
+    while (p < end) {
+        const auto* run = p;
+        while (p < end && plain(*p))
+            ++p;
+        out.append(reinterpret_cast<const char*>(run), p - run);
+        if (p == end)
+            break;
+        const char32_t c = nextCharacter(p, end);
+        if (const char* reference = escapeXml ? xmlReference(c) : nullptr)
+            out += reference;
+        else
+            appendTransferByte(out, c);
+    }
 }
 
 } // namespace k4::exchange

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -24,5 +25,10 @@ QString EscapeXml(const QString& text);
 // character reference, a C0 control character that XML does not allow a
 // blank; *replacedControls (when given) counts those blanks.
 QByteArray TransferFileBytes(QStringView text, int* replacedControls = nullptr);
+
+// Appends TransferFileBytes of UTF-8 text to out, with EscapeXml applied first
+// when escapeXml is set, without a string in between: the splitter writes
+// every name and text of a record this way.
+void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml);
 
 } // namespace k4::exchange

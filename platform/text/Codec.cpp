@@ -97,16 +97,17 @@ QString decode(Charset charset, QByteArrayView bytes) {
 
 QByteArray encode(Charset charset, QStringView text) {
     const auto& reverse = reverseTable(charset);
-    QByteArray result;
-    result.reserve(text.size());
+    // One byte per UTF-16 unit, written in place.
+    QByteArray result(text.size(), Qt::Uninitialized);
+    char* out = result.data();
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u < 0x80) {
-            result.append(static_cast<char>(u));
+            *out++ = static_cast<char>(u);
             continue;
         }
         const auto it = reverse.find(u);
-        result.append(it != reverse.end() ? it->second : '?');
+        *out++ = it != reverse.end() ? it->second : '?';
     }
     return result;
 }

@@ -3,12 +3,41 @@
 #include "platform/text/NumberText.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 namespace k4::ui {
+
+namespace {
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Whether `input` is a number on its way: a "-" first when negatives are
+// allowed, digits, and with decimals a comma and up to `decimals` digits.
+// Checked by hand: validation runs on every change of every spin field.
+bool hasNumberShape(const QString& input, bool negative, int decimals) {
+    qsizetype at = 0;
+    const auto skipDigits = [&] {
+        const qsizetype start = at;
+        while (at < input.size() && isAsciiDigit(input[at]))
+            ++at;
+        return at - start;
+    };
+    if (negative && at < input.size() && input[at] == QLatin1Char('-'))
+        ++at;
+    skipDigits();
+    if (at == input.size())
+        return true;
+    if (decimals <= 0 || input[at] != QLatin1Char(','))
+        return false;
+    ++at;
+    return skipDigits() <= decimals && at == input.size();
+}
+
+} // namespace
 
 SpinEdit::SpinEdit(QWidget* parent)
     : QAbstractSpinBox(parent) {
@@ -114,10 +143,7 @@ QValidator::State SpinEdit::validate(QString& input, int& /*pos*/) const {
     input.replace(QLatin1Char('.'), QLatin1Char(','));
     if (input.isEmpty())
         return m_allowEmpty ? QValidator::Acceptable : QValidator::Intermediate;
-    const QString sign = m_minimum < 0 ? QStringLiteral("-?") : QString();
-    const QString fraction = m_decimals > 0 ? QStringLiteral("(,\\d{0,%1})?").arg(m_decimals) : QString();
-    const QRegularExpression shape(QStringLiteral("^%1\\d*%2$").arg(sign, fraction));
-    if (!shape.match(input).hasMatch())
+    if (!hasNumberShape(input, m_minimum < 0, m_decimals))
         return QValidator::Invalid;
     const auto number = k4::text::parseDecimalComma(input);
     if (!number)

@@ -16,6 +16,10 @@ using namespace detail;
 
 namespace {
 
+QByteArrayView bytesOf(const xmlChar* text) {
+    return QByteArrayView(reinterpret_cast<const char*>(text));
+}
+
 struct ParseState {
     SaxHandler& handler;
     xmlParserCtxtPtr context = nullptr;
@@ -24,12 +28,21 @@ struct ParseState {
     // An exception of the handler never crosses the library's C frames: it
     // stops the parse and is thrown again once the library has returned.
     std::exception_ptr error;
+    QByteArray name; // a qualified name with its prefix
 
     void stop() {
         if (stopped)
             return;
         stopped = true;
         xmlStopParser(context);
+    }
+
+    // "prefix:local" or "local"; the view lives until the next call.
+    QByteArrayView qualifiedName(const xmlChar* prefix, const xmlChar* localName) {
+        if (!prefix)
+            return bytesOf(localName);
+        name = bytesOf(prefix).toByteArray() + ':' + bytesOf(localName).toByteArray();
+        return name;
     }
 
     template <typename Call> void answer(Call call) {
@@ -49,13 +62,6 @@ ParseState& stateOf(void* userData) {
     return *static_cast<ParseState*>(userData);
 }
 
-QString qualifiedName(const xmlChar* prefix, const xmlChar* localName) {
-    QString name = QString::fromUtf8(reinterpret_cast<const char*>(localName));
-    if (prefix)
-        name.prepend(QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + QLatin1Char(':'));
-    return name;
-}
-
 void onStartElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
                     int namespaceCount, const xmlChar**, int, int, const xmlChar**) {
     ParseState& state = stateOf(userData);
@@ -63,18 +69,18 @@ void onStartElement(void* userData, const xmlChar* localName, const xmlChar* pre
         return;
     if (namespaceCount > 0)
         state.answer([&] { return state.handler.refuse(SaxRefusal::NamespaceDeclaration); });
-    state.answer([&] { return state.handler.startElement(qualifiedName(prefix, localName)); });
+    state.answer([&] { return state.handler.startElementUtf8(state.qualifiedName(prefix, localName)); });
 }
 
 void onEndElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar*) {
     ParseState& state = stateOf(userData);
-    state.answer([&] { return state.handler.endElement(qualifiedName(prefix, localName)); });
+    state.answer([&] { return state.handler.endElementUtf8(state.qualifiedName(prefix, localName)); });
 }
 
 void onCharacters(void* userData, const xmlChar* text, int length) {
     ParseState& state = stateOf(userData);
     state.answer([&] {
-        return state.handler.characters(QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+        return state.handler.charactersUtf8(QByteArrayView(reinterpret_cast<const char*>(text), length));
     });
 }
 
@@ -145,6 +151,30 @@ constexpr qint64 kBlockSize = 64 * 1024;
 
 } // namespace
 
+bool SaxHandler::startElement(const QString&) {
+    return true;
+}
+
+bool SaxHandler::endElement(const QString&) {
+    return true;
+}
+
+bool SaxHandler::characters(QStringView) {
+    return true;
+}
+
+bool SaxHandler::startElementUtf8(QByteArrayView name) {
+    return startElement(QString::fromUtf8(name));
+}
+
+bool SaxHandler::endElementUtf8(QByteArrayView name) {
+    return endElement(QString::fromUtf8(name));
+}
+
+bool SaxHandler::charactersUtf8(QByteArrayView text) {
+    return characters(QString::fromUtf8(text));
+}
+
 SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
     initLibrary();
     SaxOutcome outcome;
@@ -155,7 +185,7 @@ SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
     }
     MessageCapture capture(outcome.messages);
     xmlSAXHandler sax = saxHandler();
-    ParseState state{handler, nullptr, false, &outcome.messages, {}};
+    ParseState state{handler, nullptr, false, &outcome.messages, {}, {}};
 
     // The first bytes tell the parser the encoding family before the declaration names it.
     QByteArray block = file.read(4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,11 +23,17 @@ public:
     virtual ~SaxHandler() = default;
     // Element names are the qualified names ("prefix:local" or "local");
     // attributes are not passed on.
-    virtual bool startElement(const QString& name) = 0;
-    virtual bool endElement(const QString& name) = 0;
+    virtual bool startElement(const QString& name);
+    virtual bool endElement(const QString& name);
     // Character data (also of CDATA sections and character references), in
     // pieces as the reader delivers it.
-    virtual bool characters(QStringView text) = 0;
+    virtual bool characters(QStringView text);
+    // The same events as the reader gets them: UTF-8 bytes, valid during the
+    // call. By default decoded for the operations above; a handler that works
+    // on the bytes themselves overrides these instead.
+    virtual bool startElementUtf8(QByteArrayView name);
+    virtual bool endElementUtf8(QByteArrayView name);
+    virtual bool charactersUtf8(QByteArrayView text);
     // Anything else the document holds; refused unless a handler says otherwise.
     virtual bool refuse(SaxRefusal) { return false; }
 };

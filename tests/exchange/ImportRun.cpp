@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -95,6 +96,10 @@ ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     bool cancelled = false;
     const QString sqlFile = pipeline.WorkFolder() + QStringLiteral("/sql.txt");
     pipeline.AfterRecord = [&](TImport& builder) {
+        QElapsedTimer gathering;
+        gathering.start();
+        const auto count =
+            qScopeGuard([&] { result.GatheringMs += static_cast<double>(gathering.nsecsElapsed()) / 1e6; });
         result.OnOwnerThread = result.OnOwnerThread && QThread::currentThread() == qApp->thread();
         ImportedRecord record;
         record.Index = builder.CurrentRecordIndex;
@@ -127,6 +132,7 @@ ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     result.ValidateMs = timings.Validate;
     result.BuildMs = timings.Build;
     result.ExecuteMs = timings.Execute;
+    result.ChecksMs = timings.Checks;
     result.LogLines = workLines(readFile(pipeline.WorkFolder() + QStringLiteral("/log.txt")));
     result.SqlAfter = workLines(readFile(sqlFile));
     return result;

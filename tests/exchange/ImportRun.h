@@ -39,6 +39,10 @@ struct ImportRunResult {
     double ValidateMs = 0;
     double BuildMs = 0;
     double ExecuteMs = 0; // of BuildMs: the statements run in the hand-overs
+    double ChecksMs = 0;  // of BuildMs: the builder's pre-checks and key lookups
+    // Of BuildMs: this run's own gathering in the hand-overs (reading sql.txt,
+    // AfterRecord), which the import without it does not do.
+    double GatheringMs = 0;
 };
 
 // The import as the window runs it (exchange::ImportPipeline), on a connected

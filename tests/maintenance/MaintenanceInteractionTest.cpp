@@ -78,7 +78,8 @@ protected:
 
     TfrmWartungen& open(int wrtId) {
         main->SelectedWrtID = QString::number(wrtId);
-        auto* window = dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen));
+        auto* window =
+            test::withEveryPage(dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen)));
         QApplication::processEvents();
         EXPECT_NE(window, nullptr);
         return *window;

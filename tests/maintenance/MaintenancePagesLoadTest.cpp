@@ -73,7 +73,8 @@ protected:
                 shown->ReBuildForm();
             return *shown;
         }
-        auto* window = dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen));
+        auto* window =
+            test::withEveryPage(dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen)));
         QApplication::processEvents();
         EXPECT_NE(window, nullptr);
         return *window;

@@ -1,6 +1,8 @@
 #include "maintenance/MaintenanceWriteValues.h"
 #include "maintenance/uFormWartungen.h"
 
+#include "MaintenanceWindowFixture.h"
+
 #include "core/RecordLocks.h"
 #include "core/uMain.h"
 #include "core/uMisc.h"
@@ -45,42 +47,9 @@ using k4::store::MaintenanceWriteStore;
 
 namespace {
 
-// "table/key/column" → value ("<NULL>" for NULL) of every row of a maintenance
-// in the eight tables it is saved into.
-using Dump = std::map<QString, QString>;
-
-Dump dumpMaintenance(db::Connection& admin, int wrtId) {
-    Dump dump;
-    db::Transaction transaction(admin, db::TransactionOptions::forReading());
-    for (const QString& table : MaintenanceWriteStore::tables()) {
-        const QString key = MaintenanceWriteStore::keyColumn(table);
-        const db::Dataset rows = db::select(
-            transaction,
-            QStringLiteral("SELECT * FROM \"%1\" WHERE \"WrtID\" = ? ORDER BY \"%2\"").arg(table, key),
-            {wrtId});
-        for (int row = 0; row < rows.rowCount(); ++row)
-            for (int column = 0; column < rows.columnCount(); ++column) {
-                const db::Field field = rows.field(row, column);
-                dump[table + "/" + rows.field(row, key).asString() + "/" + rows.columns()[column].name] =
-                    field.isNull() ? QStringLiteral("<NULL>") : field.asString();
-            }
-    }
-    transaction.commit();
-    return dump;
-}
-
-std::string differences(const Dump& before, const Dump& after) {
-    std::string lines;
-    for (const auto& [name, value] : after)
-        if (!before.contains(name) || before.at(name) != value)
-            lines += name.toStdString() + ": " +
-                     (before.contains(name) ? before.at(name).toStdString() : "<none>") + " -> " +
-                     value.toStdString() + "\n";
-    for (const auto& [name, value] : before)
-        if (!after.contains(name))
-            lines += name.toStdString() + ": gone\n";
-    return lines;
-}
+using test::differences;
+using test::dumpMaintenance;
+using test::MaintenanceDump;
 
 class MaintenanceSaveTest : public ::testing::Test {
 protected:
@@ -112,7 +81,8 @@ protected:
     // The window on the maintenance, holding its customer's lock.
     TfrmWartungen& open() {
         main->SelectedWrtID = QString::number(wrtId);
-        auto* window = dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen));
+        auto* window =
+            test::withEveryPage(dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen)));
         QApplication::processEvents();
         EXPECT_NE(window, nullptr);
         EXPECT_FALSE(ReadOnlyMode);
@@ -132,7 +102,7 @@ protected:
                 .arg(QLatin1String(table), QLatin1String(column), QLatin1String(key)),
             {keyValue ? keyValue : wrtId});
     }
-    Dump dump() { return dumpMaintenance(*admin, wrtId); }
+    MaintenanceDump dump() { return dumpMaintenance(*admin, wrtId); }
 
     test::TestDatabase database{test::TestDatabase::Content::Demo};
     std::unique_ptr<db::Connection> admin = database.connectAdmin();
@@ -343,7 +313,7 @@ TEST_F(MaintenanceSaveTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged) {
                                "BEGIN IF (NEW.\"P_CSB\" = 999) THEN NEW.\"P_CSB\" = 1 / 0; END"));
     TfrmWartungen& window = open();
     QPointer<TfrmWartungen> shown = &window;
-    const Dump before = dump();
+    const MaintenanceDump before = dump();
     control<QLineEdit>("edtBetrNachname")->setText("Nicht gespeichert");
     window.checklistGrid("asgSonstKE")->setChecked(1, 1, true);
     window.checklistGrid("asgVK1")->setChecked(1, 1, true);
@@ -373,7 +343,7 @@ TEST_F(MaintenanceSaveTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged) {
 
 TEST_F(MaintenanceSaveTest, AReadOnlyWindowWritesNothing) {
     TfrmWartungen& window = open();
-    const Dump before = dump();
+    const MaintenanceDump before = dump();
     ReadOnlyMode = true;
     control<QLineEdit>("edtBetrNachname")->setText("Nicht gespeichert");
     window.checklistGrid("asgBio1")->setChecked(1, 1, true);
@@ -389,7 +359,7 @@ TEST_F(MaintenanceSaveTest, AReadOnlyWindowWritesNothing) {
 
 TEST_F(MaintenanceSaveTest, ALockTakenAwayWritesNothingAndTurnsTheWindowReadOnly) {
     TfrmWartungen& window = open();
-    const Dump before = dump();
+    const MaintenanceDump before = dump();
     ASSERT_TRUE(admin->execute("UPDATE \"tblkunden\" SET \"IPAdresse\" = '192.0.2.99' WHERE \"KundenID\" = ?",
                                {kundenId}));
     control<QLineEdit>("edtBetrNachname")->setText("Nicht gespeichert");
@@ -471,7 +441,7 @@ TEST_F(MaintenanceSaveTest, SludgeCompostingEntriesTakeWholeNumbersAndKeepAStore
 
 TEST_F(MaintenanceSaveTest, ATextTheDatabaseCannotHoldIsNamedAndNothingIsSaved) {
     TfrmWartungen& window = open();
-    const Dump before = dump();
+    const MaintenanceDump before = dump();
     control<QLineEdit>("edtBetrOrt")->setText("Bremen");
     window.acbBeauftragter->setEditText(QString::fromUtf8("Yılmaz"));
     window.setRatingIndex(1);
@@ -523,12 +493,12 @@ TEST_F(MaintenanceSaveTest, ALoadSaveLoadRoundTripChangesNothing) {
     ASSERT_TRUE(admin->execute(
         "UPDATE \"tblwrt_anl_betreiber\" SET \"Nachname\" = 'O''Neill' WHERE \"WrtID\" = ?", {wrtId}));
     ASSERT_TRUE(admin->execute("UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 1 WHERE \"WrtID\" = ?", {wrtId}));
-    const Dump stored = dump();
+    const MaintenanceDump stored = dump();
 
     TfrmWartungen& window = open();
     EXPECT_EQ(window.checklistGrid("asgSonstSK")->cellText(3, 3), "80,5");
     ASSERT_TRUE(window.SaveShown());
-    const Dump saved = dump();
+    const MaintenanceDump saved = dump();
     // The first save stores only what the window computes anew: the sludge
     // shares of the loaded measurements.
     for (const auto& [name, value] : saved) {
@@ -590,13 +560,13 @@ TEST_F(MaintenanceSaveTest, OpeningAndClosingChangesNoStoredValueButTheShares) {
             {storedCase.taxNumber, storedCase.state, wrtId}));
         ASSERT_TRUE(admin->execute("UPDATE \"tblwrt\" SET \"BehobeneMaengel\" = ? WHERE \"WrtID\" = ?",
                                    {storedCase.remarks, wrtId}));
-        const Dump before = dump();
+        const MaintenanceDump before = dump();
         QPointer<TfrmWartungen> window = &open();
         window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(window.isNull()) << name;
         EXPECT_TRUE(services->dialogs.empty()) << name;
-        const Dump after = dump();
+        const MaintenanceDump after = dump();
         for (const auto& [column, value] : after) {
             static const QRegularExpression derived(
                 QStringLiteral("^tblwrt_vk/.*/(SchlammWasser|Schlammanteil[1-4])$"));
@@ -633,7 +603,7 @@ TEST_F(MaintenanceSaveTest, AFailingSaveOffersToCloseWithoutSaving) {
                                "BEGIN NEW.\"Ort\" = 1 / 0; END"));
     TfrmWartungen& window = open();
     QPointer<TfrmWartungen> shown = &window;
-    const Dump before = dump();
+    const MaintenanceDump before = dump();
     window.setRatingIndex(2);
     control<QLineEdit>("edtWFOrt")->setText("Nicht gespeichert");
 

@@ -99,7 +99,8 @@ protected:
 
     TfrmWartungen& open(int wrtId) {
         main->SelectedWrtID = QString::number(wrtId);
-        auto* window = dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen));
+        auto* window =
+            test::withEveryPage(dynamic_cast<TfrmWartungen*>(main->OpenChildWindow(ChildWindow::Wartungen)));
         QApplication::processEvents();
         EXPECT_NE(window, nullptr);
         return *window;
@@ -458,7 +459,7 @@ TEST_F(MaintenanceWindowTest, OpensThroughThePlantWindowOnTheFirstPageAndIsReuse
     list.asgWartungen1->setCurrentCell(1, 0);
     const QString first = list.asgWartungen1->cellText(1, 3);
     list.agbWartungOeffnen1->click();
-    QPointer<TfrmWartungen> window = frmWartungen();
+    QPointer<TfrmWartungen> window = test::withEveryPage(frmWartungen());
     ASSERT_NE(window.data(), nullptr);
     EXPECT_TRUE(main->WartungenOpen);
     EXPECT_EQ(window->aedWartungenID->text(), first);

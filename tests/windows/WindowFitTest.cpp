@@ -124,6 +124,8 @@ TEST_F(WindowFit, TheMaintenanceWindowShowsItsTextsWholeAndCountsAsShowing) {
     auto* frame = qobject_cast<QMdiSubWindow*>(window);
     ASSERT_NE(frame, nullptr);
     frame->move(0, 0);
+    // Every page, also those not shown yet, is checked.
+    static_cast<maintenance::TfrmWartungen*>(window)->buildAllPages();
     test::settleLayouts();
     screenshot(main.get(), QStringLiteral("wartungen"));
     EXPECT_EQ(lines(test::misfitsOf(window, QStringLiteral("Wartungen"))), "");

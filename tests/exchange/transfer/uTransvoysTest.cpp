@@ -47,6 +47,28 @@ TEST(EscapeXmlTest, MarkupAccentAndLineBreaksBecomeReferencesOnce) {
         EXPECT_EQ(EscapeXml(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
+TEST(TransferFileBytesTest, BytesWrittenFromUtf8AreThoseOfTheEscapedText) {
+    // Markup, the accent, line breaks, a forbidden control character, the euro
+    // sign and a Latin-9 letter (one byte each), the Latin-1 sign that gave way
+    // to the euro, characters beyond the code page (two and four UTF-8 bytes).
+    const char* const texts[] = {
+        "a < b & 'c' \"d\" > e",
+        "O\xC2\xB4"
+        "Brien\r\nZeile 2\tTab\x01",
+        "10 \xE2\x82\xAC, \xC5\xA0koda, \xC2\xA4, \xC4\x80, \xF0\x9F\x98\x80",
+        "",
+    };
+    for (const char* text : texts) {
+        for (const bool escape : {true, false}) {
+            const QString decoded = QString::fromUtf8(text);
+            QByteArray appended = "<x>";
+            AppendTransferFileBytes(appended, QByteArrayView(text), escape);
+            EXPECT_EQ(appended, "<x>" + TransferFileBytes(escape ? EscapeXml(decoded) : decoded))
+                << text << " " << escape;
+        }
+    }
+}
+
 TEST(FloatTextTest, FormatsByColumnThenByALeadingDefaultThenGenerally) {
     const std::vector<TExportFloatConvRecord> starFirst{{"*", 6, 1}, {"Groesse", 6, 3}};
     const std::vector<TExportFloatConvRecord> starLast{{"Groesse", 6, 3}, {"*", 6, 1}};

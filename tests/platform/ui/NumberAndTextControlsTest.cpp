@@ -123,6 +123,35 @@ TEST_F(SpinEditTest, AWholeNumberFieldRejectsDecimalsAndKeepsItsRange) {
     EXPECT_EQ(spin.valueText(), "7");
 }
 
+// What typing may leave in a field: a number on its way is accepted or
+// intermediate, any other shape invalid.
+TEST_F(SpinEditTest, OnlyTheShapeOfANumberOnItsWayIsValid) {
+    struct Case {
+        double minimum;
+        int decimals;
+        const char* input;
+        QValidator::State state;
+    };
+    using S = QValidator::State;
+    const Case cases[] = {
+        {0, 0, "", S::Acceptable},      {0, 0, "42", S::Acceptable},   {0, 0, "42,", S::Invalid},
+        {0, 0, "-1", S::Invalid},       {0, 0, "4a", S::Invalid},      {0, 0, "\u0663", S::Invalid},
+        {-10, 0, "-", S::Intermediate}, {-10, 0, "-7", S::Acceptable}, {-10, 0, "--7", S::Invalid},
+        {-10, 0, "7-", S::Invalid},     {0, 2, "1,", S::Acceptable},   {0, 2, "1,25", S::Acceptable},
+        {0, 2, "1.25", S::Acceptable},  {0, 2, "1,255", S::Invalid},   {0, 2, ",5", S::Acceptable},
+        {0, 2, "1,2,3", S::Invalid},    {0, 2, "1,2a", S::Invalid},    {0, 2, "500", S::Intermediate},
+    };
+    for (const Case& tried : cases) {
+        SpinEdit spin;
+        spin.setRange(tried.minimum, 100);
+        spin.setDecimals(tried.decimals);
+        QString input = QString::fromUtf8(tried.input);
+        int position = 0;
+        EXPECT_EQ(spin.validate(input, position), tried.state)
+            << tried.input << " with minimum " << tried.minimum << " and " << tried.decimals << " decimals";
+    }
+}
+
 TEST_F(SpinEditTest, AStoredValueBeyondTheRangeOrPlacesSurvivesLoadingAndSaving) {
     SpinEdit spin;
     spin.setDecimals(1);
