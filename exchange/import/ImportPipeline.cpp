@@ -1,5 +1,6 @@
 #include "ImportPipeline.h"
 
+#include "exchange/import/ImportRecordExecutor.h"
 #include "exchange/import/ImportStatusDisplay.h"
 #include "exchange/import/uImport.h"
 #include "exchange/import/uImportSAX.h"
@@ -326,6 +327,7 @@ void ImportPipeline::Validate(const std::function<void(int row)>& step) {
 void ImportPipeline::StartBuild() {
     Stop();
     m_builder = std::make_unique<TImport>();
+    m_executor = std::make_unique<ImportRecordExecutor>(m_database);
     for (const auto& root : m_roots)
         m_builder->AddSet(*root);
     m_builder->Records = &m_found;
@@ -361,8 +363,7 @@ void ImportPipeline::onRecordDone() {
     }
     QElapsedTimer execution;
     execution.start();
-    const ImportRecordResult result =
-        ExecuteImportRecord(m_database, index, outcome, m_builder->RecordStatements());
+    const ImportRecordResult result = m_executor->Execute(index, outcome, m_builder->RecordStatements());
     m_timings.Execute += static_cast<double>(execution.nsecsElapsed()) / 1e6;
     switch (result) {
     case ImportRecordResult::Imported:

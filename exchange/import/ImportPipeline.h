@@ -23,6 +23,7 @@ namespace k4::exchange {
 
 class TDatabase;
 class TImport;
+class ImportRecordExecutor;
 class TImportSAX;
 class TImportSet_Klarion4;
 
@@ -132,6 +133,7 @@ private:
     std::vector<std::unique_ptr<TImportSet_Klarion4>> m_roots;
     std::unique_ptr<TImportSAX> m_splitter;
     std::unique_ptr<TImport> m_builder;
+    std::unique_ptr<ImportRecordExecutor> m_executor;
     std::vector<TImportSetRecord> m_found; // what the builder reads
     std::vector<ImportPipelineRecord> m_records;
     std::set<int> m_kept;

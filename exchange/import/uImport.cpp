@@ -4,7 +4,6 @@
 #include "exchange/transfer/uDatabase.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
-#include "platform/db/Query.h"
 #include "platform/thread/Worker.h"
 #include "platform/xml/XPathDocument.h"
 
@@ -248,42 +247,6 @@ unsigned char TImport::ProcessRecord(thread::Worker& worker, const xml::XPathDoc
     if (OnImportDone)
         worker.synchronize(OnImportDone);
     return outcome;
-}
-
-ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, unsigned char outcome,
-                                       const std::vector<ImportStatement>& statements) {
-    if (outcome == ImportOutcomeRefused)
-        return ImportRecordResult::Refused;
-    if (outcome != ImportOutcomeComplete)
-        return ImportRecordResult::Discarded;
-    db::Transaction& transaction = database.Transaction;
-    if (!transaction.isActive())
-        transaction.start();
-    const QString savepoint = QStringLiteral("sp_") + QString::number(recordIndex);
-    transaction.savepoint(savepoint);
-    bool failed = false;
-    try {
-        for (const ImportStatement& statement : statements) {
-            if (db::traceOn())
-                qCDebug(db::lcDatabase).noquote() << statement.Sql << statement.Values;
-            db::Params params;
-            for (const QString& value : statement.Values)
-                params.add(value);
-            database.Prepared(statement.Sql).run(params);
-        }
-    } catch (const db::DbError& error) {
-        db::logDbError(error);
-        if (error.isConnectionLost())
-            throw;
-        failed = true;
-    } catch (...) {
-        transaction.rollbackToSavepoint(savepoint);
-        throw;
-    }
-    if (failed)
-        transaction.rollbackToSavepoint(savepoint);
-    transaction.releaseSavepoint(savepoint);
-    return failed ? ImportRecordResult::Discarded : ImportRecordResult::Imported;
 }
 
 } // namespace k4::exchange

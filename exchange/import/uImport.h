@@ -114,16 +114,4 @@ enum class ImportRecordResult {
     Discarded, // a statement failed and the record was rolled back, or it had none to run
 };
 
-// Runs one record's statements as the builder handed it over (its index, its
-// outcome and its statements) in the import transaction (Transaction of the
-// builder's database), under the savepoint "sp_" + its index: at the first
-// statement that fails the record is rolled back to its savepoint and its
-// other statements are not run; every other record stays. Statements are
-// prepared once per text (TDatabase::Prepared) and reused for later records.
-// Statements and values go to the debug log only while the database trace is
-// switched on. Database errors other than those of the record's own
-// statements (a savepoint that cannot be set) are thrown.
-ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, unsigned char outcome,
-                                       const std::vector<ImportStatement>& statements);
-
 } // namespace k4::exchange

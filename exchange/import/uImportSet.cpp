@@ -27,7 +27,10 @@ QStringList commaList(const QString& text) {
 }
 
 QString literal(const QString& escaped) {
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    QString text;
+    text.reserve(escaped.size() + 2);
+    text.append(QLatin1Char('\'')).append(escaped).append(QLatin1Char('\''));
+    return text;
 }
 
 // "[absolute XPath]" in a key expression.

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -97,6 +98,13 @@ QString XPathValue(const k4::xml::XPathDocument& document, const QString& expres
 }
 
 QString EscapeSql(const QString& text) {
+    const auto special = [](QChar c) {
+        return c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
+    };
+    // Most values hold nothing to escape: they are taken as they are.
+    if (!text.isNull() && std::none_of(text.begin(), text.end(), special))
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -438,56 +439,76 @@ bool isIdentifierPart(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Copies a statement text: literals, quoted identifiers and comments as they
+// are; every other character goes to `other(out, i)`, which appends what it
+// stands for and returns where the copy goes on.
+template <typename Other> QString rewriteOutsideQuotes(const QString& sql, Other other) {
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        qsizetype stop = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Up to the closing quote; a doubled quote stays inside.
+            qsizetype j = i + 1;
+            while (j < n && (sql[j] != c || (j + 1 < n && sql[j + 1] == c)))
+                j += sql[j] == c ? 2 : 1;
+            stop = std::min(j + 1, n);
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            stop = end < 0 ? n : end;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            stop = end < 0 ? n : end + 2;
+        }
+        if (stop >= 0) {
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else {
+            i = other(out, i);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ParsedStatement parseParameters(const QString& sql) {
     ParsedStatement parsed;
-    parsed.sql.reserve(sql.size());
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n;) {
+    // In a block ':Name' is one of its variables; its parameters are '?'.
+    static const QRegularExpression block(QStringLiteral("^\\s*EXECUTE\\s+BLOCK\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const bool named = !block.match(sql).hasMatch();
+    parsed.sql = rewriteOutsideQuotes(sql, [&](QString& out, qsizetype i) {
         const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Literal or quoted identifier: copy up to the closing quote (a doubled quote stays inside).
+        if (named && c == QLatin1Char(':') && i + 1 < sql.size() && isIdentifierStart(sql[i + 1])) {
             qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            parsed.sql += sql.mid(i, j - i + 1);
-            i = j + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            const qsizetype stop = end < 0 ? n : end;
-            parsed.sql += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            parsed.sql += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentifierStart(sql[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && isIdentifierPart(sql[j]))
+            while (j < sql.size() && isIdentifierPart(sql[j]))
                 ++j;
             parsed.names << sql.mid(i + 1, j - i - 1);
-            parsed.sql += QLatin1Char('?');
-            i = j;
-        } else {
-            if (c == QLatin1Char('?'))
-                ++parsed.positionalCount;
-            parsed.sql += c;
-            ++i;
+            out += QLatin1Char('?');
+            return j;
         }
-    }
+        if (c == QLatin1Char('?'))
+            ++parsed.positionalCount;
+        out += c;
+        return i + 1;
+    });
     if (!parsed.names.isEmpty() && parsed.positionalCount > 0)
         throw UsageError("statement mixes named and positional parameters: " + sql.toStdString());
     return parsed;
+}
+
+QString withNamedParameters(const QString& sql, const std::function<QString(int)>& name) {
+    int count = 0;
+    return rewriteOutsideQuotes(sql, [&](QString& out, qsizetype i) {
+        if (sql[i] == QLatin1Char('?'))
+            out += QLatin1Char(':') + name(count++);
+        else
+            out += sql[i];
+        return i + 1;
+    });
 }
 
 Query::Query(Transaction& transaction, const QString& sql)
@@ -521,6 +542,109 @@ int Query::parameterCount() const {
     return fb::call(m_sql, [&] {
         fb::Ref<IMessageMetadata> metadata(m_statement->getInputMetadata(&status));
         return static_cast<int>(metadata->getCount(&status));
+    });
+}
+
+namespace {
+
+struct CharsetName {
+    unsigned id;
+    const char* name;
+    unsigned bytesPerCharacter;
+};
+
+// The character sets a text parameter may be declared in.
+constexpr CharsetName kCharsets[] = {{0, "NONE", 1},        {1, "OCTETS", 1},   {2, "ASCII", 1},
+                                     {3, "UNICODE_FSS", 3}, {4, "UTF8", 4},     {21, "ISO8859_1", 1},
+                                     {39, "ISO8859_15", 1}, {51, "WIN1250", 1}, {52, "WIN1251", 1},
+                                     {53, "WIN1252", 1}};
+
+const CharsetName* charsetNamed(unsigned id) {
+    for (const CharsetName& charset : kCharsets)
+        if (charset.id == id)
+            return &charset;
+    return nullptr;
+}
+
+// The SQL type of one described parameter; empty when SQL has no declaration for it.
+QString declaredType(IMessageMetadata* metadata, unsigned i, fb::Status& status) {
+    const unsigned type = metadata->getType(&status, i);
+    const int scale = -metadata->getScale(&status, i);
+    const unsigned length = metadata->getLength(&status, i);
+    const auto scaled = [&](const char* integer, int precision) {
+        return scale > 0 ? QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(scale)
+                         : QLatin1String(integer);
+    };
+    const auto text = [&](const char* kind) {
+        const CharsetName* charset = charsetNamed(metadata->getCharSet(&status, i));
+        if (!charset)
+            return QString();
+        return QStringLiteral("%1(%2) CHARACTER SET %3")
+            .arg(QLatin1String(kind))
+            .arg(std::max(1U, length / charset->bytesPerCharacter))
+            .arg(QLatin1String(charset->name));
+    };
+    switch (type) {
+    case SQL_SHORT:
+        return scaled("SMALLINT", 4);
+    case SQL_LONG:
+        return scaled("INTEGER", 9);
+    case SQL_INT64:
+        return scaled("BIGINT", 18);
+    case SQL_FLOAT:
+        return QStringLiteral("FLOAT");
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return QStringLiteral("DOUBLE PRECISION");
+    case SQL_TYPE_DATE:
+        return QStringLiteral("DATE");
+    case SQL_TYPE_TIME:
+        return QStringLiteral("TIME");
+    case SQL_TIMESTAMP:
+        return QStringLiteral("TIMESTAMP");
+    case SQL_BOOLEAN:
+        return QStringLiteral("BOOLEAN");
+    case SQL_VARYING:
+        return text("VARCHAR");
+    case SQL_TEXT:
+        return text("CHAR");
+    case SQL_BLOB: {
+        const int subType = metadata->getSubType(&status, i);
+        if (subType != 1)
+            return QStringLiteral("BLOB SUB_TYPE %1").arg(subType);
+        const CharsetName* charset = charsetNamed(metadata->getCharSet(&status, i));
+        return charset
+                   ? QStringLiteral("BLOB SUB_TYPE TEXT CHARACTER SET %1").arg(QLatin1String(charset->name))
+                   : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+StatementDescription Query::describe() const {
+    fb::Status status;
+    return fb::call(m_sql, [&] {
+        StatementDescription description;
+        const unsigned type = m_statement->getType(&status);
+        fb::Ref<IMessageMetadata> output(m_statement->getOutputMetadata(&status));
+        description.plainDml = m_parameterNames.isEmpty() && output->getCount(&status) == 0 &&
+                               (type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
+                                type == isc_info_sql_stmt_delete);
+        fb::Ref<IMessageMetadata> input(m_statement->getInputMetadata(&status));
+        const unsigned count = input->getCount(&status);
+        for (unsigned i = 0; i < count && description.declarable; ++i) {
+            const QString declared = declaredType(input.get(), i, status);
+            description.declarable = !declared.isEmpty();
+            // The value, its length and null flag, aligned.
+            const unsigned bytes = input->getLength(&status, i) + 2 + 2 + 8;
+            description.parameters.push_back({declared, bytes});
+        }
+        if (!description.declarable)
+            description.parameters.clear();
+        return description;
     });
 }
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace Firebird {
 class IStatement;
 }
@@ -13,6 +16,24 @@ class IStatement;
 namespace k4::db {
 
 class Transaction;
+
+// One '?' of a prepared statement as SQL declares its type ("SMALLINT",
+// "VARCHAR(50) CHARACTER SET WIN1252"), and the most bytes its value takes in
+// a message.
+struct ParameterDeclaration {
+    QString type;
+    unsigned messageBytes = 0;
+};
+
+// What the server described of a prepared statement, for running it inside a
+// block of statements: whether it is a plain INSERT, UPDATE or DELETE without
+// a result, and its parameters' declarations (none when one of them has a type
+// that SQL cannot declare).
+struct StatementDescription {
+    bool plainDml = false;
+    bool declarable = true;
+    std::vector<ParameterDeclaration> parameters;
+};
 
 // A statement prepared once on a transaction's connection and run as often as
 // needed. Parameters are '?' by position or ':Name' by name (not both in one
@@ -33,6 +54,7 @@ public:
 
     const QString& sql() const { return m_sql; }
     int parameterCount() const;
+    StatementDescription describe() const;
 
 private:
     std::vector<QVariant> orderedValues(const Params& params) const;
@@ -56,5 +78,9 @@ struct ParsedStatement {
     int positionalCount = 0;
 };
 ParsedStatement parseParameters(const QString& sql);
+
+// The statement with each '?' outside literals, quoted identifiers and
+// comments replaced by ":" + name(n), n counting the parameters from 0.
+QString withNamedParameters(const QString& sql, const std::function<QString(int)>& name);
 
 } // namespace k4::db

@@ -187,6 +187,12 @@ std::optional<QHash<QString, QString>> XPathDocument::childTexts(const QString& 
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(child->name));
         if (texts.contains(name))
             continue;
+        // An element that holds no more than one text node is read without a copy.
+        const xmlNode* only = child->children;
+        if (!only || (!only->next && only->type == XML_TEXT_NODE && only->content)) {
+            texts.insert(name, QString::fromUtf8(only ? reinterpret_cast<const char*>(only->content) : ""));
+            continue;
+        }
         xmlChar* text = xmlNodeGetContent(child);
         texts.insert(name, QString::fromUtf8(reinterpret_cast<const char*>(text)));
         xmlFree(text);

@@ -2,6 +2,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbLog.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementBlock.h"
 #include "platform/db/Transaction.h"
 
 #include "support/ScopedEnvironment.h"
@@ -378,4 +379,46 @@ TEST_F(DatabaseLayer, LongTextRoundTripsThroughABlobAndIsRefusedWhereItWouldBeCu
         select(transaction, "SELECT COUNT(*) FROM \"remarks\" WHERE \"ID\" = 2").field(0, 0).asInteger(), 0);
     EXPECT_EQ(select(transaction, "SELECT \"Drei\" FROM \"remarks\" WHERE \"ID\" = 3").field(0, 0).asString(),
               "abc");
+}
+
+// A block declares each parameter as the server described it in its own
+// statement: every text value arrives converted as it would alone, and a text
+// too long for its column is refused before anything is sent, as alone.
+TEST_F(DatabaseLayer, AStatementBlockConvertsEveryValueAsTheStatementAlone) {
+    createTable("kinds2",
+                "\"ID\" INTEGER, \"Menge\" NUMERIC(15,3), \"Klein\" NUMERIC(4,1), "
+                "\"Wert\" DOUBLE PRECISION, \"Tag\" DATE, \"Zeit\" TIMESTAMP, \"Name\" VARCHAR(10), "
+                "\"Code\" CHAR(4), \"Notiz\" BLOB SUB_TYPE TEXT, \"Ja\" BOOLEAN, \"Gross\" BIGINT");
+    const QString insert = "INSERT INTO \"kinds2\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const auto valuesWith = [](const QString& id, const QString& name) {
+        Params params;
+        for (const QString& value :
+             {id, QStringLiteral("12.3456"), QStringLiteral("-1.25"), QStringLiteral("0.1"),
+              QStringLiteral("14.07.2010"), QStringLiteral("14.07.2010 08:30:01.5"), name,
+              QStringLiteral("AB"), QStringLiteral("Zeile 1\r\nZeile 2 \u201Ax\u2018"),
+              QStringLiteral("true"), QStringLiteral("9007199254740993")})
+            params.add(value);
+        return params;
+    };
+    Transaction transaction(connection);
+    Query alone(transaction, insert);
+    alone.run(valuesWith("1", "O'Neil \u20AC"));
+    StatementBlock block;
+    ASSERT_TRUE(block.add(insert, alone.describe()));
+    Query blocked(transaction, block.text());
+    blocked.run(valuesWith("2", "O'Neil \u20AC"));
+
+    const Dataset rows = select(transaction, "SELECT * FROM \"kinds2\" ORDER BY \"ID\"");
+    ASSERT_EQ(rows.rowCount(), 2);
+    for (int column = 1; column < rows.columnCount(); ++column)
+        EXPECT_EQ(rows.field(0, column).typedValue(), rows.field(1, column).typedValue()) << column;
+    EXPECT_EQ(rows.field(1, 6).asText(), QStringLiteral("O'Neil \u20AC"));
+
+    EXPECT_THROW(alone.run(valuesWith("3", "elf Zeichen")), TextParameterError);
+    EXPECT_THROW(blocked.run(valuesWith("3", "elf Zeichen")), TextParameterError);
+
+    // Only plain INSERT, UPDATE and DELETE without a result go into a block.
+    for (const char* sql : {"SELECT \"ID\" FROM \"kinds2\" WHERE \"ID\" = ?",
+                            "INSERT INTO \"kinds2\" (\"ID\") VALUES (?) RETURNING \"ID\""})
+        EXPECT_FALSE(block.add(sql, Query(transaction, sql).describe())) << sql;
 }

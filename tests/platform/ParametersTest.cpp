@@ -30,3 +30,16 @@ TEST(ParseParameters, RewritesNamesOutsideLiteralsIdentifiersAndComments) {
     }
     EXPECT_THROW(parseParameters("SELECT ? FROM t WHERE a = :b"), UsageError);
 }
+
+// A block's ':Name' are its own variables, its parameters '?'; and the '?' of
+// a statement become named ones only outside literals, identifiers and comments.
+TEST(ParseParameters, BlocksKeepTheirVariablesAndPositionalParametersCanBeNamed) {
+    const ParsedStatement block =
+        parseParameters("  execute block (P1 INTEGER=?) AS BEGIN INSERT INTO t VALUES (:P1); END");
+    EXPECT_TRUE(block.names.isEmpty());
+    EXPECT_EQ(block.positionalCount, 1);
+
+    const auto named = [](int n) { return QStringLiteral("P%1").arg(n + 1); };
+    EXPECT_EQ(withNamedParameters("UPDATE t SET a='?',\"b?\"=? /* ? */ WHERE c=? -- ?\n AND d=?", named),
+              "UPDATE t SET a='?',\"b?\"=:P1 /* ? */ WHERE c=:P2 -- ?\n AND d=:P3");
+}

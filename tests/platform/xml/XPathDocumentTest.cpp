@@ -82,6 +82,22 @@ TEST(XPathDocumentTest, PlainPathsSelectAsTheXPathEngineDoes) {
     EXPECT_FALSE(doc.childTexts("string(/R)"));
 }
 
+TEST(XPathDocumentTest, ChildTextsOfEmptyCDataAndReferencedTextAreTheStringValues) {
+    QTemporaryDir dir;
+    const XPathDocument doc(
+        write(dir, "c.xml", "<R><E/><F><![CDATA[c<d]]></F><G>a&amp;b&#10;c</G><H>x<![CDATA[y]]>z</H></R>"));
+    ASSERT_TRUE(doc.isLoaded());
+    const auto texts = doc.childTexts("/R");
+    ASSERT_TRUE(texts);
+    for (const char* child : {"E", "F", "G", "H"}) {
+        const QString text = texts->value(QString::fromLatin1(child));
+        EXPECT_EQ(text, doc.stringValue(QStringLiteral("/R/") + QString::fromLatin1(child))) << child;
+        // An empty element is an empty text, not a missing one: it is bound as such.
+        EXPECT_FALSE(text.isNull()) << child;
+    }
+    EXPECT_EQ(texts->value("H"), "xyz");
+}
+
 TEST(XPathDocumentTest, ReadsNoDocumentTypeAndNothingBroken) {
     QTemporaryDir dir;
     const XPathDocument laughs(write(dir, "l.xml",
