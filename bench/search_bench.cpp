@@ -9,7 +9,9 @@
 // load, that share much less.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/demo.fdb KLARION4_ADMIN_PASSWORD=... k4_search_bench
-//   [rounds]
+//   [rounds [kind...]]
+//
+// Named kinds ("Anlagen", "Entsorgung" ...) alone are timed, for profiling one.
 //
 // bench/run creates the demo database and sets both variables.
 
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 
 #include <sys/resource.h>
 
@@ -121,8 +124,13 @@ int main(int argc, char** argv) {
         engine.Connection = &connection;
         engine.ResultsGrid = &results;
         engine.DetailsGrid = &details;
+        QStringList chosen;
+        for (int argument = 2; argument < argc; ++argument)
+            chosen.append(QString::fromLocal8Bit(argv[argument]));
         bool everyGoalMet = true;
         for (const auto& [name, criteria, goal] : kinds) {
+            if (!chosen.isEmpty() && !chosen.contains(QLatin1String(name)))
+                continue;
             std::vector<double> statement;
             std::vector<double> whole;
             std::vector<double> own;

@@ -5,7 +5,9 @@
 #include "platform/text/DateText.h"
 #include "platform/text/NumberText.h"
 
+#include <bit>
 #include <cmath>
+#include <string>
 
 namespace k4::db {
 
@@ -138,7 +140,47 @@ QByteArray Field::asBytes() const {
 
 Dataset::Dataset(std::vector<Column> columns, std::vector<std::vector<QVariant>> rows)
     : m_columns(std::move(columns))
-    , m_rows(std::move(rows)) {
+    , m_rowCount(static_cast<int>(rows.size())) {
+    m_cells.reserve(rows.size() * m_columns.size());
+    for (std::vector<QVariant>& row : rows) {
+        if (row.size() != m_columns.size())
+            throw UsageError("Dataset: a row of " + std::to_string(row.size()) + " values for " +
+                             std::to_string(m_columns.size()) + " columns");
+        for (QVariant& value : row) {
+            m_cells.push_back({Cell::Kind::Given, 0, static_cast<qint64>(m_values.size())});
+            m_values.push_back(std::move(value));
+        }
+    }
+}
+
+QVariant Dataset::value(int row, int column) const {
+    const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column)];
+    switch (cell.kind) {
+    case Cell::Kind::Null:
+        break;
+    case Cell::Kind::Integer:
+        return cell.value;
+    case Cell::Kind::Double:
+        return std::bit_cast<double>(cell.value);
+    case Cell::Kind::Float:
+        return QVariant::fromValue(std::bit_cast<float>(static_cast<quint32>(cell.value)));
+    case Cell::Kind::Boolean:
+        return cell.value != 0;
+    case Cell::Kind::Date:
+        return QDate::fromJulianDay(cell.value);
+    case Cell::Kind::Time:
+        return QTime::fromMSecsSinceStartOfDay(static_cast<int>(cell.value));
+    case Cell::Kind::Timestamp:
+        return QDateTime(QDate::fromJulianDay(cell.value),
+                         QTime::fromMSecsSinceStartOfDay(static_cast<int>(cell.extra)));
+    case Cell::Kind::Text:
+        return text::decode(m_codePage, QByteArrayView(m_bytes.data() + cell.value, cell.extra));
+    case Cell::Kind::Bytes:
+        return QByteArray(m_bytes.data() + cell.value, cell.extra);
+    case Cell::Kind::Given:
+        return m_values[static_cast<size_t>(cell.value)];
+    }
+    return {};
 }
 
 int Dataset::columnIndex(QStringView name) const {
@@ -152,7 +194,7 @@ int Dataset::columnIndex(QStringView name) const {
 Field Dataset::field(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         throw UsageError("Dataset: row or column out of range");
-    return Field(m_rows[row][column], m_columns[column]);
+    return Field(value(row, column), m_columns[static_cast<size_t>(column)]);
 }
 
 Field Dataset::field(int row, const QString& name) const {
@@ -160,6 +202,31 @@ Field Dataset::field(int row, const QString& name) const {
     if (column < 0)
         throw UsageError("Dataset: no column named " + name.toStdString());
     return field(row, column);
+}
+
+DatasetBuilder::DatasetBuilder(std::vector<Column> columns, text::Charset codePage) {
+    m_result.m_columns = std::move(columns);
+    m_result.m_codePage = codePage;
+}
+
+void DatasetBuilder::addDouble(double value) {
+    add(Kind::Double, std::bit_cast<qint64>(value));
+}
+
+void DatasetBuilder::addFloat(float value) {
+    add(Kind::Float, std::bit_cast<quint32>(value));
+}
+
+void DatasetBuilder::addTimestamp(const QDateTime& value) {
+    add(Kind::Timestamp, value.date().toJulianDay(),
+        static_cast<quint32>(value.time().msecsSinceStartOfDay()));
+}
+
+void DatasetBuilder::addBytes(Kind kind, QByteArrayView bytes) {
+    std::vector<char>& buffer = m_result.m_bytes;
+    const auto offset = static_cast<qint64>(buffer.size());
+    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+    add(kind, offset, static_cast<quint32>(bytes.size()));
 }
 
 } // namespace k4::db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/Codec.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -82,15 +84,21 @@ private:
 
 // A fully fetched result. Rows are addressed by index, or with the cursor
 // (first/next/eof) that the windows' loading code walks with.
+//
+// The values of all rows lie in two buffers of the whole result (see
+// DatasetBuilder): a fetched row costs no allocation of its own, and a text
+// stays the bytes the server sent until a field of it is asked for, so a
+// result of 20,000 rows decodes only the texts that are read.
 class Dataset {
 public:
     Dataset() = default;
+    // A result of the values given (texts as QString).
     Dataset(std::vector<Column> columns, std::vector<std::vector<QVariant>> rows);
 
     const std::vector<Column>& columns() const { return m_columns; }
     int columnCount() const { return static_cast<int>(m_columns.size()); }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int rowCount() const { return m_rowCount; }
+    bool isEmpty() const { return m_rowCount == 0; }
 
     // -1 when no column has that name (case is ignored).
     int columnIndex(QStringView name) const;
@@ -109,9 +117,68 @@ public:
     Field fields(int column) const { return field(m_cursor, column); }
 
 private:
+    friend class DatasetBuilder;
+
+    // One value: a number, date or time as such, a text or bytes as their
+    // place in m_bytes, a value given as such as its place in m_values.
+    struct Cell {
+        enum class Kind : quint8 {
+            Null,
+            Integer,
+            Double,
+            Float,
+            Boolean,
+            Date,
+            Time,
+            Timestamp,
+            Text,
+            Bytes,
+            Given
+        };
+        Kind kind = Kind::Null;
+        quint32 extra = 0; // the length of a text or bytes, the time of day (ms) of a timestamp
+        qint64 value = 0;  // the number (doubles and floats by their bits), the Julian day, the time of
+                           // day (ms), or the offset in m_bytes or m_values
+    };
+
+    QVariant value(int row, int column) const;
+
     std::vector<Column> m_columns;
-    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<Cell> m_cells; // row by row
+    std::vector<char> m_bytes;
+    std::vector<QVariant> m_values;
+    text::Charset m_codePage = text::Charset::Win1252; // of the texts in m_bytes
+    int m_rowCount = 0;
     int m_cursor = 0;
+};
+
+// Fills a Dataset as the database layer reads a result: the values of each
+// row in column order, then endRow(). A text is given as the bytes of the
+// connection's code page and decoded when a field of it is asked for.
+class DatasetBuilder {
+public:
+    DatasetBuilder(std::vector<Column> columns, text::Charset codePage);
+
+    void addNull() { add(Kind::Null, 0); }
+    void addInteger(qint64 value) { add(Kind::Integer, value); }
+    void addDouble(double value);
+    void addFloat(float value);
+    void addBoolean(bool value) { add(Kind::Boolean, value ? 1 : 0); }
+    void addDate(const QDate& value) { add(Kind::Date, value.toJulianDay()); }
+    void addTime(const QTime& value) { add(Kind::Time, value.msecsSinceStartOfDay()); }
+    void addTimestamp(const QDateTime& value);
+    void addText(QByteArrayView bytes) { addBytes(Kind::Text, bytes); }
+    void addBytes(QByteArrayView bytes) { addBytes(Kind::Bytes, bytes); }
+    void endRow() { ++m_result.m_rowCount; }
+
+    Dataset take() { return std::move(m_result); }
+
+private:
+    using Kind = Dataset::Cell::Kind;
+    void add(Kind kind, qint64 value, quint32 extra = 0) { m_result.m_cells.push_back({kind, extra, value}); }
+    void addBytes(Kind kind, QByteArrayView bytes);
+
+    Dataset m_result;
 };
 
 } // namespace k4::db

@@ -244,8 +244,9 @@ private:
     std::vector<unsigned char> m_buffer;
 };
 
-// Reads rows of an output message into Qt values. Where each column lies in
-// the message is asked once, not for every value.
+// Reads rows of an output message into a DatasetBuilder: texts as their
+// bytes, the other kinds decoded. Where each column lies in the message is
+// asked once, not for every value.
 class OutputReader {
     struct Slot {
         unsigned offset;
@@ -274,15 +275,14 @@ public:
     }
 
     unsigned char* buffer() { return m_buffer.data(); }
-    std::vector<Column> takeColumns() { return std::move(m_columns); }
+    const std::vector<Column>& columns() const { return m_columns; }
     bool hasColumns() const { return !m_columns.empty(); }
 
-    std::vector<QVariant> row() {
-        std::vector<QVariant> values;
-        values.reserve(m_columns.size());
+    // The row in the buffer.
+    void read(DatasetBuilder& rows) {
         for (unsigned i = 0; i < m_columns.size(); ++i)
-            values.push_back(value(i));
-        return values;
+            add(i, rows);
+        rows.endRow();
     }
 
 private:
@@ -330,11 +330,11 @@ private:
         return c;
     }
 
-    QVariant value(unsigned i) {
+    void add(unsigned i, DatasetBuilder& rows) {
         const unsigned char* base = m_buffer.data();
         const Slot& slot = m_slots[i];
         if (load<short>(base + slot.nullOffset) != 0)
-            return {};
+            return rows.addNull();
         const unsigned char* at = base + slot.offset;
         const Column& column = m_columns[i];
         switch (slot.type) {
@@ -342,54 +342,54 @@ private:
             QByteArrayView bytes(reinterpret_cast<const char*>(at), column.length);
             while (!bytes.isEmpty() && bytes.back() == ' ')
                 bytes.chop(1);
-            return textValue(bytes, slot);
+            return addText(bytes, slot, rows);
         }
         case SQL_VARYING: {
             const auto length = load<unsigned short>(at);
-            return textValue(QByteArrayView(reinterpret_cast<const char*>(at + 2), length), slot);
+            return addText(QByteArrayView(reinterpret_cast<const char*>(at + 2), length), slot, rows);
         }
         case SQL_SHORT:
-            return integral(load<short>(at), column);
+            return addIntegral(load<short>(at), column, rows);
         case SQL_LONG:
-            return integral(load<ISC_LONG>(at), column);
+            return addIntegral(load<ISC_LONG>(at), column, rows);
         case SQL_INT64:
-            return integral(load<ISC_INT64>(at), column);
+            return addIntegral(load<ISC_INT64>(at), column, rows);
         case SQL_FLOAT:
-            return QVariant::fromValue(load<float>(at));
+            return rows.addFloat(load<float>(at));
         case SQL_DOUBLE:
         case SQL_D_FLOAT:
-            return load<double>(at);
+            return rows.addDouble(load<double>(at));
         case SQL_TYPE_DATE:
-            return decodeDate(load<ISC_DATE>(at));
+            return rows.addDate(decodeDate(load<ISC_DATE>(at)));
         case SQL_TYPE_TIME:
-            return decodeTime(load<ISC_TIME>(at));
+            return rows.addTime(decodeTime(load<ISC_TIME>(at)));
         case SQL_TIMESTAMP: {
             const auto ts = load<ISC_TIMESTAMP>(at);
-            return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+            return rows.addTimestamp(QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time)));
         }
         case SQL_BOOLEAN:
-            return *at != FB_FALSE;
+            return rows.addBoolean(*at != FB_FALSE);
         case SQL_BLOB: {
             const QByteArray data = readBlob(load<ISC_QUAD>(at));
             if (column.kind == ColumnKind::TextBlob)
-                return m_connection.decode(data);
-            return data;
+                return rows.addText(data);
+            return rows.addBytes(data);
         }
         default:
-            return {};
+            return rows.addNull();
         }
     }
 
-    QVariant textValue(QByteArrayView bytes, const Slot& slot) {
+    static void addText(QByteArrayView bytes, const Slot& slot, DatasetBuilder& rows) {
         if (slot.octets)
-            return bytes.toByteArray();
-        return m_connection.decode(bytes);
+            return rows.addBytes(bytes);
+        rows.addText(bytes);
     }
 
-    static QVariant integral(qint64 raw, const Column& column) {
+    static void addIntegral(qint64 raw, const Column& column, DatasetBuilder& rows) {
         if (column.kind == ColumnKind::Decimal && column.scale > 0 && column.scale <= 18)
-            return static_cast<double>(raw) / kPowersOfTen[column.scale];
-        return raw;
+            return rows.addDouble(static_cast<double>(raw) / kPowersOfTen[column.scale]);
+        rows.addInteger(raw);
     }
 
     static QDate decodeDate(ISC_DATE date) {
@@ -684,13 +684,13 @@ Dataset Query::run(const Params& params) {
     return fb::call(m_sql, [&] {
         fb::Ref<IMessageMetadata> outputMetadata(m_statement->getOutputMetadata(&status));
         OutputReader reader(connection, transaction, outputMetadata.get(), status);
-        std::vector<std::vector<QVariant>> rows;
+        DatasetBuilder rows(reader.columns(), connection.textCodePage());
         const unsigned type = m_statement->getType(&status);
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
             fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, input.metadata(),
                                                                input.buffer(), outputMetadata.get(), 0));
             while (cursor->fetchNext(&status, reader.buffer()) == IStatus::RESULT_OK)
-                rows.push_back(reader.row());
+                reader.read(rows);
             cursor->close(&status);
             cursor.release();
             m_executed = false;
@@ -699,10 +699,10 @@ Dataset Query::run(const Params& params) {
                                  reader.hasColumns() ? outputMetadata.get() : nullptr,
                                  reader.hasColumns() ? reader.buffer() : nullptr);
             if (reader.hasColumns())
-                rows.push_back(reader.row());
+                reader.read(rows);
             m_executed = true;
         }
-        return Dataset(reader.takeColumns(), std::move(rows));
+        return rows.take();
     });
 }
 

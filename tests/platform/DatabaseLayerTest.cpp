@@ -109,6 +109,43 @@ TEST_F(DatabaseLayer, ReadsEveryColumnKindAndKeepsNullApartFromEmptyText) {
     EXPECT_THROW(rows.field(0, "NoSuchColumn"), UsageError);
 }
 
+// A result keeps its rows' values packed and decodes a text when it is read:
+// every kind comes back as sent, and the texts of many rows (their buffer
+// grows while they arrive) each stay those of their own row.
+TEST_F(DatabaseLayer, EveryKindAndTheTextsOfManyRowsComeBackAsSent) {
+    Transaction transaction(connection);
+    const Dataset kinds = select(
+        transaction,
+        "SELECT CAST(0.1 AS FLOAT) AS \"F\", CAST(-7 AS SMALLINT) AS \"S\", TRUE AS \"B\", "
+        "TIME '08:30:15.250' AS \"T\", TIMESTAMP '2010-07-14 23:59:58.500' AS \"TS\", "
+        "CAST('Grö' AS BLOB SUB_TYPE BINARY) AS \"Bin\", CAST('ß ' AS CHAR(3)) AS \"C\" FROM RDB$DATABASE");
+    ASSERT_EQ(kinds.rowCount(), 1);
+    EXPECT_EQ(kinds.field(0, "F").typedValue(), QVariant(0.1));
+    EXPECT_EQ(kinds.field(0, "S").typedValue(), QVariant(qint64(-7)));
+    EXPECT_EQ(kinds.field(0, "B").typedValue(), QVariant(qint64(1)));
+    EXPECT_EQ(kinds.field(0, "T").asString(), "08:30:15");
+    EXPECT_EQ(kinds.field(0, "TS").asDateTime(), QDateTime(QDate(2010, 7, 14), QTime(23, 59, 58, 500)));
+    EXPECT_EQ(kinds.field(0, "Bin").asBytes(),
+              k4::text::encode(k4::text::Charset::Win1252, QStringLiteral("Grö")));
+    EXPECT_EQ(kinds.field(0, "C").asString(), QStringLiteral("ß"));
+
+    const Dataset rows =
+        select(transaction, "WITH RECURSIVE n (i) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+                            "SELECT i + 1 FROM n WHERE i < 99), m (i) AS (SELECT a.i * 100 + b.i + 1 "
+                            "FROM n a CROSS JOIN n b WHERE a.i < 50) "
+                            "SELECT i, 'Straße ' || i || LPAD('', MOD(i, 40), 'x') AS \"Text\", "
+                            "IIF(MOD(i, 3) = 0, NULL, '') AS \"Leer\" FROM m ORDER BY i");
+    ASSERT_EQ(rows.rowCount(), 5000);
+    for (const int row : {0, 1, 2, 2047, 4999}) {
+        const int i = row + 1;
+        EXPECT_EQ(rows.field(row, 0).asInt(), i);
+        EXPECT_EQ(rows.field(row, "Text").asString(),
+                  QStringLiteral("Straße %1").arg(i) + QString(i % 40, QLatin1Char('x')));
+        EXPECT_EQ(rows.field(row, "Leer").isNull(), i % 3 == 0) << row;
+        EXPECT_EQ(rows.field(row, "Leer").asString(), QString()) << row;
+    }
+}
+
 TEST_F(DatabaseLayer, HandsOutTypedValuesAndSendsANumberForATextColumnWithADecimalPoint) {
     createTable("typed", "\"ID\" INTEGER, \"Menge\" NUMERIC(18,4), \"Tag\" DATE, \"Name\" VARCHAR(20)");
     Transaction transaction(connection);
