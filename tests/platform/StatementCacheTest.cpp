@@ -1,7 +1,7 @@
+#include "platform/db/StatementCache.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/StatementCache.h"
 #include "platform/db/Transaction.h"
 
 #include "support/TestDatabase.h"
@@ -71,8 +71,8 @@ TEST_F(StatementCacheTest, AfterAReconnectTheStatementIsPreparedAnew) {
         const QVariant id =
             select(transaction, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE").field(0, 0).typedValue();
         transaction.commit();
-        ASSERT_TRUE(s_database->connectAdmin()->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?",
-                                                        {id}));
+        ASSERT_TRUE(s_database->connectAdmin()->execute(
+            "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {id}));
     };
     kill();
     Transaction transaction(connection, TransactionOptions::forReading());
