@@ -229,66 +229,135 @@ struct PreparedCheck {
     db::Params Params;
 };
 
-PreparedCheck prepareCheck(const TImportPreCheckRecord& check, const QString& value,
-                           const xml::XPathDocument& document) {
+// The element texts of one record, each read once: the checks name the same
+// few elements (the permit number, the date) again and again.
+class RecordTexts {
+public:
+    explicit RecordTexts(const xml::XPathDocument& document)
+        : m_document(document) {}
+
+    // As ElementText; a value it refuses is refused again on every reading.
+    const QString& operator()(const QString& xpath) {
+        const auto found = m_texts.constFind(xpath);
+        if (found != m_texts.constEnd())
+            return *found;
+        return *m_texts.insert(xpath, exchange::ElementText(m_document, xpath));
+    }
+
+private:
+    const xml::XPathDocument& m_document;
+    QHash<QString, QString> m_texts;
+};
+
+PreparedCheck prepareCheck(const TImportPreCheckRecord& check, const QString& value, RecordTexts& texts) {
     PreparedCheck prepared{&check, check.Count, db::Params{value}};
     for (const QString& xpath : check.KeyXPaths)
-        prepared.Params.add(exchange::ElementText(document, xpath));
+        prepared.Params.add(texts(xpath));
     return prepared;
 }
 
-// The counts of all checks in one statement, one round trip; none when the
-// database refused it (a value it cannot compare, a value too long for its
-// column), so the checks then run one by one and fail or find nothing each as
-// they do alone.
-std::optional<std::vector<qint64>> countTogether(TDatabase& database,
-                                                 const std::vector<PreparedCheck>& checks) {
-    QStringList counts;
+// The query of a key lookup: its ids for the key, the oldest first (where
+// several rows carry the key, the oldest one is taken, as the mappings' key
+// expressions do). With first, only that one id: a column of a joined statement.
+QString lookupQuery(const TImportUpdateTrigger& lookup, bool first) {
+    const QString id = db::quoteIdentifier(lookup.IdColumn);
+    return (first ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id +
+           QStringLiteral(" FROM ") + db::quoteIdentifier(lookup.Table) + QStringLiteral(" WHERE ") +
+           db::quoteIdentifier(lookup.KeyColumn) + QStringLiteral(" = ? ORDER BY ") + id;
+}
+
+// A key lookup to ask together with the pre-checks.
+struct PendingLookup {
+    const TImportUpdateTrigger* Lookup;
+    QString Key;
+};
+
+// The counts of all checks and the ids of the lookups in one statement, one
+// round trip; false when the database refused it (a value it cannot compare,
+// a value too long for its column), so the checks and lookups then run one by
+// one and fail or find nothing each as they do alone. On true, the row is in
+// database.DataSet: the counts first, then the ids.
+bool selectTogether(TDatabase& database, const std::vector<PreparedCheck>& checks,
+                    const std::vector<PendingLookup>& lookups) {
+    QStringList columns;
     db::Params params;
     for (const PreparedCheck& check : checks) {
-        counts << QLatin1Char('(') + check.Count + QLatin1Char(')');
+        columns << QLatin1Char('(') + check.Count + QLatin1Char(')');
         for (const QVariant& value : check.Params.positional())
             params.add(value);
     }
+    for (const PendingLookup& lookup : lookups) {
+        columns << QLatin1Char('(') + lookupQuery(*lookup.Lookup, true) + QLatin1Char(')');
+        params.add(lookup.Key);
+    }
     try {
-        database.OpenQuery(QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
+        database.OpenQuery(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
                                QStringLiteral(" FROM RDB$DATABASE"),
                            params);
     } catch (const db::DbError& error) {
         if (error.isConnectionLost())
             throw;
         database.DataSet = {};
-        return std::nullopt;
+        return false;
     }
-    std::vector<qint64> found;
-    for (std::size_t i = 0; i < checks.size(); ++i)
-        found.push_back(database.DataSet.fields(static_cast<int>(i)).asInteger());
-    return found;
+    return true;
 }
 
 } // namespace
+
+void TImportSet::CollectKeyLookups(std::vector<TImportSet*>& nodes) {
+    if (KeyLookup.Active)
+        nodes.push_back(this);
+    for (const auto& child : Children)
+        child->CollectKeyLookups(nodes);
+}
 
 int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml::XPathDocument& document) {
     // The values are read in order; one the database must not get ends the
     // reading, and the checks before it still run, as they would one by one.
     std::vector<PreparedCheck> checks;
     std::exception_ptr unreadable;
+    RecordTexts texts(document);
     try {
         for (const TImportPreCheckRecord& check : PreChecks) {
             if (check.Kind > 1)
                 continue;
-            const QString value = exchange::ElementText(document, check.XPath);
+            const QString value = texts(check.XPath);
             if (!value.isEmpty())
-                checks.push_back(prepareCheck(check, value, document));
+                checks.push_back(prepareCheck(check, value, texts));
         }
     } catch (const RecordValueError&) {
         unreadable = std::current_exception();
     }
-    const std::optional<std::vector<qint64>> together =
-        checks.size() > 1 ? countTogether(database, checks) : std::nullopt;
+    // The key lookups of the record's nodes ride along: nothing is written
+    // before they run. A key they cannot read is left to its node, which
+    // refuses the record as before.
+    std::vector<TImportSet*> lookupNodes;
+    if (!PreChecks.empty())
+        CollectKeyLookups(lookupNodes);
+    std::vector<PendingLookup> lookups;
+    std::vector<TImportSet*> lookupTargets; // beside lookups
+    for (TImportSet* node : lookupNodes) {
+        node->m_lookupAhead.reset();
+        if (unreadable)
+            continue;
+        try {
+            const QString key = texts(node->KeyLookup.KeyXPath);
+            if (!key.isEmpty()) {
+                lookups.push_back({&node->KeyLookup, key});
+                lookupTargets.push_back(node);
+            }
+        } catch (const RecordValueError&) {
+        }
+    }
+    const bool together = checks.size() + lookups.size() > 1 && selectTogether(database, checks, lookups);
+    if (together)
+        for (std::size_t i = 0; i < lookups.size(); ++i)
+            lookupTargets[i]->m_lookupAhead = LookupAhead{
+                lookups[i].Key, database.DataSet.fields(static_cast<int>(checks.size() + i)).asString()};
     for (std::size_t i = 0; i < checks.size(); ++i) {
         const PreparedCheck& check = checks[i];
-        const bool found = together ? (*together)[i] > 0
+        const bool found = together ? database.DataSet.fields(static_cast<int>(i)).asInteger() > 0
                                     : selectsRow(database, check.Count, check.Params) &&
                                           database.DataSet.fields(0).asInteger() > 0;
         if (check.Check->Kind == 0) {
@@ -308,15 +377,14 @@ void TImportSet::RunKeyLookup(TDatabase& database, const xml::XPathDocument& doc
     const QString key = exchange::ElementText(document, KeyLookup.KeyXPath);
     if (key.isEmpty())
         return;
-    // Where several rows carry the key, the oldest one is taken, as the
-    // mappings' key expressions do.
-    const QString id = db::quoteIdentifier(KeyLookup.IdColumn);
-    const QString lookup =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %1")
-            .arg(id, db::quoteIdentifier(KeyLookup.Table), db::quoteIdentifier(KeyLookup.KeyColumn));
-    if (!selectsRow(database, lookup, {key}))
-        return;
-    const QString found = database.DataSet.fields(0).asString();
+    QString found;
+    if (m_lookupAhead && m_lookupAhead->Key == key) {
+        found = m_lookupAhead->Found;
+    } else {
+        if (!selectsRow(database, lookupQuery(KeyLookup, false), {key}))
+            return;
+        found = database.DataSet.fields(0).asString();
+    }
     if (found.isEmpty())
         return;
     UpdHelper.Tables = KeyLookup.UpdateTables;

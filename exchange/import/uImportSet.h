@@ -201,6 +201,16 @@ private:
         std::optional<QString> Value;
     };
 
+    // A key lookup of this node asked ahead with the pre-checks of its record
+    // (nothing is written between the two): the key and the id found, empty
+    // when none.
+    struct LookupAhead {
+        QString Key;
+        QString Found;
+    };
+    // This node and the nodes below it whose key lookup is active.
+    void CollectKeyLookups(std::vector<TImportSet*>& nodes);
+
     // 2 when a refusing check matched, 0 otherwise.
     int RunPreChecks(TDatabase& database, QIODevice& logFile, const k4::xml::XPathDocument& document);
     void RunKeyLookup(TDatabase& database, const k4::xml::XPathDocument& document);
@@ -222,6 +232,7 @@ private:
     QString m_subKeyValue;                    // SubKey.Value unescaped
     // The texts of the occurrence in hand's child elements, read once per occurrence.
     std::optional<QHash<QString, QString>> m_texts;
+    std::optional<LookupAhead> m_lookupAhead; // for the record in hand only
 };
 
 } // namespace k4::exchange

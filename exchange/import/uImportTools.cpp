@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -174,10 +173,25 @@ QString ElementText(const xml::XPathDocument& document, const QString& expressio
 }
 
 bool IsCalendarDate(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() &&
-           QDate::isValid(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    // dd.mm.yyyy, read by hand: this runs for every date value of an import.
+    // A line break may end it, as "$" of a pattern allows.
+    const qsizetype size = text.size() == 11 && text.back() == QLatin1Char('\n') ? 10 : text.size();
+    if (size != 10 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.'))
+        return false;
+    const auto number = [&text](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const int day = number(0, 2);
+    const int month = number(3, 2);
+    const int year = number(6, 4);
+    return day >= 0 && month >= 0 && year >= 0 && QDate::isValid(year, month, day);
 }
 
 QString UnescapeSql(QStringView line) {

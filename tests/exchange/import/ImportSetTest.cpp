@@ -366,3 +366,33 @@ TEST_F(ImportSetTest, EscapedValuesAndIdFragmentsRunAsTheyShould) {
         EXPECT_EQ(current(generators[f]), f == 4 ? before + 2 : before) << generators[f].toStdString();
     }
 }
+
+TEST_F(ImportSetTest, TheKeyLookupAskedWithTheChecksFindsWhatItFindsAlone) {
+    const QString oldest = arrangeKnownPlant();
+    arrangeKnownPlant(); // a younger plant with the same permit number
+    // The lookup rides along with the change note; an overlong key makes the
+    // database refuse the joined statement, and alone it finds no plant.
+    const struct {
+        QByteArray permit;
+        QString found;
+        QString firstStatement;
+    } cases[] = {
+        {"P-1", oldest, "UPDATE \"tblanl\""},
+        {QByteArray(60, 'P'), "NOT_SET", "INSERT INTO \"tblanl\""},
+    };
+    for (const auto& c : cases) {
+        auto root = std::make_unique<TImportSet>("R");
+        root->AddPreCheck("/R/E/Freq", "tblanl_erlaubnis", "Wartungshaeufigkeit", "", "", 1);
+        TImportSet& plant = root->AddChild("A");
+        plant.SetKeyLookup("tblanl_erlaubnis", "ErlaubnisNr", "/R/E/Nr", "tblanl", "AnlID");
+        plant.AddTable("tblanl");
+        addColumns(plant, {{"Ort", "Ort"}});
+
+        const Outcome outcome = run(*root, plantRecord(c.permit, "2", ""));
+        EXPECT_EQ(outcome.result, 0);
+        EXPECT_EQ(outcome.log, QStringList({"[CHANGENOTIFY][/R/E/Freq]:false"}));
+        EXPECT_EQ(root->Children[0]->KeyLookup.FoundId, c.found) << c.permit.constData();
+        ASSERT_FALSE(outcome.sql.isEmpty());
+        EXPECT_TRUE(outcome.sql.first().startsWith(c.firstStatement)) << outcome.sql.first().toStdString();
+    }
+}

@@ -102,8 +102,8 @@ TEST(ImportToolsTest, XPathValueIsEscapedStatementTextInWindows1252) {
 TEST(ImportToolsTest, OnlyCalendarDatesAreDates) {
     for (const char* date : {"01.01.2000", "29.02.2024", "31.12.9999"})
         EXPECT_TRUE(k4::exchange::IsCalendarDate(date)) << date;
-    for (const char* date :
-         {"31.02.2023", "00.00.0000", "99.13.2024", "29.02.2023", "1.1.2000", "01.01.2000 "})
+    for (const char* date : {"31.02.2023", "00.00.0000", "99.13.2024", "29.02.2023", "1.1.2000",
+                             "01.01.2000 ", "01/01/2000", "01.01.20O0", ""})
         EXPECT_FALSE(k4::exchange::IsCalendarDate(date)) << date;
 }
 
