@@ -70,7 +70,8 @@ ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, uns
 }
 
 ImportRecordExecutor::ImportRecordExecutor(TDatabase& database)
-    : m_database(database) {
+    : m_database(database)
+    , m_blocks(database.Database, kKeptBlocks) {
 }
 
 ImportRecordExecutor::~ImportRecordExecutor() = default;
@@ -83,7 +84,6 @@ ImportRecordResult ImportRecordExecutor::Execute(int recordIndex, unsigned char 
     db::Transaction& transaction = m_database.Transaction;
     if (!transaction.isActive())
         transaction.start();
-    forgetOtherAttachment();
     const std::vector<Step>* planned = nullptr;
     try {
         planned = &plan(statements);
@@ -178,21 +178,7 @@ const db::StatementDescription& ImportRecordExecutor::described(const ImportStat
 }
 
 db::Query& ImportRecordExecutor::preparedBlock(const QString& text) {
-    auto found = m_blocks.find(text);
-    if (found == m_blocks.end()) {
-        if (m_blocks.size() >= kKeptBlocks) {
-            const auto oldest =
-                std::min_element(m_blocks.begin(), m_blocks.end(), [](const auto& a, const auto& b) {
-                    return a.second.lastUse < b.second.lastUse;
-                });
-            m_blocks.erase(oldest);
-        }
-        found =
-            m_blocks.emplace(text, KeptBlock{std::make_unique<db::Query>(m_database.Transaction, text), 0})
-                .first;
-    }
-    found->second.lastUse = ++m_uses;
-    return *found->second.query;
+    return m_blocks.prepared(m_database.Transaction, text);
 }
 
 void ImportRecordExecutor::run(const Step& step, const std::vector<ImportStatement>& statements) {
@@ -209,14 +195,6 @@ void ImportRecordExecutor::run(const Step& step, const std::vector<ImportStateme
             params.add(value);
     }
     preparedBlock(step.block).run(params);
-}
-
-// After a reconnect the descriptions still hold, the prepared blocks do not.
-void ImportRecordExecutor::forgetOtherAttachment() {
-    const quint64 attachment = m_database.Database.attachmentNumber();
-    if (attachment != m_attachment)
-        m_blocks.clear();
-    m_attachment = attachment;
 }
 
 } // namespace k4::exchange

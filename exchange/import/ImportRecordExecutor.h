@@ -3,10 +3,10 @@
 #include "exchange/import/uImport.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 #include <QString>
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -64,18 +64,13 @@ private:
     const k4::db::StatementDescription& described(const ImportStatement& statement);
     k4::db::Query& preparedBlock(const QString& text);
     void run(const Step& step, const std::vector<ImportStatement>& statements);
-    void forgetOtherAttachment();
 
     TDatabase& m_database;
-    quint64 m_attachment = 0;
     std::unordered_map<QString, k4::db::StatementDescription> m_descriptions;
     std::unordered_map<QString, std::vector<Step>> m_plans; // by the record's shape
-    struct KeptBlock {
-        std::unique_ptr<k4::db::Query> query;
-        quint64 lastUse = 0;
-    };
-    std::unordered_map<QString, KeptBlock> m_blocks;
-    quint64 m_uses = 0;
+    // Blocks apart from the connection's shared statements, so that they do
+    // not crowd those out; prepared anew after a reconnect.
+    k4::db::StatementCache m_blocks;
     int m_lastSteps = 0;
 };
 
