@@ -462,9 +462,9 @@ TEST_F(DatabaseLayer, AStatementRunAgainStoresEveryRowAsAFreshStatementWould) {
     const QString insert = "INSERT INTO \"again\" VALUES (?, ?, ?, ?, ?, ?, ?)";
     const QString longText(40000, QLatin1Char('x'));
     const std::vector<std::vector<QVariant>> rows = {
-        {1, "a", 1.5, QDate(2010, 7, 14), "x", true, "AB"},
-        {2, "ein längerer Name", "2.25", "14.07.2010", longText, Null, "ABCD"},
-        {3, Null, Null, Null, Null, Null, Null},
+        {1, Null, Null, Null, Null, Null, Null},
+        {2, "a", 1.5, QDate(2010, 7, 14), "x", true, "AB"},
+        {3, "ein längerer Name", "2.25", "14.07.2010", longText, Null, "ABCD"},
         {4, "", 7, QDate(), "", false, ""},
         {5, "b", "3", "01.01.2000", "y", "true", "Z"},
         {6, QStringLiteral("abc") + QString(25, QLatin1Char(' ')), qint64(9), "2.1.2003", Null, Null, "  "},
@@ -492,10 +492,10 @@ TEST_F(DatabaseLayer, AStatementRunAgainStoresEveryRowAsAFreshStatementWould) {
             EXPECT_EQ(keptField.isNull(), freshField.isNull()) << row << " " << column;
             EXPECT_EQ(keptField.typedValue(), freshField.typedValue()) << row << " " << column;
         }
-    EXPECT_TRUE(stored.field(2, "Name").isNull());
+    EXPECT_TRUE(stored.field(0, "Name").isNull());
     EXPECT_FALSE(stored.field(3, "Name").isNull());
     EXPECT_EQ(stored.field(3, "Name").asText(), QString());
-    EXPECT_EQ(stored.field(1, "Notiz").asText(), longText);
+    EXPECT_EQ(stored.field(2, "Notiz").asText(), longText);
 
     // A refused value sends nothing and leaves the kept message usable.
     EXPECT_THROW(kept.run(paramsOf({8, QString(21, QLatin1Char('n')), 1, Null, Null, Null, Null}, 0)),
