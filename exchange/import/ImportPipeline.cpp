@@ -331,6 +331,7 @@ void ImportPipeline::StartBuild() {
     for (const auto& root : m_roots)
         m_builder->AddSet(*root);
     m_builder->Records = &m_found;
+    m_builder->DraftThreads = DraftThreads;
     m_builder->Database = &m_database;
     m_builder->WorkFolder = m_work.path();
     m_builder->OnImportRecordDone = [this] { onRecordDone(); };
@@ -396,6 +397,10 @@ void ImportPipeline::onBuildError(std::exception_ptr error) {
 void ImportPipeline::finishBuild() {
     m_timings.Build = msSince(m_started);
     m_timings.Checks = static_cast<double>(m_database.QueryNanoseconds - m_checksBefore) / 1e6;
+    if (m_builder) {
+        m_timings.DraftWait = static_cast<double>(m_builder->DraftWaitNanoseconds) / 1e6;
+        m_timings.Drafting = static_cast<double>(m_builder->DraftNanoseconds) / 1e6;
+    }
     const bool cancelled = m_builder && m_builder->Cancelled;
     if (cancelled && m_buildProblem.isEmpty())
         m_buildProblem = QStringLiteral("Der Import wurde abgebrochen.");

@@ -44,11 +44,13 @@ struct ImportPipelineRecord {
 
 // Milliseconds of the steps of the last run.
 struct ImportTimings {
-    double Split = 0;    // unpacking and splitting
-    double Validate = 0; // schema validation
-    double Build = 0;    // building and executing the statements
-    double Execute = 0;  // of Build: the statements run in the hand-overs
-    double Checks = 0;   // of Build: the builder's pre-checks and key lookups
+    double Split = 0;     // unpacking and splitting
+    double Validate = 0;  // schema validation
+    double Build = 0;     // building and executing the statements
+    double Execute = 0;   // of Build: the statements run in the hand-overs
+    double Checks = 0;    // of Build: the builder's pre-checks and key lookups
+    double DraftWait = 0; // of Build: the builder waiting for records drafted ahead
+    double Drafting = 0;  // beside Build, on other threads: drafting the records, all threads together
 };
 
 class ImportPipeline {
@@ -60,7 +62,8 @@ public:
     ImportPipeline& operator=(const ImportPipeline&) = delete;
 
     ImportLimits Limits;
-    QString SchemaFile; // the transfer records' schema, next to the program unless set
+    QString SchemaFile;   // the transfer records' schema, next to the program unless set
+    int DraftThreads = 4; // threads that draft records ahead of the builder (TImport::DraftThreads)
 
     // Owner thread. RecordAdded and RecordChanged run while the worker waits;
     // SplitEnded and BuildEnded run once the worker has ended, from the event
