@@ -7,11 +7,24 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace k4::db {
 
 namespace {
+
+// Where an empty text or empty bytes point.
+constexpr char kNoBytes[1] = {};
+
+qint64 addressOf(const char* bytes) {
+    return static_cast<qint64>(reinterpret_cast<std::intptr_t>(bytes));
+}
+
+const char* bytesAt(qint64 address) {
+    return reinterpret_cast<const char*>(static_cast<std::intptr_t>(address));
+}
 
 QString dateTimeText(const QVariant& value, ColumnKind kind) {
     switch (kind) {
@@ -139,22 +152,31 @@ QByteArray Field::asBytes() const {
 }
 
 Dataset::Dataset(std::vector<Column> columns, std::vector<std::vector<QVariant>> rows)
-    : m_columns(std::move(columns))
-    , m_rowCount(static_cast<int>(rows.size())) {
-    m_cells.reserve(rows.size() * m_columns.size());
-    for (std::vector<QVariant>& row : rows) {
+    : m_columns(std::move(columns)) {
+    for (const std::vector<QVariant>& row : rows) {
         if (row.size() != m_columns.size())
             throw UsageError("Dataset: a row of " + std::to_string(row.size()) + " values for " +
                              std::to_string(m_columns.size()) + " columns");
+    }
+    m_storage = std::make_shared<Storage>();
+    const size_t cellCount = rows.size() * m_columns.size();
+    for (size_t first = 0; first < cellCount; first += kCellsPerPiece)
+        m_storage->cells.push_back(std::make_unique_for_overwrite<Cell[]>(kCellsPerPiece));
+    std::vector<QVariant>& values = m_storage->values;
+    values.reserve(cellCount);
+    for (std::vector<QVariant>& row : rows) {
         for (QVariant& value : row) {
-            m_cells.push_back({Cell::Kind::Given, 0, static_cast<qint64>(m_values.size())});
-            m_values.push_back(std::move(value));
+            const size_t index = values.size();
+            m_storage->cells[index / kCellsPerPiece][index % kCellsPerPiece] = {Cell::Kind::Given, 0,
+                                                                                static_cast<qint64>(index)};
+            values.push_back(std::move(value));
         }
     }
+    m_rowCount = static_cast<int>(rows.size());
 }
 
 QVariant Dataset::value(int row, int column) const {
-    const Cell& cell = m_cells[static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column)];
+    const Cell& cell = this->cell(row, column);
     switch (cell.kind) {
     case Cell::Kind::Null:
         break;
@@ -174,11 +196,11 @@ QVariant Dataset::value(int row, int column) const {
         return QDateTime(QDate::fromJulianDay(cell.value),
                          QTime::fromMSecsSinceStartOfDay(static_cast<int>(cell.extra)));
     case Cell::Kind::Text:
-        return text::decode(m_codePage, QByteArrayView(m_bytes.data() + cell.value, cell.extra));
+        return text::decode(m_codePage, QByteArrayView(bytesAt(cell.value), cell.extra));
     case Cell::Kind::Bytes:
-        return QByteArray(m_bytes.data() + cell.value, cell.extra);
+        return QByteArray(bytesAt(cell.value), cell.extra);
     case Cell::Kind::Given:
-        return m_values[static_cast<size_t>(cell.value)];
+        return m_storage->values[static_cast<size_t>(cell.value)];
     }
     return {};
 }
@@ -204,9 +226,34 @@ Field Dataset::field(int row, const QString& name) const {
     return field(row, column);
 }
 
-DatasetBuilder::DatasetBuilder(std::vector<Column> columns, text::Charset codePage) {
+DatasetBuilder::DatasetBuilder(std::vector<Column> columns, text::Charset codePage)
+    : m_storage(*(m_result.m_storage = std::make_shared<Dataset::Storage>())) {
     m_result.m_columns = std::move(columns);
     m_result.m_codePage = codePage;
+}
+
+void DatasetBuilder::addCellPiece() {
+    m_storage.cells.push_back(std::make_unique_for_overwrite<Cell[]>(Dataset::kCellsPerPiece));
+    m_nextCell = m_storage.cells.back().get();
+    m_cellsEnd = m_nextCell + Dataset::kCellsPerPiece;
+}
+
+char* DatasetBuilder::placeForBytes(size_t size) {
+    if (size <= static_cast<size_t>(m_bytesEnd - m_nextByte)) {
+        char* place = m_nextByte;
+        m_nextByte += size;
+        return place;
+    }
+    if (size > Dataset::kBytesPerPiece) {
+        // A piece of its own; the piece being filled goes on with the next values.
+        m_storage.bytes.push_back(std::make_unique_for_overwrite<char[]>(size));
+        return m_storage.bytes.back().get();
+    }
+    m_storage.bytes.push_back(std::make_unique_for_overwrite<char[]>(Dataset::kBytesPerPiece));
+    char* place = m_storage.bytes.back().get();
+    m_nextByte = place + size;
+    m_bytesEnd = place + Dataset::kBytesPerPiece;
+    return place;
 }
 
 void DatasetBuilder::addDouble(double value) {
@@ -223,10 +270,14 @@ void DatasetBuilder::addTimestamp(const QDateTime& value) {
 }
 
 void DatasetBuilder::addBytes(Kind kind, QByteArrayView bytes) {
-    std::vector<char>& buffer = m_result.m_bytes;
-    const auto offset = static_cast<qint64>(buffer.size());
-    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-    add(kind, offset, static_cast<quint32>(bytes.size()));
+    const auto size = static_cast<size_t>(bytes.size());
+    const char* place = kNoBytes;
+    if (size > 0) {
+        char* target = placeForBytes(size);
+        std::memcpy(target, bytes.data(), size);
+        place = target;
+    }
+    add(kind, addressOf(place), static_cast<quint32>(size));
 }
 
 } // namespace k4::db

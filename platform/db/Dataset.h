@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -85,10 +86,12 @@ private:
 // A fully fetched result. Rows are addressed by index, or with the cursor
 // (first/next/eof) that the windows' loading code walks with.
 //
-// The values of all rows lie in two buffers of the whole result (see
-// DatasetBuilder): a fetched row costs no allocation of its own, and a text
+// The values of all rows lie in pieces of storage of the whole result (see
+// DatasetBuilder) that never move once written: a fetched row costs no
+// allocation of its own, a growing result copies nothing it holds, and a text
 // stays the bytes the server sent until a field of it is asked for, so a
-// result of 20,000 rows decodes only the texts that are read.
+// result of 20,000 rows decodes only the texts that are read. Copies of a
+// result share that storage, which nothing changes after the build.
 class Dataset {
 public:
     Dataset() = default;
@@ -119,8 +122,9 @@ public:
 private:
     friend class DatasetBuilder;
 
-    // One value: a number, date or time as such, a text or bytes as their
-    // place in m_bytes, a value given as such as its place in m_values.
+    // One value: a number, date or time as such, a text or bytes by where
+    // their bytes lie in the storage, a value given as such by its place in
+    // the given values.
     struct Cell {
         enum class Kind : quint8 {
             Null,
@@ -135,19 +139,33 @@ private:
             Bytes,
             Given
         };
-        Kind kind = Kind::Null;
-        quint32 extra = 0; // the length of a text or bytes, the time of day (ms) of a timestamp
-        qint64 value = 0;  // the number (doubles and floats by their bits), the Julian day, the time of
-                           // day (ms), or the offset in m_bytes or m_values
+        // Written whole when added, so pieces of cells are not cleared first.
+        Kind kind;
+        quint32 extra; // the length of a text or bytes, the time of day (ms) of a timestamp
+        qint64 value;  // the number (doubles and floats by their bits), the Julian day, the time of
+                       // day (ms), the address of the bytes, or the place in the given values
     };
 
+    // The cells row by row in pieces of kCellsPerPiece, the bytes of texts
+    // and binary values in pieces of at least kBytesPerPiece (a longer value
+    // in a piece of its own), and the values given as such.
+    static constexpr size_t kCellsPerPiece = 4096;
+    static constexpr size_t kBytesPerPiece = 64 * 1024;
+    struct Storage {
+        std::vector<std::unique_ptr<Cell[]>> cells;
+        std::vector<std::unique_ptr<char[]>> bytes;
+        std::vector<QVariant> values;
+    };
+
+    const Cell& cell(int row, int column) const {
+        const size_t index = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(column);
+        return m_storage->cells[index / kCellsPerPiece][index % kCellsPerPiece];
+    }
     QVariant value(int row, int column) const;
 
     std::vector<Column> m_columns;
-    std::vector<Cell> m_cells; // row by row
-    std::vector<char> m_bytes;
-    std::vector<QVariant> m_values;
-    text::Charset m_codePage = text::Charset::Win1252; // of the texts in m_bytes
+    std::shared_ptr<Storage> m_storage;                // none in a result made empty (Dataset())
+    text::Charset m_codePage = text::Charset::Win1252; // of the texts
     int m_rowCount = 0;
     int m_cursor = 0;
 };
@@ -174,11 +192,24 @@ public:
     Dataset take() { return std::move(m_result); }
 
 private:
-    using Kind = Dataset::Cell::Kind;
-    void add(Kind kind, qint64 value, quint32 extra = 0) { m_result.m_cells.push_back({kind, extra, value}); }
+    using Cell = Dataset::Cell;
+    using Kind = Cell::Kind;
+    void add(Kind kind, qint64 value, quint32 extra = 0) {
+        if (m_nextCell == m_cellsEnd)
+            addCellPiece();
+        *m_nextCell++ = {kind, extra, value};
+    }
+    void addCellPiece();
     void addBytes(Kind kind, QByteArrayView bytes);
+    // Where `size` bytes may be written: in the piece being filled, or in a new one.
+    char* placeForBytes(size_t size);
 
     Dataset m_result;
+    Dataset::Storage& m_storage;
+    Cell* m_nextCell = nullptr;
+    Cell* m_cellsEnd = nullptr;
+    char* m_nextByte = nullptr;
+    char* m_bytesEnd = nullptr;
 };
 
 } // namespace k4::db

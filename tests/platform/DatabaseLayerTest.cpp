@@ -110,8 +110,10 @@ TEST_F(DatabaseLayer, ReadsEveryColumnKindAndKeepsNullApartFromEmptyText) {
 }
 
 // A result keeps its rows' values packed and decodes a text when it is read:
-// every kind comes back as sent, and the texts of many rows (their buffer
-// grows while they arrive) each stay those of their own row.
+// every kind comes back as sent, and the values of many rows (stored in
+// pieces that fill while they arrive, a text longer than a piece in one of
+// its own) each stay those of their own row, also in a copy that outlives
+// the result it was taken from.
 TEST_F(DatabaseLayer, EveryKindAndTheTextsOfManyRowsComeBackAsSent) {
     Transaction transaction(connection);
     const Dataset kinds = select(
@@ -129,20 +131,35 @@ TEST_F(DatabaseLayer, EveryKindAndTheTextsOfManyRowsComeBackAsSent) {
               k4::text::encode(k4::text::Charset::Win1252, QStringLiteral("Grö")));
     EXPECT_EQ(kinds.field(0, "C").asString(), QStringLiteral("ß"));
 
-    const Dataset rows =
-        select(transaction, "WITH RECURSIVE n (i) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
-                            "SELECT i + 1 FROM n WHERE i < 99), m (i) AS (SELECT a.i * 100 + b.i + 1 "
-                            "FROM n a CROSS JOIN n b WHERE a.i < 50) "
-                            "SELECT i, 'Straße ' || i || LPAD('', MOD(i, 40), 'x') AS \"Text\", "
-                            "IIF(MOD(i, 3) = 0, NULL, '') AS \"Leer\" FROM m ORDER BY i");
-    ASSERT_EQ(rows.rowCount(), 5000);
-    for (const int row : {0, 1, 2, 2047, 4999}) {
+    // Every 1,000th row also carries a text of 100,000 characters.
+    const auto longText = [](int i) {
+        return QString(100000, QLatin1Char(static_cast<char>('a' + i / 1000)));
+    };
+    Dataset copy;
+    {
+        const Dataset rows = select(
+            transaction,
+            "WITH RECURSIVE n (i) AS (SELECT 0 FROM RDB$DATABASE UNION ALL "
+            "SELECT i + 1 FROM n WHERE i < 99), m (i) AS (SELECT a.i * 100 + b.i + 1 "
+            "FROM n a CROSS JOIN n b WHERE a.i < 50) "
+            "SELECT i, 'Straße ' || i || LPAD('', MOD(i, 40), 'x') AS \"Text\", "
+            "IIF(MOD(i, 3) = 0, NULL, '') AS \"Leer\", CAST(i AS NUMERIC(18,4)) / 8 AS \"Zahl\", "
+            "DATEADD(i DAY TO DATE '2000-01-01') AS \"Tag\", "
+            "IIF(MOD(i, 1000) = 0, LPAD(CAST('' AS BLOB SUB_TYPE TEXT), 100000, ASCII_CHAR(97 + i / 1000)), "
+            "NULL) AS \"Lang\" FROM m ORDER BY i");
+        ASSERT_EQ(rows.rowCount(), 5000);
+        copy = rows;
+    }
+    for (int row = 0; row < copy.rowCount(); ++row) {
         const int i = row + 1;
-        EXPECT_EQ(rows.field(row, 0).asInt(), i);
-        EXPECT_EQ(rows.field(row, "Text").asString(),
+        ASSERT_EQ(copy.field(row, 0).asInt(), i);
+        ASSERT_EQ(copy.field(row, "Text").asString(),
                   QStringLiteral("Straße %1").arg(i) + QString(i % 40, QLatin1Char('x')));
-        EXPECT_EQ(rows.field(row, "Leer").isNull(), i % 3 == 0) << row;
-        EXPECT_EQ(rows.field(row, "Leer").asString(), QString()) << row;
+        ASSERT_EQ(copy.field(row, "Leer").isNull(), i % 3 == 0) << row;
+        ASSERT_EQ(copy.field(row, "Leer").asString(), QString()) << row;
+        ASSERT_EQ(copy.field(row, "Zahl").typedValue(), QVariant(i / 8.0)) << row;
+        ASSERT_EQ(copy.field(row, "Tag").asDate(), QDate(2000, 1, 1).addDays(i)) << row;
+        ASSERT_EQ(copy.field(row, "Lang").asString(), i % 1000 == 0 ? longText(i) : QString()) << row;
     }
 }
 
