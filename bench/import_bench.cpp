@@ -119,7 +119,9 @@ QByteArray isqlScript(const test::ImportRunResult& result) {
 
 // The figures of one round, in milliseconds. The steps run one after the
 // other, each timed by its wall time: the split (with the unpacking) on its
-// worker, the validation on the owner thread, then the builder's worker, which
+// worker, the validation on the owner thread (its checks start beside the
+// split, as records are found: what is left is waiting for them), then the
+// builder's worker, which
 // hands every record over to the owner thread to be executed and waits. So
 // building is the builder's wall time less the hand-overs' execution: its own
 // statement building, its pre-checks and key lookups (checks, database time

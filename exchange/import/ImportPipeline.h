@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace k4::exchange {
 class TDatabase;
 class TImport;
 class ImportRecordExecutor;
+class SchemaChecks;
 class TImportSAX;
 class TImportSet_Klarion4;
 
@@ -130,6 +132,8 @@ private:
     void finishBuild();
     void unpack(const QString& archive);
     void rollbackTransaction();
+    // Queues the row's split file for validation ahead, when it waits for it.
+    void checkAhead(std::size_t row);
 
     TDatabase& m_database;
     ImportWorkFolder m_work;
@@ -137,7 +141,9 @@ private:
     std::unique_ptr<TImportSAX> m_splitter;
     std::unique_ptr<TImport> m_builder;
     std::unique_ptr<ImportRecordExecutor> m_executor;
-    std::vector<TImportSetRecord> m_found; // what the builder reads
+    std::unique_ptr<SchemaChecks> m_checks;               // validating ahead
+    std::vector<std::optional<std::size_t>> m_checkIndex; // per row: its index in m_checks
+    std::vector<TImportSetRecord> m_found;                // what the builder reads
     std::vector<ImportPipelineRecord> m_records;
     std::set<int> m_kept;
     int m_importable = 0;
