@@ -4,6 +4,7 @@
 
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Codec.h"
+#include "store/PlantPartIndexes.h"
 #include "store/ReadDates.h"
 
 #include <QFile>
@@ -82,13 +83,25 @@ MigrationAction movePermitsOfDeletedAuthorities() {
 
 // The read dates of the search and the chart (store/ReadDates), filled from the
 // rows there are; every run repeats what is missing and refills them.
+MigrationAction schemaAction(const store::SchemaStatement& schema) {
+    return schema.createdIndex.isEmpty() ? statement(schema.sql)
+                                         : createIndex(schema.createdIndex, schema.sql);
+}
+
 std::vector<MigrationAction> readDates() {
     std::vector<MigrationAction> actions;
     for (const store::SchemaStatement& schema : store::ReadDateSchemaStatements())
-        actions.push_back(schema.createdIndex.isEmpty() ? statement(schema.sql)
-                                                        : createIndex(schema.createdIndex, schema.sql));
+        actions.push_back(schemaAction(schema));
     for (const QString& fill : store::ReadDateFillStatements())
         actions.push_back(statement(fill));
+    return actions;
+}
+
+// The indexes of the stages and chambers by number (store/PlantPartIndexes).
+std::vector<MigrationAction> plantPartIndexes() {
+    std::vector<MigrationAction> actions;
+    for (const store::SchemaStatement& schema : store::PlantPartIndexStatements())
+        actions.push_back(schemaAction(schema));
     return actions;
 }
 
@@ -158,8 +171,9 @@ std::vector<MigrationStep> buildSteps() {
     };
     // With the last part: the progress bar and the log stay as they were.
     std::vector<MigrationAction>& last = steps.back().parts.back().actions;
-    for (MigrationAction& action : readDates())
-        last.push_back(std::move(action));
+    for (auto&& actions : {readDates(), plantPartIndexes()})
+        for (const MigrationAction& action : actions)
+            last.push_back(action);
     return steps;
 }
 

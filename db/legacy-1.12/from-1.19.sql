@@ -15,6 +15,7 @@ DROP TABLE "tblwrt_datum"
 DROP TABLE "tblanl_vk_faekal_datum"
 DROP FUNCTION "DatumAusText"
 DROP INDEX "tblwrt_firmen_Firma"
+DROP INDEX "tblanl_vk_AnlID_VKNummer"
 
 -- Version rows of 1.12.
 UPDATE "tblsys_ini" SET "SectionValue" = 'Klarion4 1.12' WHERE "SectionKey" = 'DatabaseVersion'

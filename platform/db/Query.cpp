@@ -791,6 +791,11 @@ QString declaredType(IMessageMetadata* metadata, unsigned i, fb::Status& status)
 
 } // namespace
 
+QString Query::plan() const {
+    fb::Status status;
+    return fb::call(m_sql, [&] { return QString::fromUtf8(m_statement->getPlan(&status, false)).trimmed(); });
+}
+
 StatementDescription Query::describe() const {
     fb::Status status;
     return fb::call(m_sql, [&] {

@@ -66,6 +66,8 @@ public:
     const QString& sql() const { return m_sql; }
     int parameterCount() const;
     StatementDescription describe() const;
+    // The plan the server chose, as isql's SET PLAN shows it ("PLAN (...)").
+    QString plan() const;
 
 private:
     // The values in the order of the parameters: `params`' own positional

@@ -1,9 +1,10 @@
 // Prints the statements that add the checklist columns to the maintenance
-// tables of a new database, and the tables and triggers of the read dates;
-// scripts/create-db runs them right after the file that creates the
-// maintenance tables.
+// tables of a new database, the tables and triggers of the read dates and the
+// indexes of the stages and chambers by number; scripts/create-db runs them
+// right after the file that creates the maintenance tables.
 
 #include "store/ChecklistSchema.h"
+#include "store/PlantPartIndexes.h"
 #include "store/ReadDates.h"
 
 #include <cstdio>
@@ -22,8 +23,10 @@ int main() {
         print(statement + QStringLiteral(";\n"));
     // PSQL bodies hold semicolons of their own.
     print(QStringLiteral("SET TERM ^ ;\n"));
-    for (const k4::store::SchemaStatement& statement : k4::store::ReadDateSchemaStatements())
-        print(statement.sql + QStringLiteral("^\n"));
+    for (const auto& statements :
+         {k4::store::ReadDateSchemaStatements(), k4::store::PlantPartIndexStatements()})
+        for (const k4::store::SchemaStatement& statement : statements)
+            print(statement.sql + QStringLiteral("^\n"));
     print(QStringLiteral("SET TERM ; ^\n"));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

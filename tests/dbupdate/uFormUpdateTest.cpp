@@ -358,6 +358,33 @@ TEST_F(UpdateTool, ASkippedIndexIsNamedAndALaterRunCreatesItOnceTheDataIsClean) 
     EXPECT_EQ(buttons(again), kCurrentOrDone);
 }
 
+// A database of the current version made before the index of the chambers by
+// plant and number gets it from the tool, once.
+TEST_F(UpdateTool, ACurrentDatabaseWithoutTheChamberIndexGetsItAndThenNeedsNothing) {
+    exec("DROP INDEX \"tblanl_vk_AnlID_VKNummer\"");
+    const QString segments = "SELECT LIST(TRIM(RDB$FIELD_NAME)) FROM (SELECT RDB$FIELD_NAME FROM "
+                             "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'tblanl_vk_AnlID_VKNummer' ORDER BY "
+                             "RDB$FIELD_POSITION)";
+    {
+        TfrmUpdate window;
+        ASSERT_TRUE(window.FormActivate());
+        EXPECT_EQ(buttons(window), kUpdateNeeded);
+        EXPECT_TRUE(memo(window).contains("    Index \"tblanl_vk_AnlID_VKNummer\""));
+        window.agbFortfahren->click();
+        EXPECT_TRUE(services->messageBoxes.empty());
+        EXPECT_EQ(buttons(window), kCurrentOrDone);
+        EXPECT_TRUE(logFile().contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+        window.FormClose();
+    }
+    EXPECT_EQ(value(segments), "AnlID,VKNummer");
+
+    TfrmUpdate again;
+    ASSERT_TRUE(again.FormActivate());
+    EXPECT_EQ(buttons(again), kCurrentOrDone);
+    EXPECT_TRUE(memo(again).contains("  Kein Update erforderlich."));
+    EXPECT_EQ(value(segments), "AnlID,VKNummer");
+}
+
 TEST_F(UpdateTool, AVersionNoStepStartsFromIsReportedAndNothingChanges) {
     setVersion("Klarion4 1.11");
     TfrmUpdate window;

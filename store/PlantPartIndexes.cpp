@@ -1,0 +1,13 @@
+#include "PlantPartIndexes.h"
+
+namespace k4::store {
+
+std::vector<SchemaStatement> PlantPartIndexStatements() {
+    return {
+        {QStringLiteral(
+             R"(CREATE INDEX "tblanl_vk_AnlID_VKNummer" ON "tblanl_vk" ("AnlID", "VKNummer"))"),
+         QStringLiteral("tblanl_vk_AnlID_VKNummer")},
+    };
+}
+
+} // namespace k4::store
