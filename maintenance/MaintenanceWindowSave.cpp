@@ -87,8 +87,10 @@ SaveResult TfrmWartungen::writeAll() {
         if (!core::ConfirmCustomerLock(transaction, m_lock->kundenId, core::LockKind::Maintenance,
                                        m_lock->holder))
             return lockLost();
-        writeMaintenance(transaction);
-        WriteVKs(transaction);
+        MaintenanceWriteStore writer(transaction, &m_writePlans);
+        writeMaintenance(writer);
+        WriteVKs(writer);
+        writer.send();
         transaction.commit();
     } catch (const store::MaintenanceGoneError& error) {
         return saveFailed(kNotSaved,
@@ -160,14 +162,13 @@ QString TfrmWartungen::unstorableTextMessage() const {
 
 // The maintenance row first, then the pages in the order of their tables:
 // stages, treatments, other checks, sample with rating, operator and firm.
-void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
+void TfrmWartungen::writeMaintenance(MaintenanceWriteStore& writer) {
     if (ReadOnlyMode)
         return;
     const int wrtId = shownMaintenanceId();
     RowWrite header;
     setFieldColumns(header, m_fields, QStringLiteral("tblwrt"));
     header.set(QStringLiteral("BehobeneMaengel"), m_remarks->value());
-    MaintenanceWriteStore writer(transaction);
     writer.updateMaintenance(wrtId, header.columns, header.values);
     writeStagePages(m_stagePage, writer);
     writeFurtherTreatmentPage(m_treatmentPages, writer);
@@ -176,10 +177,9 @@ void TfrmWartungen::writeMaintenance(db::Transaction& transaction) {
 }
 
 // Each chamber tab writes itself.
-void TfrmWartungen::WriteVKs(db::Transaction& transaction) {
+void TfrmWartungen::WriteVKs(MaintenanceWriteStore& writer) {
     if (ReadOnlyMode)
         return;
-    MaintenanceWriteStore writer(transaction);
     for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
         chamber->write(writer);
 }

@@ -27,6 +27,7 @@
 #include "core/MaintenanceWindowInterface.h"
 #include "platform/ui/MdiChild.h"
 #include "store/MaintenanceLoadStore.h"
+#include "store/MaintenanceWriteStore.h"
 #include "store/RowValues.h"
 
 #include <QHash>
@@ -49,14 +50,6 @@ namespace k4::core {
 class TfrmMain;
 class TReports;
 } // namespace k4::core
-
-namespace k4::db {
-class Transaction;
-}
-
-namespace k4::store {
-class MaintenanceWriteStore;
-}
 
 namespace k4::ui {
 class ColumnComboBox;
@@ -130,11 +123,11 @@ public:
     // The gate and the save for the window's own commands; a failure is told
     // to the user. false: nothing was saved, the edits stay.
     bool SaveShown();
-    // The writers, inside the save's transaction: the maintenance row and the
-    // pages besides the chambers, each page writing itself; and the twelve
-    // chamber tabs.
-    void writeMaintenance(k4::db::Transaction& transaction);
-    void WriteVKs(k4::db::Transaction& transaction);
+    // The writers, with the writer of the save's transaction: the maintenance
+    // row and the pages besides the chambers, each page writing itself; and
+    // the twelve chamber tabs. The save sends what they queued in one go.
+    void writeMaintenance(k4::store::MaintenanceWriteStore& writer);
+    void WriteVKs(k4::store::MaintenanceWriteStore& writer);
 
     // Loads the maintenance in aedWartungenID with its plant in aedAnlagenID:
     // every hidden id and field is emptied first, then the record is read in
@@ -368,6 +361,8 @@ private:
     bool m_formCleared = false;
     std::unique_ptr<SharedRemarks> m_remarks;
     std::unique_ptr<TaxNumberFields> m_taxNumber;
+    // How this window's saves send their updates.
+    k4::store::MaintenanceWritePlans m_writePlans;
     QHash<QString, QVBoxLayout*> m_sheets;
     std::vector<QWidget*> m_debugControls;
     QButtonGroup* m_rating = nullptr;

@@ -3,7 +3,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementBlock.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Transaction.h"
+
+#include <utility>
 
 namespace k4::store {
 
@@ -13,6 +17,8 @@ const QString kGone = QStringLiteral(
     "Die Wartung ist nicht mehr in der Datenbank vorhanden; sie wurde wohl an einem anderen Arbeitsplatz "
     "gelöscht.");
 
+constexpr std::size_t kKeptPlans = 16;
+
 } // namespace
 
 MaintenanceGoneError::MaintenanceGoneError()
@@ -20,8 +26,20 @@ MaintenanceGoneError::MaintenanceGoneError()
     , m_message(kGone) {
 }
 
-MaintenanceWriteStore::MaintenanceWriteStore(db::Transaction& transaction)
-    : m_transaction(transaction) {
+const std::vector<MaintenanceWritePlans::Step>&
+MaintenanceWritePlans::plan(const QStringList& statements, const std::function<std::vector<Step>()>& make) {
+    QString key = statements.join(QLatin1Char('\n'));
+    if (const auto found = m_plans.find(key); found != m_plans.end())
+        return found->second;
+    std::vector<Step> steps = make();
+    if (m_plans.size() >= kKeptPlans)
+        m_plans.clear();
+    return m_plans.emplace(std::move(key), std::move(steps)).first->second;
+}
+
+MaintenanceWriteStore::MaintenanceWriteStore(db::Transaction& transaction, MaintenanceWritePlans* plans)
+    : m_transaction(transaction)
+    , m_plans(plans) {
 }
 
 MaintenanceWriteStore::~MaintenanceWriteStore() = default;
@@ -43,28 +61,26 @@ QString MaintenanceWriteStore::keyColumn(const QString& table) {
     return QStringLiteral("WrtID");
 }
 
-qint64 MaintenanceWriteStore::updateRow(const QString& table, const QVariant& key, const QStringList& columns,
-                                        const RowValues& values) {
-    QStringList assignments;
+void MaintenanceWriteStore::updateRow(const QString& table, const QVariant& key, const QStringList& columns,
+                                      const RowValues& values) {
+    QString assignments;
     db::Params params;
     for (const QString& column : columns) {
         const auto found = values.constFind(column);
         if (found == values.constEnd())
             continue;
-        assignments << db::quoteIdentifier(column) + QStringLiteral(" = ?");
+        if (!assignments.isEmpty())
+            assignments += QStringLiteral(", ");
+        assignments += db::quoteIdentifier(column) + QStringLiteral(" = ?");
         params.add(*found);
     }
     if (assignments.isEmpty())
-        return 0;
+        return;
     params.add(key);
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                            .arg(db::quoteIdentifier(table), assignments.join(QStringLiteral(", ")),
-                                 db::quoteIdentifier(keyColumn(table)));
-    std::unique_ptr<db::Query>& query = m_prepared[sql];
-    if (!query)
-        query = std::make_unique<db::Query>(m_transaction, sql);
-    query->run(params);
-    return query->rowsAffected();
+    m_queued.push_back(
+        {QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+             .arg(db::quoteIdentifier(table), assignments, db::quoteIdentifier(keyColumn(table))),
+         std::move(params)});
 }
 
 QStringList MaintenanceWriteStore::checklistColumns(const ChecklistFamilyRecord& family) {
@@ -75,19 +91,95 @@ QStringList MaintenanceWriteStore::checklistColumns(const ChecklistFamilyRecord&
     return columns;
 }
 
-qint64 MaintenanceWriteStore::updateChecklist(const ChecklistFamilyRecord& family, const QVariant& key,
-                                              const RowValues& values) {
+void MaintenanceWriteStore::updateChecklist(const ChecklistFamilyRecord& family, const QVariant& key,
+                                            const RowValues& values) {
     const QStringList columns = checklistColumns(family);
     for (const QString& column : columns)
         if (!values.contains(column))
             throw db::UsageError("checklist values without the column " + column.toStdString());
-    return updateRow(family.TableName, key, columns, values);
+    updateRow(family.TableName, key, columns, values);
 }
 
 void MaintenanceWriteStore::updateMaintenance(int wrtId, const QStringList& columns,
                                               const RowValues& values) {
-    if (updateRow(QStringLiteral("tblwrt"), wrtId, columns, values) == 0)
+    std::vector<Update> queued = std::exchange(m_queued, {});
+    updateRow(QStringLiteral("tblwrt"), wrtId, columns, values);
+    std::vector<Update> header = std::exchange(m_queued, std::move(queued));
+    if (header.empty())
+        return;
+    db::Query& query = m_transaction.connection().statements().prepared(m_transaction, header.front().sql);
+    query.run(header.front().params);
+    if (query.rowsAffected() == 0)
         throw MaintenanceGoneError();
+}
+
+void MaintenanceWriteStore::send() {
+    const std::vector<Update> queued = std::exchange(m_queued, {});
+    if (queued.empty())
+        return;
+    if (!m_plans) {
+        for (const MaintenanceWritePlans::Step& step : planned(queued))
+            run(step, queued);
+        return;
+    }
+    QStringList statements;
+    for (const Update& update : queued)
+        statements << update.sql;
+    for (const MaintenanceWritePlans::Step& step : m_plans->plan(statements, [&] { return planned(queued); }))
+        run(step, queued);
+}
+
+// Consecutive statements share a block while it takes them; a statement that
+// cannot stand in a block runs alone in its place.
+std::vector<MaintenanceWritePlans::Step> MaintenanceWriteStore::planned(const std::vector<Update>& queued) {
+    db::StatementCache& statements = m_transaction.connection().statements();
+    std::vector<MaintenanceWritePlans::Step> steps;
+    db::StatementBlock block;
+    std::size_t first = 0;
+    const auto closeBlock = [&](std::size_t end) {
+        if (!block.isEmpty())
+            steps.push_back({first, end - first, block.text()});
+        block = {};
+        first = end;
+    };
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        const db::StatementDescription description =
+            statements.prepared(m_transaction, queued[i].sql).describe();
+        const bool fits = description.parameters.size() == queued[i].params.positional().size();
+        if (fits && block.add(queued[i].sql, description))
+            continue;
+        closeBlock(i);
+        if (fits && block.add(queued[i].sql, description))
+            continue;
+        steps.push_back({i, 1, {}});
+        first = i + 1;
+    }
+    closeBlock(queued.size());
+    return steps;
+}
+
+void MaintenanceWriteStore::run(const MaintenanceWritePlans::Step& step, const std::vector<Update>& queued) {
+    if (step.block.isEmpty()) {
+        runAlone(queued[step.first]);
+        return;
+    }
+    db::Params params;
+    for (std::size_t i = step.first; i < step.first + step.count; ++i)
+        for (const QVariant& value : queued[i].params.positional())
+            params.add(value);
+    try {
+        m_transaction.connection().statements().prepared(m_transaction, step.block).run(params);
+    } catch (const db::DbError& error) {
+        if (error.isConnectionLost())
+            throw;
+        // Nothing of the block stayed: the statements alone tell which one fails and why.
+        for (std::size_t i = step.first; i < step.first + step.count; ++i)
+            runAlone(queued[i]);
+    }
+}
+
+void MaintenanceWriteStore::runAlone(const Update& update) {
+    m_transaction.connection().statements().prepared(m_transaction, update.sql).run(update.params);
 }
 
 } // namespace k4::store

@@ -2,6 +2,7 @@
 
 #include "ItemKinds.h"
 
+#include <map>
 #include <set>
 
 namespace k4::report {
@@ -92,6 +93,28 @@ QString ReportDefinition::uniqueObjectName(const QString& prefix) const {
         if (!used.count(candidate.toLower()))
             return candidate;
     }
+}
+
+void ReportDefinition::nameUnnamedObjects() {
+    std::set<QString> used;
+    for (const auto& page : pages)
+        for (const auto& band : page.bands)
+            for (const auto& object : band.objects)
+                used.insert(object.name.toLower());
+    // Names are only added, so the first free number of a prefix never goes down.
+    std::map<QString, int> nextNumber;
+    for (auto& page : pages)
+        for (auto& band : page.bands)
+            for (auto& object : band.objects) {
+                if (!object.name.isEmpty())
+                    continue;
+                const QString prefix = itemKind(object.kind).namePrefix.toString();
+                int& n = nextNumber.try_emplace(prefix, 1).first->second;
+                while (used.count((prefix + QString::number(n)).toLower()))
+                    ++n;
+                object.name = prefix + QString::number(n);
+                used.insert(object.name.toLower());
+            }
 }
 
 ReportObject& ReportDefinition::addObject(Band& band, ReportObject object) {

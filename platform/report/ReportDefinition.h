@@ -156,6 +156,9 @@ struct ReportDefinition {
     QueryDefinition* findQuery(const QString& name);
     // A name no item has yet, from a prefix: "Memo1", "Memo2" ...
     QString uniqueObjectName(const QString& prefix) const;
+    // Names every item without a name, in page, band and item order, each as
+    // uniqueObjectName would name it then (its kind's prefix); in one pass.
+    void nameUnnamedObjects();
     // Adds an item to a band; an item without name gets a unique one.
     ReportObject& addObject(Band& band, ReportObject object);
 };

@@ -3,6 +3,7 @@
 #include "ReportError.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 #include "platform/db/Transaction.h"
 
 namespace k4::report {
@@ -11,7 +12,7 @@ void SqlDataset::open(const db::Params& params) {
     if (!m_connection)
         throw ReportError(QStringLiteral("Abfrage %1: keine Datenbankverbindung").arg(name()));
     db::Transaction transaction(*m_connection, db::TransactionOptions::forReading());
-    m_rows = db::select(transaction, m_definition.sql, params);
+    m_rows = db::selectPrepared(transaction, m_definition.sql, params);
     transaction.commit();
     m_rows.first();
     m_open = true;

@@ -26,7 +26,8 @@ public:
 
     void setConnection(db::Connection* connection) { m_connection = connection; }
     // Runs the statement in a read-only transaction of its own and keeps all
-    // rows. Throws ReportError without connection, DbError on failure.
+    // rows; the statement stays prepared on the connection for the next run
+    // (db::selectPrepared). Throws ReportError without connection, DbError on failure.
     void open(const db::Params& params = {});
     void close();
     bool isOpen() const { return m_open; }

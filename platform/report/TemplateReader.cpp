@@ -140,14 +140,7 @@ ReportDefinition readDefinition(const XmlElement& root) {
         else
             throw ReportError(QStringLiteral("Unerwartetes Element \"%1\"").arg(element.name));
     }
-    for (auto& page : definition.pages) {
-        for (auto& band : page.bands) {
-            for (auto& object : band.objects) {
-                if (object.name.isEmpty())
-                    object.name = definition.uniqueObjectName(itemKind(object.kind).namePrefix.toString());
-            }
-        }
-    }
+    definition.nameUnnamedObjects();
     return definition;
 }
 

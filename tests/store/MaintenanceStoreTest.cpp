@@ -470,12 +470,14 @@ TEST_F(MaintenanceStoreTest, TheWriterUpdatesOnlyTheGivenColumnsOfTheRowByItsKey
             .toLongLong();
     };
     stage.insert(QStringLiteral("B_Beschickung_ZS"), QStringLiteral("1234.6"));
-    EXPECT_EQ(writer.updateChecklist(bio, stageKey(2), stage), 1);
-    // The statement prepared for the second stage runs again for the fourth.
-    EXPECT_EQ(writer.updateChecklist(bio, stageKey(4), stage), 1);
-    EXPECT_EQ(writer.updateRow(QStringLiteral("tblwrt_vk"), 987654, columnNames({"Selbstentsorger"}),
-                               {{QStringLiteral("Selbstentsorger"), qint64(1)}}),
-              0);
+    writer.updateChecklist(bio, stageKey(2), stage);
+    // The statement of the second stage runs again for the fourth.
+    writer.updateChecklist(bio, stageKey(4), stage);
+    writer.updateRow(QStringLiteral("tblwrt_vk"), 987654, columnNames({"Selbstentsorger"}),
+                     {{QStringLiteral("Selbstentsorger"), qint64(1)}});
+    EXPECT_EQ(writer.queuedCount(), 3);
+    writer.send();
+    EXPECT_EQ(writer.queuedCount(), 0);
     transaction.commit();
 
     EXPECT_EQ(valueOf(*admin, "SELECT \"Wartungsbeauftragter\" FROM \"tblwrt\" WHERE \"WrtID\" = ?", {wrtId}),
@@ -490,4 +492,125 @@ TEST_F(MaintenanceStoreTest, TheWriterUpdatesOnlyTheGivenColumnsOfTheRowByItsKey
                 {wrtId, other}),
         "1:0:0.0000:0,2:1:1234.6000:0,3:0:0.0000:0,4:1:1234.6000:0,1:0:0.0000:0,2:0:0.0000:0,3:0:0.0000:0,"
         "4:0:0.0000:0");
+}
+
+namespace {
+
+// Values of every kind the window hands the writer, for columns of every kind
+// the eight tables have: NULL, empty text, quotes, a decimal rounded by its
+// column, a number for a text column, a whole number for a decimal column.
+struct QueuedRow {
+    const char* table;
+    std::vector<std::pair<const char*, QVariant>> values;
+};
+const std::vector<QueuedRow>& queuedRows() {
+    static const std::vector<QueuedRow> rows = {
+        {"tblwrt_firmen",
+         {{"Firma1", QStringLiteral("O'Neill \"; --")},
+          {"Firma2", QString(QLatin1String(""))},
+          {"Strasse", QVariant()},
+          {"PLZ", 12345.5},
+          {"Ort", QString::fromUtf8("Müllheim")},
+          {"DefBundeslaenderID", qint64(7)},
+          {"ZertFachunt", qint64(1)}}},
+        {"tblwrt_probe",
+         {{"P_CSB", QStringLiteral("12.345678")},
+          {"P_BSB5", 3.14159},
+          {"B_pHWert", QVariant()},
+          {"P_NH4N", qint64(2)},
+          {"P_Analyse", qint64(1)}}},
+        {"tblwrt_sonst", {{"Bewertung", qint64(2)}}},
+    };
+    return rows;
+}
+
+QString tableDump(db::Connection& admin, const char* table, int wrtId) {
+    db::Transaction transaction(admin, db::TransactionOptions::forReading());
+    const db::Dataset rows = db::select(
+        transaction, QStringLiteral("SELECT * FROM \"%1\" WHERE \"WrtID\" = ?").arg(QLatin1String(table)),
+        {wrtId});
+    transaction.commit();
+    QStringList fields;
+    for (int column = 0; column < rows.columnCount(); ++column)
+        if (rows.columns()[column].name != QLatin1String("WrtID"))
+            fields << rows.columns()[column].name + "=" +
+                          (rows.field(0, column).isNull() ? QStringLiteral("<NULL>")
+                                                          : rows.field(0, column).asString());
+    return fields.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+// The queued updates go to the server in blocks and store exactly what each
+// statement alone stores.
+TEST_F(MaintenanceStoreTest, QueuedUpdatesStoreWhatTheStatementsAloneStore) {
+    const int queued = create("15.11.2009");
+    const int alone = create("15.11.2009");
+    db::Transaction transaction(*admin);
+    MaintenanceWriteStore writer(transaction);
+    for (const QueuedRow& row : queuedRows()) {
+        QStringList columns;
+        RowValues values;
+        QStringList assignments;
+        db::Params params;
+        for (const auto& [column, value] : row.values) {
+            columns << QString::fromLatin1(column);
+            values.insert(QString::fromLatin1(column), value);
+            assignments << QStringLiteral("\"%1\" = ?").arg(QLatin1String(column));
+            params.add(value);
+        }
+        writer.updateRow(QString::fromLatin1(row.table), queued, columns, values);
+        params.add(alone);
+        db::exec(transaction,
+                 QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"WrtID\" = ?")
+                     .arg(QLatin1String(row.table), assignments.join(QStringLiteral(", "))),
+                 params);
+    }
+    writer.send();
+    transaction.commit();
+    for (const QueuedRow& row : queuedRows())
+        EXPECT_EQ(tableDump(*admin, row.table, queued), tableDump(*admin, row.table, alone)) << row.table;
+    EXPECT_EQ(valueOf(*admin,
+                      "SELECT \"Firma1\" || '/' || \"Firma2\" || '/' || \"PLZ\" || '/' || "
+                      "COALESCE(\"Strasse\", '<NULL>') FROM \"tblwrt_firmen\" WHERE \"WrtID\" = ?",
+                      {queued}),
+              QString::fromUtf8("O'Neill \"; --//12345.5/<NULL>"));
+}
+
+// A statement that fails among queued ones fails the send with its own error,
+// as when it runs alone, and the caller's rollback leaves every row as it was.
+TEST_F(MaintenanceStoreTest, AFailingQueuedUpdateThrowsItsOwnErrorAndNothingStays) {
+    const int wrtId = create("15.11.2009");
+    const QString before =
+        tableDump(*admin, "tblwrt_firmen", wrtId) + tableDump(*admin, "tblwrt_sonst", wrtId);
+    const QStringList rating = columnNames({"Bewertung"});
+    const QStringList firm = columnNames({"Firma1"});
+    long aloneCode = 0;
+    {
+        db::Transaction transaction(*admin);
+        try {
+            db::exec(transaction, "UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = ? WHERE \"WrtID\" = ?",
+                     {qint64(1) << 40, wrtId});
+        } catch (const db::DbError& error) {
+            aloneCode = error.engineCode();
+        }
+    }
+    ASSERT_NE(aloneCode, 0);
+
+    db::Transaction transaction(*admin);
+    MaintenanceWriteStore writer(transaction);
+    writer.updateRow(QStringLiteral("tblwrt_firmen"), wrtId, firm, {{QStringLiteral("Firma1"), "Vorher"}});
+    writer.updateRow(QStringLiteral("tblwrt_sonst"), wrtId, rating,
+                     {{QStringLiteral("Bewertung"), qint64(1) << 40}});
+    writer.updateRow(QStringLiteral("tblwrt_firmen"), wrtId, firm, {{QStringLiteral("Firma1"), "Nachher"}});
+    try {
+        writer.send();
+        FAIL() << "the send did not fail";
+    } catch (const db::DbError& error) {
+        EXPECT_EQ(error.engineCode(), aloneCode);
+        EXPECT_TRUE(error.statement().startsWith("UPDATE \"tblwrt_sonst\""))
+            << error.statement().toStdString();
+    }
+    transaction.rollback();
+    EXPECT_EQ(tableDump(*admin, "tblwrt_firmen", wrtId) + tableDump(*admin, "tblwrt_sonst", wrtId), before);
 }

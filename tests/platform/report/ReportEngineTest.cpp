@@ -150,6 +150,29 @@ TEST_F(ReportEngine, HostCodeCreatesItemsHidesBandsAndFillsChildBandsDuringPrepa
     EXPECT_DOUBLE_EQ(created->font.pointSizeF(), 7.0);
 }
 
+// An item without a name takes the first name of its kind that no item of the
+// template has at that point, in page, band and item order, whatever the case.
+TEST_F(ReportEngine, UnnamedItemsTakeTheFirstFreeNameOfTheirKind) {
+    load(R"x(
+      <page paper="210x297">
+        <band name="mdOne" kind="masterData" height="40">
+          <text rect="0,0,10,10">a</text>
+          <text name="memo2" rect="0,0,10,10">b</text>
+          <text rect="0,0,10,10">c</text>
+        </band>
+        <band name="mdTwo" kind="masterData" height="40">
+          <text name="Memo4" rect="0,0,10,10">d</text>
+          <text rect="0,0,10,10">e</text>
+          <text rect="0,0,10,10">f</text>
+        </band>
+      </page>)x");
+    QStringList names;
+    for (const char* band : {"mdOne", "mdTwo"})
+        for (const ReportObject& object : report.findBand(QString::fromLatin1(band))->objects)
+            names << object.name;
+    EXPECT_EQ(names, QStringList({"Memo1", "memo2", "Memo3", "Memo4", "Memo5", "Memo6"}));
+}
+
 TEST_F(ReportEngine, BeforePrintHookChangesTextsAndFillsCrossTabs) {
     load(R"x(
       <page>
