@@ -235,6 +235,11 @@ void TfrmWartungen::loadLaterPages(const MaintenanceLoadRecord& record) {
                                    record.plantStages,     record.discharge};
     loadFurtherTreatmentPage(m_treatmentPages, treatments);
     loadOtherChecksPage(m_treatmentPages, treatments);
+    TreatmentGridLoad grids = treatmentGridLoad(treatments);
+    if (m_treatmentGridsBuilt)
+        loadTreatmentGrids(m_treatmentPages, grids);
+    else
+        keepTreatmentGridLoad(std::move(grids));
     loadSamplePages(m_samplePages, {record.maintenance, record.otherChecks, record.sample,
                                     record.operatorSnapshot, record.firm});
     m_taxNumber->remember(columnValue(record.firm, QStringLiteral("StNr")));

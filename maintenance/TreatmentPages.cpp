@@ -66,8 +66,8 @@ void showTreatmentKinds(const TreatmentPageControls& controls,
     }
 }
 
-// Step 2: the maintenance's treatments, their keys and all four grids of each;
-// the lowest present treatment becomes the active tab.
+// Step 2: the maintenance's treatments and their keys (their grids come with
+// the grid load); the lowest present treatment becomes the active tab.
 void loadTreatments(const TreatmentPageControls& controls,
                     const std::vector<RowValues>& maintenanceTreatments) {
     const std::vector<const RowValues*> treatments =
@@ -84,8 +84,6 @@ void loadTreatments(const TreatmentPageControls& controls,
             firstPresent = index;
         controls.rowIds[static_cast<std::size_t>(index)]->setText(
             columnText(*treatment, QStringLiteral("WrtWeitgbID")));
-        for (const ChecklistGrid& grid : controls.grids[static_cast<std::size_t>(index)])
-            loadChecklistGrid(grid, *treatment);
     }
     controls.treatmentTabs->setCurrentIndex(firstPresent.value_or(active));
 }
@@ -97,23 +95,28 @@ bool anyTreatmentShown(const TreatmentPageControls& controls) {
     return false;
 }
 
-// Step 6: shaft k shows its rows when the plant's shaft k is not 0.
-void showPumpShafts(const TreatmentPageControls& controls, const std::vector<RowValues>& pumpShafts) {
+// Step 6: shaft k shows its rows when the plant's shaft k is not 0; the tab
+// shows when any shaft does.
+void showPumpShaftRows(const std::vector<RowValues>& pumpShafts, std::vector<ChecklistRowShown>& rows) {
     const std::vector<const RowValues*> shafts =
         rowsByNumber(pumpShafts, QStringLiteral("PSNummer"), kPumpShaftCount);
-    bool anyShaft = false;
     for (int number = 1; number <= kPumpShaftCount; ++number) {
         const RowValues* shaft = shafts[static_cast<std::size_t>(number - 1)];
         if (!shaft)
             continue;
         const bool present = columnInteger(*shaft, kPresent) != 0;
-        anyShaft = anyShaft || present;
         const QString key = QStringLiteral("PS%1_").arg(number);
-        for (const TChecklistItemRecord& item : controls.pumpShafts.family->Items)
+        for (const TChecklistItemRecord& item : ChecklistCatalogue::family(Family::PS).Items)
             if (item.ItemKey.startsWith(key))
-                showChecklistRow(controls.pumpShafts, item.Row, present);
+                rows.push_back({Family::PS, item.Row, present});
     }
-    controls.otherChecksTabs->setPageVisible(kPumpShaftTab, anyShaft);
+}
+
+bool anyPumpShaft(const std::vector<RowValues>& pumpShafts) {
+    const std::vector<const RowValues*> shafts =
+        rowsByNumber(pumpShafts, QStringLiteral("PSNummer"), kPumpShaftCount);
+    return std::any_of(shafts.begin(), shafts.end(),
+                       [](const RowValues* shaft) { return shaft && columnInteger(*shaft, kPresent) != 0; });
 }
 
 bool anyStageComposts(const std::vector<RowValues>& plantStages) {
@@ -122,15 +125,23 @@ bool anyStageComposts(const std::vector<RowValues>& plantStages) {
     });
 }
 
-void showDischargeRows(const ChecklistGrid& grid, const RowValues& discharge) {
-    const std::array<RowVisibility, 14> rows =
+void showDischargeRows(const RowValues& discharge, std::vector<ChecklistRowShown>& rows) {
+    const std::array<RowVisibility, 14> visibility =
         dischargeRowVisibility(columnInteger(discharge, QStringLiteral("EinlEinleitungIn")),
                                columnInteger(discharge, QStringLiteral("K4Grundwasser")));
-    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
-        const RowVisibility visibility = rows[static_cast<std::size_t>(row - 1)];
-        if (visibility != RowVisibility::Unchanged)
-            showChecklistRow(grid, row, visibility == RowVisibility::Shown);
+    for (int row = 1; row <= static_cast<int>(visibility.size()); ++row) {
+        const RowVisibility shown = visibility[static_cast<std::size_t>(row - 1)];
+        if (shown != RowVisibility::Unchanged)
+            rows.push_back({Family::KE, row, shown == RowVisibility::Shown});
     }
+}
+
+// The grid of `family` on these pages; a grid not built yet is the family without its control.
+ChecklistGrid gridOf(const std::vector<ChecklistGrid>& grids, ChecklistFamily family, int number = 1) {
+    for (const ChecklistGrid& grid : grids)
+        if (grid.family->Family == family && grid.number == number)
+            return grid;
+    return {&ChecklistCatalogue::family(family), number, nullptr};
 }
 
 } // namespace
@@ -147,15 +158,37 @@ TreatmentPageControls TreatmentPageControls::of(const QWidget& root,
         controls.rowIds[index] =
             namedControl<QLineEdit>(root, ui::numberedName(QStringLiteral("aedWrtWeitgbID%1"), number));
         for (std::size_t kind = 0; kind < kTreatmentKindCount; ++kind)
-            controls.grids[index][kind] = checklistGridOf(grids, kKinds[kind].family, number);
+            controls.grids[index][kind] = gridOf(grids, kKinds[kind].family, number);
     }
     controls.remarks = namedControl<ui::NotesMemo>(root, QStringLiteral("memWBSonstige"));
     controls.otherChecksTabs = namedControl<ui::PageControl>(root, QStringLiteral("apcSonstiges"));
-    controls.pumpShafts = checklistGridOf(grids, Family::PS);
-    controls.bufferTank = checklistGridOf(grids, Family::PB);
-    controls.composting = checklistGridOf(grids, Family::SK);
-    controls.discharge = checklistGridOf(grids, Family::KE);
+    controls.pumpShafts = gridOf(grids, Family::PS);
+    controls.bufferTank = gridOf(grids, Family::PB);
+    controls.composting = gridOf(grids, Family::SK);
+    controls.discharge = gridOf(grids, Family::KE);
     return controls;
+}
+
+std::vector<ChecklistGrid> TreatmentPageControls::allGrids() const {
+    std::vector<ChecklistGrid> all;
+    for (const auto& treatment : grids)
+        all.insert(all.end(), treatment.begin(), treatment.end());
+    all.insert(all.end(), {pumpShafts, bufferTank, composting, discharge});
+    return all;
+}
+
+const std::vector<std::pair<ChecklistFamily, int>>& treatmentPageFamilies() {
+    static const std::vector<std::pair<ChecklistFamily, int>> families = {
+        {Family::Filt, kTreatmentCount},
+        {Family::STeich, kTreatmentCount},
+        {Family::PEli, kTreatmentCount},
+        {Family::Hyg, kTreatmentCount},
+        {Family::PS, 1},
+        {Family::PB, 1},
+        {Family::SK, 1},
+        {Family::KE, 1},
+    };
+    return families;
 }
 
 void loadFurtherTreatmentPage(const TreatmentPageControls& controls, const TreatmentRows& rows) {
@@ -167,28 +200,51 @@ void loadFurtherTreatmentPage(const TreatmentPageControls& controls, const Treat
 
 void loadOtherChecksPage(const TreatmentPageControls& controls, const TreatmentRows& rows) {
     controls.otherChecksTabs->setCurrentIndex(kDischargeTab);
-    loadChecklistGrid(controls.pumpShafts, rows.otherChecks);
-    showPumpShafts(controls, rows.pumpShafts);
+    controls.otherChecksTabs->setPageVisible(kPumpShaftTab, anyPumpShaft(rows.pumpShafts));
     controls.otherChecksTabs->setPageVisible(
         kBufferTankTab, columnInteger(rows.bufferTank, QStringLiteral("PBVorhanden")) == 1);
-    loadChecklistGrid(controls.bufferTank, rows.otherChecks);
     controls.otherChecksTabs->setPageVisible(kCompostingTab, anyStageComposts(rows.plantStages));
-    loadChecklistGrid(controls.composting, rows.otherChecks);
-    loadChecklistGrid(controls.discharge, rows.otherChecks);
-    showDischargeRows(controls.discharge, rows.discharge);
+}
+
+TreatmentGridLoad treatmentGridLoad(const TreatmentRows& rows) {
+    TreatmentGridLoad load;
+    const std::vector<const RowValues*> treatments =
+        rowsByNumber(rows.maintenanceTreatments, kNumber, kTreatmentCount);
+    for (std::size_t index = 0; index < kTreatmentCount; ++index)
+        if (treatments[index])
+            load.treatments[index] = *treatments[index];
+    load.otherChecks = rows.otherChecks;
+    showPumpShaftRows(rows.pumpShafts, load.rows);
+    showDischargeRows(rows.discharge, load.rows);
+    return load;
+}
+
+void loadTreatmentGrids(const TreatmentPageControls& controls, const TreatmentGridLoad& load) {
+    for (std::size_t index = 0; index < kTreatmentCount; ++index)
+        if (load.treatments[index])
+            for (const ChecklistGrid& grid : controls.grids[index])
+                loadChecklistGrid(grid, *load.treatments[index]);
+    for (const ChecklistGrid* grid :
+         {&controls.pumpShafts, &controls.bufferTank, &controls.composting, &controls.discharge})
+        loadChecklistGrid(*grid, load.otherChecks);
+    for (const ChecklistRowShown& row : load.rows)
+        showChecklistRow(row.family == Family::PS ? controls.pumpShafts : controls.discharge, row.row,
+                         row.shown);
 }
 
 void writeFurtherTreatmentPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer) {
     for (std::size_t index = 0; index < kTreatmentCount; ++index)
         for (const ChecklistGrid& grid : controls.grids[index])
-            writeChecklistGrid(writer, grid, controls.rowIds[index]->text().trimmed());
+            if (grid.grid)
+                writeChecklistGrid(writer, grid, controls.rowIds[index]->text().trimmed());
 }
 
 void writeOtherChecksPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer,
                           int wrtId) {
     for (const ChecklistGrid* grid :
          {&controls.pumpShafts, &controls.bufferTank, &controls.composting, &controls.discharge})
-        writeChecklistGrid(writer, *grid, QString::number(wrtId));
+        if (grid->grid)
+            writeChecklistGrid(writer, *grid, QString::number(wrtId));
 }
 
 std::optional<int> treatmentKindTab(qint64 process) {

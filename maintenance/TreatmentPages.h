@@ -33,7 +33,8 @@ namespace k4::maintenance {
 constexpr int kTreatmentCount = 3;
 constexpr int kTreatmentKindCount = 4;
 
-// The controls of both pages, as both the load and the save use them.
+// The controls of both pages, as both the load and the save use them. The
+// grids come when the pages are built (ChecklistGrid::grid stays null until then).
 struct TreatmentPageControls {
     k4::ui::PageControl* mainPages = nullptr;                        // apcWartungen
     k4::ui::PageControl* treatmentTabs = nullptr;                    // apcWeitgb: treatment n at n - 1
@@ -45,8 +46,15 @@ struct TreatmentPageControls {
     k4::ui::PageControl* otherChecksTabs = nullptr;              // apcSonstiges
     ChecklistGrid pumpShafts, bufferTank, composting, discharge; // asgSonstPS, PB, SK, KE
 
+    // The controls of both pages; a grid that `grids` does not hold yet is
+    // one of its family without its control.
     static TreatmentPageControls of(const QWidget& root, const std::vector<ChecklistGrid>& grids);
+    // Every grid of both pages, the treatments' first.
+    std::vector<ChecklistGrid> allGrids() const;
 };
+
+// The families whose grids stand on both pages, in catalogue order, with their number of grids.
+const std::vector<std::pair<ChecklistFamily, int>>& treatmentPageFamilies();
 
 // What the steps read, as the load fetched it.
 struct TreatmentRows {
@@ -60,16 +68,41 @@ struct TreatmentRows {
     const store::RowValues& discharge;                          // "tblanl_einleitung"
 };
 
-// The page " Weitergehende Behandlungen ": kinds, treatments, the page itself, the remarks.
+// A row of a grid shown at its height or hidden.
+struct ChecklistRowShown {
+    ChecklistFamily family;
+    int row = 0;
+    bool shown = false;
+};
+
+// What a load puts into the grids of both pages: each treatment's row (none
+// where the maintenance has no row for it: its grids stay as they are), the
+// other checks' row, and the grid rows it shows or hides, in order. Kept by
+// the window while the pages are not built.
+struct TreatmentGridLoad {
+    std::array<std::optional<store::RowValues>, kTreatmentCount> treatments;
+    store::RowValues otherChecks;
+    std::vector<ChecklistRowShown> rows;
+};
+
+// The page " Weitergehende Behandlungen ": kinds, treatments, the page itself,
+// the remarks; their grids are loaded by loadTreatmentGrids.
 void loadFurtherTreatmentPage(const TreatmentPageControls& controls, const TreatmentRows& rows);
-// The page " Sonstiges ": pump shafts, buffer tank, sludge composting, control and discharge.
+// The page " Sonstiges ": the tabs for pump shafts, buffer tank, sludge
+// composting, control and discharge; their grids are loaded by loadTreatmentGrids.
 void loadOtherChecksPage(const TreatmentPageControls& controls, const TreatmentRows& rows);
+// What the load puts into both pages' grids.
+TreatmentGridLoad treatmentGridLoad(const TreatmentRows& rows);
+// Puts a load into the built grids of both pages: the treatments' and the
+// other checks' ticks and entries, then the rows shown or hidden.
+void loadTreatmentGrids(const TreatmentPageControls& controls, const TreatmentGridLoad& load);
 
 // Writes the four grids of each treatment in turn, treatment 1 first, into the
 // treatment row its key names; a treatment without its key is not written.
+// Grids not built are not written (their stored columns stay as they are).
 void writeFurtherTreatmentPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer);
 // Writes the pump shafts, buffer tank, sludge composting and discharge grids
-// into the other-checks row of the maintenance `wrtId`.
+// into the other-checks row of the maintenance `wrtId`; none while not built.
 void writeOtherChecksPage(const TreatmentPageControls& controls, store::MaintenanceWriteStore& writer,
                           int wrtId);
 

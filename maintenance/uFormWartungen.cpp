@@ -56,6 +56,7 @@ using text::s;
 int ActivePageKind = 0;
 int ActiveVKPageKind = 0;
 bool ReadOnlyMode = false;
+bool TfrmWartungen::BuildEveryPageFirst = false;
 
 namespace {
 
@@ -119,6 +120,13 @@ QPushButton* button(const char* name, const QString& caption, const QString& hin
     return ui::namedButton(QString::fromLatin1(name), caption, hint, parent);
 }
 
+// The families whose grids come with the treatment and other-checks pages.
+bool onTreatmentPages(ChecklistFamily family) {
+    const auto& families = treatmentPageFamilies();
+    return std::any_of(families.begin(), families.end(),
+                       [family](const auto& on) { return on.first == family; });
+}
+
 ui::MdiChildOptions windowOptions() {
     ui::MdiChildOptions options;
     options.caption = TfrmWartungen::kCaption;
@@ -175,6 +183,9 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     placeGrids();
     m_stagePage = StagePageControls::of(*body(), m_grids);
     m_treatmentPages = TreatmentPageControls::of(*body(), m_grids);
+    for (const char* page : {"atsWB", "atsSonstiges"})
+        onFirstShow(*m_sheets.value(QString::fromLatin1(page))->parentWidget(),
+                    [this] { buildTreatmentGrids(); });
     m_samplePages = SamplePageControls::of(*body(), m_grids);
     connectCertificateMarkers();
     connectChecklistOptionRules(m_grids, this);
@@ -182,6 +193,8 @@ TfrmWartungen::TfrmWartungen(TfrmMain& main)
     connectCommands();
 
     showDebugControls(core::DebugSwitchOn());
+    if (BuildEveryPageFirst)
+        buildAllPages();
 
     if (m_main.SelectedWrtID == QLatin1String(" ")) {
         sys::MessageBoxRequest request;
@@ -390,6 +403,7 @@ void TfrmWartungen::catchUpChamber(ChamberTab& tab) {
 void TfrmWartungen::buildAllPages() {
     for (const std::unique_ptr<ChamberTab>& tab : m_chambers)
         buildChamber(*tab);
+    buildTreatmentGrids();
 }
 
 void TfrmWartungen::buildStagePage(QVBoxLayout* page) {
@@ -462,23 +476,93 @@ void TfrmWartungen::buildRatingPage(QVBoxLayout* page) {
     agbSetBewertung->hide();
 }
 
-// The grids in catalogue order, each in its sheet; the chamber tabs add theirs when built.
+// The grids in catalogue order, each in its sheet; the chamber tabs and the
+// treatment and other-checks pages add theirs when built.
 void TfrmWartungen::placeGrids() {
     for (const ChecklistFamilyRecord& family : ChecklistCatalogue::families()) {
-        for (int number = 1; number <= family.GridNames.size(); ++number) {
-            if (family.Family == ChecklistFamily::VK)
-                continue;
-            const char* sheet = nullptr;
-            for (const auto& [gridFamily, pattern] : kGridSheets)
-                if (gridFamily == family.Family)
-                    sheet = pattern;
-            QVBoxLayout* layout = m_sheets.value(numbered(sheet, number));
-            ui::StringGrid* grid = createChecklistGrid(family, number, layout->parentWidget());
-            layout->insertWidget(0, grid, 1);
-            m_grids.push_back({&family, number, grid});
-            connect(grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
-        }
+        if (family.Family == ChecklistFamily::VK || onTreatmentPages(family.Family))
+            continue;
+        for (int number = 1; number <= family.GridNames.size(); ++number)
+            m_grids.push_back(placeGrid(family, number));
     }
+}
+
+ChecklistGrid TfrmWartungen::placeGrid(const ChecklistFamilyRecord& family, int number) {
+    const char* sheet = nullptr;
+    for (const auto& [gridFamily, pattern] : kGridSheets)
+        if (gridFamily == family.Family)
+            sheet = pattern;
+    QVBoxLayout* layout = m_sheets.value(numbered(sheet, number));
+    ui::StringGrid* grid = createChecklistGrid(family, number, layout->parentWidget());
+    layout->insertWidget(0, grid, 1);
+    connect(grid, &ui::StringGrid::editingDone, this, [this] { DBuildGrids(); });
+    return {&family, number, grid};
+}
+
+// The grids of " Weitergehende Behandlungen " and " Sonstiges ", when either
+// page is first shown, caught up with what the window did to the grids so
+// far: the grid construction and the form reset, then the rows kept from the
+// last load with the rows shown or hidden by every load, then what came after.
+void TfrmWartungen::buildTreatmentGrids() {
+    if (m_treatmentGridsBuilt)
+        return;
+    m_treatmentGridsBuilt = true;
+    std::vector<ChecklistGrid> built;
+    for (const auto& [familyKind, count] : treatmentPageFamilies())
+        for (int number = 1; number <= count; ++number)
+            built.push_back(placeGrid(ChecklistCatalogue::family(familyKind), number));
+    m_grids.insert(m_grids.end(), built.begin(), built.end());
+    const auto catalogueOrder = [](const ChecklistGrid& grid) {
+        return std::pair(grid.family - ChecklistCatalogue::families().data(), grid.number);
+    };
+    std::stable_sort(m_grids.begin(), m_grids.end(),
+                     [&](const ChecklistGrid& left, const ChecklistGrid& right) {
+                         return catalogueOrder(left) < catalogueOrder(right);
+                     });
+    connectChecklistOptionRules(built, this);
+    m_treatmentPages = TreatmentPageControls::of(*body(), m_grids);
+
+    for (const ChecklistGrid& grid : built) {
+        if (m_formBuilt) {
+            applyChecklistColumnWidths(grid);
+            buildChecklistGrid(grid);
+        }
+        if (m_formCleared)
+            clearChecklistGrid(grid);
+    }
+    KeptTreatmentGrids kept = std::exchange(m_keptTreatmentGrids, {});
+    if (kept.load)
+        loadTreatmentGrids(m_treatmentPages, *kept.load);
+    for (const ChecklistRowShown& row : kept.rows)
+        showChecklistRow(row.family == ChecklistFamily::PS ? m_treatmentPages.pumpShafts
+                                                           : m_treatmentPages.discharge,
+                         row.row, row.shown);
+    for (const GridStep step : kept.stepsAfterLoad)
+        for (const ChecklistGrid& grid : built)
+            step == GridStep::Normalise ? normaliseEntryCells(grid) : buildChecklistGrid(grid);
+}
+
+// While the grids are not built: the load they would show, the rows shown or
+// hidden (the last word on each row counts), and nothing of an earlier load.
+void TfrmWartungen::keepTreatmentGridLoad(TreatmentGridLoad load) {
+    for (const ChecklistRowShown& row : load.rows) {
+        std::erase_if(m_keptTreatmentGrids.rows, [&row](const ChecklistRowShown& kept) {
+            return kept.family == row.family && kept.row == row.row;
+        });
+        m_keptTreatmentGrids.rows.push_back(row);
+    }
+    load.rows.clear();
+    m_keptTreatmentGrids.load = std::move(load);
+    m_keptTreatmentGrids.stepsAfterLoad.clear();
+}
+
+// What the grid construction and the width and number pass do to loaded grids not built yet.
+void TfrmWartungen::keepTreatmentGridStep(GridStep step) {
+    if (m_treatmentGridsBuilt || !m_keptTreatmentGrids.load)
+        return;
+    std::vector<GridStep>& steps = m_keptTreatmentGrids.stepsAfterLoad;
+    if (steps.empty() || steps.back() != step)
+        steps.push_back(step);
 }
 
 void TfrmWartungen::showDebugControls(bool debug) {
@@ -599,6 +683,7 @@ void TfrmWartungen::BuildForm() {
     forEachField([](const BoundMaintenanceField& bound) { allowEmptyMaintenanceField(bound); });
     for (const ChecklistGrid& grid : m_grids)
         buildChecklistGrid(grid);
+    keepTreatmentGridStep(GridStep::Build);
     fillFederalStates();
     layOutSelector();
 }
@@ -608,6 +693,7 @@ void TfrmWartungen::DBuildGrids() {
         applyChecklistColumnWidths(grid);
     for (const ChecklistGrid& grid : m_grids)
         normaliseEntryCells(grid);
+    keepTreatmentGridStep(GridStep::Normalise);
 }
 
 void TfrmWartungen::fillFederalStates() {
@@ -642,6 +728,8 @@ void TfrmWartungen::ClearForm() {
     m_formCleared = true;
     for (const std::unique_ptr<ChamberTab>& chamber : m_chambers)
         chamber->forgetKept();
+    m_keptTreatmentGrids.load.reset();
+    m_keptTreatmentGrids.stepsAfterLoad.clear();
     for (const ChecklistGrid& grid : m_grids)
         clearChecklistGrid(grid);
     forEachField([](const BoundMaintenanceField& bound) { resetMaintenanceField(bound); });

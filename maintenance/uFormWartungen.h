@@ -151,6 +151,10 @@ public:
     // Builds every page that has not been shown yet, as showing it would: for
     // code and tests that reach the controls of every page.
     void buildAllPages();
+    // Set, a window builds every page before its first load, as if no page
+    // waited for its first show: the pages as they were before they waited,
+    // for tests that compare with them.
+    static bool BuildEveryPageFirst;
 
     // The checklist grids built so far in catalogue order (all 33 once every
     // page is built).
@@ -294,6 +298,12 @@ private:
     void buildSamplePage(QVBoxLayout* page);
     void buildRatingPage(QVBoxLayout* page);
     void placeGrids();
+    ChecklistGrid placeGrid(const ChecklistFamilyRecord& family, int number);
+    // The grids of the treatment and other-checks pages, built on first show.
+    enum class GridStep { Normalise, Build };
+    void buildTreatmentGrids();
+    void keepTreatmentGridLoad(TreatmentGridLoad load);
+    void keepTreatmentGridStep(GridStep step);
     // A tab with a vertical layout, kept by its object name.
     QVBoxLayout* addSheet(k4::ui::PageControl* pages, const QString& name, const QString& caption);
     k4::ui::PageControl* addPageControl(QVBoxLayout* layout, const QString& name);
@@ -359,6 +369,17 @@ private:
     bool m_debugShown = false;
     bool m_formBuilt = false;
     bool m_formCleared = false;
+    // The grids of " Weitergehende Behandlungen " and " Sonstiges ": built
+    // when either page is first shown; until then what they would show is
+    // kept: the last load since the form was emptied, every row shown or
+    // hidden so far, and the number passes and grid constructions after that load.
+    bool m_treatmentGridsBuilt = false;
+    struct KeptTreatmentGrids {
+        std::optional<TreatmentGridLoad> load;
+        std::vector<ChecklistRowShown> rows;
+        std::vector<GridStep> stepsAfterLoad;
+    };
+    KeptTreatmentGrids m_keptTreatmentGrids;
     std::unique_ptr<SharedRemarks> m_remarks;
     std::unique_ptr<TaxNumberFields> m_taxNumber;
     // How this window's saves send their updates.

@@ -1,7 +1,8 @@
-// The chamber tabs build their controls when first shown: a maintenance
-// loaded before shows in a tab built later exactly as in a tab built at once,
-// also after another maintenance was loaded first, and a save with tabs never
-// shown keeps every stored value of their chambers.
+// The chamber tabs build their controls when first shown, and so do the grids
+// of the pages " Weitergehende Behandlungen " and " Sonstiges ": a maintenance
+// loaded before shows in a page built later exactly as in a page built at once,
+// also after another maintenance was loaded first, and a save with pages never
+// shown keeps every stored value of their rows.
 
 #include "maintenance/MaintenanceWriteValues.h"
 #include "maintenance/uFormWartungen.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace k4;
 using namespace k4::core;
@@ -69,6 +72,55 @@ Shown chamberTabsShown(const TfrmWartungen& window) {
     QStringList grids;
     for (const ChecklistGrid& grid : window.checklistGrids())
         grids << grid.grid->objectName();
+    shown[QStringLiteral("grids")] = grids.join(QLatin1Char(','));
+    return shown;
+}
+
+void addGridShown(Shown& shown, const QString& prefix, const ui::StringGrid& grid) {
+    for (int column = 0; column < grid.columnCount(); ++column)
+        shown[prefix + QStringLiteral("column %1 width").arg(column)] =
+            QString::number(grid.gridColumnWidth(column));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        shown[prefix + QStringLiteral("row %1 height").arg(row)] = QString::number(grid.gridRowHeight(row));
+        for (int column = 0; column < grid.columnCount(); ++column)
+            shown[prefix + QStringLiteral("cell %1/%2").arg(row).arg(column)] =
+                (grid.hasCheckBox(row, column) ? flag(grid.isChecked(row, column))
+                                               : grid.cellText(row, column)) +
+                QLatin1Char('|') + grid.cellColor(row, column).name() + QLatin1Char('|') +
+                grid.cellHint(row, column);
+    }
+}
+
+void addPagesShown(Shown& shown, const QString& prefix, const ui::PageControl& pages) {
+    shown[prefix + "current"] = QString::number(pages.currentIndex());
+    for (int page = 0; page < pages.count(); ++page)
+        shown[prefix + QStringLiteral("page %1 shown").arg(page)] = flag(pages.isPageVisible(page));
+}
+
+// Everything the pages " Weitergehende Behandlungen " and " Sonstiges " show:
+// their tabs, the treatments' keys and every cell, colour, hint, row height
+// and column width of their grids, and the order of all grids.
+Shown treatmentPagesShown(TfrmWartungen& window) {
+    Shown shown;
+    const QWidget& root = *window.apcWartungen->window();
+    addPagesShown(shown, "main/", *window.apcWartungen);
+    addPagesShown(shown, "treatments/", *window.apcWeitgb);
+    addPagesShown(shown, "other checks/", *window.apcSonstiges);
+    for (int number = 1; number <= 3; ++number) {
+        addPagesShown(shown, QStringLiteral("kinds %1/").arg(number),
+                      *root.findChild<ui::PageControl*>(QStringLiteral("apcWB%1").arg(number)));
+        shown[QStringLiteral("key %1").arg(number)] =
+            root.findChild<QLineEdit*>(QStringLiteral("aedWrtWeitgbID%1").arg(number))->text();
+    }
+    window.buildAllPages();
+    QStringList grids;
+    for (const ChecklistGrid& grid : window.checklistGrids()) {
+        grids << grid.grid->objectName();
+        const auto family = grid.family->Family;
+        if (family != ChecklistFamily::VK && family != ChecklistFamily::Bio &&
+            family != ChecklistFamily::Proben)
+            addGridShown(shown, grid.grid->objectName() + "/", *grid.grid);
+    }
     shown[QStringLiteral("grids")] = grids.join(QLatin1Char(','));
     return shown;
 }
@@ -130,6 +182,25 @@ protected:
         delete frmWartungen();
         ReadOnlyMode = false;
     }
+    // How the window comes to show the filled maintenance.
+    enum class Before { Nothing, SiblingThenNavigation, OtherPlantThenRebuild, NumberPassAfterTheLoad };
+    TfrmWartungen& reachFilled(Before before) {
+        TfrmWartungen& window = open(before == Before::SiblingThenNavigation   ? sibling
+                                     : before == Before::OtherPlantThenRebuild ? otherPlant
+                                                                               : filled);
+        if (before == Before::SiblingThenNavigation) {
+            window.aedWartungenID->setText(QString::number(filled));
+            window.FillForm();
+        } else if (before == Before::OtherPlantThenRebuild) {
+            window.setRatingIndex(1); // the save gate before another maintenance
+            main->SelectedWrtID = QString::number(filled);
+            window.ReBuildForm();
+            window.showFirstPages(); // as the plant window's opener does
+        } else if (before == Before::NumberPassAfterTheLoad) {
+            window.DBuildGrids(); // as an edit in any grid runs it
+        }
+        return window;
+    }
     // What the chamber tabs show for `wrtId` when every tab is built before the load.
     Shown builtBeforeTheLoad(int wrtId) {
         const Shown shown = chamberTabsShown(*test::withEveryPage(&open(wrtId)));
@@ -149,22 +220,10 @@ TEST_F(ChamberTabsOnFirstShowTest, ALoadedMaintenanceShowsInTabsBuiltLaterAsInTa
     const Shown expected = builtBeforeTheLoad(filled);
     ASSERT_EQ(expected.at("VK7/tab shown"), "1");
 
-    enum class Before { Nothing, SiblingThenNavigation, OtherPlantThenRebuild };
     for (const Before before :
          {Before::Nothing, Before::SiblingThenNavigation, Before::OtherPlantThenRebuild}) {
         const int where = static_cast<int>(before);
-        TfrmWartungen& window = open(before == Before::Nothing                 ? filled
-                                     : before == Before::SiblingThenNavigation ? sibling
-                                                                               : otherPlant);
-        if (before == Before::SiblingThenNavigation) {
-            window.aedWartungenID->setText(QString::number(filled));
-            window.FillForm();
-        } else if (before == Before::OtherPlantThenRebuild) {
-            window.setRatingIndex(1); // the save gate before another maintenance
-            main->SelectedWrtID = QString::number(filled);
-            window.ReBuildForm();
-            window.showFirstPages(); // as the plant window's opener does
-        }
+        TfrmWartungen& window = reachFilled(before);
         ASSERT_EQ(window.shownMaintenanceId(), filled) << where;
         EXPECT_TRUE(window.chamber(1).isBuilt()) << where;
         EXPECT_FALSE(window.chamber(7).isBuilt()) << where;
@@ -189,6 +248,49 @@ TEST_F(ChamberTabsOnFirstShowTest, ASaveWithTabsNeverShownKeepsEveryStoredValue)
 
     TfrmWartungen& window = open(filled);
     ASSERT_FALSE(window.chamber(2).isBuilt());
+    ASSERT_EQ(window.checklistGrid("asgWB1Filt"), nullptr);
     ASSERT_EQ(window.WriteForm().outcome, SaveResult::Outcome::Written);
     EXPECT_EQ(test::differences(stored, test::dumpMaintenance(*admin, filled)), "");
+}
+
+TEST_F(ChamberTabsOnFirstShowTest, TheTreatmentAndOtherCheckGridsBuiltLaterShowWhatGridsBuiltAtOnceShow) {
+    // A one-decimal entry of whole value shows "12,0" when loaded and "12" after a number pass.
+    for (const ChecklistFamily family : {ChecklistFamily::Filt, ChecklistFamily::KE})
+        for (const auto& item : ChecklistCatalogue::family(family).Items)
+            for (const auto& option : item.Options)
+                if (option.isEntry() && option.EntryRule == store::ChecklistEntryRule::OneDecimal) {
+                    db::Transaction transaction(*admin);
+                    db::exec(transaction,
+                             QStringLiteral("UPDATE \"%1\" SET \"%2\" = 12 WHERE \"WrtID\" = ?")
+                                 .arg(ChecklistCatalogue::family(family).TableName, item.columnName(option)),
+                             {filled});
+                    transaction.commit();
+                }
+    for (const Before before : {Before::Nothing, Before::SiblingThenNavigation, Before::OtherPlantThenRebuild,
+                                Before::NumberPassAfterTheLoad}) {
+        const int where = static_cast<int>(before);
+        const auto shownAfter = [&](bool everyPageFirst) {
+            TfrmWartungen::BuildEveryPageFirst = everyPageFirst;
+            TfrmWartungen& window = reachFilled(before);
+            TfrmWartungen::BuildEveryPageFirst = false;
+            EXPECT_EQ(window.shownMaintenanceId(), filled) << where;
+            EXPECT_EQ(window.checklistGrid("asgSonstKE") != nullptr, everyPageFirst) << where;
+            // The user opens " Sonstiges ": both pages' grids come.
+            window.apcWartungen->setCurrentIndex(3);
+            EXPECT_NE(window.checklistGrid("asgWB3Hyg"), nullptr) << where;
+            Shown shown = treatmentPagesShown(window);
+            closeWindow();
+            return shown;
+        };
+        const Shown atOnce = shownAfter(true);
+        // The filled maintenance ticks boxes on both pages.
+        for (const char* grid : {"asgWB2STeich/", "asgSonstKE/"})
+            ASSERT_TRUE(std::any_of(atOnce.begin(), atOnce.end(),
+                                    [grid](const auto& entry) {
+                                        return entry.first.startsWith(QLatin1String(grid)) &&
+                                               entry.second.startsWith("1|");
+                                    }))
+                << where << grid;
+        EXPECT_EQ(shownAfter(false), atOnce) << where;
+    }
 }
