@@ -119,7 +119,9 @@ QByteArray isqlScript(const test::ImportRunResult& result) {
 
 // The figures of one round, in milliseconds. The steps run one after the
 // other, each timed by its wall time: the split (with the unpacking) on its
-// worker, the validation on the owner thread, then the builder's worker, which
+// worker, the validation on the owner thread (its checks start beside the
+// split, as records are found: what is left is waiting for them), then the
+// builder's worker, which
 // hands every record over to the owner thread to be executed and waits. So
 // building is the builder's wall time less the hand-overs' execution: its own
 // statement building, its pre-checks and key lookups (checks, database time
@@ -127,8 +129,8 @@ QByteArray isqlScript(const test::ImportRunResult& result) {
 // themselves. What the bench itself gathers in the hand-overs (the trace of
 // every record) is left out of the total and of the building.
 struct Round {
-    double total = 0, split = 0, validation = 0, building = 0, checks = 0, executing = 0, gathering = 0,
-           isql = 0;
+    double total = 0, split = 0, validation = 0, building = 0, checks = 0, draftWait = 0, drafting = 0,
+           executing = 0, gathering = 0, isql = 0;
     double processor = 0; // the program's processor time over all its threads, the bench's gathering too
     double ownWork() const { return split + validation + building; }
 };
@@ -204,6 +206,8 @@ int main(int argc, char** argv) {
         round.validation = result.ValidateMs;
         round.building = result.BuildMs - result.ExecuteMs - round.gathering;
         round.checks = result.ChecksMs;
+        round.draftWait = result.DraftWaitMs;
+        round.drafting = result.DraftingMs;
         round.executing = result.ExecuteMs;
         int imported = 0;
         for (const test::ImportedRecord& record : result.Records)
@@ -234,8 +238,12 @@ int main(int argc, char** argv) {
     row("  validation", medianOf(rounds, [](const Round& x) { return x.validation; }));
     row("  building", medianOf(rounds, [](const Round& x) { return x.building; }));
     row("    of it checks, lookups", medianOf(rounds, [](const Round& x) { return x.checks; }));
+    row("    of it waiting for drafts", medianOf(rounds, [](const Round& x) { return x.draftWait; }));
     row("  executing", medianOf(rounds, [](const Round& x) { return x.executing; }));
     std::printf("%-28s median %9.0f ms\n", "isql-fb, same statements", isql);
+    std::printf("%-28s median %9.0f ms   (on the drafting threads beside the building, all together; "
+                "only the waiting for them counts in the building)\n",
+                "drafting ahead", medianOf(rounds, [](const Round& x) { return x.drafting; }));
     std::printf("%-28s median %9.0f ms   (left out of the import and its building)\n",
                 "bench's own gathering", medianOf(rounds, [](const Round& x) { return x.gathering; }));
     std::printf("%-28s median %9.0f ms   (all its threads, the gathering too)\n", "import processor time",

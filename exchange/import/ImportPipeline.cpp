@@ -31,8 +31,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -76,6 +79,91 @@ void runUntil(const std::function<bool()>& done) {
 }
 
 } // namespace
+
+// Validates files against one schema on a few threads of their own, in the
+// order they are added, ahead of the caller, who takes the results in that
+// order. Files are added while the list is split, so their validation runs
+// beside the split. The schema is compiled once, by whichever thread needs it
+// first, and then only read; each validation has its own context.
+class SchemaChecks {
+public:
+    explicit SchemaChecks(const QString& schemaFile)
+        : m_schemaFile(schemaFile) {}
+
+    ~SchemaChecks() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true; // nothing more is started
+        }
+        m_added.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    SchemaChecks(const SchemaChecks&) = delete;
+    SchemaChecks& operator=(const SchemaChecks&) = delete;
+
+    const QString& SchemaFile() const { return m_schemaFile; }
+
+    const xml::SchemaValidator& Schema() {
+        std::call_once(m_compiled, [this] { m_schema.emplace(m_schemaFile, text::Charset::Iso8859_15); });
+        return *m_schema;
+    }
+
+    // Queues the file; its index for Valid.
+    std::size_t Add(const QString& file) {
+        std::lock_guard lock(m_mutex);
+        m_files.push_back(file);
+        m_futures.push_back(m_results.emplace_back().get_future());
+        const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+        if (m_threads.size() < std::min(kThreads, cores) && m_threads.size() < m_files.size() - m_next)
+            m_threads.emplace_back([this] { Work(); });
+        m_added.notify_one();
+        return m_files.size() - 1;
+    }
+
+    // Whether the i-th file is valid; waits for it.
+    bool Valid(std::size_t i) {
+        std::unique_lock lock(m_mutex);
+        std::future<bool>& result = m_futures.at(i);
+        lock.unlock();
+        return result.get();
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_added.wait(lock, [this] { return m_stopped || m_next < m_files.size(); });
+            if (m_stopped)
+                return;
+            const std::size_t i = m_next++;
+            const QString file = m_files[i];
+            std::promise<bool>& result = m_results[i];
+            lock.unlock();
+            try {
+                result.set_value(Schema().isUsable() && Schema().validateFile(file).valid);
+            } catch (...) {
+                result.set_exception(std::current_exception());
+            }
+            lock.lock();
+        }
+    }
+
+    static constexpr std::size_t kThreads = 4;
+
+    const QString m_schemaFile;
+    std::once_flag m_compiled;
+    std::optional<xml::SchemaValidator> m_schema;
+    std::mutex m_mutex;
+    std::condition_variable m_added;
+    std::deque<QString> m_files;
+    std::deque<std::promise<bool>> m_results;
+    std::deque<std::future<bool>> m_futures;
+    std::size_t m_next = 0;
+    bool m_stopped = false;
+    std::vector<std::thread> m_threads; // last: they end before the rest goes
+};
 
 ImportPipeline::ImportPipeline(TDatabase& database)
     : m_database(database) {
@@ -152,6 +240,9 @@ void ImportPipeline::StartSplit(const QString& archive) {
         return;
     }
 
+    // The records found are validated beside the split.
+    m_checks = std::make_unique<SchemaChecks>(SchemaFile);
+    m_checkIndex.clear();
     m_splitter = std::make_unique<TImportSAX>();
     for (const auto& root : m_roots)
         m_splitter->AddSupportedType({root->ElementName, root->Version, root->MustValidate});
@@ -202,12 +293,15 @@ void ImportPipeline::onRecordFound() {
     m_records.push_back({record, status, record.Reason});
     if (record.Accepted)
         ++m_importable;
+    checkAhead(m_records.size() - 1);
     if (RecordAdded)
         RecordAdded(static_cast<int>(m_records.size()) - 1);
 }
 
 void ImportPipeline::SetRecords(std::vector<TImportSetRecord> records) {
     Stop();
+    m_checks.reset();
+    m_checkIndex.clear();
     m_records.clear();
     m_kept.clear();
     m_importable = m_imported = m_refused = m_discarded = 0;
@@ -225,81 +319,30 @@ void ImportPipeline::SetRecords(std::vector<TImportSetRecord> records) {
 
 // ---- Validating -----------------------------------------------------------------------
 
-namespace {
-
-// Validates files against one schema on a few threads of their own, in the
-// order given, ahead of the caller, who takes the results in that order. The
-// compiled schema is only read; each validation has its own context.
-class SchemaChecks {
-public:
-    SchemaChecks(const xml::SchemaValidator& schema, std::vector<QString> files)
-        : m_schema(schema)
-        , m_files(std::move(files))
-        , m_results(m_files.size()) {
-        for (std::promise<bool>& result : m_results)
-            m_futures.push_back(result.get_future());
-        const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
-        const std::size_t threads = std::min<std::size_t>({m_files.size(), kThreads, cores});
-        for (std::size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { work(); });
-    }
-
-    ~SchemaChecks() {
-        m_next = m_files.size(); // nothing more is started
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-    SchemaChecks(const SchemaChecks&) = delete;
-    SchemaChecks& operator=(const SchemaChecks&) = delete;
-
-    // Whether the i-th file is valid; waits for it.
-    bool valid(std::size_t i) { return m_futures.at(i).get(); }
-
-private:
-    void work() {
-        for (std::size_t i = m_next++; i < m_files.size(); i = m_next++) {
-            try {
-                m_results[i].set_value(m_schema.validateFile(m_files[i]).valid);
-            } catch (...) {
-                m_results[i].set_exception(std::current_exception());
-            }
-        }
-    }
-
-    static constexpr std::size_t kThreads = 4;
-
-    const xml::SchemaValidator& m_schema;
-    std::vector<QString> m_files;
-    std::vector<std::promise<bool>> m_results;
-    std::vector<std::future<bool>> m_futures;
-    std::atomic<std::size_t> m_next = 0;
-    std::vector<std::thread> m_threads; // last: they end before the rest goes
-};
-
-} // namespace
+void ImportPipeline::checkAhead(std::size_t row) {
+    if (m_records[row].Status != status::kWaitValidation)
+        return;
+    if (!m_checks || m_checks->SchemaFile() != SchemaFile)
+        return;
+    m_checkIndex.resize(m_records.size());
+    if (!m_checkIndex[row])
+        m_checkIndex[row] = m_checks->Add(m_found[row].SplitFile);
+}
 
 void ImportPipeline::Validate(const std::function<void(int row)>& step) {
     QElapsedTimer timer;
     timer.start();
-    const xml::SchemaValidator schema(SchemaFile, text::Charset::Iso8859_15);
-    // The records waiting for it are validated ahead, in row order.
-    std::vector<QString> files;
-    std::vector<std::optional<std::size_t>> ahead(m_records.size());
-    if (schema.isUsable()) {
-        for (std::size_t row = 0; row < m_records.size(); ++row) {
-            if (m_records[row].Status == status::kWaitValidation) {
-                ahead[row] = files.size();
-                files.push_back(m_found[row].SplitFile);
-            }
-        }
+    // The records waiting for it are validated ahead, in row order; most of
+    // them while the list was split.
+    if (!m_checks || m_checks->SchemaFile() != SchemaFile) {
+        m_checks = std::make_unique<SchemaChecks>(SchemaFile);
+        m_checkIndex.clear();
     }
-    SchemaChecks checks(schema, std::move(files));
-    const auto valid = [&](std::size_t row) {
-        if (!schema.isUsable())
-            return false;
-        return ahead[row] ? checks.valid(*ahead[row]) : schema.validateFile(m_found[row].SplitFile).valid;
-    };
+    const bool usable = m_checks->Schema().isUsable();
+    if (usable)
+        for (std::size_t row = 0; row < m_records.size(); ++row)
+            checkAhead(row);
+    const auto valid = [&](std::size_t row) { return usable && m_checks->Valid(*m_checkIndex[row]); };
     for (int row = 0; row < FoundCount(); ++row) {
         if (m_records[static_cast<std::size_t>(row)].Status == status::kWaitValidation) {
             setStatus(row, status::kValidating);
@@ -311,14 +354,15 @@ void ImportPipeline::Validate(const std::function<void(int row)>& step) {
                 m_records[static_cast<std::size_t>(row)].Found.Accepted = false;
                 --m_importable;
                 setStatus(row, status::kInvalid,
-                          schema.isUsable()
-                              ? QStringLiteral("Der Datensatz entspricht nicht dem Schema.")
-                              : QStringLiteral("Das Schema der Transfersätze ist nicht lesbar."));
+                          usable ? QStringLiteral("Der Datensatz entspricht nicht dem Schema.")
+                                 : QStringLiteral("Das Schema der Transfersätze ist nicht lesbar."));
             }
         }
         if (step)
             step(row);
     }
+    m_checks.reset();
+    m_checkIndex.clear();
     m_timings.Validate = static_cast<double>(timer.elapsed());
 }
 
@@ -331,6 +375,7 @@ void ImportPipeline::StartBuild() {
     for (const auto& root : m_roots)
         m_builder->AddSet(*root);
     m_builder->Records = &m_found;
+    m_builder->DraftThreads = DraftThreads;
     m_builder->Database = &m_database;
     m_builder->WorkFolder = m_work.path();
     m_builder->OnImportRecordDone = [this] { onRecordDone(); };
@@ -396,6 +441,10 @@ void ImportPipeline::onBuildError(std::exception_ptr error) {
 void ImportPipeline::finishBuild() {
     m_timings.Build = msSince(m_started);
     m_timings.Checks = static_cast<double>(m_database.QueryNanoseconds - m_checksBefore) / 1e6;
+    if (m_builder) {
+        m_timings.DraftWait = static_cast<double>(m_builder->DraftWaitNanoseconds) / 1e6;
+        m_timings.Drafting = static_cast<double>(m_builder->DraftNanoseconds) / 1e6;
+    }
     const bool cancelled = m_builder && m_builder->Cancelled;
     if (cancelled && m_buildProblem.isEmpty())
         m_buildProblem = QStringLiteral("Der Import wurde abgebrochen.");

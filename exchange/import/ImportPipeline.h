@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace k4::exchange {
 class TDatabase;
 class TImport;
 class ImportRecordExecutor;
+class SchemaChecks;
 class TImportSAX;
 class TImportSet_Klarion4;
 
@@ -44,11 +46,13 @@ struct ImportPipelineRecord {
 
 // Milliseconds of the steps of the last run.
 struct ImportTimings {
-    double Split = 0;    // unpacking and splitting
-    double Validate = 0; // schema validation
-    double Build = 0;    // building and executing the statements
-    double Execute = 0;  // of Build: the statements run in the hand-overs
-    double Checks = 0;   // of Build: the builder's pre-checks and key lookups
+    double Split = 0;     // unpacking and splitting
+    double Validate = 0;  // schema validation
+    double Build = 0;     // building and executing the statements
+    double Execute = 0;   // of Build: the statements run in the hand-overs
+    double Checks = 0;    // of Build: the builder's pre-checks and key lookups
+    double DraftWait = 0; // of Build: the builder waiting for records drafted ahead
+    double Drafting = 0;  // beside Build, on other threads: drafting the records, all threads together
 };
 
 class ImportPipeline {
@@ -60,7 +64,8 @@ public:
     ImportPipeline& operator=(const ImportPipeline&) = delete;
 
     ImportLimits Limits;
-    QString SchemaFile; // the transfer records' schema, next to the program unless set
+    QString SchemaFile;   // the transfer records' schema, next to the program unless set
+    int DraftThreads = 4; // threads that draft records ahead of the builder (TImport::DraftThreads)
 
     // Owner thread. RecordAdded and RecordChanged run while the worker waits;
     // SplitEnded and BuildEnded run once the worker has ended, from the event
@@ -127,6 +132,8 @@ private:
     void finishBuild();
     void unpack(const QString& archive);
     void rollbackTransaction();
+    // Queues the row's split file for validation ahead, when it waits for it.
+    void checkAhead(std::size_t row);
 
     TDatabase& m_database;
     ImportWorkFolder m_work;
@@ -134,7 +141,9 @@ private:
     std::unique_ptr<TImportSAX> m_splitter;
     std::unique_ptr<TImport> m_builder;
     std::unique_ptr<ImportRecordExecutor> m_executor;
-    std::vector<TImportSetRecord> m_found; // what the builder reads
+    std::unique_ptr<SchemaChecks> m_checks;               // validating ahead
+    std::vector<std::optional<std::size_t>> m_checkIndex; // per row: its index in m_checks
+    std::vector<TImportSetRecord> m_found;                // what the builder reads
     std::vector<ImportPipelineRecord> m_records;
     std::set<int> m_kept;
     int m_importable = 0;

@@ -8,20 +8,30 @@
 #include "platform/xml/XPathDocument.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
-#include <future>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
+#include <thread>
 
 using namespace k4;
 
 namespace k4::exchange {
+
+// One record as the roots draft it from its split file, before its turn.
+struct RecordDraft {
+    bool Loaded = false;
+    std::vector<ImportDraft> Roots; // beside TImport::Roots
+};
 
 namespace {
 
@@ -59,61 +69,165 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
-// Puts a record's trace in place of the empty trace file. The empty file goes
-// first: a file system that forces a file that replaces another to the disk
-// (ext4) then leaves the trace in memory, and the empty file it is emptied to
-// again after the hand-over takes it back before it was ever written.
-void putTrace(const QString& path, const QByteArray& bytes) {
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw WorkFileError(path);
-    replaceFile(path, bytes);
-}
-
-class MemoryLines : public QBuffer {
+// The trace of the record in hand: one file, kept open, rewritten from its
+// start for every record and emptied again after the hand-over. Only the
+// hand-over reads it, after the whole trace was written.
+class TraceFile {
 public:
-    MemoryLines() { open(QIODevice::WriteOnly); }
-};
-
-// Reads the split files: the next record's while the record in hand is
-// executed on the owner thread (reading touches nothing the execution
-// changes), and frees the document of the record before on the way.
-class SplitFileReader {
-public:
-    // Starts reading file; done is freed first.
-    void ReadAhead(const QString& file, std::unique_ptr<xml::XPathDocument> done) {
-        Drop();
-        m_file = file;
-        m_next = std::async(std::launch::async, [file, done = std::move(done)]() mutable {
-            done.reset();
-            return std::make_unique<xml::XPathDocument>(file);
-        });
+    explicit TraceFile(const QString& path)
+        : m_path(path) {
+        if (!OpenNewWorkFile(m_file, path))
+            throw WorkFileError(path);
     }
 
-    // The document of file: the one read ahead, or read now.
-    std::unique_ptr<xml::XPathDocument> Take(const QString& file) {
-        if (m_next.valid() && m_file == file)
-            return m_next.get();
-        Drop();
-        return std::make_unique<xml::XPathDocument>(file);
+    void Put(const QByteArray& bytes) {
+        Empty();
+        if (m_file.write(bytes) != bytes.size() || !m_file.flush())
+            throw WorkFileError(m_path);
+    }
+
+    void Empty() {
+        if (!m_file.seek(0) || !m_file.resize(0))
+            throw WorkFileError(m_path);
     }
 
 private:
-    void Drop() {
-        if (m_next.valid())
-            m_next.get();
-    }
-
-    QString m_file;
-    std::future<std::unique_ptr<xml::XPathDocument>> m_next;
+    QString m_path;
+    QFile m_file;
 };
 
-// The accepted record after index, none when there is none.
-std::optional<std::size_t> nextAccepted(const std::vector<TImportSetRecord>& records, std::size_t index) {
-    for (std::size_t i = index + 1; i < records.size(); ++i)
-        if (records[i].Accepted)
-            return i;
-    return std::nullopt;
+// Lines gathered in memory; emptied for every record, keeping their room.
+class MemoryLines : public QBuffer {
+public:
+    MemoryLines() { open(QIODevice::WriteOnly); }
+    void Empty() {
+        buffer().resize(0);
+        seek(0);
+    }
+};
+
+RecordDraft draftRecord(const std::vector<TImportSet*>& roots, const QString& file) {
+    RecordDraft draft;
+    const xml::XPathDocument document(file);
+    draft.Loaded = document.isLoaded();
+    if (draft.Loaded)
+        for (const TImportSet* root : roots)
+            draft.Roots.push_back(root->Draft(document, QString()));
+    return draft;
 }
+
+// Drafts the accepted records ahead of the builder, in their order, on a few
+// threads of their own: a draft reads the record's split file and the
+// mappings, nothing else. Never more than kWindow records lie ahead of the one
+// taken last. Without threads each record is drafted when it is taken.
+class RecordDrafts {
+public:
+    RecordDrafts(const std::vector<TImportSet*>& roots, std::vector<QString> files, int threads)
+        : m_roots(roots)
+        , m_files(std::move(files))
+        , m_drafts(m_files.size()) {
+        const std::size_t count =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), m_files.size());
+        for (std::size_t i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    }
+
+    ~RecordDrafts() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    RecordDrafts(const RecordDrafts&) = delete;
+    RecordDrafts& operator=(const RecordDrafts&) = delete;
+
+    // The draft of the i-th file; waits for it. Taken once, in order.
+    RecordDraft Take(std::size_t i) {
+        if (m_threads.empty())
+            return draftRecord(m_roots, m_files.at(i));
+        QElapsedTimer waiting;
+        waiting.start();
+        std::unique_lock lock(m_mutex);
+        m_taken = i + 1;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_drafts.at(i).has_value(); });
+        WaitNanoseconds += waiting.nsecsElapsed();
+        Slot slot = std::move(*m_drafts[i]);
+        m_drafts[i].reset();
+        if (slot.Error)
+            std::rethrow_exception(slot.Error);
+        return std::move(slot.Draft);
+    }
+
+    // A draft replayed: freed on a drafting thread, off the builder's way,
+    // when one wakes for the next draft.
+    void Release(RecordDraft draft) {
+        if (m_threads.empty())
+            return;
+        std::lock_guard lock(m_mutex);
+        m_done.push_back(std::move(draft));
+    }
+
+    qint64 WaitNanoseconds = 0;               // the builder waiting for a draft
+    std::atomic<qint64> DraftNanoseconds = 0; // the threads drafting, all together
+
+private:
+    struct Slot {
+        RecordDraft Draft;
+        std::exception_ptr Error;
+    };
+
+    void Work() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] {
+                return m_stopped || !m_done.empty() ||
+                       (m_next < m_files.size() && m_next < m_taken + kWindow);
+            });
+            if (m_stopped)
+                return;
+            if (!m_done.empty()) {
+                std::vector<RecordDraft> done = std::move(m_done);
+                m_done.clear();
+                lock.unlock();
+                done.clear();
+                lock.lock();
+                continue;
+            }
+            const std::size_t i = m_next++;
+            lock.unlock();
+            QElapsedTimer drafting;
+            drafting.start();
+            Slot slot;
+            try {
+                slot.Draft = draftRecord(m_roots, m_files[i]);
+            } catch (...) {
+                slot.Error = std::current_exception();
+            }
+            DraftNanoseconds += drafting.nsecsElapsed();
+            lock.lock();
+            m_drafts[i] = std::move(slot);
+            m_changed.notify_all();
+        }
+    }
+
+    static constexpr std::size_t kWindow = 16;
+
+    const std::vector<TImportSet*>& m_roots;
+    std::vector<QString> m_files;
+    std::vector<std::optional<Slot>> m_drafts;
+    std::vector<RecordDraft> m_done; // replayed, to be freed
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_next = 0;  // the next file to draft
+    std::size_t m_taken = 0; // files taken so far (or being waited for)
+    bool m_stopped = false;
+    std::vector<std::thread> m_threads; // last: they end before the rest goes
+};
 
 } // namespace
 
@@ -157,8 +271,8 @@ void TImport::Cancel() {
 void TImport::Execute(thread::Worker& worker) {
     const QString sqlPath = WorkFolder + QLatin1Char('/') + kSqlFile;
     const QString logPath = WorkFolder + QLatin1Char('/') + kLogFile;
-    replaceFile(sqlPath, {});
     replaceFile(logPath, {});
+    TraceFile trace(sqlPath);
     QSaveFile log(logPath);
     if (!log.open(QIODevice::WriteOnly))
         throw WorkFileError(logPath);
@@ -167,7 +281,19 @@ void TImport::Execute(thread::Worker& worker) {
         if (!log.commit())
             throw WorkFileError(logPath);
     };
-    SplitFileReader reader;
+    std::vector<QString> files;
+    for (const TImportSetRecord& record : *Records)
+        if (record.Accepted)
+            files.push_back(record.SplitFile);
+    RecordDrafts drafts(Roots, std::move(files), DraftThreads);
+    std::size_t drafted = 0;
+    MemoryLines statementLines;
+    MemoryLines logLines;
+    MemoryLines sqlLines;
+    const auto keepFigures = qScopeGuard([&] {
+        DraftWaitNanoseconds = drafts.WaitNanoseconds;
+        DraftNanoseconds = drafts.DraftNanoseconds;
+    });
     try {
         if (!Database->Transaction.isActive())
             Database->Transaction.start();
@@ -182,13 +308,13 @@ void TImport::Execute(thread::Worker& worker) {
             CurrentFile = record.SplitFile;
             m_statements.clear();
             const QString index = QString::number(i);
-            MemoryLines statementLines;
-            MemoryLines logLines;
+            statementLines.Empty();
+            logLines.Empty();
             WriteWorkLine(logLines, QStringView(QStringLiteral("[MARKER][BGN]:") + index));
             FailureReason.clear();
-            std::unique_ptr<xml::XPathDocument> document = reader.Take(CurrentFile);
+            RecordDraft draft = drafts.Take(drafted++);
             try {
-                Outcome = ProcessRecord(worker, *document, statementLines, logLines);
+                Outcome = ProcessRecord(worker, draft, statementLines, logLines);
             } catch (const RecordValueError& error) {
                 Outcome = ImportOutcomeFailed;
                 FailureReason = error.reason();
@@ -203,22 +329,21 @@ void TImport::Execute(thread::Worker& worker) {
             if (Outcome != ImportOutcomeComplete)
                 m_statements.clear();
 
-            MemoryLines sqlLines;
+            sqlLines.Empty();
             WriteWorkLine(sqlLines, QStringView(QStringLiteral("[MARKER][BGN]:") + index));
             if (Outcome == ImportOutcomeComplete)
                 sqlLines.write(statementLines.data());
             WriteWorkLine(sqlLines, QStringView(endMarker(Outcome) + index));
             WriteWorkLine(logLines, QStringView(endMarker(Outcome) + index));
-            putTrace(sqlPath, sqlLines.data());
+            trace.Put(sqlLines.data());
             if (log.write(logLines.data()) != logLines.data().size())
                 throw WorkFileError(logPath);
 
             CurrentRecordIndex = static_cast<int>(i);
-            if (const auto next = nextAccepted(*Records, i))
-                reader.ReadAhead((*Records)[*next].SplitFile, std::move(document));
             if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
                 break;
-            replaceFile(sqlPath, {});
+            trace.Empty();
+            drafts.Release(std::move(draft));
             worker.checkpoint();
         }
     } catch (...) {
@@ -228,15 +353,15 @@ void TImport::Execute(thread::Worker& worker) {
     keepLog();
 }
 
-unsigned char TImport::ProcessRecord(thread::Worker& worker, const xml::XPathDocument& document,
-                                     QIODevice& sqlLines, QIODevice& logLines) {
-    if (!document.isLoaded())
+unsigned char TImport::ProcessRecord(thread::Worker& worker, const RecordDraft& draft, QIODevice& sqlLines,
+                                     QIODevice& logLines) {
+    if (!draft.Loaded)
         return ImportOutcomeUnread;
     ImportOutput output{sqlLines, logLines, m_statements, &Kept};
     // Every accepted record's root is the element of one root, which sets the outcome.
     unsigned char outcome = ImportOutcomeUnread;
-    for (TImportSet* root : Roots) {
-        const int result = root->ImportNode(*Database, output, document, QString());
+    for (std::size_t r = 0; r < Roots.size(); ++r) {
+        const int result = Roots[r]->Replay(draft.Roots[r], *Database, output);
         if (result != 1) {
             outcome = static_cast<unsigned char>(result);
             break;

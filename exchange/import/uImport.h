@@ -20,6 +20,7 @@ class XPathDocument;
 namespace k4::exchange {
 
 class TDatabase;
+struct RecordDraft;
 
 // How the statement building of one record ended.
 enum TImportOutcome : unsigned char {
@@ -97,11 +98,18 @@ public:
     int CurrentRecordIndex = -1;
     unsigned char Outcome = ImportOutcomeComplete;
     QString FailureReason; // ImportOutcomeFailed: why, in German
+    // Threads that draft the records ahead (TImportSet::Draft); 0 drafts each
+    // record on the builder's thread when its turn comes. Set before Start.
+    int DraftThreads = 4;
+    // After the run: nanoseconds the builder waited for drafts, and the
+    // drafting threads' time over all of them.
+    qint64 DraftWaitNanoseconds = 0;
+    qint64 DraftNanoseconds = 0;
 
 private:
     void Execute(k4::thread::Worker& worker);
-    unsigned char ProcessRecord(k4::thread::Worker& worker, const k4::xml::XPathDocument& document,
-                                QIODevice& sqlLines, QIODevice& logLines);
+    unsigned char ProcessRecord(k4::thread::Worker& worker, const RecordDraft& draft, QIODevice& sqlLines,
+                                QIODevice& logLines);
 
     std::vector<ImportStatement> m_statements;
     std::unique_ptr<k4::thread::Worker> m_worker;

@@ -8,8 +8,10 @@
 #include "platform/text/Codec.h"
 #include "platform/xml/XPathDocument.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 
+#include <exception>
 #include <stdexcept>
 
 using namespace k4;
@@ -168,57 +170,129 @@ void TImportSet::AddOccurrenceCheck(OccurrenceCheck check) {
     OccurrenceChecks.push_back(std::move(check));
 }
 
-QString TImportSet::OccurrenceText(const xml::XPathDocument& document, const QString& path,
-                                   const QString& child) const {
-    if (!m_texts || child.contains(QLatin1Char('/')) || child.contains(QLatin1Char('[')))
-        return ElementText(document, path + QLatin1Char('/') + child);
-    QString text = m_texts->value(child);
-    if (const auto found = text::firstUnrepresentable(text, text::Charset::Win1252))
-        throw RecordValueError(text::unstorableCharacterMessage(child, *found));
-    return text;
-}
+// ---- Drafts -------------------------------------------------------------------------
 
-QString TImportSet::ChildText(const xml::XPathDocument& document, const QString& path,
-                              const QString& child) const {
-    QString text = OccurrenceText(document, path, child);
-    if (!text.isEmpty() && DateElements.contains(child) && !IsCalendarDate(text))
-        throw RecordValueError(QStringLiteral("Das Element \"%1\" enthält kein gültiges Datum (\"%2\").")
-                                   .arg(child, text.left(40)));
-    return text;
-}
+// What fills a gap between two pieces of a drafted statement: the parts the
+// record's key lookup decides, known only when the record's turn comes.
+enum class DraftHole : unsigned char {
+    None,
+    IdNext,         // IDHelperNext of Field
+    IdCurrent,      // IDHelperCurrent of Field
+    UpdateKey,      // the quoted UpdHelper.KeyColumn
+    UpdateKeyValue, // UpdHelper.KeyValue
+};
 
-int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
-                           const QString& parentPath) {
-    const QString path = parentPath + QLatin1Char('/') + ElementName;
-    const int occurrences = document.count(path);
-    if (occurrences == 0)
-        return 1;
-    for (int k = 1; k <= occurrences; ++k) {
-        const QString occurrence = path + QLatin1Char('[') + QString::number(k) + QLatin1Char(']');
-        if (RunPreChecks(database, output.LogFile, document) == 2)
-            return 2;
-        for (const OccurrenceCheck& check : OccurrenceChecks)
-            check(document, occurrence);
-        if (KeyLookup.Active)
-            RunKeyLookup(database, document);
-        // The values below come from the occurrence's own child elements, read in one pass.
-        m_texts = document.childTexts(occurrence);
-        if (SubKey.Active) {
-            m_subKeyValue = OccurrenceText(document, occurrence, SubKey.Column);
-            SubKey.Value = EscapeSql(m_subKeyValue);
-        }
-        for (std::size_t table = 0; table < static_cast<std::size_t>(TargetTables.size()); ++table) {
-            CollectValues(table, output, document, occurrence);
-            if (!TargetTables[table].isEmpty())
-                WriteStatement(TargetTables[table], output);
-        }
-        for (const auto& child : Children)
-            child->ImportNode(database, output, document, occurrence);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(PostStatements.size()); ++i)
-            WritePostStatement(i, output);
+// A piece of a drafted statement: its trace text (Windows-1252), its executed
+// text and the values of the executed text's parameters, then a hole.
+struct DraftPiece {
+    QByteArray Traced;
+    QString Sql;
+    QStringList Values;
+    DraftHole Hole = DraftHole::None;
+    TIDHelperField Field = TIDHelperField::inKundenID;
+};
+using DraftForm = std::vector<DraftPiece>;
+
+namespace {
+
+// One column of a drafted statement: its value as the trace writes it and as
+// the statement runs (a fragment of the mapping, or a parameter's value), or
+// an id the record's state decides.
+struct DraftValue {
+    QString Column; // quoted
+    QString Traced;
+    QString Fragment;
+    std::optional<QString> Value;
+    std::optional<TIDHelperField> Id;
+    bool Next = false;
+};
+
+// Writes a statement in pieces: the trace text and the executed text side by side.
+class FormWriter {
+public:
+    void Both(const QString& text) {
+        m_traced += text;
+        m_sql += text;
     }
-    return 0;
+    void Traced(const QString& text) { m_traced += text; }
+    void Sql(const QString& text) { m_sql += text; }
+    void Parameter(const QString& traced, const QString& value) {
+        m_traced += traced;
+        m_sql += QLatin1Char('?');
+        m_values << value;
+    }
+    void Value(const DraftValue& value) {
+        if (value.Id) {
+            Hole(value.Next ? DraftHole::IdNext : DraftHole::IdCurrent, *value.Id);
+        } else if (value.Value) {
+            Parameter(value.Traced, *value.Value);
+        } else {
+            m_traced += value.Traced;
+            m_sql += value.Fragment;
+        }
+    }
+    void Hole(DraftHole hole, TIDHelperField field = TIDHelperField::inKundenID) {
+        m_form.push_back({text::encode(text::Charset::Win1252, m_traced), m_sql, m_values, hole, field});
+        m_traced.clear();
+        m_sql.clear();
+        m_values.clear();
+    }
+    DraftForm Finish() {
+        Hole(DraftHole::None);
+        return std::move(m_form);
+    }
+
+private:
+    QString m_traced;
+    QString m_sql;
+    QStringList m_values;
+    DraftForm m_form;
+};
+
+DraftForm insertForm(const QString& table, const std::vector<DraftValue>& values) {
+    FormWriter writer;
+    QStringList columns;
+    for (const DraftValue& value : values)
+        columns << value.Column;
+    writer.Both(QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) + QStringLiteral(" (") +
+                columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ("));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            writer.Both(QStringLiteral(","));
+        writer.Value(values[i]);
+    }
+    writer.Traced(QStringLiteral(");"));
+    writer.Sql(QStringLiteral(")"));
+    return writer.Finish();
 }
+
+} // namespace
+
+// One step of an occurrence, in the order ImportNode takes them.
+struct ImportDraftStep {
+    enum Kind : unsigned char {
+        Fail,      // Error is thrown here
+        KeyLookup, // Text: the key
+        SubKey,    // Text: the sub key's value
+        LogLines,  // Bytes go to the log as they are
+        SqlLines,  // Bytes go to the trace as they are
+        Statement, // into Table: Insert, or Update when the key lookup makes it one
+        Nested,    // Child is the draft of the Index-th child
+        Post,      // the Index-th post statement
+    };
+    Kind What = Fail;
+    std::exception_ptr Error;
+    QString Text;
+    QByteArray Bytes;
+    QString Table;
+    DraftForm Insert;
+    std::optional<DraftForm> Update; // none when an update writes nothing
+    bool UpdateDrafted = false;
+    std::vector<DraftValue> Values; // an update not drafted is made from them
+    QString SubKeyValue;            // the occurrence's sub key then, unescaped
+    std::size_t Index = 0;
+    std::unique_ptr<ImportNodeDraft> Child;
+};
 
 namespace {
 
@@ -228,6 +302,52 @@ struct PreparedCheck {
     QString Count; // "SELECT COUNT(*) FROM ... WHERE ..."
     db::Params Params;
 };
+
+// A key lookup to ask together with the pre-checks.
+struct PendingLookup {
+    const TImportUpdateTrigger* Lookup;
+    QString Key;
+};
+
+} // namespace
+
+// The pre-checks of an occurrence with their values read, and the key
+// lookups of the nodes below that go along with them.
+struct PreCheckDraft {
+    std::vector<PreparedCheck> Checks;
+    std::exception_ptr Unreadable; // a value the database must not get, after the checks
+    std::vector<const TImportSet*> LookupNodes;
+    std::vector<PendingLookup> Lookups;
+    std::vector<const TImportSet*> LookupTargets; // beside Lookups
+};
+
+struct ImportDraftOccurrence {
+    std::optional<PreCheckDraft> PreChecks;
+    std::vector<ImportDraftStep> Steps;
+};
+
+// One ImportNode call: the occurrences of the node below its parent path.
+struct ImportNodeDraft {
+    std::exception_ptr Error; // the occurrences could not be counted
+    int Occurrences = 0;
+    std::vector<ImportDraftOccurrence> Items;
+};
+
+struct ImportDraftContext {
+    const xml::XPathDocument& Document;
+    QStringList UpdateTables; // every table a key lookup of the tree may update
+};
+
+ImportDraft::ImportDraft() = default;
+ImportDraft::~ImportDraft() = default;
+ImportDraft::ImportDraft(ImportDraft&&) noexcept = default;
+ImportDraft& ImportDraft::operator=(ImportDraft&&) noexcept = default;
+
+namespace {
+
+// Unwinds a draft from a step that throws up to the occurrence whose
+// pre-checks may refuse the record before that step is reached.
+struct DraftEnded {};
 
 // The element texts of one record, each read once: the checks name the same
 // few elements (the permit number, the date) again and again.
@@ -256,6 +376,294 @@ PreparedCheck prepareCheck(const TImportPreCheckRecord& check, const QString& va
     return prepared;
 }
 
+void appendLine(std::vector<ImportDraftStep>& steps, ImportDraftStep::Kind kind, const QString& line);
+
+} // namespace
+
+QString TImportSet::OccurrenceText(const xml::XPathDocument& document, const QHash<QString, QString>* texts,
+                                   const QString& path, const QString& child) const {
+    if (!texts || child.contains(QLatin1Char('/')) || child.contains(QLatin1Char('[')))
+        return ElementText(document, path + QLatin1Char('/') + child);
+    QString text = texts->value(child);
+    if (const auto found = text::firstUnrepresentable(text, text::Charset::Win1252))
+        throw RecordValueError(text::unstorableCharacterMessage(child, *found));
+    return text;
+}
+
+QString TImportSet::ChildText(const xml::XPathDocument& document, const QHash<QString, QString>* texts,
+                              const QString& path, const QString& child) const {
+    QString text = OccurrenceText(document, texts, path, child);
+    if (!text.isEmpty() && DateElements.contains(child) && !IsCalendarDate(text))
+        throw RecordValueError(QStringLiteral("Das Element \"%1\" enthält kein gültiges Datum (\"%2\").")
+                                   .arg(child, text.left(40)));
+    return text;
+}
+
+int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
+                           const QString& parentPath) {
+    return Replay(Draft(document, parentPath), database, output);
+}
+
+ImportDraft TImportSet::Draft(const xml::XPathDocument& document, const QString& parentPath) const {
+    ImportDraftContext context{document, {}};
+    CollectUpdateTables(context.UpdateTables);
+    ImportDraft draft;
+    draft.m_root = std::make_unique<ImportNodeDraft>();
+    try {
+        DraftNode(context, parentPath, *draft.m_root);
+    } catch (const DraftEnded&) {
+        // The draft ends where the failing step stands.
+    }
+    return draft;
+}
+
+void TImportSet::DraftNode(ImportDraftContext& context, const QString& parentPath,
+                           ImportNodeDraft& draft) const {
+    const QString path = parentPath + QLatin1Char('/') + ElementName;
+    try {
+        draft.Occurrences = context.Document.count(path);
+    } catch (...) {
+        draft.Error = std::current_exception();
+        throw DraftEnded{};
+    }
+    for (int k = 1; k <= draft.Occurrences; ++k) {
+        ImportDraftOccurrence& item = draft.Items.emplace_back();
+        const QString occurrence = path + QLatin1Char('[') + QString::number(k) + QLatin1Char(']');
+        try {
+            DraftOccurrenceSteps(context, occurrence, item);
+        } catch (const DraftEnded&) {
+            // A refusing pre-check may end this node before the failing step;
+            // then its parent goes on with what follows.
+            if (!item.PreChecks)
+                throw;
+            return;
+        }
+    }
+}
+
+void TImportSet::DraftOccurrenceSteps(ImportDraftContext& context, const QString& occurrence,
+                                      ImportDraftOccurrence& item) const {
+    const xml::XPathDocument& document = context.Document;
+    std::vector<ImportDraftStep>& steps = item.Steps;
+    try {
+        if (!PreChecks.empty()) {
+            // The values are read in order; one the database must not get ends
+            // the reading, and the checks before it still run, as they would one by one.
+            PreCheckDraft checks;
+            RecordTexts texts(document);
+            try {
+                for (const TImportPreCheckRecord& check : PreChecks) {
+                    if (check.Kind > 1)
+                        continue;
+                    const QString value = texts(check.XPath);
+                    if (!value.isEmpty())
+                        checks.Checks.push_back(prepareCheck(check, value, texts));
+                }
+            } catch (const RecordValueError&) {
+                checks.Unreadable = std::current_exception();
+            }
+            // The key lookups of the record's nodes ride along: nothing is
+            // written before they run. A key they cannot read is left to its
+            // node, which refuses the record as before.
+            CollectKeyLookups(checks.LookupNodes);
+            if (!checks.Unreadable) {
+                for (const TImportSet* node : checks.LookupNodes) {
+                    try {
+                        const QString key = texts(node->KeyLookup.KeyXPath);
+                        if (!key.isEmpty()) {
+                            checks.Lookups.push_back({&node->KeyLookup, key});
+                            checks.LookupTargets.push_back(node);
+                        }
+                    } catch (const RecordValueError&) {
+                    }
+                }
+            }
+            item.PreChecks = std::move(checks);
+        }
+        for (const OccurrenceCheck& check : OccurrenceChecks)
+            check(document, occurrence);
+        if (KeyLookup.Active) {
+            ImportDraftStep step;
+            step.What = ImportDraftStep::KeyLookup;
+            step.Text = exchange::ElementText(document, KeyLookup.KeyXPath);
+            steps.push_back(std::move(step));
+        }
+        // The values below come from the occurrence's own child elements, read in one pass.
+        const std::optional<QHash<QString, QString>> texts = document.childTexts(occurrence);
+        const QHash<QString, QString>* own = texts ? &*texts : nullptr;
+        QString subKey;
+        if (SubKey.Active) {
+            ImportDraftStep step;
+            step.What = ImportDraftStep::SubKey;
+            subKey = OccurrenceText(document, own, occurrence, SubKey.Column);
+            step.Text = subKey;
+            steps.push_back(std::move(step));
+        }
+        for (std::size_t table = 0; table < static_cast<std::size_t>(TargetTables.size()); ++table)
+            DraftTable(context, table, occurrence, own, subKey, steps);
+        for (std::size_t i = 0; i < Children.size(); ++i) {
+            ImportDraftStep& step = steps.emplace_back();
+            step.What = ImportDraftStep::Nested;
+            step.Index = i;
+            step.Child = std::make_unique<ImportNodeDraft>();
+            Children[i]->DraftNode(context, occurrence, *step.Child);
+        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(PostStatements.size()); ++i) {
+            ImportDraftStep& step = steps.emplace_back();
+            step.What = ImportDraftStep::Post;
+            step.Index = i;
+        }
+    } catch (const DraftEnded&) {
+        throw;
+    } catch (...) {
+        ImportDraftStep& step = steps.emplace_back();
+        step.What = ImportDraftStep::Fail;
+        step.Error = std::current_exception();
+        throw DraftEnded{};
+    }
+}
+
+namespace {
+
+void appendLine(std::vector<ImportDraftStep>& steps, ImportDraftStep::Kind kind, const QString& line) {
+    if (steps.empty() || steps.back().What != kind)
+        steps.emplace_back().What = kind;
+    steps.back().Bytes += text::encode(text::Charset::Win1252, line) + "\r\n";
+}
+
+// The update of a row the key lookup found: the columns it may set, the key
+// and the sub key; none when it would set nothing or the sub key is empty.
+std::optional<DraftForm> updateForm(const TImportSet& node, const QString& table,
+                                    const std::vector<DraftValue>& values, const QString& subKey) {
+    const bool restricted =
+        node.UpdateColumns.Active && node.UpdateColumns.Table.compare(table, Qt::CaseInsensitive) == 0;
+    FormWriter writer;
+    writer.Both(QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET "));
+    bool any = false;
+    for (const DraftValue& value : values) {
+        const QString bare = value.Column.mid(1, value.Column.size() - 2);
+        if (restricted && !node.UpdateColumns.Columns.contains(bare, Qt::CaseInsensitive))
+            continue;
+        writer.Both((any ? QStringLiteral(",") : QString()) + value.Column + QLatin1Char('='));
+        writer.Value(value);
+        any = true;
+    }
+    // Without a sub-key value the row to update is unknown: nothing is overwritten.
+    if (!any || (node.SubKey.Active && subKey.isEmpty()))
+        return std::nullopt;
+    writer.Both(QStringLiteral(" WHERE "));
+    writer.Hole(DraftHole::UpdateKey);
+    writer.Both(QStringLiteral("="));
+    writer.Hole(DraftHole::UpdateKeyValue);
+    if (node.SubKey.Active) {
+        const QString subKeyColumn =
+            QStringLiteral(" AND ") + db::quoteIdentifier(node.SubKey.Column) + QLatin1Char('=');
+        writer.Both(subKeyColumn);
+        writer.Parameter(literal(EscapeSql(subKey)), subKey);
+    }
+    writer.Traced(QStringLiteral(";"));
+    return writer.Finish();
+}
+
+} // namespace
+
+void TImportSet::DraftTable(ImportDraftContext& context, std::size_t table, const QString& path,
+                            const QHash<QString, QString>* texts, const QString& subKey,
+                            std::vector<ImportDraftStep>& steps) const {
+    const xml::XPathDocument& document = context.Document;
+    for (const QString& name : LogValues[table])
+        appendLine(steps, ImportDraftStep::LogLines,
+                   QStringLiteral("[VALUE][") + path + QLatin1Char('/') + name + QStringLiteral("]:") +
+                       EscapeSql(OccurrenceText(document, texts, path, name)));
+    std::vector<DraftValue> values;
+    const QStringList& columns = Columns[table];
+    const QStringList& quotedColumns = m_quotedColumns[table];
+    const QStringList& sources = Sources[table];
+    const auto add = [&](const QString& quoted, const QString& text) {
+        values.push_back({quoted, literal(EscapeSql(text)), {}, text, std::nullopt, false});
+    };
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString& column = columns[i];
+        const QString& quoted = quotedColumns[i];
+        const QString& source = sources[i];
+        const QChar code = source.isEmpty() ? QChar() : source.front();
+        switch (code.unicode()) {
+        case '$':
+            add(quoted, source.mid(1));
+            break;
+        case '(':
+            values.push_back({quoted, source, source, std::nullopt, std::nullopt, false});
+            break;
+        case '+':
+        case '=': {
+            // A found id is a value; a generator fragment is the mapping's own SQL.
+            const auto field = exchange::IdHelperFieldOf(column);
+            if (field)
+                values.push_back({quoted, {}, {}, std::nullopt, *field, code == QLatin1Char('+')});
+            else
+                add(quoted, QStringLiteral("VIOLATE_CONSTRAINT"));
+            break;
+        }
+        case '?': {
+            const QString text = ChildText(document, texts, path, source.mid(1));
+            if (!text.isEmpty())
+                add(quoted, text);
+            break;
+        }
+        case '#': {
+            // The hook adds nothing so far; whatever it adds is traced, not executed.
+            QByteArray sqlBytes;
+            QByteArray logBytes;
+            QBuffer sqlFile(&sqlBytes);
+            QBuffer logFile(&logBytes);
+            sqlFile.open(QIODevice::WriteOnly);
+            logFile.open(QIODevice::WriteOnly);
+            QStringList hookValues;
+            QStringList hookColumns;
+            SpecialColumnHook(document, sqlFile, logFile, column, source, ElementName, path, hookValues,
+                              hookColumns);
+            for (const auto& [kind, bytes] : {std::pair{ImportDraftStep::SqlLines, sqlBytes},
+                                              std::pair{ImportDraftStep::LogLines, logBytes}}) {
+                if (bytes.isEmpty())
+                    continue;
+                ImportDraftStep& step = steps.emplace_back();
+                step.What = kind;
+                step.Bytes = bytes;
+            }
+            for (qsizetype k = 0; k < hookValues.size(); ++k)
+                values.push_back({k < hookColumns.size() ? hookColumns[k] : QString(),
+                                  hookValues[k],
+                                  {},
+                                  std::nullopt,
+                                  std::nullopt,
+                                  false});
+            break;
+        }
+        default:
+            add(quoted, ChildText(document, texts, path, source));
+        }
+    }
+    if (TargetTables[static_cast<qsizetype>(table)].isEmpty())
+        return;
+    const QString& target = TargetTables[static_cast<qsizetype>(table)];
+    ImportDraftStep step;
+    step.What = ImportDraftStep::Statement;
+    step.Table = target;
+    step.Insert = insertForm(target, values);
+    step.SubKeyValue = subKey;
+    if (context.UpdateTables.contains(target, Qt::CaseInsensitive)) {
+        step.Update = updateForm(*this, target, values, step.SubKeyValue);
+        step.UpdateDrafted = true;
+    } else {
+        step.Values = std::move(values);
+    }
+    steps.push_back(std::move(step));
+}
+
+// ---- Replay ---------------------------------------------------------------------------
+
+namespace {
+
 // The query of a key lookup: its ids for the key, the oldest first (where
 // several rows carry the key, the oldest one is taken, as the mappings' key
 // expressions do). With first, only that one id: a column of a joined statement.
@@ -265,12 +673,6 @@ QString lookupQuery(const TImportUpdateTrigger& lookup, bool first) {
            QStringLiteral(" FROM ") + db::quoteIdentifier(lookup.Table) + QStringLiteral(" WHERE ") +
            db::quoteIdentifier(lookup.KeyColumn) + QStringLiteral(" = ? ORDER BY ") + id;
 }
-
-// A key lookup to ask together with the pre-checks.
-struct PendingLookup {
-    const TImportUpdateTrigger* Lookup;
-    QString Key;
-};
 
 // The counts of all checks and the ids of the lookups in one statement, one
 // round trip; false when the database refused it (a value it cannot compare,
@@ -303,57 +705,133 @@ bool selectTogether(TDatabase& database, const std::vector<PreparedCheck>& check
     return true;
 }
 
+// The trace line and the statement of a drafted form, its holes filled from
+// the record's state as it stands.
+void writeForm(const DraftForm& form, ImportOutput& output) {
+    if (form.size() == 1) {
+        exchange::WriteWorkLine(output.SqlFile, QByteArrayView(form.front().Traced));
+        output.Statements.push_back({form.front().Sql, form.front().Values});
+        return;
+    }
+    QByteArray traced;
+    ImportStatement statement;
+    const auto fill = [&](const QString& tracedText, const QString& sql) {
+        traced += text::encode(text::Charset::Win1252, tracedText);
+        statement.Sql += sql;
+    };
+    for (const DraftPiece& piece : form) {
+        traced += piece.Traced;
+        statement.Sql += piece.Sql;
+        statement.Values += piece.Values;
+        switch (piece.Hole) {
+        case DraftHole::None:
+            break;
+        case DraftHole::IdNext:
+        case DraftHole::IdCurrent: {
+            // A found id is a value; a generator fragment is the mapping's own SQL.
+            const TIDHelper& helper = IDHelpers[static_cast<std::size_t>(piece.Field)];
+            const QString text =
+                piece.Hole == DraftHole::IdNext ? IDHelperNext(piece.Field) : IDHelperCurrent(piece.Field);
+            if (helper.Mode == 1) {
+                fill(text, text);
+            } else {
+                fill(text, QStringLiteral("?"));
+                statement.Values << (helper.Mode == 0 ? helper.Value : QStringLiteral("VIOLATE_CONSTRAINT"));
+            }
+            break;
+        }
+        case DraftHole::UpdateKey: {
+            const QString keyColumn = db::quoteIdentifier(UpdHelper.KeyColumn);
+            fill(keyColumn, keyColumn);
+            break;
+        }
+        case DraftHole::UpdateKeyValue:
+            fill(literal(EscapeSql(UpdHelper.KeyValue)), QStringLiteral("?"));
+            statement.Values << UpdHelper.KeyValue;
+            break;
+        }
+    }
+    exchange::WriteWorkLine(output.SqlFile, QByteArrayView(traced));
+    output.Statements.push_back(std::move(statement));
+}
+
 } // namespace
 
-void TImportSet::CollectKeyLookups(std::vector<TImportSet*>& nodes) {
+void TImportSet::CollectKeyLookups(std::vector<const TImportSet*>& nodes) const {
     if (KeyLookup.Active)
         nodes.push_back(this);
     for (const auto& child : Children)
         child->CollectKeyLookups(nodes);
 }
 
-int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml::XPathDocument& document) {
-    // The values are read in order; one the database must not get ends the
-    // reading, and the checks before it still run, as they would one by one.
-    std::vector<PreparedCheck> checks;
-    std::exception_ptr unreadable;
-    RecordTexts texts(document);
-    try {
-        for (const TImportPreCheckRecord& check : PreChecks) {
-            if (check.Kind > 1)
-                continue;
-            const QString value = texts(check.XPath);
-            if (!value.isEmpty())
-                checks.push_back(prepareCheck(check, value, texts));
-        }
-    } catch (const RecordValueError&) {
-        unreadable = std::current_exception();
-    }
-    // The key lookups of the record's nodes ride along: nothing is written
-    // before they run. A key they cannot read is left to its node, which
-    // refuses the record as before.
-    std::vector<TImportSet*> lookupNodes;
-    if (!PreChecks.empty())
-        CollectKeyLookups(lookupNodes);
-    std::vector<PendingLookup> lookups;
-    std::vector<TImportSet*> lookupTargets; // beside lookups
-    for (TImportSet* node : lookupNodes) {
-        node->m_lookupAhead.reset();
-        if (unreadable)
-            continue;
-        try {
-            const QString key = texts(node->KeyLookup.KeyXPath);
-            if (!key.isEmpty()) {
-                lookups.push_back({&node->KeyLookup, key});
-                lookupTargets.push_back(node);
+void TImportSet::CollectUpdateTables(QStringList& tables) const {
+    if (KeyLookup.Active)
+        tables += KeyLookup.UpdateTables;
+    for (const auto& child : Children)
+        child->CollectUpdateTables(tables);
+}
+
+int TImportSet::Replay(const ImportDraft& draft, TDatabase& database, ImportOutput& output) {
+    if (!draft.m_root)
+        throw std::logic_error("TImportSet::Replay without a draft");
+    return ReplayNode(*draft.m_root, database, output);
+}
+
+int TImportSet::ReplayNode(const ImportNodeDraft& draft, TDatabase& database, ImportOutput& output) {
+    if (draft.Error)
+        std::rethrow_exception(draft.Error);
+    if (draft.Occurrences == 0)
+        return 1;
+    for (const ImportDraftOccurrence& item : draft.Items) {
+        if (item.PreChecks && RunPreChecks(item, database, output.LogFile) == 2)
+            return 2;
+        for (const ImportDraftStep& step : item.Steps) {
+            switch (step.What) {
+            case ImportDraftStep::Fail:
+                std::rethrow_exception(step.Error);
+            case ImportDraftStep::KeyLookup:
+                RunKeyLookup(database, step.Text);
+                break;
+            case ImportDraftStep::SubKey:
+                SubKey.Value = EscapeSql(step.Text);
+                break;
+            case ImportDraftStep::LogLines:
+                exchange::WriteWorkBytes(output.LogFile, step.Bytes);
+                break;
+            case ImportDraftStep::SqlLines:
+                exchange::WriteWorkBytes(output.SqlFile, step.Bytes);
+                break;
+            case ImportDraftStep::Statement:
+                if (!UpdHelper.Tables.contains(step.Table, Qt::CaseInsensitive))
+                    writeForm(step.Insert, output);
+                else if (!step.UpdateDrafted) {
+                    if (const auto form = updateForm(*this, step.Table, step.Values, step.SubKeyValue))
+                        writeForm(*form, output);
+                } else if (step.Update)
+                    writeForm(*step.Update, output);
+                break;
+            case ImportDraftStep::Nested:
+                Children[step.Index]->ReplayNode(*step.Child, database, output);
+                break;
+            case ImportDraftStep::Post:
+                WritePostStatement(step.Index, output);
+                break;
             }
-        } catch (const RecordValueError&) {
         }
     }
+    return 0;
+}
+
+int TImportSet::RunPreChecks(const ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile) {
+    const PreCheckDraft& draft = *item.PreChecks;
+    for (const TImportSet* node : draft.LookupNodes)
+        node->m_lookupAhead.reset();
+    const std::vector<PreparedCheck>& checks = draft.Checks;
+    const std::vector<PendingLookup>& lookups = draft.Lookups;
     const bool together = checks.size() + lookups.size() > 1 && selectTogether(database, checks, lookups);
     if (together)
         for (std::size_t i = 0; i < lookups.size(); ++i)
-            lookupTargets[i]->m_lookupAhead = LookupAhead{
+            draft.LookupTargets[i]->m_lookupAhead = LookupAhead{
                 lookups[i].Key, database.DataSet.fields(static_cast<int>(checks.size() + i)).asString()};
     for (std::size_t i = 0; i < checks.size(); ++i) {
         const PreparedCheck& check = checks[i];
@@ -368,13 +846,12 @@ int TImportSet::RunPreChecks(TDatabase& database, QIODevice& logFile, const xml:
         WriteLine(logFile, QStringLiteral("[CHANGENOTIFY][") + check.Check->XPath +
                                (found ? QStringLiteral("]:false") : QStringLiteral("]:true")));
     }
-    if (unreadable)
-        std::rethrow_exception(unreadable);
+    if (draft.Unreadable)
+        std::rethrow_exception(draft.Unreadable);
     return 0;
 }
 
-void TImportSet::RunKeyLookup(TDatabase& database, const xml::XPathDocument& document) {
-    const QString key = exchange::ElementText(document, KeyLookup.KeyXPath);
+void TImportSet::RunKeyLookup(TDatabase& database, const QString& key) {
     if (key.isEmpty())
         return;
     QString found;
@@ -396,132 +873,6 @@ void TImportSet::RunKeyLookup(TDatabase& database, const xml::XPathDocument& doc
         helper.Mode = 0;
         helper.Value = found;
     }
-}
-
-void TImportSet::CollectValues(std::size_t table, ImportOutput& output, const xml::XPathDocument& document,
-                               const QString& path) {
-    StatementColumns.clear();
-    StatementValues.clear();
-    m_bound.clear();
-    for (const QString& name : LogValues[table])
-        WriteLine(output.LogFile, QStringLiteral("[VALUE][") + path + QLatin1Char('/') + name +
-                                      QStringLiteral("]:") + EscapeSql(OccurrenceText(document, path, name)));
-    const QStringList& columns = Columns[table];
-    const QStringList& quotedColumns = m_quotedColumns[table];
-    const QStringList& sources = Sources[table];
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        const QString& column = columns[i];
-        const QString& quoted = quotedColumns[i];
-        const QString& source = sources[i];
-        const QChar code = source.isEmpty() ? QChar() : source.front();
-        switch (code.unicode()) {
-        case '$': {
-            const QString text = source.mid(1);
-            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
-            break;
-        }
-        case '(':
-            AddValue(quoted, source, {source, {}});
-            break;
-        case '+':
-        case '=': {
-            // A found id is a value; a generator fragment is the mapping's own SQL.
-            const auto field = exchange::IdHelperFieldOf(column);
-            const bool next = code == QLatin1Char('+');
-            const QString traced = field ? (next ? IDHelperNext(*field) : IDHelperCurrent(*field))
-                                         : literal(QStringLiteral("VIOLATE_CONSTRAINT"));
-            const TIDHelper* helper = field ? &IDHelpers[static_cast<std::size_t>(*field)] : nullptr;
-            if (helper && helper->Mode == 0)
-                AddValue(quoted, traced, {{}, helper->Value});
-            else if (helper && helper->Mode == 1)
-                AddValue(quoted, traced, {traced, {}});
-            else
-                AddValue(quoted, traced, {{}, QStringLiteral("VIOLATE_CONSTRAINT")});
-            break;
-        }
-        case '?': {
-            const QString text = ChildText(document, path, source.mid(1));
-            if (text.isEmpty())
-                continue;
-            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
-            break;
-        }
-        case '#':
-            SpecialColumnHook(document, output.SqlFile, output.LogFile, column, source, ElementName, path,
-                              StatementValues, StatementColumns);
-            // The hook adds nothing so far; whatever it adds is traced, not executed.
-            m_bound.resize(static_cast<std::size_t>(StatementValues.size()));
-            continue;
-        default: {
-            const QString text = ChildText(document, path, source);
-            AddValue(quoted, literal(EscapeSql(text)), {{}, text});
-        }
-        }
-    }
-}
-
-void TImportSet::AddValue(const QString& quotedColumn, const QString& traced, Bound bound) {
-    StatementColumns << quotedColumn;
-    StatementValues << traced;
-    m_bound.push_back(std::move(bound));
-}
-
-void TImportSet::WriteStatement(const QString& table, ImportOutput& output) {
-    const auto add = [this](QStringView text) {
-        StatementText.Append(text::encode(text::Charset::Win1252, text));
-    };
-    StatementText.Clear();
-    ImportStatement statement;
-    QStringList fragments;
-    const auto bind = [&](const Bound& bound) {
-        if (bound.Value) {
-            statement.Values << *bound.Value;
-            return QStringLiteral("?");
-        }
-        return bound.Fragment;
-    };
-    if (!UpdHelper.Tables.contains(table, Qt::CaseInsensitive)) {
-        const QString head = QStringLiteral("INSERT INTO ") + db::quoteIdentifier(table) +
-                             QStringLiteral(" (") + StatementColumns.join(QLatin1Char(',')) +
-                             QStringLiteral(") VALUES (");
-        add(head + StatementValues.join(QLatin1Char(',')) + QStringLiteral(");"));
-        for (const Bound& bound : m_bound)
-            fragments << bind(bound);
-        statement.Sql = head + fragments.join(QLatin1Char(',')) + QLatin1Char(')');
-    } else {
-        const bool restricted =
-            UpdateColumns.Active && UpdateColumns.Table.compare(table, Qt::CaseInsensitive) == 0;
-        QStringList assignments;
-        for (qsizetype i = 0; i < StatementColumns.size(); ++i) {
-            const QString& quoted = StatementColumns[i];
-            const QString bare = quoted.mid(1, quoted.size() - 2);
-            if (!restricted || UpdateColumns.Columns.contains(bare, Qt::CaseInsensitive)) {
-                assignments << quoted + QLatin1Char('=') + StatementValues[i];
-                fragments << quoted + QLatin1Char('=') + bind(m_bound[static_cast<std::size_t>(i)]);
-            }
-        }
-        // Without a sub-key value the row to update is unknown: nothing is overwritten.
-        if (assignments.isEmpty() || (SubKey.Active && SubKey.Value.isEmpty()))
-            return;
-        const QString keyColumn = db::quoteIdentifier(UpdHelper.KeyColumn);
-        add(QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET "));
-        add(assignments.join(QLatin1Char(',')));
-        add(QStringLiteral(" WHERE ") + keyColumn + QLatin1Char('=') +
-            literal(EscapeSql(UpdHelper.KeyValue)));
-        statement.Sql = QStringLiteral("UPDATE ") + db::quoteIdentifier(table) + QStringLiteral(" SET ") +
-                        fragments.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + keyColumn +
-                        QStringLiteral("=?");
-        statement.Values << UpdHelper.KeyValue;
-        if (SubKey.Active) {
-            const QString subKeyColumn = db::quoteIdentifier(SubKey.Column);
-            add(QStringLiteral(" AND ") + subKeyColumn + QLatin1Char('=') + literal(SubKey.Value));
-            statement.Sql += QStringLiteral(" AND ") + subKeyColumn + QStringLiteral("=?");
-            statement.Values << m_subKeyValue;
-        }
-        add(QStringLiteral(";"));
-    }
-    exchange::WriteWorkLine(output.SqlFile, QByteArrayView(StatementText.AsString()));
-    output.Statements.push_back(std::move(statement));
 }
 
 void TImportSet::WritePostStatement(std::size_t index, ImportOutput& output) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "exchange/import/uStringBuilder.h"
-
 #include <QHash>
 #include <QIODevice>
 #include <QString>
@@ -19,6 +17,30 @@ class XPathDocument;
 namespace k4::exchange {
 
 class TDatabase;
+class TImportSet;
+struct ImportNodeDraft;
+struct ImportDraftContext;
+struct ImportDraftOccurrence;
+struct ImportDraftStep;
+
+// What one mapping root makes of one record before any database is asked:
+// every element value read, checked and escaped, every statement written but
+// for the parts a key lookup decides, in the order ImportNode writes them.
+// Made from the record's document alone (TImportSet::Draft), so records can
+// be drafted ahead, on other threads, while earlier records still run; the
+// pre-checks, key lookups and id values follow when the record's turn comes
+// (TImportSet::Replay).
+class ImportDraft {
+public:
+    ImportDraft();
+    ~ImportDraft();
+    ImportDraft(ImportDraft&&) noexcept;
+    ImportDraft& operator=(ImportDraft&&) noexcept;
+
+private:
+    friend class TImportSet;
+    std::unique_ptr<ImportNodeDraft> m_root;
+};
 
 // One statement of a record as it is executed: its text, in which every value
 // taken from the record (or from a key lookup) is a "?" parameter, and those
@@ -171,6 +193,13 @@ public:
     // literals (EscapeSql).
     int ImportNode(TDatabase& database, ImportOutput& output, const k4::xml::XPathDocument& document,
                    const QString& parentPath);
+    // ImportNode in two halves: Draft reads the document alone and touches
+    // nothing but its result, so several records can be drafted at once on
+    // other threads; Replay then runs the checks and key lookups on the
+    // database and writes into output what ImportNode would write, on the
+    // thread that builds the records in order (it keeps the per-record state).
+    ImportDraft Draft(const k4::xml::XPathDocument& document, const QString& parentPath) const;
+    int Replay(const ImportDraft& draft, TDatabase& database, ImportOutput& output);
 
     QString ElementName;
     QString Version;
@@ -186,21 +215,11 @@ public:
     TImportUpdateTrigger KeyLookup;
     TImportUpdateTriggerAuxField SubKey;
     TImportUpdateTriggerFieldRestriction UpdateColumns;
-    QStringList StatementColumns;
-    QStringList StatementValues;
-    TStringBuilder StatementText{4096};
     std::vector<std::unique_ptr<TImportSet>> Children;
     QStringList DateElements;
     std::vector<OccurrenceCheck> OccurrenceChecks;
 
 private:
-    // A value of the statement being built: an SQL fragment of the mapping,
-    // or a parameter ("?") with its value.
-    struct Bound {
-        QString Fragment;
-        std::optional<QString> Value;
-    };
-
     // A key lookup of this node asked ahead with the pre-checks of its record
     // (nothing is written between the two): the key and the id found, empty
     // when none.
@@ -209,30 +228,33 @@ private:
         QString Found;
     };
     // This node and the nodes below it whose key lookup is active.
-    void CollectKeyLookups(std::vector<TImportSet*>& nodes);
+    void CollectKeyLookups(std::vector<const TImportSet*>& nodes) const;
+    void CollectUpdateTables(QStringList& tables) const;
+
+    void DraftNode(ImportDraftContext& context, const QString& parentPath, ImportNodeDraft& draft) const;
+    void DraftOccurrenceSteps(ImportDraftContext& context, const QString& occurrence,
+                              ImportDraftOccurrence& item) const;
+    void DraftTable(ImportDraftContext& context, std::size_t table, const QString& path,
+                    const QHash<QString, QString>* texts, const QString& subKey,
+                    std::vector<ImportDraftStep>& steps) const;
+    int ReplayNode(const ImportNodeDraft& draft, TDatabase& database, ImportOutput& output);
 
     // 2 when a refusing check matched, 0 otherwise.
-    int RunPreChecks(TDatabase& database, QIODevice& logFile, const k4::xml::XPathDocument& document);
-    void RunKeyLookup(TDatabase& database, const k4::xml::XPathDocument& document);
-    void CollectValues(std::size_t table, ImportOutput& output, const k4::xml::XPathDocument& document,
-                       const QString& path);
+    int RunPreChecks(const ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile);
+    void RunKeyLookup(TDatabase& database, const QString& key);
     // The child element's text, refused when it must be a date and is none.
-    QString ChildText(const k4::xml::XPathDocument& document, const QString& path,
-                      const QString& child) const;
-    // The text of a child element of the occurrence in hand, as ElementText gives it.
-    QString OccurrenceText(const k4::xml::XPathDocument& document, const QString& path,
-                           const QString& child) const;
-    void AddValue(const QString& quotedColumn, const QString& traced, Bound bound);
-    void WriteStatement(const QString& table, ImportOutput& output);
+    QString ChildText(const k4::xml::XPathDocument& document, const QHash<QString, QString>* texts,
+                      const QString& path, const QString& child) const;
+    // The text of a child element of the occurrence at path, as ElementText
+    // gives it; texts: its child elements' texts, read in one pass.
+    QString OccurrenceText(const k4::xml::XPathDocument& document, const QHash<QString, QString>* texts,
+                           const QString& path, const QString& child) const;
     void WritePostStatement(std::size_t index, ImportOutput& output);
     void WriteLine(QIODevice& file, const QString& text);
 
-    std::vector<Bound> m_bound;               // beside StatementValues
     std::vector<QStringList> m_quotedColumns; // Columns as the statements name them
-    QString m_subKeyValue;                    // SubKey.Value unescaped
-    // The texts of the occurrence in hand's child elements, read once per occurrence.
-    std::optional<QHash<QString, QString>> m_texts;
-    std::optional<LookupAhead> m_lookupAhead; // for the record in hand only
+    // Set by the pre-checks of the record in hand, for its key lookups.
+    mutable std::optional<LookupAhead> m_lookupAhead;
 };
 
 } // namespace k4::exchange

@@ -220,7 +220,11 @@ void WriteWorkLine(QIODevice& file, QByteArrayView line) {
     QByteArray bytes;
     bytes.reserve(line.size() + 2);
     bytes.append(line.data(), line.size()).append("\r\n", 2);
-    if (file.write(bytes) != bytes.size()) {
+    WriteWorkBytes(file, bytes);
+}
+
+void WriteWorkBytes(QIODevice& file, QByteArrayView bytes) {
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const auto* named = qobject_cast<const QFileDevice*>(&file);
         throw WorkFileError(named ? named->fileName() : file.errorString());
     }

@@ -118,6 +118,8 @@ public:
 // Writes one line of a work file: the Windows-1252 bytes, then carriage return
 // and line feed. Throws WorkFileError when the file takes less.
 void WriteWorkLine(QIODevice& file, QByteArrayView line);
+// Writes lines already ending in CR LF.
+void WriteWorkBytes(QIODevice& file, QByteArrayView bytes);
 void WriteWorkLine(QIODevice& file, QStringView line);
 
 // The work folder of one import: a new folder of the session's user, below the

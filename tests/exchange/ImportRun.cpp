@@ -94,7 +94,13 @@ ImportRunResult ImportRun::importArchive(const QString& zipFile) {
 ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     ImportRunResult result;
     bool cancelled = false;
+    if (DraftThreads)
+        pipeline.DraftThreads = *DraftThreads;
     const QString sqlFile = pipeline.WorkFolder() + QStringLiteral("/sql.txt");
+    // The trace is read through one handle for the whole run: closing a file
+    // that was emptied and written again would make the file system write it
+    // out at once (ext4), a cost of this reading, not of the import.
+    QFile trace(sqlFile);
     pipeline.AfterRecord = [&](TImport& builder) {
         QElapsedTimer gathering;
         gathering.start();
@@ -104,7 +110,11 @@ ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
         ImportedRecord record;
         record.Index = builder.CurrentRecordIndex;
         record.Outcome = builder.Outcome;
-        record.SqlLines = workLines(readFile(sqlFile));
+        if (!trace.isOpen()) {
+            EXPECT_TRUE(trace.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        }
+        trace.seek(0);
+        record.SqlLines = workLines(trace.readAll());
         const QString status = pipeline.Records().at(static_cast<std::size_t>(record.Index)).Status;
         record.Result = status == QStringLiteral("importiert.")          ? ImportRecordResult::Imported
                         : status == QStringLiteral("Import verweigert!") ? ImportRecordResult::Refused
@@ -133,6 +143,8 @@ ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     result.BuildMs = timings.Build;
     result.ExecuteMs = timings.Execute;
     result.ChecksMs = timings.Checks;
+    result.DraftWaitMs = timings.DraftWait;
+    result.DraftingMs = timings.Drafting;
     result.LogLines = workLines(readFile(pipeline.WorkFolder() + QStringLiteral("/log.txt")));
     result.SqlAfter = workLines(readFile(sqlFile));
     return result;

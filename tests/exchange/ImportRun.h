@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace k4::exchange {
@@ -38,8 +39,10 @@ struct ImportRunResult {
     double SplitMs = 0;
     double ValidateMs = 0;
     double BuildMs = 0;
-    double ExecuteMs = 0; // of BuildMs: the statements run in the hand-overs
-    double ChecksMs = 0;  // of BuildMs: the builder's pre-checks and key lookups
+    double ExecuteMs = 0;   // of BuildMs: the statements run in the hand-overs
+    double ChecksMs = 0;    // of BuildMs: the builder's pre-checks and key lookups
+    double DraftWaitMs = 0; // of BuildMs: the builder waiting for records drafted ahead
+    double DraftingMs = 0;  // beside BuildMs, on other threads: drafting the records
     // Of BuildMs: this run's own gathering in the hand-overs (reading sql.txt,
     // AfterRecord), which the import without it does not do.
     double GatheringMs = 0;
@@ -63,6 +66,8 @@ public:
     std::function<void(exchange::TImport&)> AfterRecord;
     // False: the import is rolled back at the end, so the same database serves again.
     bool Keep = true;
+    // Threads drafting records ahead; none: the pipeline's default.
+    std::optional<int> DraftThreads;
 
 private:
     ImportRunResult build(exchange::ImportPipeline& pipeline);

@@ -166,6 +166,16 @@ TEST_F(ImportPipelineTest, EveryRecordAndTheRunSayWhatBecameOfThem) {
          {kImported, kDiscarded, kImported},
          "Wartungsbeauftragter",
          {}},
+        {"an element the schema does not know",
+         [](const QByteArray& r) {
+             return QByteArray(r).replace("<Version>4.06</Version>",
+                                          "<Version>4.06</Version><Unbekannt>1</Unbekannt>");
+         },
+         whole,
+         {},
+         {kImported, kInvalid, kImported},
+         "Schema",
+         {}},
         {"element text over the cap",
          [&](const QByteArray& r) { return withElement(r, "Wartungsbeauftragter", longText); },
          whole,

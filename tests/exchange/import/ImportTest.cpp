@@ -527,3 +527,70 @@ TEST(ImportExportTest, AnExportedPlantIsCreatedElsewhereAndRefusedAtHome) {
     const ImportRunResult refused = ImportRun(homeImport, dir.filePath("b")).importArchive(archive);
     EXPECT_EQ(resultsOf(refused), std::vector<Result>{Result::Refused});
 }
+
+// Records drafted ahead on threads are built exactly as records drafted in
+// their turn: the same statements and values, trace, log and outcomes, also
+// for a record that depends on the rows of an earlier one (its plant found,
+// its copy refused), records that fail on a value, on the database or on
+// reading, and after a cancel.
+TEST_F(ImportTest, RecordsDraftedAheadAreBuiltAsRecordsDraftedInTheirTurn) {
+    const QByteArray record = newPlantRecord("NEU-V1");
+    const QList<QByteArray> records = {
+        record,
+        plantRecord(value("SELECT MIN(\"AnlID\") FROM \"tblanl\"").toInt()), // not supported
+        withElement(record, "Wartungstermin", "02.03.2031"),                 // the plant of record 0
+        record,                                                              // refused: record 0 again
+        withElement(newPlantRecord("NEU-V2"), "Wartungshaeufigkeit", ""),    // refused by the database
+        withElement(newPlantRecord("NEU-V3"), "DatumNaechsteWartung", "31.02.2026"), // no date
+        "<TransferSatz_Wartung><Version>4.06</Version>",                             // unreadable
+        withElement(newPlantRecord("NEU-V4"), "Wartungsbeauftragter", "O&#39;Neil \\n S\xc3\xb6hne"),
+        newPlantRecord("NEU-V5"),
+    };
+    // Generators do not roll back: each run starts from the same values.
+    const k4::db::Dataset generators = [&] {
+        k4::db::Transaction transaction(*admin);
+        return k4::db::select(transaction, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                                           "COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    }();
+    std::vector<std::pair<QString, QString>> start;
+    for (int row = 0; row < generators.rowCount(); ++row) {
+        const QString name = generators.field(row, 0).asString();
+        start.emplace_back(name,
+                           value(QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE").arg(name)));
+    }
+    const auto handOvers = [&](int threads, int cancelAt) {
+        for (const auto& [name, at] : start)
+            exec(QStringLiteral("ALTER SEQUENCE \"%1\" RESTART WITH %2").arg(name, at));
+        ImportRun importRun(import, dir.filePath(QStringLiteral("drafts%1").arg(++runs)));
+        importRun.Keep = false;
+        importRun.DraftThreads = threads;
+        QStringList seen;
+        importRun.AfterRecord = [&](TImport& builder) {
+            seen << QStringLiteral("record %1 outcome %2 %3")
+                        .arg(builder.CurrentRecordIndex)
+                        .arg(builder.Outcome)
+                        .arg(builder.FailureReason);
+            for (const ImportStatement& statement : builder.RecordStatements())
+                seen << statement.Sql + QStringLiteral(" <- ") + statement.Values.join(QStringLiteral(" | "));
+            if (builder.CurrentRecordIndex == cancelAt)
+                builder.Cancel();
+        };
+        const ImportRunResult result = importRun.importRecords(records, {1});
+        for (const auto& handedOver : result.Records)
+            seen << QStringLiteral("result %1").arg(static_cast<int>(handedOver.Result))
+                 << handedOver.SqlLines;
+        seen << result.LogLines << result.SqlAfter;
+        return seen.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const int cancelAt : {-1, 3}) {
+        const std::string inTurn = handOvers(0, cancelAt);
+        EXPECT_EQ(handOvers(4, cancelAt), inTurn) << "cancelled after " << cancelAt;
+        EXPECT_EQ(handOvers(1, cancelAt), inTurn) << "cancelled after " << cancelAt;
+    }
+    // What the runs went through.
+    const std::string whole = handOvers(4, -1);
+    for (const char* expected : {"record 2 outcome 0", "UPDATE \"tblanl\" SET ", "record 3 outcome 2",
+                                 "record 5 outcome 4", "record 6 outcome 3", "result 2", "O''Neil \\\\n S"})
+        EXPECT_NE(whole.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(handOvers(4, 3).find("record 4"), std::string::npos);
+}

@@ -111,3 +111,27 @@ TEST(XPathDocumentTest, ReadsNoDocumentTypeAndNothingBroken) {
     EXPECT_FALSE(broken.messages().isEmpty());
     EXPECT_FALSE(XPathDocument(dir.filePath("none.xml")).isLoaded());
 }
+
+// Every character of ISO-8859-15 arrives as itself, also in a text long
+// enough to be converted in many pieces.
+TEST(XPathDocumentTest, ReadsEveryCharacterOfIso8859_15) {
+    QByteArray bytes;
+    for (int byte = 0x20; byte <= 0xFF; ++byte)
+        if (byte != '<' && byte != '&')
+            bytes += static_cast<char>(byte);
+    const QByteArray text = bytes.repeated(600);
+    QString expected;
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        // Latin-1 but for eight places.
+        const QHash<unsigned char, char16_t> latin9 = {
+            {0xA4, u'\u20AC'}, {0xA6, u'\u0160'}, {0xA8, u'\u0161'}, {0xB4, u'\u017D'},
+            {0xB8, u'\u017E'}, {0xBC, u'\u0152'}, {0xBD, u'\u0153'}, {0xBE, u'\u0178'}};
+        expected += QChar(latin9.value(c, c));
+    }
+    QTemporaryDir dir;
+    const XPathDocument doc(
+        write(dir, "l.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><R><T>" + text + "</T></R>"));
+    ASSERT_TRUE(doc.isLoaded());
+    EXPECT_EQ(doc.stringValue("/R/T"), expected);
+}
