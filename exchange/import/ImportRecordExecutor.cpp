@@ -15,19 +15,30 @@ namespace {
 constexpr std::size_t kKeptBlocks = 32;
 constexpr std::size_t kKeptPlans = 64;
 
-// What the plan of a record depends on: its statement texts and their number of values.
-QString shapeOf(const std::vector<ImportStatement>& statements) {
-    QString shape;
+// The savepoint of a record that runs in several steps.
+const QString kRecordSavepoint = QStringLiteral("sp_record");
+
+// What a record's plan is looked up by: the number of its statements, the
+// length of each text and its number of values (cheap to take, unlike a hash
+// of every text); the texts themselves are compared where this matches.
+std::size_t shapeKey(const std::vector<ImportStatement>& statements) {
+    std::size_t key = statements.size();
     for (const ImportStatement& statement : statements)
-        shape += statement.Sql + QChar(0) + QString::number(statement.Values.size()) + QChar(0);
-    return shape;
+        key = (key * 1000003U) ^ (static_cast<std::size_t>(statement.Sql.size()) * 131U +
+                                  static_cast<std::size_t>(statement.Values.size()));
+    return key;
 }
 
-db::Params paramsOf(const ImportStatement& statement) {
-    db::Params params;
+// The statement's values as the texts of its parameters.
+void addTexts(const ImportStatement& statement, std::vector<QStringView>& texts) {
     for (const QString& value : statement.Values)
-        params.add(value);
-    return params;
+        texts.emplace_back(value);
+}
+
+void runAlone(TDatabase& database, const ImportStatement& statement) {
+    std::vector<QStringView> texts;
+    addTexts(statement, texts);
+    database.Prepared(statement.Sql).runTexts(texts);
 }
 
 void trace(const ImportStatement& statement) {
@@ -52,7 +63,7 @@ ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, uns
     try {
         for (const ImportStatement& statement : statements) {
             trace(statement);
-            database.Prepared(statement.Sql).run(paramsOf(statement));
+            runAlone(database, statement);
         }
     } catch (const db::DbError& error) {
         db::logDbError(error);
@@ -84,7 +95,7 @@ ImportRecordResult ImportRecordExecutor::Execute(int recordIndex, unsigned char 
     db::Transaction& transaction = m_database.Transaction;
     if (!transaction.isActive())
         transaction.start();
-    const std::vector<Step>* planned = nullptr;
+    std::vector<Step>* planned = nullptr;
     try {
         planned = &plan(statements);
     } catch (const db::DbError& error) {
@@ -95,18 +106,21 @@ ImportRecordResult ImportRecordExecutor::Execute(int recordIndex, unsigned char 
         // A statement the server cannot prepare fails alone, logged.
         return ExecuteImportRecord(m_database, recordIndex, outcome, statements);
     }
-    const std::vector<Step>& steps = *planned;
+    std::vector<Step>& steps = *planned;
     if (std::none_of(steps.begin(), steps.end(), [](const Step& step) { return !step.block.isEmpty(); }))
         return ExecuteImportRecord(m_database, recordIndex, outcome, statements);
     m_lastSteps = static_cast<int>(steps.size());
 
     // One block alone needs no savepoint: a failing statement undoes its block.
+    // A record of several steps sets the record savepoint, which replaces the
+    // one an earlier record set (the server releases a savepoint whose name is
+    // set again), so releasing it costs no round trip of its own.
     const bool guarded = steps.size() > 1;
-    const QString savepoint = QStringLiteral("sp_") + QString::number(recordIndex);
+    const QString savepoint = kRecordSavepoint;
     if (guarded)
         transaction.savepoint(savepoint);
     try {
-        for (const Step& step : steps)
+        for (Step& step : steps)
             run(step, statements);
     } catch (const db::DbError& error) {
         if (error.isConnectionLost()) {
@@ -128,19 +142,33 @@ ImportRecordResult ImportRecordExecutor::Execute(int recordIndex, unsigned char 
             transaction.rollbackToSavepoint(savepoint);
         throw;
     }
-    if (guarded)
-        transaction.releaseSavepoint(savepoint);
     return ImportRecordResult::Imported;
 }
 
-const std::vector<ImportRecordExecutor::Step>&
+bool ImportRecordExecutor::Plan::fits(const std::vector<ImportStatement>& statements) const {
+    if (texts.size() != statements.size())
+        return false;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (valueCounts[i] != statements[i].Values.size() || texts[i] != statements[i].Sql)
+            return false;
+    return true;
+}
+
+std::vector<ImportRecordExecutor::Step>&
 ImportRecordExecutor::plan(const std::vector<ImportStatement>& statements) {
-    QString shape = shapeOf(statements);
-    if (const auto found = m_plans.find(shape); found != m_plans.end())
-        return found->second;
+    const std::size_t key = shapeKey(statements);
+    for (auto [at, end] = m_plans.equal_range(key); at != end; ++at)
+        if (at->second.fits(statements))
+            return at->second.steps;
+    Plan plan;
+    plan.steps = planned(statements);
+    for (const ImportStatement& statement : statements) {
+        plan.texts.push_back(statement.Sql);
+        plan.valueCounts.push_back(statement.Values.size());
+    }
     if (m_plans.size() >= kKeptPlans)
         m_plans.clear();
-    return m_plans.emplace(std::move(shape), planned(statements)).first->second;
+    return m_plans.emplace(key, std::move(plan))->second.steps;
 }
 
 std::vector<ImportRecordExecutor::Step>
@@ -150,7 +178,7 @@ ImportRecordExecutor::planned(const std::vector<ImportStatement>& statements) {
     std::size_t blockFirst = 0;
     const auto closeBlock = [&](std::size_t end) {
         if (!block.isEmpty())
-            steps.push_back({blockFirst, end - blockFirst, block.text()});
+            steps.push_back({blockFirst, end - blockFirst, block.text(), {}});
         block = {};
         blockFirst = end;
     };
@@ -163,7 +191,7 @@ ImportRecordExecutor::planned(const std::vector<ImportStatement>& statements) {
         closeBlock(i);
         if (fits && block.add(statement.Sql, description))
             continue;
-        steps.push_back({i, 1, {}});
+        steps.push_back({i, 1, {}, {}});
         blockFirst = i + 1;
     }
     closeBlock(statements.size());
@@ -177,24 +205,19 @@ const db::StatementDescription& ImportRecordExecutor::described(const ImportStat
     return found->second;
 }
 
-db::Query& ImportRecordExecutor::preparedBlock(const QString& text) {
-    return m_blocks.prepared(m_database.Transaction, text);
-}
-
-void ImportRecordExecutor::run(const Step& step, const std::vector<ImportStatement>& statements) {
+void ImportRecordExecutor::run(Step& step, const std::vector<ImportStatement>& statements) {
     if (step.block.isEmpty()) {
         const ImportStatement& statement = statements[step.first];
         trace(statement);
-        m_database.Prepared(statement.Sql).run(paramsOf(statement));
+        runAlone(m_database, statement);
         return;
     }
-    db::Params params;
+    m_texts.clear();
     for (std::size_t i = step.first; i < step.first + step.count; ++i) {
         trace(statements[i]);
-        for (const QString& value : statements[i].Values)
-            params.add(value);
+        addTexts(statements[i], m_texts);
     }
-    preparedBlock(step.block).run(params);
+    m_blocks.prepared(m_database.Transaction, step.block, step.place).runTexts(m_texts);
 }
 
 } // namespace k4::exchange

@@ -30,7 +30,8 @@ ImportRecordResult ExecuteImportRecord(TDatabase& database, int recordIndex, uns
 // rows, results, log and trace, in few round trips: the record's plain INSERT,
 // UPDATE and DELETE statements run together as EXECUTE BLOCKs (several when
 // they exceed what one block takes), every other statement alone in its place.
-// A record that takes more than one step runs under its savepoint. When a step
+// A record that takes more than one step runs under the savepoint "sp_record",
+// which the next such record replaces instead of a release. When a step
 // fails, the record is rolled back and run again one statement at a time
 // (ExecuteImportRecord), which finds and logs the failing statement and
 // discards the record; a lost connection is thrown at once. Statements are
@@ -57,20 +58,29 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
         QString block;
+        k4::db::StatementCache::Place place; // where the block was found last
+    };
+    // The steps of the records of one shape: these statement texts with these
+    // numbers of values.
+    struct Plan {
+        std::vector<QString> texts;
+        std::vector<qsizetype> valueCounts;
+        std::vector<Step> steps;
+        bool fits(const std::vector<ImportStatement>& statements) const;
     };
 
-    const std::vector<Step>& plan(const std::vector<ImportStatement>& statements);
+    std::vector<Step>& plan(const std::vector<ImportStatement>& statements);
     std::vector<Step> planned(const std::vector<ImportStatement>& statements);
     const k4::db::StatementDescription& described(const ImportStatement& statement);
-    k4::db::Query& preparedBlock(const QString& text);
-    void run(const Step& step, const std::vector<ImportStatement>& statements);
+    void run(Step& step, const std::vector<ImportStatement>& statements);
 
     TDatabase& m_database;
     std::unordered_map<QString, k4::db::StatementDescription> m_descriptions;
-    std::unordered_map<QString, std::vector<Step>> m_plans; // by the record's shape
+    std::unordered_multimap<std::size_t, Plan> m_plans; // by the key of their shape
     // Blocks apart from the connection's shared statements, so that they do
     // not crowd those out; prepared anew after a reconnect.
     k4::db::StatementCache m_blocks;
+    std::vector<QStringView> m_texts; // the values of the block in hand
     int m_lastSteps = 0;
 };
 

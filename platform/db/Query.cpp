@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace k4::db {
 
@@ -66,122 +67,96 @@ template <typename T> T load(const unsigned char* at) {
     return value;
 }
 
-// An input message built from the parameter values: the types follow the
-// values, and the server converts them to the parameters' own types.
+} // namespace
+
+// The input message of a prepared statement, kept from run to run. How the
+// statement declares its parameters is asked once. The types in the message
+// follow the values, and the server converts them to the parameters' own
+// types; the layout (each value's type, the room of each text, where each
+// value lies) is built anew only when a run's values do not fit the kept one,
+// so the values of a statement run again and again go straight into the kept
+// buffer.
 class InputMessage {
 public:
-    InputMessage(Connection& connection, ITransaction* transaction, IStatement* statement,
-                 const std::vector<QVariant>& values, const QStringList& names, const QString& sql) {
+    InputMessage(IStatement* statement, const QString& sql) {
         fb::Status status;
         fb::call(sql, [&] {
-            fb::Ref<IMessageMetadata> described(statement->getInputMetadata(&status));
-            const unsigned count = described->getCount(&status);
-            if (count != values.size())
-                throw UsageError("statement expects " + std::to_string(count) + " parameters, got " +
-                                 std::to_string(values.size()) + ": " + sql.toStdString());
-            if (count == 0)
-                return;
+            m_described = fb::Ref<IMessageMetadata>(statement->getInputMetadata(&status));
+            const unsigned count = m_described->getCount(&status);
+            m_declared.reserve(count);
+            for (unsigned i = 0; i < count; ++i)
+                m_declared.push_back({m_described->getType(&status, i), m_described->getLength(&status, i),
+                                      m_described->getSubType(&status, i)});
+        });
+        m_values.resize(m_declared.size());
+    }
 
-            std::vector<QByteArray> bytes(count);
-            fb::Ref<IMetadataBuilder> builder(described->getBuilder(&status));
-            for (unsigned i = 0; i < count; ++i) {
-                const QVariant& v = values[i];
-                if (isNullValue(v))
-                    continue;
-                const unsigned declared = described->getType(&status, i);
-                // A number for a text column goes as its text with a decimal point.
-                const bool numberAsText =
-                    (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
-                    (declared == SQL_VARYING || declared == SQL_TEXT);
-                unsigned type = SQL_VARYING;
-                unsigned length = 0;
-                unsigned charset = fb::kCharsetNone;
-                const auto parameter = [&] { return names.isEmpty() ? QString::number(i + 1) : names[i]; };
-                if (declared == SQL_BLOB && !isIntegerVariant(v)) {
-                    type = SQL_BLOB;
-                    length = sizeof(ISC_QUAD);
-                    bytes[i] = v.typeId() == QMetaType::QByteArray
-                                   ? v.toByteArray()
-                                   : encodeText(connection, v.toString(), parameter, sql);
-                } else if (v.typeId() == QMetaType::Bool && declared == SQL_BOOLEAN) {
-                    type = SQL_BOOLEAN;
-                    length = 1;
-                } else if (isIntegerVariant(v) || v.typeId() == QMetaType::Bool) {
-                    type = SQL_INT64;
-                    length = 8;
-                } else if ((v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) &&
-                           !numberAsText) {
-                    type = SQL_DOUBLE;
-                    length = 8;
-                } else if (v.typeId() == QMetaType::QDate) {
-                    type = SQL_TYPE_DATE;
-                    length = sizeof(ISC_DATE);
-                } else if (v.typeId() == QMetaType::QTime) {
-                    type = SQL_TYPE_TIME;
-                    length = sizeof(ISC_TIME);
-                } else if (v.typeId() == QMetaType::QDateTime) {
-                    type = SQL_TIMESTAMP;
-                    length = sizeof(ISC_TIMESTAMP);
-                } else {
-                    const bool octets = v.typeId() == QMetaType::QByteArray;
-                    const QString text = numberAsText ? text::formatDecimalPoint(v.toDouble()) : v.toString();
-                    bytes[i] = octets ? v.toByteArray() : encodeText(connection, text, parameter, sql);
-                    checkLength(bytes[i],
-                                declared == SQL_VARYING || declared == SQL_TEXT
-                                    ? described->getLength(&status, i)
-                                    : kLongestText,
-                                parameter, sql);
-                    charset = octets ? fb::kCharsetOctets : charsetId(connection.charset());
-                    length = std::max<unsigned>(1, bytes[i].size());
-                }
-                builder->setType(&status, i, type);
-                builder->setSubType(&status, i, type == SQL_BLOB ? described->getSubType(&status, i) : 0);
-                builder->setLength(&status, i, length);
-                builder->setScale(&status, i, 0);
-                builder->setCharSet(&status, i, charset);
-            }
-            m_metadata = fb::Ref<IMessageMetadata>(builder->getMetadata(&status));
-            m_buffer.assign(m_metadata->getMessageLength(&status), 0);
+    std::size_t count() const { return m_declared.size(); }
 
-            for (unsigned i = 0; i < count; ++i) {
-                const QVariant& v = values[i];
-                unsigned char* nullFlag = m_buffer.data() + m_metadata->getNullOffset(&status, i);
-                const bool isNull = isNullValue(v);
-                store<short>(nullFlag, isNull ? -1 : 0);
-                if (isNull)
+    // Takes the values of the next run; throws TextParameterError (nothing sent).
+    void setValues(const Connection& connection, const std::vector<QVariant>& values,
+                   const QStringList& names, const QString& sql) {
+        checkCount(values.size(), sql);
+        for (unsigned i = 0; i < values.size(); ++i) {
+            const auto parameter = [&] { return names.isEmpty() ? QString::number(i + 1) : names[i]; };
+            setValue(m_values[i], m_declared[i], connection, values[i], parameter, sql);
+        }
+    }
+
+    // The same for values that are all texts: as setValues with each text in a QVariant.
+    void setTexts(const Connection& connection, std::span<const QStringView> texts, const QString& sql) {
+        checkCount(texts.size(), sql);
+        for (unsigned i = 0; i < texts.size(); ++i) {
+            const auto parameter = [i] { return QString::number(i + 1); };
+            const bool blob = m_declared[i].type == SQL_BLOB;
+            setText(m_values[i], m_declared[i], blob, encodeText(connection, texts[i], parameter, sql),
+                    fb::kCharsetNone, connection, parameter, sql);
+        }
+    }
+
+    // Lays the values taken into the message; a text for a BLOB parameter is
+    // written as a blob of its own now.
+    void write(Connection& connection, ITransaction* transaction, const QString& sql) {
+        if (m_values.empty())
+            return;
+        fb::Status status;
+        fb::call(sql, [&] {
+            if (!fitsLayout())
+                buildLayout(status);
+            unsigned char* base = m_buffer.data();
+            for (std::size_t i = 0; i < m_values.size(); ++i) {
+                const Value& v = m_values[i];
+                const Slot& slot = m_slots[i];
+                store<short>(base + slot.nullOffset, v.null ? -1 : 0);
+                if (v.null)
                     continue;
-                unsigned char* at = m_buffer.data() + m_metadata->getOffset(&status, i);
-                switch (m_metadata->getType(&status, i)) {
+                unsigned char* at = base + slot.offset;
+                switch (v.type) {
                 case SQL_BLOB:
-                    store<ISC_QUAD>(at, writeBlob(connection, transaction, bytes[i], status));
+                    store<ISC_QUAD>(at, writeBlob(connection, transaction, v.bytes, status));
                     break;
                 case SQL_BOOLEAN:
-                    *at = v.toBool() ? FB_TRUE : FB_FALSE;
+                    *at = v.number.integer != 0 ? FB_TRUE : FB_FALSE;
                     break;
                 case SQL_INT64:
-                    store<qint64>(at, v.toLongLong());
+                    store<qint64>(at, v.number.integer);
                     break;
                 case SQL_DOUBLE:
-                    store<double>(at, v.toDouble());
+                    store<double>(at, v.number.real);
                     break;
                 case SQL_TYPE_DATE:
-                    store<ISC_DATE>(at, encodeDate(v.toDate()));
+                    store<ISC_DATE>(at, v.number.timestamp.timestamp_date);
                     break;
                 case SQL_TYPE_TIME:
-                    store<ISC_TIME>(at, encodeTime(v.toTime()));
+                    store<ISC_TIME>(at, v.number.timestamp.timestamp_time);
                     break;
-                case SQL_TIMESTAMP: {
-                    const QDateTime dt = v.toDateTime();
-                    ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
-                    store<ISC_TIMESTAMP>(at, ts);
+                case SQL_TIMESTAMP:
+                    store<ISC_TIMESTAMP>(at, v.number.timestamp);
                     break;
-                }
-                default: {
-                    const QByteArray& b = bytes[i];
-                    store<unsigned short>(at, static_cast<unsigned short>(b.size()));
-                    std::memcpy(at + sizeof(unsigned short), b.constData(), b.size());
+                default:
+                    store<unsigned short>(at, static_cast<unsigned short>(v.bytes.size()));
+                    std::memcpy(at + sizeof(unsigned short), v.bytes.constData(), v.bytes.size());
                     break;
-                }
                 }
             }
         });
@@ -191,14 +166,200 @@ public:
     void* buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
 private:
+    // How the statement declares one parameter.
+    struct Declared {
+        unsigned type;
+        unsigned length;
+        int subType;
+    };
+    // One value as it travels in the message.
+    struct Value {
+        bool null = true;
+        unsigned type = 0;
+        unsigned length = 0; // of a text: its bytes (at least 1)
+        unsigned charset = fb::kCharsetNone;
+        int subType = 0;
+        QByteArray bytes; // a text's or a blob's contents
+        union {
+            qint64 integer;
+            double real;
+            ISC_TIMESTAMP timestamp;
+        } number{};
+    };
+    // Where one parameter lies in the kept layout and what it takes there.
+    struct Slot {
+        unsigned type = 0;
+        unsigned length = 0; // of a text: its room
+        unsigned charset = fb::kCharsetNone;
+        int subType = 0;
+        int scale = 0;
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+    };
+
     // The longest text one parameter of a message carries (the server's longest
     // VARCHAR); longer text goes to a BLOB parameter as a blob of its own.
     static constexpr unsigned kLongestText = 32765;
+    // The most room the kept texts of a message take before a new layout gives
+    // them only what the values in hand need.
+    static constexpr unsigned kMostKeptTextRoom = 32 * 1024;
+
+    void checkCount(std::size_t given, const QString& sql) const {
+        if (given != m_declared.size())
+            throw UsageError("statement expects " + std::to_string(m_declared.size()) + " parameters, got " +
+                             std::to_string(given) + ": " + sql.toStdString());
+    }
+
+    template <typename Name>
+    static void setValue(Value& v, const Declared& declared, const Connection& connection,
+                         const QVariant& value, Name parameter, const QString& sql) {
+        v.null = isNullValue(value);
+        if (v.null)
+            return;
+        const int typeId = value.typeId();
+        const bool real = typeId == QMetaType::Double || typeId == QMetaType::Float;
+        // A number for a text column goes as its text with a decimal point.
+        const bool numberAsText = real && (declared.type == SQL_VARYING || declared.type == SQL_TEXT);
+        const auto fixed = [&](unsigned type, unsigned length) {
+            v.type = type;
+            v.length = length;
+            v.charset = fb::kCharsetNone;
+            v.subType = 0;
+        };
+        if (declared.type == SQL_BLOB && !isIntegerVariant(value)) {
+            const bool octets = typeId == QMetaType::QByteArray;
+            setText(v, declared, true,
+                    octets ? value.toByteArray() : encodeText(connection, value.toString(), parameter, sql),
+                    fb::kCharsetNone, connection, parameter, sql);
+        } else if (typeId == QMetaType::Bool && declared.type == SQL_BOOLEAN) {
+            fixed(SQL_BOOLEAN, 1);
+            v.number.integer = value.toBool() ? 1 : 0;
+        } else if (isIntegerVariant(value) || typeId == QMetaType::Bool) {
+            fixed(SQL_INT64, 8);
+            v.number.integer = value.toLongLong();
+        } else if (real && !numberAsText) {
+            fixed(SQL_DOUBLE, 8);
+            v.number.real = value.toDouble();
+        } else if (typeId == QMetaType::QDate) {
+            fixed(SQL_TYPE_DATE, sizeof(ISC_DATE));
+            v.number.timestamp = {encodeDate(value.toDate()), 0};
+        } else if (typeId == QMetaType::QTime) {
+            fixed(SQL_TYPE_TIME, sizeof(ISC_TIME));
+            v.number.timestamp = {0, encodeTime(value.toTime())};
+        } else if (typeId == QMetaType::QDateTime) {
+            fixed(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+            const QDateTime dt = value.toDateTime();
+            v.number.timestamp = {encodeDate(dt.date()), encodeTime(dt.time())};
+        } else if (typeId == QMetaType::QByteArray) {
+            setText(v, declared, false, value.toByteArray(), fb::kCharsetOctets, connection, parameter, sql);
+        } else {
+            const QString text = numberAsText ? text::formatDecimalPoint(value.toDouble()) : value.toString();
+            setText(v, declared, false, encodeText(connection, text, parameter, sql), fb::kCharsetNone,
+                    connection, parameter, sql);
+        }
+    }
+
+    // A text (or octets) for a BLOB parameter or in the message; `charset`
+    // none means the connection's.
+    template <typename Name>
+    static void setText(Value& v, const Declared& declared, bool blob, QByteArray bytes, unsigned charset,
+                        const Connection& connection, Name parameter, const QString& sql) {
+        v.null = false;
+        if (blob) {
+            v.type = SQL_BLOB;
+            v.length = sizeof(ISC_QUAD);
+            v.charset = fb::kCharsetNone;
+            v.subType = declared.subType;
+        } else {
+            checkLength(bytes,
+                        declared.type == SQL_VARYING || declared.type == SQL_TEXT ? declared.length
+                                                                                  : kLongestText,
+                        parameter, sql);
+            v.type = SQL_VARYING;
+            v.length = std::max<unsigned>(1, static_cast<unsigned>(bytes.size()));
+            v.charset = charset == fb::kCharsetNone ? charsetId(connection.charset()) : charset;
+            v.subType = 0;
+        }
+        v.bytes = std::move(bytes);
+    }
+
+    static bool fits(const Slot& slot, const Value& v) {
+        if (v.null)
+            return true;
+        if (slot.type != v.type || slot.charset != v.charset || slot.subType != v.subType || slot.scale != 0)
+            return false;
+        return v.type == SQL_VARYING ? v.length <= slot.length : v.length == slot.length;
+    }
+
+    bool fitsLayout() const {
+        if (!m_metadata)
+            return false;
+        for (std::size_t i = 0; i < m_values.size(); ++i)
+            if (!fits(m_slots[i], m_values[i]))
+                return false;
+        return true;
+    }
+
+    // A layout for the values in hand. A text keeps the room it had when that
+    // is more (so that the next values fit the layout again), up to a bound;
+    // a NULL keeps its slot, or the parameter's own type in a first layout.
+    void buildLayout(fb::Status& status) {
+        const bool first = !m_metadata;
+        std::vector<Slot> slots(m_values.size());
+        unsigned textRoom = 0;
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            const Value& v = m_values[i];
+            Slot& slot = slots[i];
+            if (v.null) {
+                if (!first)
+                    slot = m_slots[i];
+                continue;
+            }
+            slot = {v.type, v.length, v.charset, v.subType, 0, 0, 0};
+            if (!first && v.type == SQL_VARYING && m_slots[i].type == SQL_VARYING &&
+                m_slots[i].charset == v.charset)
+                slot.length = std::max(slot.length, m_slots[i].length);
+            if (slot.type == SQL_VARYING)
+                textRoom += slot.length;
+        }
+        if (textRoom > kMostKeptTextRoom)
+            for (std::size_t i = 0; i < m_values.size(); ++i)
+                if (!m_values[i].null && m_values[i].type == SQL_VARYING)
+                    slots[i].length = m_values[i].length;
+
+        fb::Ref<IMetadataBuilder> builder(m_described->getBuilder(&status));
+        for (unsigned i = 0; i < slots.size(); ++i) {
+            if (m_values[i].null && first)
+                continue;
+            const Slot& slot = slots[i];
+            builder->setType(&status, i, slot.type);
+            builder->setSubType(&status, i, slot.subType);
+            builder->setLength(&status, i, slot.length);
+            builder->setScale(&status, i, slot.scale);
+            builder->setCharSet(&status, i, slot.charset);
+        }
+        m_metadata = fb::Ref<IMessageMetadata>(builder->getMetadata(&status));
+        for (unsigned i = 0; i < slots.size(); ++i) {
+            Slot& slot = slots[i];
+            if (m_values[i].null && first)
+                slot = {m_metadata->getType(&status, i),
+                        m_metadata->getLength(&status, i),
+                        m_metadata->getCharSet(&status, i),
+                        m_metadata->getSubType(&status, i),
+                        m_metadata->getScale(&status, i),
+                        0,
+                        0};
+            slot.offset = m_metadata->getOffset(&status, i);
+            slot.nullOffset = m_metadata->getNullOffset(&status, i);
+        }
+        m_slots = std::move(slots);
+        m_buffer.assign(m_metadata->getMessageLength(&status), 0);
+    }
 
     // The text in the connection's code page; a character the code page cannot
     // hold is refused instead of being sent as '?'.
     template <typename Name>
-    static QByteArray encodeText(const Connection& connection, const QString& text, Name parameter,
+    static QByteArray encodeText(const Connection& connection, QStringView text, Name parameter,
                                  const QString& sql) {
         if (const auto found = text::firstUnrepresentable(text, connection.textCodePage()))
             throw TextParameterError::unrepresentable(parameter(), found->character, found->position, sql);
@@ -240,9 +401,15 @@ private:
         return id;
     }
 
-    fb::Ref<IMessageMetadata> m_metadata;
+    fb::Ref<IMessageMetadata> m_described;
+    std::vector<Declared> m_declared;
+    std::vector<Value> m_values;
+    fb::Ref<IMessageMetadata> m_metadata; // the kept layout
+    std::vector<Slot> m_slots;
     std::vector<unsigned char> m_buffer;
 };
+
+namespace {
 
 // Reads rows of an output message into a DatasetBuilder: texts as their
 // bytes, the other kinds decoded. Where each column lies in the message is
@@ -648,7 +815,7 @@ StatementDescription Query::describe() const {
     });
 }
 
-std::vector<QVariant> Query::orderedValues(const Params& params) const {
+const std::vector<QVariant>& Query::orderedValues(const Params& params, std::vector<QVariant>& named) const {
     if (m_parameterNames.isEmpty()) {
         if (params.isNamed())
             throw UsageError("named values for a statement with positional parameters: " +
@@ -657,28 +824,47 @@ std::vector<QVariant> Query::orderedValues(const Params& params) const {
     }
     if (!params.isNamed() && !params.isEmpty())
         throw UsageError("positional values for a statement with named parameters: " + m_sql.toStdString());
-    std::vector<QVariant> values;
-    values.reserve(m_parameterNames.size());
+    named.reserve(m_parameterNames.size());
     for (const QString& name : m_parameterNames) {
-        const auto& named = params.namedValues();
-        const auto it = std::find_if(named.begin(), named.end(), [&](const auto& entry) {
+        const auto& values = params.namedValues();
+        const auto it = std::find_if(values.begin(), values.end(), [&](const auto& entry) {
             return entry.first.compare(name, Qt::CaseInsensitive) == 0;
         });
-        if (it == named.end())
+        if (it == values.end())
             throw UsageError("no value for parameter :" + name.toStdString() + " in: " + m_sql.toStdString());
-        values.push_back(it->second);
+        named.push_back(it->second);
     }
-    return values;
+    return named;
 }
 
 void Query::useTransaction(Transaction& transaction) {
     m_transaction = &transaction;
 }
 
+InputMessage& Query::input() {
+    if (!m_input)
+        m_input = std::make_unique<InputMessage>(m_statement, m_sql);
+    return *m_input;
+}
+
 Dataset Query::run(const Params& params) {
+    std::vector<QVariant> named;
+    input().setValues(m_transaction->connection(), orderedValues(params, named), m_parameterNames, m_sql);
+    return execute();
+}
+
+Dataset Query::runTexts(std::span<const QStringView> texts) {
+    if (!m_parameterNames.isEmpty())
+        throw UsageError("positional values for a statement with named parameters: " + m_sql.toStdString());
+    input().setTexts(m_transaction->connection(), texts, m_sql);
+    return execute();
+}
+
+Dataset Query::execute() {
     Connection& connection = m_transaction->connection();
     ITransaction* transaction = m_transaction->handle();
-    InputMessage input(connection, transaction, m_statement, orderedValues(params), m_parameterNames, m_sql);
+    InputMessage& in = *m_input;
+    in.write(connection, transaction, m_sql);
 
     fb::Status status;
     return fb::call(m_sql, [&] {
@@ -687,15 +873,15 @@ Dataset Query::run(const Params& params) {
         DatasetBuilder rows(reader.columns(), connection.textCodePage());
         const unsigned type = m_statement->getType(&status);
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-            fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, input.metadata(),
-                                                               input.buffer(), outputMetadata.get(), 0));
+            fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, in.metadata(),
+                                                               in.buffer(), outputMetadata.get(), 0));
             while (cursor->fetchNext(&status, reader.buffer()) == IStatus::RESULT_OK)
                 reader.read(rows);
             cursor->close(&status);
             cursor.release();
             m_executed = false;
         } else {
-            m_statement->execute(&status, transaction, input.metadata(), input.buffer(),
+            m_statement->execute(&status, transaction, in.metadata(), in.buffer(),
                                  reader.hasColumns() ? outputMetadata.get() : nullptr,
                                  reader.hasColumns() ? reader.buffer() : nullptr);
             if (reader.hasColumns())

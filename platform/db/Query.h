@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace Firebird {
@@ -15,6 +17,7 @@ class IStatement;
 
 namespace k4::db {
 
+class InputMessage;
 class Transaction;
 
 // One '?' of a prepared statement as SQL declares its type ("SMALLINT",
@@ -48,6 +51,10 @@ public:
     Query& operator=(const Query&) = delete;
 
     Dataset run(const Params& params = {});
+    // Runs a statement with positional parameters whose values are all texts
+    // (an empty text is empty, never NULL), as run() would with each text in
+    // a QVariant, without wrapping them.
+    Dataset runTexts(std::span<const QStringView> texts);
     // Runs the statement from now on in `transaction`, which must be a
     // transaction of the connection it was prepared on: a statement outlives
     // the transaction it was prepared in (StatementCache checks the connection).
@@ -61,13 +68,18 @@ public:
     StatementDescription describe() const;
 
 private:
-    std::vector<QVariant> orderedValues(const Params& params) const;
+    // The values in the order of the parameters: `params`' own positional
+    // values, or the named ones gathered into `named`.
+    const std::vector<QVariant>& orderedValues(const Params& params, std::vector<QVariant>& named) const;
+    InputMessage& input();
+    Dataset execute();
 
     Transaction* m_transaction;
     QString m_sql;
     QStringList m_parameterNames; // by position; empty for positional statements
     Firebird::IStatement* m_statement = nullptr;
-    bool m_executed = false; // the last run executed a statement other than a SELECT
+    bool m_executed = false;               // the last run executed a statement other than a SELECT
+    std::unique_ptr<InputMessage> m_input; // kept from run to run
 };
 
 // One-shot helpers.

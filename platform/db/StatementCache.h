@@ -33,6 +33,17 @@ public:
     // cache's connection); prepared now when it is not kept. A statement that
     // fails to prepare is not kept; one that fails to run stays usable.
     Query& prepared(Transaction& transaction, const QString& sql);
+
+    // Where a kept statement was found last, so that a caller running the
+    // same long text again and again finds it without looking its text up.
+    // It leads to the statement only while the cache still keeps it.
+    struct Place {
+        Query* query = nullptr;
+        quint64 generation = 0;
+    };
+    // prepared(transaction, sql) through `place`, which it updates.
+    Query& prepared(Transaction& transaction, const QString& sql, Place& place);
+
     // Frees every kept statement; never throws.
     void clear() noexcept;
 
@@ -41,6 +52,10 @@ private:
     std::size_t m_capacity;
     std::unordered_map<QString, std::unique_ptr<Query>> m_statements;
     quint64 m_attachment = 0; // the attachment the kept statements were prepared on
+    quint64 m_generation = 1; // changes whenever the kept statements are given up
+
+    void checkTransaction(const Transaction& transaction) const;
+    void dropEarlierAttachment() noexcept;
 };
 
 // Like select(), with the statement kept prepared on the transaction's connection.

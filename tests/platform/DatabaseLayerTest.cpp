@@ -434,8 +434,77 @@ TEST_F(DatabaseLayer, AStatementBlockConvertsEveryValueAsTheStatementAlone) {
     EXPECT_THROW(alone.run(valuesWith("3", "elf Zeichen")), TextParameterError);
     EXPECT_THROW(blocked.run(valuesWith("3", "elf Zeichen")), TextParameterError);
 
+    // The same texts handed over as texts, not in QVariants, arrive the same.
+    const Params third = valuesWith("3", "O'Neil \u20AC");
+    std::vector<QString> texts;
+    for (const QVariant& value : third.positional())
+        texts.push_back(value.toString());
+    const std::vector<QStringView> views(texts.begin(), texts.end());
+    blocked.runTexts(views);
+    const Dataset three = select(transaction, "SELECT * FROM \"kinds2\" WHERE \"ID\" = 3");
+    ASSERT_EQ(three.rowCount(), 1);
+    for (int column = 1; column < three.columnCount(); ++column)
+        EXPECT_EQ(rows.field(0, column).typedValue(), three.field(0, column).typedValue()) << column;
+
     // Only plain INSERT, UPDATE and DELETE without a result go into a block.
     for (const char* sql : {"SELECT \"ID\" FROM \"kinds2\" WHERE \"ID\" = ?",
                             "INSERT INTO \"kinds2\" (\"ID\") VALUES (?) RETURNING \"ID\""})
         EXPECT_FALSE(block.add(sql, Query(transaction, sql).describe())) << sql;
+}
+
+// A statement keeps its input message from run to run: whatever kinds and
+// sizes of values the runs bring in turn (longer and shorter texts, NULL and
+// empty text, numbers as numbers or as text, blobs), each row is stored as a
+// statement prepared afresh for it stores it.
+TEST_F(DatabaseLayer, AStatementRunAgainStoresEveryRowAsAFreshStatementWould) {
+    createTable("again", "\"ID\" INTEGER, \"Name\" VARCHAR(20), \"Menge\" NUMERIC(15,3), \"Tag\" DATE, "
+                         "\"Notiz\" BLOB SUB_TYPE TEXT, \"Ja\" BOOLEAN, \"Code\" CHAR(4)");
+    const QString insert = "INSERT INTO \"again\" VALUES (?, ?, ?, ?, ?, ?, ?)";
+    const QString longText(40000, QLatin1Char('x'));
+    const std::vector<std::vector<QVariant>> rows = {
+        {1, Null, Null, Null, Null, Null, Null},
+        {2, "a", 1.5, QDate(2010, 7, 14), "x", true, "AB"},
+        {3, "ein längerer Name", "2.25", "14.07.2010", longText, Null, "ABCD"},
+        {4, "", 7, QDate(), "", false, ""},
+        {5, "b", "3", "01.01.2000", "y", "true", "Z"},
+        {6, QStringLiteral("abc") + QString(25, QLatin1Char(' ')), qint64(9), "2.1.2003", Null, Null, "  "},
+        {7, "c", "-0.5", QDate(1999, 12, 31), "z", "false", "E"},
+    };
+    const auto paramsOf = [](const std::vector<QVariant>& row, int offset) {
+        Params params;
+        params.add(row[0].toInt() + offset);
+        for (std::size_t i = 1; i < row.size(); ++i)
+            params.add(row[i]);
+        return params;
+    };
+    Transaction transaction(connection);
+    Query kept(transaction, insert);
+    for (const auto& row : rows) {
+        kept.run(paramsOf(row, 0));
+        Query(transaction, insert).run(paramsOf(row, 100));
+    }
+    const Dataset stored = select(transaction, "SELECT * FROM \"again\" ORDER BY \"ID\"");
+    ASSERT_EQ(stored.rowCount(), 2 * static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        for (int column = 1; column < stored.columnCount(); ++column) {
+            const Field keptField = stored.field(row, column);
+            const Field freshField = stored.field(row + static_cast<int>(rows.size()), column);
+            EXPECT_EQ(keptField.isNull(), freshField.isNull()) << row << " " << column;
+            EXPECT_EQ(keptField.typedValue(), freshField.typedValue()) << row << " " << column;
+        }
+    EXPECT_TRUE(stored.field(0, "Name").isNull());
+    EXPECT_FALSE(stored.field(3, "Name").isNull());
+    EXPECT_EQ(stored.field(3, "Name").asText(), QString());
+    EXPECT_EQ(stored.field(2, "Notiz").asText(), longText);
+
+    // A refused value sends nothing and leaves the kept message usable.
+    EXPECT_THROW(kept.run(paramsOf({8, QString(21, QLatin1Char('n')), 1, Null, Null, Null, Null}, 0)),
+                 TextParameterError);
+    const std::vector<QString> texts = {"9", "", "4.5", "03.03.2003", "", "true", "Q"};
+    kept.runTexts(std::vector<QStringView>(texts.begin(), texts.end()));
+    const Dataset nine = select(transaction, "SELECT * FROM \"again\" WHERE \"ID\" BETWEEN 8 AND 99");
+    ASSERT_EQ(nine.rowCount(), 1);
+    EXPECT_FALSE(nine.field(0, "Name").isNull());
+    EXPECT_FALSE(nine.field(0, "Notiz").isNull());
+    EXPECT_DOUBLE_EQ(nine.field(0, "Menge").asFloat(), 4.5);
 }

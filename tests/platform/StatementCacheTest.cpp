@@ -79,6 +79,42 @@ TEST_F(StatementCacheTest, AfterAReconnectTheStatementIsPreparedAnew) {
     EXPECT_EQ(namesUpTo(transaction, 5), QStringList{"eins"});
 }
 
+// A statement found through its place is found again without its text looked
+// up, and prepared anew where the cache gave it up: after a reconnect and
+// once the cache started afresh.
+TEST_F(StatementCacheTest, APlaceLeadsToTheKeptStatementOnly) {
+    connection.setReconnecting(true);
+    StatementCache statements(connection, 2);
+    StatementCache::Place place;
+    const auto names = [&](Transaction& transaction) {
+        const Dataset rows = statements.prepared(transaction, kNames, place).run({5});
+        return rows.rowCount() == 1 ? rows.field(0, 0).asString() : QString();
+    };
+    QVariant attachment;
+    {
+        Transaction transaction(connection, TransactionOptions::forReading());
+        EXPECT_EQ(names(transaction), "eins");
+        Query* found = place.query;
+        EXPECT_EQ(names(transaction), "eins");
+        EXPECT_EQ(place.query, found);
+        EXPECT_EQ(&statements.prepared(transaction, kNames), found);
+        attachment =
+            select(transaction, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE").field(0, 0).typedValue();
+        transaction.commit();
+    }
+    ASSERT_TRUE(s_database->connectAdmin()->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?",
+                                                    {attachment}));
+    {
+        Transaction transaction(connection, TransactionOptions::forReading());
+        EXPECT_EQ(names(transaction), "eins");
+        // Two other texts start the cache afresh.
+        statements.prepared(transaction, "SELECT 1 FROM RDB$DATABASE");
+        statements.prepared(transaction, "SELECT 2 FROM RDB$DATABASE");
+        EXPECT_EQ(names(transaction), "eins");
+        EXPECT_EQ(&statements.prepared(transaction, kNames), place.query);
+    }
+}
+
 TEST_F(StatementCacheTest, FailuresLeaveTheCacheUsable) {
     Transaction transaction(connection, TransactionOptions::forReading());
     StatementCache& statements = connection.statements();

@@ -126,12 +126,15 @@ TEST_F(ImportRecordExecutorTest, AFailingStatementDiscardsItsWholeRecordAndIsLog
         return statements;
     };
     EXPECT_EQ(execute(1, record(1, false)), ImportRecordResult::Imported);
+    EXPECT_EQ(execute(4, record(4, false)), ImportRecordResult::Imported);
     CollectedLog log;
     EXPECT_EQ(execute(2, record(2, true)), ImportRecordResult::Discarded);
     EXPECT_EQ(execute(3, record(3, false)), ImportRecordResult::Imported);
     EXPECT_EQ(rowsOf(1).size(), 300);
     EXPECT_TRUE(rowsOf(2).isEmpty());
     EXPECT_EQ(rowsOf(3).size(), 300);
+    // The records before the failing one stay, the one just before it too.
+    EXPECT_EQ(rowsOf(4).size(), 300);
     EXPECT_TRUE(log.text().contains("VALUES (?,NULL)")) << log.text().toStdString();
     EXPECT_TRUE(log.text().contains("\"Row\""))
         << log.text().toStdString(); // validation error for column "Row"
