@@ -27,9 +27,11 @@ QString planOf(db::Connection& connection, const QString& sql) {
 void recomputeStatistics(db::Connection& connection, const QString& table) {
     db::Transaction transaction(connection);
     const db::Dataset indexes = db::select(
-        transaction, "SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = ?", {table});
+        transaction, "SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = ?",
+        {table});
     for (int r = 0; r < indexes.rowCount(); ++r)
-        db::exec(transaction, QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(indexes.field(r, "NAME").asString()));
+        db::exec(transaction,
+                 QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(indexes.field(r, "NAME").asString()));
     transaction.commit();
 }
 
@@ -41,8 +43,8 @@ void recomputeStatistics(db::Connection& connection, const QString& table) {
 // holds an entry for every plant of the database.
 TEST(PlantPartIndexes, AChamberIsLookedUpByPlantAndNumberWithoutTheIndexOfTheNumberAlone) {
     TestDatabase database(TestDatabase::Content::Demo);
-    const QString statistics =
-        "SELECT CAST(MAX(RDB$STATISTICS) AS VARCHAR(30)) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'tblanl_vk'";
+    const QString statistics = "SELECT CAST(MAX(RDB$STATISTICS) AS VARCHAR(30)) FROM RDB$INDICES WHERE "
+                               "RDB$RELATION_NAME = 'tblanl_vk'";
     {
         const auto admin = database.connectAdmin();
         ASSERT_NE(test::valueOf(*admin, "SELECT COUNT(*) FROM \"tblanl_vk\""), "0");
