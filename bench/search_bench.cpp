@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
         QFile load(QStringLiteral("/proc/loadavg"));
         if (load.open(QIODevice::ReadOnly))
             std::printf("load average %s", load.readLine().constData());
+        // The server's page cache of the database (store/PageCache).
+        const db::PageCache cache = connection.Database.pageCache();
+        std::printf("page cache %d pages (the header asks for %d)%s\n", cache.buffers, cache.headerBuffers,
+                    cache.shared ? "" : ", one per attachment");
         QElapsedTimer timer;
 
         TGetResultsSet_Anlagen plants;

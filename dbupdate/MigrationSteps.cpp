@@ -4,6 +4,7 @@
 
 #include "platform/sys/ProgramFolder.h"
 #include "platform/text/Codec.h"
+#include "store/PageCache.h"
 #include "store/ReadDates.h"
 
 #include <QFile>
@@ -89,6 +90,9 @@ std::vector<MigrationAction> readDates() {
                                                         : createIndex(schema.createdIndex, schema.sql));
     for (const QString& fill : store::ReadDateFillStatements())
         actions.push_back(statement(fill));
+    MigrationAction pageCache;
+    pageCache.kind = MigrationAction::Kind::PageCache;
+    actions.push_back(pageCache);
     return actions;
 }
 
@@ -163,7 +167,16 @@ std::vector<MigrationStep> buildSteps() {
     return steps;
 }
 
+void noteRefusal(const QString& what, const QString& serverMessage, const MigrationLog& log,
+                 std::vector<RefusedStatement>& refused) {
+    log(QStringLiteral("    Von der Datenbank abgelehnt und übersprungen: ") + what);
+    log(QStringLiteral("      -> ") + serverMessage);
+    refused.push_back({what, serverMessage});
+}
+
 bool alreadyDone(const MigrationAction& action, db::Connection& connection) {
+    if (action.kind == MigrationAction::Kind::PageCache)
+        return !store::PageCacheTooSmall(connection);
     if (!action.createdIndex.isEmpty())
         return IndexExists(connection, action.createdIndex);
     if (!action.renamedTo.isEmpty())
@@ -178,9 +191,17 @@ void runRefusable(db::Connection& connection, const QString& what, const QString
     try {
         RunStatement(connection, sql, params);
     } catch (const StatementRefused& refusal) {
-        log(QStringLiteral("    Von der Datenbank abgelehnt und übersprungen: ") + what);
-        log(QStringLiteral("      -> ") + refusal.serverMessage());
-        refused.push_back({what, refusal.serverMessage()});
+        noteRefusal(what, refusal.serverMessage(), log, refused);
+    }
+}
+
+// Gives the database its page cache; a refusal is logged, noted and skipped.
+void ensurePageCache(db::Connection& connection, const QString& what, const MigrationLog& log,
+                     std::vector<RefusedStatement>& refused) {
+    try {
+        store::EnsurePageCache(connection);
+    } catch (const db::DbError& error) {
+        noteRefusal(what, error.message().simplified(), log, refused);
     }
 }
 
@@ -224,6 +245,8 @@ std::optional<int> ProgressMaximum(const QString& storedVersion) {
 }
 
 QString DescribeAction(const MigrationAction& action) {
+    if (action.kind == MigrationAction::Kind::PageCache)
+        return QStringLiteral("Seitenpuffer der Datenbank (%1 Seiten)").arg(store::kDatabasePageBuffers);
     if (!action.createdIndex.isEmpty())
         return QStringLiteral("Index \"%1\"").arg(action.createdIndex);
     if (!action.renamedTo.isEmpty())
@@ -238,6 +261,8 @@ void RunMigrationAction(const MigrationAction& action, db::Connection& connectio
         log(action.logLine);
     if (action.kind == MigrationAction::Kind::ScriptFile)
         runScriptFile(action.text, connection, log, refused);
+    else if (action.kind == MigrationAction::Kind::PageCache)
+        ensurePageCache(connection, DescribeAction(action), log, refused);
     else if (!alreadyDone(action, connection))
         runRefusable(connection, DescribeAction(action), action.text, action.params, log, refused);
 }
@@ -253,7 +278,8 @@ std::vector<const MigrationAction*> MissingChainResults(db::Connection& connecti
     for (const MigrationStep& step : MigrationSteps())
         for (const MigrationPart& part : step.parts)
             for (const MigrationAction& action : part.actions) {
-                const bool checked = !action.createdIndex.isEmpty() || !action.renamedTo.isEmpty();
+                const bool checked = !action.createdIndex.isEmpty() || !action.renamedTo.isEmpty() ||
+                                     action.kind == MigrationAction::Kind::PageCache;
                 if (checked && !alreadyDone(action, connection))
                     missing.push_back(&action);
             }

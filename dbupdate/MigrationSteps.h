@@ -16,7 +16,9 @@
 namespace k4::dbupdate {
 
 struct MigrationAction {
-    enum class Kind { Statement, ScriptFile };
+    // PageCache: the database's page cache (store/PageCache), done once the
+    // header asks for it or the server keeps a cache per attachment.
+    enum class Kind { Statement, ScriptFile, PageCache };
     QString logLine; // written before the action; none when empty
     Kind kind = Kind::Statement;
     QString text; // the statement, or the script file's path below the program folder
@@ -64,15 +66,15 @@ void RunMigrationPart(const MigrationPart& part, k4::db::Connection& connection,
 
 // The statements of the chain whose result a database lacks although its
 // version is past their step: an index or a renamed column that a refused
-// statement left out. A rerun repeats them.
+// statement left out, or the page cache. A rerun repeats them.
 std::vector<const MigrationAction*> MissingChainResults(k4::db::Connection& connection);
 
 // Runs one statement of the chain as RunMigrationPart does.
 void RunMigrationAction(const MigrationAction& action, k4::db::Connection& connection,
                         const MigrationLog& log, std::vector<RefusedStatement>& refused);
 
-// What a statement of the chain makes, as the warnings name it: the index or
-// the renamed column, else the statement itself.
+// What a statement of the chain makes, as the warnings name it: the index,
+// the renamed column or the page cache, else the statement itself.
 QString DescribeAction(const MigrationAction& action);
 
 } // namespace k4::dbupdate

@@ -83,15 +83,13 @@ void Connection::releaseAttachment() noexcept {
     m_attachment = nullptr;
 }
 
-void Connection::connect(const ConnectParams& params) {
-    if (m_attachment)
-        throw UsageError("Connection::connect on a connected connection");
-    const auto charset = text::charsetByName(params.charset);
-    if (!charset)
-        throw UsageError("Connection::connect: unsupported character set " + params.charset.toStdString());
+namespace {
 
+// Attaches to the database of `params`; with `headerPageBuffers` the
+// attachment also writes them into the database's header.
+IAttachment* attachDatabase(const ConnectParams& params, std::optional<int> headerPageBuffers) {
     fb::Status status;
-    fb::call({}, [&] {
+    return fb::call({}, [&] {
         IXpbBuilder* builder = fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
         struct Disposer {
             IXpbBuilder* b;
@@ -103,12 +101,47 @@ void Connection::connect(const ConnectParams& params) {
             builder->insertString(&status, isc_dpb_user_name, params.user->toUtf8().constData());
         if (params.password)
             builder->insertString(&status, isc_dpb_password, params.password->toUtf8().constData());
+        if (headerPageBuffers)
+            builder->insertInt(&status, isc_dpb_set_page_buffers, *headerPageBuffers);
 
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
-        m_attachment =
-            provider->attachDatabase(&status, params.database.toLocal8Bit().constData(),
-                                     builder->getBufferLength(&status), builder->getBuffer(&status));
+        return provider->attachDatabase(&status, params.database.toLocal8Bit().constData(),
+                                        builder->getBufferLength(&status), builder->getBuffer(&status));
     });
+}
+
+// A whole number of an information buffer: `length` bytes, the lowest first.
+unsigned littleEndian(const unsigned char* at, unsigned length) {
+    unsigned value = 0;
+    for (unsigned i = 0; i < length && i < sizeof value; ++i)
+        value |= static_cast<unsigned>(at[i]) << (8 * i);
+    return value;
+}
+
+// The value of a number item of a database information buffer (item, two
+// bytes of length, the value); 0 when the item is not there.
+int infoNumber(const unsigned char* buffer, const unsigned char* end, unsigned char item) {
+    for (const unsigned char* at = buffer; at + 3 <= end && *at != isc_info_end;) {
+        const unsigned length = littleEndian(at + 1, 2);
+        if (at + 3 + length > end)
+            break;
+        if (*at == item)
+            return static_cast<int>(littleEndian(at + 3, length));
+        at += 3 + length;
+    }
+    return 0;
+}
+
+} // namespace
+
+void Connection::connect(const ConnectParams& params) {
+    if (m_attachment)
+        throw UsageError("Connection::connect on a connected connection");
+    const auto charset = text::charsetByName(params.charset);
+    if (!charset)
+        throw UsageError("Connection::connect: unsupported character set " + params.charset.toStdString());
+
+    m_attachment = attachDatabase(params, std::nullopt);
     m_charset = *charset;
     m_textCodePage = params.textCodePage.value_or(*charset);
     m_dialect = params.dialect;
@@ -143,6 +176,32 @@ QString Connection::serverVersion() {
         return {};
     const int length = buffer[4];
     return QString::fromLatin1(reinterpret_cast<const char*>(buffer + 5), length);
+}
+
+PageCache Connection::pageCache() {
+    const unsigned char items[] = {isc_info_set_page_buffers, isc_info_num_buffers, isc_info_db_class,
+                                   isc_info_end};
+    unsigned char buffer[64] = {};
+    fb::Status status;
+    fb::call({}, [&] { attachment()->getInfo(&status, sizeof items, items, sizeof buffer, buffer); });
+    const unsigned char* end = buffer + sizeof buffer;
+    return {infoNumber(buffer, end, isc_info_set_page_buffers), infoNumber(buffer, end, isc_info_num_buffers),
+            infoNumber(buffer, end, isc_info_db_class) == isc_info_db_class_server_access};
+}
+
+void Connection::setHeaderPageBuffers(int pages) {
+    if (!m_params)
+        throw UsageError("Connection::setHeaderPageBuffers on a connection that is not connected");
+    IAttachment* setting = attachDatabase(*m_params, pages);
+    fb::Status status;
+    fb::call({}, [&] {
+        try {
+            setting->detach(&status);
+        } catch (...) {
+            setting->release();
+            throw;
+        }
+    });
 }
 
 bool Connection::execute(const QString& sql, const Params& params) noexcept {

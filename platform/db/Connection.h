@@ -32,6 +32,14 @@ struct ConnectParams {
     int dialect = 3;
 };
 
+// How the server keeps the database's pages in memory.
+struct PageCache {
+    int headerBuffers = 0; // the pages the header asked for when the server opened the database;
+                           // 0: the server's default
+    int buffers = 0;       // the pages of the cache this attachment works with
+    bool shared = false;   // one cache for every attachment (SuperServer); else one per attachment
+};
+
 // One attachment to a Firebird database. Used by one thread at a time.
 // connect, disconnect and serverVersion throw DbError; execute never throws.
 class Connection {
@@ -66,6 +74,14 @@ public:
     // The server's version text as the client reports it, for example
     // "LI-V6.3.11.33703 Firebird 3.0".
     QString serverVersion();
+
+    // The page cache of the database as the server reports it.
+    PageCache pageCache();
+    // Writes `pages` into the database's header as the size of its page
+    // cache (0: the server's default), through an attachment of its own with
+    // this connection's parameters; the administrator's or the owner's only.
+    // The server takes it when it next opens the database.
+    void setHeaderPageBuffers(int pages);
 
     // Runs one statement in a short transaction of its own and commits at once.
     // false on any failure (the transaction is rolled back); never throws.

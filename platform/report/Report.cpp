@@ -5,14 +5,58 @@
 #include "ReportRenderer.h"
 #include "TemplateReader.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/DbLog.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/SystemServices.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace k4::report {
+
+namespace {
+
+// The template's queries read in one read-only transaction while the report
+// is prepared, instead of one each. When it cannot start, each query starts
+// its own as before, so a failure is told by the query that meets it.
+class SharedReading {
+public:
+    SharedReading(db::Connection* connection, const std::vector<std::unique_ptr<SqlDataset>>& queries)
+        : m_queries(queries) {
+        if (!connection || queries.empty())
+            return;
+        try {
+            m_transaction.emplace(*connection, db::TransactionOptions::forReading());
+        } catch (const std::exception&) {
+            return;
+        }
+        for (const auto& query : m_queries)
+            query->setTransaction(&*m_transaction);
+    }
+    ~SharedReading() {
+        if (!m_transaction)
+            return;
+        for (const auto& query : m_queries)
+            query->setTransaction(nullptr);
+        try {
+            m_transaction->commit();
+        } catch (const db::DbError& error) {
+            db::logDbError(error); // read only: nothing was to be kept
+        }
+    }
+    SharedReading(const SharedReading&) = delete;
+    SharedReading& operator=(const SharedReading&) = delete;
+
+private:
+    const std::vector<std::unique_ptr<SqlDataset>>& m_queries;
+    std::optional<db::Transaction> m_transaction;
+};
+
+} // namespace
 
 Report::Report() = default;
 Report::~Report() = default;
@@ -86,7 +130,11 @@ bool Report::prepare(bool clearLastReport) {
     };
     host.beforePrint = m_beforePrint;
     ReportRenderer renderer(m_definition, m_styles, m_variables, std::move(host));
-    std::vector<PreparedPage> pages = renderer.render();
+    std::vector<PreparedPage> pages;
+    {
+        const SharedReading reading(m_connection, m_queries);
+        pages = renderer.render();
+    }
     m_errors = renderer.errors();
     for (auto& page : pages)
         m_pages.push_back(std::move(page));

@@ -11,9 +11,13 @@ namespace k4::report {
 void SqlDataset::open(const db::Params& params) {
     if (!m_connection)
         throw ReportError(QStringLiteral("Abfrage %1: keine Datenbankverbindung").arg(name()));
-    db::Transaction transaction(*m_connection, db::TransactionOptions::forReading());
-    m_rows = db::selectPrepared(transaction, m_definition.sql, params);
-    transaction.commit();
+    if (m_transaction && m_transaction->isActive()) {
+        m_rows = db::selectPrepared(*m_transaction, m_definition.sql, params);
+    } else {
+        db::Transaction transaction(*m_connection, db::TransactionOptions::forReading());
+        m_rows = db::selectPrepared(transaction, m_definition.sql, params);
+        transaction.commit();
+    }
     m_rows.first();
     m_open = true;
 }

@@ -8,7 +8,8 @@
 
 namespace k4::db {
 class Connection;
-}
+class Transaction;
+} // namespace k4::db
 
 namespace k4::report {
 
@@ -25,9 +26,13 @@ public:
     void setSql(const QString& sql) { m_definition.sql = sql; }
 
     void setConnection(db::Connection* connection) { m_connection = connection; }
-    // Runs the statement in a read-only transaction of its own and keeps all
-    // rows; the statement stays prepared on the connection for the next run
-    // (db::selectPrepared). Throws ReportError without connection, DbError on failure.
+    // The read-only transaction of the connection that the report's
+    // preparation reads in (not owned); none: each open reads in its own.
+    void setTransaction(db::Transaction* transaction) { m_transaction = transaction; }
+    // Runs the statement, in the preparation's transaction or in a read-only
+    // transaction of its own, and keeps all rows; the statement stays prepared
+    // on the connection for the next run (db::selectPrepared). Throws
+    // ReportError without connection, DbError on failure.
     void open(const db::Params& params = {});
     void close();
     bool isOpen() const { return m_open; }
@@ -42,6 +47,7 @@ public:
 private:
     QueryDefinition m_definition;
     db::Connection* m_connection = nullptr;
+    db::Transaction* m_transaction = nullptr;
     db::Dataset m_rows;
     bool m_open = false;
 };

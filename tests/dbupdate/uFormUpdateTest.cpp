@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/ProgramFolder.h"
+#include "store/PageCache.h"
 
 #include "LegacyDatabase.h"
 #include "support/ScopedEnvironment.h"
@@ -356,6 +357,34 @@ TEST_F(UpdateTool, ASkippedIndexIsNamedAndALaterRunCreatesItOnceTheDataIsClean) 
     EXPECT_TRUE(rerun.contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
     EXPECT_TRUE(services->messageBoxes.empty());
     EXPECT_EQ(buttons(again), kCurrentOrDone);
+}
+
+// A current database whose header asks for no page cache of its own, on a
+// server with one cache for every attachment, is offered the cache, and a run
+// writes it.
+TEST_F(UpdateTool, ADatabaseWithoutItsPageCacheGetsItFromARun) {
+    // As the server reads it when it opens the database again.
+    const auto headerBuffers = [this] { return database.connectAdmin()->pageCache().headerBuffers; };
+    database.connectAdmin()->setHeaderPageBuffers(0);
+    if (!database.connectAdmin()->pageCache().shared)
+        GTEST_SKIP() << "the server keeps a page cache per attachment";
+    TfrmUpdate window;
+    ASSERT_TRUE(window.FormActivate());
+    EXPECT_EQ(buttons(window), kUpdateNeeded);
+    EXPECT_TRUE(memo(window).contains("    Seitenpuffer der Datenbank (16384 Seiten)"));
+    window.agbFortfahren->click();
+    EXPECT_TRUE(logFile().contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+    EXPECT_TRUE(services->messageBoxes.empty());
+    EXPECT_EQ(buttons(window), kCurrentOrDone);
+    window.FormClose();
+    EXPECT_EQ(headerBuffers(), store::kDatabasePageBuffers); // read when the server opens it again
+
+    // A size the header asks for already is kept.
+    database.connectAdmin()->setHeaderPageBuffers(4000);
+    TfrmUpdate again;
+    ASSERT_TRUE(again.FormActivate());
+    EXPECT_EQ(buttons(again), kCurrentOrDone);
+    EXPECT_EQ(headerBuffers(), 4000);
 }
 
 TEST_F(UpdateTool, AVersionNoStepStartsFromIsReportedAndNothingChanges) {

@@ -163,6 +163,23 @@ TEST_F(DatabaseLayer, EveryKindAndTheTextsOfManyRowsComeBackAsSent) {
     }
 }
 
+// The header's page buffers are written by the administrator and refused to
+// the application user; the server reports them once it opens the database
+// again.
+TEST_F(DatabaseLayer, TheHeaderPageBuffersAreWrittenByTheAdministratorAndReportedAtTheNextOpen) {
+    EXPECT_THROW(connection.setHeaderPageBuffers(7000), DbError);
+    const PageCache before = connection.pageCache();
+    EXPECT_GT(before.buffers, 0);
+    connection.disconnect();
+    admin->disconnect();
+    for (const int pages : {5000, 0}) {
+        s_database->connectAdmin()->setHeaderPageBuffers(pages);
+        const PageCache reopened = s_database->connectAdmin()->pageCache();
+        EXPECT_EQ(reopened.headerBuffers, pages);
+        EXPECT_EQ(reopened.shared, before.shared);
+    }
+}
+
 TEST_F(DatabaseLayer, HandsOutTypedValuesAndSendsANumberForATextColumnWithADecimalPoint) {
     createTable("typed", "\"ID\" INTEGER, \"Menge\" NUMERIC(18,4), \"Tag\" DATE, \"Name\" VARCHAR(20)");
     Transaction transaction(connection);

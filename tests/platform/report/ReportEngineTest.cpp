@@ -1,3 +1,4 @@
+#include "platform/db/Connection.h"
 #include "platform/report/MemoryTable.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
@@ -321,6 +322,25 @@ TEST_F(ReportEngine, TemplateQueryReadsTheDatabaseWithAVariableAsParameter) {
     report.variables().add(QStringLiteral("cSection"), QStringLiteral("General"));
     ASSERT_TRUE(report.prepare()) << report.errors().join(u'\n').toStdString();
     EXPECT_EQ(allTexts(), QStringList({"DatabaseDate: 14.07.2010", "DatabaseVersion: Klarion4 1.19"}));
+}
+
+// Without an attachment the queries cannot read: the preparation fails with
+// the query's own fault instead of stopping at its shared transaction.
+TEST_F(ReportEngine, TemplateQueryOnAConnectionWithoutAttachmentFailsWithItsOwnFault) {
+    k4::db::Connection unconnected;
+    load(R"x(
+      <query name="Settings"><sql>SELECT "SectionKey" FROM "tblsys_ini"</sql></query>
+      <page>
+        <band name="mdSettings" kind="masterData" dataset="Settings" height="20">
+          <text name="memKey" rect="0,0,300,20">[Settings."SectionKey"]</text>
+        </band>
+      </page>)x");
+    report.setConnection(&unconnected);
+    report.silent = true;
+    EXPECT_FALSE(report.prepare());
+    EXPECT_TRUE(
+        report.errors().join(u'\n').contains(QStringLiteral("mdSettings: Keine Verbindung zur Datenbank.")))
+        << report.errors().join(u'\n').toStdString();
 }
 
 TEST_F(ReportEngine, ExportsPdfAndPreviewsWithPrintZoomFindAndExport) {
