@@ -129,33 +129,16 @@ void MaintenanceWriteStore::send() {
         run(step, queued);
 }
 
-// Consecutive statements share a block while it takes them; a statement that
-// cannot stand in a block runs alone in its place.
 std::vector<MaintenanceWritePlans::Step> MaintenanceWriteStore::planned(const std::vector<Update>& queued) {
     db::StatementCache& statements = m_transaction.connection().statements();
-    std::vector<MaintenanceWritePlans::Step> steps;
-    db::StatementBlock block;
-    std::size_t first = 0;
-    const auto closeBlock = [&](std::size_t end) {
-        if (!block.isEmpty())
-            steps.push_back({first, end - first, block.text()});
-        block = {};
-        first = end;
-    };
-    for (std::size_t i = 0; i < queued.size(); ++i) {
-        const db::StatementDescription description =
-            statements.prepared(m_transaction, queued[i].sql).describe();
-        const bool fits = description.parameters.size() == queued[i].params.positional().size();
-        if (fits && block.add(queued[i].sql, description))
-            continue;
-        closeBlock(i);
-        if (fits && block.add(queued[i].sql, description))
-            continue;
-        steps.push_back({i, 1, {}});
-        first = i + 1;
-    }
-    closeBlock(queued.size());
-    return steps;
+    std::vector<db::StatementDescription> descriptions;
+    descriptions.reserve(queued.size());
+    for (const Update& update : queued)
+        descriptions.push_back(statements.prepared(m_transaction, update.sql).describe());
+    return db::planBlocks(queued.size(), [&](std::size_t i) {
+        return db::PlannedStatement{queued[i].sql, descriptions[i],
+                                    static_cast<std::size_t>(queued[i].params.positional().size())};
+    });
 }
 
 void MaintenanceWriteStore::run(const MaintenanceWritePlans::Step& step, const std::vector<Update>& queued) {

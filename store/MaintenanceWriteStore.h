@@ -10,6 +10,7 @@
 #include "RowValues.h"
 
 #include "platform/db/Params.h"
+#include "platform/db/StatementBlock.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -43,11 +44,7 @@ private:
 // statements; bounded (once 16 are kept the next starts it afresh).
 class MaintenanceWritePlans {
 public:
-    struct Step {
-        std::size_t first = 0;
-        std::size_t count = 0;
-        QString block; // empty: the statement runs alone
-    };
+    using Step = k4::db::BlockStep;
     // The plan for `statements` (the queue's texts in order), made with `make` when not kept.
     const std::vector<Step>& plan(const QStringList& statements,
                                   const std::function<std::vector<Step>()>& make);

@@ -174,27 +174,12 @@ ImportRecordExecutor::plan(const std::vector<ImportStatement>& statements) {
 std::vector<ImportRecordExecutor::Step>
 ImportRecordExecutor::planned(const std::vector<ImportStatement>& statements) {
     std::vector<Step> steps;
-    db::StatementBlock block;
-    std::size_t blockFirst = 0;
-    const auto closeBlock = [&](std::size_t end) {
-        if (!block.isEmpty())
-            steps.push_back({blockFirst, end - blockFirst, block.text(), {}});
-        block = {};
-        blockFirst = end;
-    };
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        const ImportStatement& statement = statements[i];
-        const db::StatementDescription& description = described(statement);
-        const bool fits = description.parameters.size() == static_cast<std::size_t>(statement.Values.size());
-        if (fits && block.add(statement.Sql, description))
-            continue;
-        closeBlock(i);
-        if (fits && block.add(statement.Sql, description))
-            continue;
-        steps.push_back({i, 1, {}, {}});
-        blockFirst = i + 1;
-    }
-    closeBlock(statements.size());
+    for (db::BlockStep& step : db::planBlocks(statements.size(), [&](std::size_t i) {
+             const ImportStatement& statement = statements[i];
+             return db::PlannedStatement{statement.Sql, described(statement),
+                                         static_cast<std::size_t>(statement.Values.size())};
+         }))
+        steps.push_back({std::move(step), {}});
     return steps;
 }
 

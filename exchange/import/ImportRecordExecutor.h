@@ -3,6 +3,7 @@
 #include "exchange/import/uImport.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementBlock.h"
 #include "platform/db/StatementCache.h"
 
 #include <QString>
@@ -52,13 +53,10 @@ public:
     int LastRecordSteps() const { return m_lastSteps; }
 
 private:
-    // Statements [first, first + count) of the record, as one block or (block
-    // empty) the one statement alone.
-    struct Step {
-        std::size_t first = 0;
-        std::size_t count = 0;
-        QString block;
-        k4::db::StatementCache::Place place; // where the block was found last
+    // A block of the record's statements, or one statement alone, with where
+    // the block was found last.
+    struct Step : k4::db::BlockStep {
+        k4::db::StatementCache::Place place;
     };
     // The steps of the records of one shape: these statement texts with these
     // numbers of values.

@@ -73,4 +73,30 @@ QString StatementBlock::text() const {
     return text + QStringLiteral("END");
 }
 
+std::vector<BlockStep> planBlocks(std::size_t count,
+                                  const std::function<PlannedStatement(std::size_t)>& statementAt) {
+    std::vector<BlockStep> steps;
+    StatementBlock block;
+    std::size_t blockFirst = 0;
+    const auto closeBlock = [&](std::size_t end) {
+        if (!block.isEmpty())
+            steps.push_back({blockFirst, end - blockFirst, block.text()});
+        block = {};
+        blockFirst = end;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const PlannedStatement statement = statementAt(i);
+        const bool valuesFit = statement.description.parameters.size() == statement.valueCount;
+        if (valuesFit && block.add(statement.sql, statement.description))
+            continue;
+        closeBlock(i);
+        if (valuesFit && block.add(statement.sql, statement.description))
+            continue;
+        steps.push_back({i, 1, {}});
+        blockFirst = i + 1;
+    }
+    closeBlock(count);
+    return steps;
+}
+
 } // namespace k4::db

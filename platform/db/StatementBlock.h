@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace k4::db {
@@ -33,5 +35,27 @@ private:
     qsizetype m_messageBytes = 0;
     int m_contexts = 0;
 };
+
+// Statements [first, first + count) of a list, as one block with its text, or
+// (no block text) the one statement alone.
+struct BlockStep {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    QString block;
+};
+
+// One statement of a list to be planned: its text, how the server describes
+// it and the number of values it is given.
+struct PlannedStatement {
+    const QString& sql;
+    const StatementDescription& description;
+    std::size_t valueCount;
+};
+
+// How `count` statements run in few round trips, in their order: consecutive
+// statements share a block while it takes them; a statement that cannot stand
+// in a block, or is not given one value per parameter, runs alone in its place.
+std::vector<BlockStep> planBlocks(std::size_t count,
+                                  const std::function<PlannedStatement(std::size_t)>& statementAt);
 
 } // namespace k4::db
