@@ -40,9 +40,16 @@ QString latestMaintenanceJoin() {
 
 // Where the plants lead the statement: every plant as "a" with the id of its
 // latest maintenance as "LetzteWrtID", the derived table running the
-// subquery once per plant; kLatestMaintenanceOfPlants joins it as "w".
-QString plantsWithLatestMaintenance(bool from, bool to) {
-    return QStringLiteral("(SELECT a0.*, ") + latestMaintenanceId(QStringLiteral("a0"), from, to) +
+// subquery once per plant; kLatestMaintenanceOfPlants joins it as "w". The
+// derived table carries only the plant's columns the statement reads
+// (`columns`, "AnlID" always): every further column would be copied into
+// each of its rows.
+QString plantsWithLatestMaintenance(std::initializer_list<const char*> columns, bool from, bool to) {
+    QString carried = QStringLiteral("a0.\"AnlID\"");
+    for (const char* column : columns)
+        carried += QStringLiteral(", a0.") + db::quoteIdentifier(QString::fromLatin1(column));
+    return QStringLiteral("(SELECT ") + carried + QStringLiteral(", ") +
+           latestMaintenanceId(QStringLiteral("a0"), from, to) +
            QStringLiteral(" AS \"LetzteWrtID\" FROM \"tblanl\" a0) a");
 }
 
@@ -180,7 +187,8 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
             "p.\"P_CSB\", p.\"P_BSB5\", "
             "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
         kRatingText + QStringLiteral(" FROM "));
-    statement.from(plantsWithLatestMaintenance(c.UseWartungVon, c.UseWartungBis));
+    statement.from(plantsWithLatestMaintenance({"PLZ", "Ort", "Ortsteil", "Strasse", "HausNr"},
+                                               c.UseWartungVon, c.UseWartungBis));
     if (c.UseWartungVon)
         statement.param(c.WartungVon);
     if (c.UseWartungBis)
@@ -225,7 +233,7 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
     StatementBuilder statement(
         QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", "
                        "f.\"Firma1\", w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM ") +
-        plantsWithLatestMaintenance(false, false));
+        plantsWithLatestMaintenance({"DatumNaechsteWartung"}, false, false));
     statement.from(QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
                    kLatestMaintenanceOfPlants +
                    QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
@@ -282,7 +290,8 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
         QStringLiteral("SELECT ") + kPlantColumns +
         QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
         shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
-        QStringLiteral(" FROM ") + plantsWithLatestMaintenance(false, false));
+        QStringLiteral(" FROM ") +
+        plantsWithLatestMaintenance({"PLZ", "Ort", "Strasse", "HausNr"}, false, false));
     statement.from(
         QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
         kLatestMaintenanceOfPlants +
