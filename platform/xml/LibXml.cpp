@@ -3,6 +3,10 @@
 #include <libxml/encoding.h>
 #include <libxml/xmlIO.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace k4::xml::detail {
@@ -19,11 +23,63 @@ constexpr struct {
 } kLatin9[] = {{0xA4, u'\u20AC'}, {0xA6, u'\u0160'}, {0xA8, u'\u0161'}, {0xB4, u'\u017D'},
                {0xB8, u'\u017E'}, {0xBC, u'\u0152'}, {0xBD, u'\u0153'}, {0xBE, u'\u0178'}};
 
-char16_t latin9Character(unsigned char byte) {
+constexpr char16_t latin9Character(unsigned char byte) {
     for (const auto& entry : kLatin9)
         if (entry.byte == byte)
             return entry.character;
     return byte;
+}
+
+// The UTF-8 form of one character from 0x80 up: two or three bytes.
+struct Utf8Sequence {
+    int length;
+    unsigned char bytes[3];
+};
+
+constexpr Utf8Sequence utf8Sequence(char16_t c) {
+    if (c < 0x800)
+        return {
+            2,
+            {static_cast<unsigned char>(0xC0 | (c >> 6)), static_cast<unsigned char>(0x80 | (c & 0x3F)), 0}};
+    return {3,
+            {static_cast<unsigned char>(0xE0 | (c >> 12)),
+             static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)),
+             static_cast<unsigned char>(0x80 | (c & 0x3F))}};
+}
+
+// The UTF-8 form of the bytes 0x80 to 0xFF, at byte - 0x80; the bytes below
+// are ASCII and stay as they are.
+constexpr auto kUtf8OfUpperHalf = [] {
+    std::array<Utf8Sequence, 0x80> table{};
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        table[byte - 0x80] = utf8Sequence(latin9Character(static_cast<unsigned char>(byte)));
+    return table;
+}();
+
+// Where the run of ASCII bytes starting at begin ends, at the latest at end;
+// eight bytes at a time while they are all ASCII.
+const unsigned char* asciiRunEnd(const unsigned char* begin, const unsigned char* end) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const unsigned char* p = begin;
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, sizeof word);
+        if (word & kHighBits)
+            break;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p;
+}
+
+// Copies the ASCII bytes from in on, as many as fit, moving both along: they
+// are the same in ISO-8859-15 and UTF-8.
+void copyAsciiRun(unsigned char*& out, const unsigned char* outEnd, const unsigned char*& in,
+                  const unsigned char* inEnd) {
+    const unsigned char* runEnd = asciiRunEnd(in, in + std::min(inEnd - in, outEnd - out));
+    const auto length = runEnd - in;
+    std::memcpy(out, in, static_cast<std::size_t>(length));
+    out += length;
+    in = runEnd;
 }
 
 // The byte of a character, or -1 when ISO-8859-15 lacks it.
@@ -59,21 +115,15 @@ int latin9ToUtf8(unsigned char* out, int* outLength, const unsigned char* in, in
     return convertWith(
         out, outLength, in, inLength,
         [](unsigned char*& out, unsigned char* outEnd, const unsigned char*& in, const unsigned char* inEnd) {
-            for (; in < inEnd; ++in) {
-                const char16_t c = latin9Character(*in);
-                const int length = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-                if (outEnd - out < length)
+            while (in < inEnd) {
+                copyAsciiRun(out, outEnd, in, inEnd);
+                if (in == inEnd || *in < 0x80)
+                    break; // all read, or no room for the next ASCII byte
+                const Utf8Sequence& sequence = kUtf8OfUpperHalf[*in - 0x80];
+                if (outEnd - out < sequence.length)
                     break;
-                if (length == 1) {
-                    *out++ = static_cast<unsigned char>(c);
-                } else if (length == 2) {
-                    *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-                    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-                } else {
-                    *out++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-                    *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-                    *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-                }
+                out = std::copy_n(sequence.bytes, sequence.length, out);
+                ++in;
             }
             return 0;
         });
@@ -88,6 +138,10 @@ int utf8ToLatin9(unsigned char* out, int* outLength, const unsigned char* in, in
                           const unsigned char* inEnd) {
                            const unsigned char* in = processed;
                            while (in < inEnd) {
+                               copyAsciiRun(out, outEnd, in, inEnd);
+                               processed = in;
+                               if (in == inEnd)
+                                   break;
                                unsigned int c = *in++;
                                int trailing = 0;
                                if (c >= 0xF8 || (c >= 0x80 && c < 0xC0))
