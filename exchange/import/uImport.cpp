@@ -81,7 +81,10 @@ public:
     }
 
     void Put(const QByteArray& bytes) {
-        Empty();
+        // Emptied after every hand-over, so mostly empty already.
+        if (!m_empty)
+            Empty();
+        m_empty = bytes.isEmpty();
         if (m_file.write(bytes) != bytes.size() || !m_file.flush())
             throw WorkFileError(m_path);
     }
@@ -89,11 +92,13 @@ public:
     void Empty() {
         if (!m_file.seek(0) || !m_file.resize(0))
             throw WorkFileError(m_path);
+        m_empty = true;
     }
 
 private:
     QString m_path;
     QFile m_file;
+    bool m_empty = true; // a new work file starts empty
 };
 
 // Lines gathered in memory; emptied for every record, keeping their room.

@@ -309,6 +309,41 @@ struct PendingLookup {
     QString Key;
 };
 
+// The query of a key lookup: its ids for the key, the oldest first (where
+// several rows carry the key, the oldest one is taken, as the mappings' key
+// expressions do). With first, only that one id: a column of a joined statement.
+QString lookupQuery(const TImportUpdateTrigger& lookup, bool first) {
+    const QString id = db::quoteIdentifier(lookup.IdColumn);
+    return (first ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id +
+           QStringLiteral(" FROM ") + db::quoteIdentifier(lookup.Table) + QStringLiteral(" WHERE ") +
+           db::quoteIdentifier(lookup.KeyColumn) + QStringLiteral(" = ? ORDER BY ") + id;
+}
+
+// The counts of all checks and the ids of the lookups of an occurrence in one
+// statement, one round trip; made when the record is drafted.
+struct CombinedChecks {
+    QString Sql;
+    db::Params Params;
+};
+
+CombinedChecks combineChecks(const std::vector<PreparedCheck>& checks,
+                             const std::vector<PendingLookup>& lookups) {
+    QStringList columns;
+    CombinedChecks combined;
+    for (const PreparedCheck& check : checks) {
+        columns << QLatin1Char('(') + check.Count + QLatin1Char(')');
+        for (const QVariant& value : check.Params.positional())
+            combined.Params.add(value);
+    }
+    for (const PendingLookup& lookup : lookups) {
+        columns << QLatin1Char('(') + lookupQuery(*lookup.Lookup, true) + QLatin1Char(')');
+        combined.Params.add(lookup.Key);
+    }
+    combined.Sql =
+        QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM RDB$DATABASE");
+    return combined;
+}
+
 } // namespace
 
 // The pre-checks of an occurrence with their values read, and the key
@@ -319,6 +354,7 @@ struct PreCheckDraft {
     std::vector<const TImportSet*> LookupNodes;
     std::vector<PendingLookup> Lookups;
     std::vector<const TImportSet*> LookupTargets; // beside Lookups
+    std::optional<CombinedChecks> Together;       // when there are more than one
 };
 
 struct ImportDraftOccurrence {
@@ -478,6 +514,8 @@ void TImportSet::DraftOccurrenceSteps(ImportDraftContext& context, const QString
                     }
                 }
             }
+            if (checks.Checks.size() + checks.Lookups.size() > 1)
+                checks.Together = combineChecks(checks.Checks, checks.Lookups);
             item.PreChecks = std::move(checks);
         }
         for (const OccurrenceCheck& check : OccurrenceChecks)
@@ -664,38 +702,14 @@ void TImportSet::DraftTable(ImportDraftContext& context, std::size_t table, cons
 
 namespace {
 
-// The query of a key lookup: its ids for the key, the oldest first (where
-// several rows carry the key, the oldest one is taken, as the mappings' key
-// expressions do). With first, only that one id: a column of a joined statement.
-QString lookupQuery(const TImportUpdateTrigger& lookup, bool first) {
-    const QString id = db::quoteIdentifier(lookup.IdColumn);
-    return (first ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id +
-           QStringLiteral(" FROM ") + db::quoteIdentifier(lookup.Table) + QStringLiteral(" WHERE ") +
-           db::quoteIdentifier(lookup.KeyColumn) + QStringLiteral(" = ? ORDER BY ") + id;
-}
-
-// The counts of all checks and the ids of the lookups in one statement, one
-// round trip; false when the database refused it (a value it cannot compare,
-// a value too long for its column), so the checks and lookups then run one by
-// one and fail or find nothing each as they do alone. On true, the row is in
+// Runs the checks and lookups of an occurrence together (CombinedChecks):
+// false when the database refused it (a value it cannot compare, a value too
+// long for its column), so the checks and lookups then run one by one and
+// fail or find nothing each as they do alone. On true, the row is in
 // database.DataSet: the counts first, then the ids.
-bool selectTogether(TDatabase& database, const std::vector<PreparedCheck>& checks,
-                    const std::vector<PendingLookup>& lookups) {
-    QStringList columns;
-    db::Params params;
-    for (const PreparedCheck& check : checks) {
-        columns << QLatin1Char('(') + check.Count + QLatin1Char(')');
-        for (const QVariant& value : check.Params.positional())
-            params.add(value);
-    }
-    for (const PendingLookup& lookup : lookups) {
-        columns << QLatin1Char('(') + lookupQuery(*lookup.Lookup, true) + QLatin1Char(')');
-        params.add(lookup.Key);
-    }
+bool selectTogether(TDatabase& database, const CombinedChecks& combined) {
     try {
-        database.OpenQuery(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                               QStringLiteral(" FROM RDB$DATABASE"),
-                           params);
+        database.OpenQuery(combined.Sql, combined.Params);
     } catch (const db::DbError& error) {
         if (error.isConnectionLost())
             throw;
@@ -704,6 +718,9 @@ bool selectTogether(TDatabase& database, const std::vector<PreparedCheck>& check
     }
     return true;
 }
+
+// Characters a hole of a drafted form mostly fills in: an id, a key or a column.
+constexpr qsizetype kHoleRoom = 32;
 
 // The trace line and the statement of a drafted form, its holes filled from
 // the record's state as it stands.
@@ -715,6 +732,18 @@ void writeForm(const DraftForm& form, ImportOutput& output) {
     }
     QByteArray traced;
     ImportStatement statement;
+    // Room for the pieces and what their holes add, so the texts grow without copying.
+    qsizetype tracedSize = 0;
+    qsizetype sqlSize = 0;
+    qsizetype valueCount = 0;
+    for (const DraftPiece& piece : form) {
+        tracedSize += piece.Traced.size() + kHoleRoom;
+        sqlSize += piece.Sql.size() + kHoleRoom;
+        valueCount += piece.Values.size() + 1;
+    }
+    traced.reserve(tracedSize);
+    statement.Sql.reserve(sqlSize);
+    statement.Values.reserve(valueCount);
     const auto fill = [&](const QString& tracedText, const QString& sql) {
         traced += text::encode(text::Charset::Win1252, tracedText);
         statement.Sql += sql;
@@ -828,7 +857,7 @@ int TImportSet::RunPreChecks(const ImportDraftOccurrence& item, TDatabase& datab
         node->m_lookupAhead.reset();
     const std::vector<PreparedCheck>& checks = draft.Checks;
     const std::vector<PendingLookup>& lookups = draft.Lookups;
-    const bool together = checks.size() + lookups.size() > 1 && selectTogether(database, checks, lookups);
+    const bool together = draft.Together && selectTogether(database, *draft.Together);
     if (together)
         for (std::size_t i = 0; i < lookups.size(); ++i)
             draft.LookupTargets[i]->m_lookupAhead = LookupAhead{
