@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <cfenv>
+
 namespace k4::db::fb {
 
 Firebird::IMaster* master();
@@ -31,8 +33,20 @@ private:
 
 DbError toDbError(const Firebird::FbException& error, const QString& statement = {});
 
+// The client library saves the floating-point environment at every call and
+// sets it to the default and back around the call whenever it differs from the
+// default, which it does as soon as any earlier arithmetic of the thread left
+// an exception flag raised (an inexact division is enough; the flags stay
+// until cleared): two costly switches per call, per fetched row of a result.
+// Nothing in the program reads these flags, so they are cleared before calls.
+inline void clearFloatingPointFlags() {
+    if (std::fetestexcept(FE_ALL_EXCEPT) != 0)
+        std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 // Runs a call into the client library and turns its failure into DbError.
 template <typename F> decltype(auto) call(const QString& statement, F&& body) {
+    clearFloatingPointFlags();
     try {
         return body();
     } catch (const Firebird::FbException& error) {

@@ -880,8 +880,10 @@ Dataset Query::execute() {
         if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
             fb::Ref<IResultSet> cursor(m_statement->openCursor(&status, transaction, in.metadata(),
                                                                in.buffer(), outputMetadata.get(), 0));
-            while (cursor->fetchNext(&status, reader.buffer()) == IStatus::RESULT_OK)
+            while (cursor->fetchNext(&status, reader.buffer()) == IStatus::RESULT_OK) {
                 reader.read(rows);
+                fb::clearFloatingPointFlags(); // reading a row may have raised them
+            }
             cursor->close(&status);
             cursor.release();
             m_executed = false;
