@@ -18,7 +18,10 @@ inline constexpr int kPlants = 20000;
 inline constexpr int kMaintenancesPerPlant = 10;
 
 // Plants with permit, stage 1, chambers 1 and 2, ten maintenances with sample,
-// rating, operator, firm and two active chambers, and one removal to order.
+// rating, operator, firm and two active chambers, and one removal to order,
+// its last one done within the last three years; of every 10,000 plants one
+// has had none since 2000, so a search for removals older than five years
+// finds a handful, as in a municipality that keeps its plants emptied.
 // The variables are quoted: the database layer reads ":Name" as a parameter.
 inline const char* const kGenerate = R"(
 EXECUTE BLOCK AS
@@ -27,6 +30,7 @@ EXECUTE BLOCK AS
     DECLARE ANL INTEGER;
     DECLARE WRT INTEGER;
     DECLARE VK INTEGER;
+    DECLARE DONE DATE;
 BEGIN
     WHILE (P < 20000) DO BEGIN
         INSERT INTO "tblanl" ("KundenID", "Ort", "Ortsteil", "PLZ", "Strasse", "HausNr")
@@ -39,9 +43,13 @@ BEGIN
         INSERT INTO "tblanl_vk" ("AnlID", "VKNummer", "Bezeichnung", "IstAktiv", "AbflusslSammelgr")
         VALUES (:"ANL", 1, 'VK 1', 1, IIF(MOD(:"P", 40) = 0, 1, 0)) RETURNING "AnlVKID" INTO VK;
         INSERT INTO "tblanl_vk" ("AnlID", "VKNummer", "Bezeichnung", "IstAktiv") VALUES (:"ANL", 2, 'VK 2', 1);
-        INSERT INTO "tblanl_vk_faekal" ("AnlVKID", "SollTermin", "Kammer1", "Gesamtmenge", "Status")
+        DONE = DATEADD(-MOD(:"P", 1000) DAY TO CURRENT_DATE);
+        INSERT INTO "tblanl_vk_faekal" ("AnlVKID", "SollTermin", "Kammer1", "Gesamtmenge", "Status", "AbfuhrErfolgt")
         VALUES (:"VK", LPAD(MOD(:"P", 28) + 1, 2, '0') || '.' || LPAD(MOD(:"P", 12) + 1, 2, '0') || '.' || (2005 + MOD(:"P", 10)),
-                1.5, 3, MOD(:"P", 5));
+                1.5, 3, MOD(:"P", 5),
+                IIF(MOD(:"P", 10000) = 0, '01.01.2000',
+                    LPAD(EXTRACT(DAY FROM :"DONE"), 2, '0') || '.' || LPAD(EXTRACT(MONTH FROM :"DONE"), 2, '0') || '.' ||
+                    EXTRACT(YEAR FROM :"DONE")));
         M = 0;
         WHILE (M < 10) DO BEGIN
             INSERT INTO "tblwrt" ("AnlID", "KundenID", "Wartungstermin")

@@ -11,21 +11,33 @@ using namespace k4;
 
 namespace {
 
+// Which of a plant's maintenances count for its latest one, and when it is
+// given. Each bound that is on takes the statement's next parameter, in the
+// order of the members.
+struct LatestMaintenance {
+    // The latest only when it is dated before the parameter, otherwise none:
+    // one look at the newest maintenance instead of a second search for any
+    // dated on or after it.
+    bool onlyBefore = false;
+    bool from = false; // counting only those dated on or after the parameter
+    bool to = false;   // counting only those dated on or before the parameter
+};
+
 // The id of the latest maintenance of the plant `plant`: of the plant's
-// maintenances with a readable date, the newest, counting only those inside
-// the period when one is given (its dates are the statement's next
-// parameters); of several on that date the one entered last. One step down
-// the index of "tblwrt_datum" per plant; a maintenance whose date text is no
-// date has no row there and never counts.
-QString latestMaintenanceId(const QString& plant, bool from, bool to) {
+// maintenances with a readable date (as `latest` bounds them), the newest; of
+// several on that date the one entered last. One step down the index of
+// "tblwrt_datum" per plant; a maintenance whose date text is no date has no
+// row there and never counts.
+QString latestMaintenanceId(const QString& plant, LatestMaintenance latest = {}) {
+    const QString id = latest.onlyBefore ? QStringLiteral("IIF(ld.\"Datum\" < ?, ld.\"WrtID\", NULL)")
+                                         : QStringLiteral("ld.\"WrtID\"");
     QString period;
-    if (from)
+    if (latest.from)
         period += QStringLiteral(" AND ld.\"Datum\" >= ?");
-    if (to)
+    if (latest.to)
         period += QStringLiteral(" AND ld.\"Datum\" <= ?");
-    return QStringLiteral(
-               "(SELECT FIRST 1 ld.\"WrtID\" FROM \"tblwrt_datum\" ld WHERE ld.\"AnlID\" = %1.\"AnlID\"")
-               .arg(plant) +
+    return QStringLiteral("(SELECT FIRST 1 %1 FROM \"tblwrt_datum\" ld WHERE ld.\"AnlID\" = %2.\"AnlID\"")
+               .arg(id, plant) +
            period + QStringLiteral(" ORDER BY ld.\"AnlID\" DESC, ld.\"Datum\" DESC, ld.\"WrtID\" DESC)");
 }
 
@@ -35,7 +47,7 @@ QString latestMaintenanceId(const QString& plant, bool from, bool to) {
 // subquery runs twice for each plant.
 QString latestMaintenanceJoin() {
     return QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-           latestMaintenanceId(QStringLiteral("a"), false, false);
+           latestMaintenanceId(QStringLiteral("a"));
 }
 
 // Where the plants lead the statement: every plant as "a" with the id of its
@@ -44,12 +56,13 @@ QString latestMaintenanceJoin() {
 // derived table carries only the plant's columns the statement reads
 // (`columns`, "AnlID" always): every further column would be copied into
 // each of its rows.
-QString plantsWithLatestMaintenance(std::initializer_list<const char*> columns, bool from, bool to) {
+QString plantsWithLatestMaintenance(std::initializer_list<const char*> columns,
+                                    LatestMaintenance latest = {}) {
     QString carried = QStringLiteral("a0.\"AnlID\"");
     for (const char* column : columns)
         carried += QStringLiteral(", a0.") + db::quoteIdentifier(QString::fromLatin1(column));
     return QStringLiteral("(SELECT ") + carried + QStringLiteral(", ") +
-           latestMaintenanceId(QStringLiteral("a0"), from, to) +
+           latestMaintenanceId(QStringLiteral("a0"), latest) +
            QStringLiteral(" AS \"LetzteWrtID\" FROM \"tblanl\" a0) a");
 }
 
@@ -188,7 +201,7 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
             "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
         kRatingText + QStringLiteral(" FROM "));
     statement.from(plantsWithLatestMaintenance({"PLZ", "Ort", "Ortsteil", "Strasse", "HausNr"},
-                                               c.UseWartungVon, c.UseWartungBis));
+                                               {.from = c.UseWartungVon, .to = c.UseWartungBis}));
     if (c.UseWartungVon)
         statement.param(c.WartungVon);
     if (c.UseWartungBis)
@@ -230,19 +243,19 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
 }
 
 SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
+    // A plant is due when its latest maintenance is dated before the plan
+    // date: the derived table gives it only then, and without it the plant
+    // has no operator and firm rows to show.
     StatementBuilder statement(
         QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", "
                        "f.\"Firma1\", w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM ") +
-        plantsWithLatestMaintenance({"DatumNaechsteWartung"}, false, false));
+        plantsWithLatestMaintenance({"DatumNaechsteWartung"}, {.onlyBefore = true}));
+    statement.param(c.PlanTermin);
     statement.from(QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
                    kLatestMaintenanceOfPlants +
                    QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
                                   " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
     statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
-    statement.where(
-        QStringLiteral("NOT EXISTS (SELECT 1 FROM \"tblwrt_datum\" x WHERE x.\"AnlID\" = a.\"AnlID\""
-                       " AND x.\"Datum\" >= ?)"),
-        {c.PlanTermin});
     return statement.finish();
 }
 
@@ -290,8 +303,7 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
         QStringLiteral("SELECT ") + kPlantColumns +
         QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
         shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
-        QStringLiteral(" FROM ") +
-        plantsWithLatestMaintenance({"PLZ", "Ort", "Strasse", "HausNr"}, false, false));
+        QStringLiteral(" FROM ") + plantsWithLatestMaintenance({"PLZ", "Ort", "Strasse", "HausNr"}));
     statement.from(
         QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
         kLatestMaintenanceOfPlants +
