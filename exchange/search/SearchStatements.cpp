@@ -324,6 +324,13 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
 
 namespace {
 
+// Whether a status row of kind 4 tests one of the removal's dates (and so
+// rejects a removal without its dates row).
+bool statusTestsADate(int status, bool usePeriod) {
+    return status == kStatusFuenfJahre ||
+           (usePeriod && status >= 0 && status < static_cast<int>(kStatusDateColumns.size()));
+}
+
 // The condition of one status row of kind 4.
 QString statusCondition(int status, bool usePeriod, const QDate& from, const QDate& to, const QDate& today,
                         QVariantList& values) {
@@ -333,7 +340,7 @@ QString statusCondition(int status, bool usePeriod, const QDate& from, const QDa
     }
     values.append(status);
     QString condition = QStringLiteral("f.\"Status\" = ?");
-    if (usePeriod && status >= 0 && status < static_cast<int>(kStatusDateColumns.size())) {
+    if (statusTestsADate(status, usePeriod)) {
         condition += QStringLiteral(" AND ") + removalDate(kStatusDateColumns[static_cast<size_t>(status)]) +
                      QStringLiteral(" BETWEEN ? AND ?");
         values.append(from);
@@ -350,12 +357,18 @@ SearchStatement schlammentsorgungStatement(const TGetResultsSet_Schlammentsorgun
         "f.\"Status\", "
         "f.\"AbfuhrBestellt\", f.\"AbfuhrErfolgt\", f.\"GebuehrenbVersendet\", f.\"GebuehrenbEingegangen\" "
         "FROM \"tblanl_vk_faekal\" f JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""));
-    statement.from(kRemovalDatesJoin);
+    // As with the removals to order: when every chosen row tests a date, an
+    // inner join lets the server start from the dates.
+    const bool rowA = c.UseStatusA;
+    const bool rowB = c.UseStatusB;
+    const bool everyRowTestsADate = (rowA || rowB) && (!rowA || statusTestsADate(c.StatusA, c.UsePeriodA)) &&
+                                    (!rowB || statusTestsADate(c.StatusB, c.UsePeriodB));
+    statement.from(everyRowTestsADate ? QStringLiteral("JOIN ") + kRemovalDates : kRemovalDatesJoin);
     QVariantList values;
     QStringList rows;
-    if (c.UseStatusA)
+    if (rowA)
         rows.append(statusCondition(c.StatusA, c.UsePeriodA, c.AVon, c.ABis, today, values));
-    if (c.UseStatusB)
+    if (rowB)
         rows.append(statusCondition(c.StatusB, c.UsePeriodB, c.BVon, c.BBis, today, values));
     if (!rows.isEmpty()) {
         statement.where(QLatin1Char('(') + rows.join(QStringLiteral(" OR ")) + QLatin1Char(')'));

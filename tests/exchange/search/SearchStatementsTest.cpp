@@ -342,13 +342,23 @@ TEST_F(SearchStatementsTest, RemovalsByStatusRowsAndTheFiveYearsRule) {
     old.UseStatusA = true;
     old.StatusA = kStatusFuenfJahre;
     old.UsePeriodA = true; // has no effect on this status
-    auto rows = run(schlammentsorgungStatement(old, today));
-    QStringList dates;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        dates.append(rows.field(row, "AbfuhrErfolgt").asString());
+    const auto doneDates = [&](const TGetResultsSet_Schlammentsorgung& criteria) {
+        const auto found = run(schlammentsorgungStatement(criteria, today));
+        QStringList dates;
+        for (int row = 0; row < found.rowCount(); ++row)
+            dates.append(found.field(row, "AbfuhrErfolgt").asString());
+        return dates;
+    };
     // The demo's removals were done in 2009 and 2010 or not at all ("01.01.2000").
+    QStringList dates = doneDates(old);
     EXPECT_TRUE(dates.contains("17.12.2021"));
     EXPECT_FALSE(dates.contains("18.12.2021"));
+    // A second row without a date of its own adds the removals of its status.
+    old.UseStatusB = true;
+    old.StatusB = 3;
+    dates = doneDates(old);
+    EXPECT_TRUE(dates.contains("17.12.2021"));
+    EXPECT_TRUE(dates.contains("18.12.2021"));
 
     // Row A "Zu Bestellen" in 2010, row B "Abfuhr erfolgt" in 2009: one list.
     TGetResultsSet_Schlammentsorgung both;
@@ -360,7 +370,7 @@ TEST_F(SearchStatementsTest, RemovalsByStatusRowsAndTheFiveYearsRule) {
     both.StatusB = 2;
     both.BVon = QDate(2009, 1, 1);
     both.BBis = QDate(2009, 12, 31);
-    rows = run(schlammentsorgungStatement(both, today));
+    auto rows = run(schlammentsorgungStatement(both, today));
     QStringList statuses;
     for (int row = 0; row < rows.rowCount(); ++row)
         statuses.append(rows.field(row, "Status").asString() + " " +
