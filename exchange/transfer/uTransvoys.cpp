@@ -1,5 +1,7 @@
 #include "uTransvoys.h"
 
+#include "platform/text/Latin9.h"
+
 #include <array>
 #include <optional>
 #include <utility>
@@ -58,24 +60,6 @@ QString EscapeXml(const QString& text) {
 
 namespace {
 
-// The byte of a character in ISO-8859-15: Latin-1 but for eight places,
-// where the euro sign and seven letters stand.
-std::optional<char> iso8859_15Byte(char32_t c) {
-    static constexpr std::pair<char32_t, unsigned char> kChanged[] = {
-        {0x20AC, 0xA4}, {0x0160, 0xA6}, {0x0161, 0xA8}, {0x017D, 0xB4},
-        {0x017E, 0xB8}, {0x0152, 0xBC}, {0x0153, 0xBD}, {0x0178, 0xBE},
-    };
-    for (const auto& [character, byte] : kChanged) {
-        if (c == character)
-            return static_cast<char>(byte);
-        if (c == byte)
-            return std::nullopt; // the Latin-1 character that gave way
-    }
-    if (c <= 0xFF)
-        return static_cast<char>(c);
-    return std::nullopt;
-}
-
 // C0 control characters that XML 1.0 does not allow, not even as a reference.
 bool isForbiddenControl(char32_t c) {
     return c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r';
@@ -92,9 +76,9 @@ bool appendTransferByte(QByteArray& bytes, char32_t c) {
         bytes += static_cast<char>(c);
         return false;
     }
-    const std::optional<char> latin9 = iso8859_15Byte(c);
+    const std::optional<unsigned char> latin9 = text::latin9Byte(c);
     if (latin9)
-        bytes += *latin9;
+        bytes += static_cast<char>(*latin9);
     else
         bytes += "&#" + QByteArray::number(static_cast<quint32>(c)) + ';';
     return false;

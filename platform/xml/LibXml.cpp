@@ -1,5 +1,7 @@
 #include "LibXml.h"
 
+#include "platform/text/Latin9.h"
+
 #include <libxml/encoding.h>
 #include <libxml/xmlIO.h>
 
@@ -8,26 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace k4::xml::detail {
 
 namespace {
 
 void ignoreGenericMessage(void*, const char*, ...) {
-}
-
-// ISO-8859-15 is Latin-1 but for eight places.
-constexpr struct {
-    unsigned char byte;
-    char16_t character;
-} kLatin9[] = {{0xA4, u'\u20AC'}, {0xA6, u'\u0160'}, {0xA8, u'\u0161'}, {0xB4, u'\u017D'},
-               {0xB8, u'\u017E'}, {0xBC, u'\u0152'}, {0xBD, u'\u0153'}, {0xBE, u'\u0178'}};
-
-constexpr char16_t latin9Character(unsigned char byte) {
-    for (const auto& entry : kLatin9)
-        if (entry.byte == byte)
-            return entry.character;
-    return byte;
 }
 
 // The UTF-8 form of one character from 0x80 up: two or three bytes.
@@ -52,7 +41,7 @@ constexpr Utf8Sequence utf8Sequence(char16_t c) {
 constexpr auto kUtf8OfUpperHalf = [] {
     std::array<Utf8Sequence, 0x80> table{};
     for (int byte = 0x80; byte <= 0xFF; ++byte)
-        table[byte - 0x80] = utf8Sequence(latin9Character(static_cast<unsigned char>(byte)));
+        table[byte - 0x80] = utf8Sequence(text::latin9Character(static_cast<unsigned char>(byte)));
     return table;
 }();
 
@@ -80,17 +69,6 @@ void copyAsciiRun(unsigned char*& out, const unsigned char* outEnd, const unsign
     std::memcpy(out, in, static_cast<std::size_t>(length));
     out += length;
     in = runEnd;
-}
-
-// The byte of a character, or -1 when ISO-8859-15 lacks it.
-int latin9Byte(unsigned int character) {
-    for (const auto& entry : kLatin9) {
-        if (entry.character == character)
-            return entry.byte;
-        if (entry.byte == character)
-            return -1;
-    }
-    return character <= 0xFF ? static_cast<int>(character) : -1;
 }
 
 // One call of a converter as the library makes it: convert reads from in up
@@ -158,12 +136,12 @@ int utf8ToLatin9(unsigned char* out, int* outLength, const unsigned char* in, in
                                        return -2;
                                    c = (c << 6) | (d & 0x3F);
                                }
-                               const int byte = latin9Byte(c);
-                               if (byte < 0)
+                               const std::optional<unsigned char> byte = text::latin9Byte(c);
+                               if (!byte)
                                    return -2;
                                if (out >= outEnd)
                                    break;
-                               *out++ = static_cast<unsigned char>(byte);
+                               *out++ = *byte;
                                processed = in;
                            }
                            return 0;
