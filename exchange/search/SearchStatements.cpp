@@ -116,7 +116,7 @@ public:
             m_statement.params.add(value);
         return *this;
     }
-    // A parameter of the text added last by from().
+    // A parameter of the text added last, by the constructor or from().
     void param(const QVariant& value) { m_statement.params.add(value); }
     // A parameter of the conditions, after those added so far.
     void whereParam(const QVariant& value) { m_whereParams.push_back(value); }
