@@ -2,11 +2,11 @@
 // unpacking the archive to the last executed statement, and compares it with
 // isql running the same statements (the statement lines the import traced) in
 // one transaction over TCP on a copy of the same database. The two run
-// alternately for a number of rounds; both roll back at the end, so every
-// round starts from the same database. Every figure is printed as the median
-// of the rounds with its ratio. The records are made from a fixed handful of
-// the database's maintenances, so building them costs the same whatever the
-// database holds.
+// alternately for a number of rounds; both roll back at the end and both
+// databases are swept after each round, so every round starts from the same
+// database. Every figure is printed as the median of the rounds with its
+// ratio. The records are made from a fixed handful of the database's
+// maintenances, so building them costs the same whatever the database holds.
 //
 //   KLARION4_BENCH_DATABASE=127.0.0.1/3050:/path/a.fdb
 //   KLARION4_BENCH_ISQL_DATABASE=127.0.0.1/3050:/path/b.fdb
@@ -87,24 +87,46 @@ QList<QByteArray> benchRecords(db::Connection& connection, int count) {
     return records;
 }
 
-double runIsql(const QString& database, const QString& script) {
-    QProcess isql;
+// A Firebird tool as the administrator. The client reads the password from
+// its environment, never from the command line.
+void asAdministrator(QProcess& tool) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The client reads the password from its environment, never from the command line.
     environment.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
     environment.insert(QStringLiteral("ISC_PASSWORD"), qEnvironmentVariable("KLARION4_ADMIN_PASSWORD"));
-    isql.setProcessEnvironment(environment);
-    isql.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+bool finished(QProcess& tool) {
+    if (tool.waitForFinished(-1) && tool.exitCode() == 0)
+        return true;
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(tool.program()),
+                 tool.readAllStandardOutput().constData());
+    return false;
+}
+
+double runIsql(const QString& database, const QString& script) {
+    QProcess isql;
+    asAdministrator(isql);
     QElapsedTimer timer;
     timer.start();
     isql.start(QStringLiteral("isql-fb"),
                {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("WIN1252"), QStringLiteral("-i"),
                 script, database});
-    if (!isql.waitForFinished(-1) || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardOutput().constData());
+    if (!finished(isql))
         return -1;
-    }
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Removes the record versions a rolled-back round leaves behind. Without it
+// the next round would find them in every index it reads and the server would
+// collect them beside it, so each round would start from a database fuller
+// than the one before.
+bool sweep(const QString& database) {
+    QProcess gfix;
+    asAdministrator(gfix);
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-sweep"), database});
+    return finished(gfix);
 }
 
 // The statement lines the import traced, as one isql script that rolls back.
@@ -164,8 +186,9 @@ int main(int argc, char** argv) {
     const int roundCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir work;
 
+    const QString importDatabaseName = qEnvironmentVariable("KLARION4_BENCH_DATABASE");
     TDatabase database;
-    if (!database.Connect(4, qEnvironmentVariable("KLARION4_BENCH_DATABASE"))) {
+    if (!database.Connect(4, importDatabaseName)) {
         std::fprintf(stderr, "no connection to KLARION4_BENCH_DATABASE\n");
         return 2;
     }
@@ -219,7 +242,7 @@ int main(int argc, char** argv) {
             test::writeTransferFile(scriptFile, isqlScript(result));
         }
         round.isql = runIsql(isqlDatabaseName, scriptFile);
-        if (round.isql < 0)
+        if (round.isql < 0 || !sweep(importDatabaseName) || !sweep(isqlDatabaseName))
             return 2;
         std::printf("round %d: import %.0f ms, isql-fb %.0f ms\n", r + 1, round.total, round.isql);
         std::fflush(stdout);
