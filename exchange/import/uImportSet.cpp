@@ -104,6 +104,16 @@ void TImportSet::AddLogValue(const QString& childElement) {
     LogValues.back() << childElement;
 }
 
+QString SmallestId(const QString& table, const QString& id, const QString& condition) {
+    return QStringLiteral("(SELECT MIN(%1 + 0) FROM %2 WHERE %3)")
+        .arg(db::quoteIdentifier(id), db::quoteIdentifier(table), condition);
+}
+
+QString KeyLookupId(const TImportUpdateTrigger& lookup) {
+    return SmallestId(lookup.Table, lookup.IdColumn,
+                      db::quoteIdentifier(lookup.KeyColumn) + QStringLiteral(" = ?"));
+}
+
 void TImportSet::AddPreCheck(const QString& xpath, const QString& table, const QString& column,
                              const QString& keyColumn, const QString& keyExpression, unsigned char kind) {
     TImportPreCheckRecord check{xpath, table, column, keyColumn, keyExpression, kind, {}, {}};
@@ -309,16 +319,6 @@ struct PendingLookup {
     QString Key;
 };
 
-// The query of a key lookup: its ids for the key, the oldest first (where
-// several rows carry the key, the oldest one is taken, as the mappings' key
-// expressions do). With first, only that one id: a column of a joined statement.
-QString lookupQuery(const TImportUpdateTrigger& lookup, bool first) {
-    const QString id = db::quoteIdentifier(lookup.IdColumn);
-    return (first ? QStringLiteral("SELECT FIRST 1 ") : QStringLiteral("SELECT ")) + id +
-           QStringLiteral(" FROM ") + db::quoteIdentifier(lookup.Table) + QStringLiteral(" WHERE ") +
-           db::quoteIdentifier(lookup.KeyColumn) + QStringLiteral(" = ? ORDER BY ") + id;
-}
-
 // The counts of all checks and the ids of the lookups of an occurrence in one
 // statement, one round trip; made when the record is drafted.
 struct CombinedChecks {
@@ -336,7 +336,7 @@ CombinedChecks combineChecks(const std::vector<PreparedCheck>& checks,
             combined.Params.add(value);
     }
     for (const PendingLookup& lookup : lookups) {
-        columns << QLatin1Char('(') + lookupQuery(*lookup.Lookup, true) + QLatin1Char(')');
+        columns << KeyLookupId(*lookup.Lookup);
         combined.Params.add(lookup.Key);
     }
     combined.Sql =
@@ -887,7 +887,10 @@ void TImportSet::RunKeyLookup(TDatabase& database, const QString& key) {
     if (m_lookupAhead && m_lookupAhead->Key == key) {
         found = m_lookupAhead->Found;
     } else {
-        if (!selectsRow(database, lookupQuery(KeyLookup, false), {key}))
+        if (!selectsRow(database,
+                        QStringLiteral("SELECT ") + KeyLookupId(KeyLookup) +
+                            QStringLiteral(" FROM RDB$DATABASE"),
+                        {key}))
             return;
         found = database.DataSet.fields(0).asString();
     }

@@ -297,9 +297,9 @@ private:
 // change notes for the plant data it would change.
 void addMaintenanceChecks(TImportSet& root) {
     const QString record = QStringLiteral("/TransferSatz_Wartung");
-    const QString plant = QStringLiteral("(SELECT MIN(\"AnlID\") FROM \"tblanl_erlaubnis\" WHERE "
-                                         "\"ErlaubnisNr\"=[%1/Anlage_Erlaubnis/ErlaubnisNr])")
-                              .arg(record);
+    const QString plant =
+        SmallestId(QStringLiteral("tblanl_erlaubnis"), QStringLiteral("AnlID"),
+                   QStringLiteral("\"ErlaubnisNr\"=[%1/Anlage_Erlaubnis/ErlaubnisNr]").arg(record));
     const QString newestMaintenance =
         QStringLiteral("(SELECT MAX(\"WrtID\") FROM \"tblwrt\" WHERE \"AnlID\"=%1)").arg(plant);
 
@@ -328,17 +328,16 @@ void addMaintenanceChecks(TImportSet& root) {
     // that number of every plant, the plant's own index reads its few rows.
     for (const auto& part : parts)
         for (int n = 1; n <= part.count; ++n)
-            root.AddPreCheck(
-                QStringLiteral("%1/%2[%3]/%4")
-                    .arg(record, QLatin1String(part.group))
-                    .arg(n)
-                    .arg(QLatin1String(part.column)),
-                part.table, part.column, part.key,
-                QStringLiteral("(SELECT MIN(\"%1\") FROM \"%2\" WHERE \"AnlID\"=%3 AND \"%4\"+0=%5)")
-                    .arg(QLatin1String(part.key), QLatin1String(part.table), plant,
-                         QLatin1String(part.number))
-                    .arg(n),
-                1);
+            root.AddPreCheck(QStringLiteral("%1/%2[%3]/%4")
+                                 .arg(record, QLatin1String(part.group))
+                                 .arg(n)
+                                 .arg(QLatin1String(part.column)),
+                             part.table, part.column, part.key,
+                             SmallestId(QLatin1String(part.table), QLatin1String(part.key),
+                                        QStringLiteral("\"AnlID\"=%1 AND \"%2\"+0=%3")
+                                            .arg(plant, QLatin1String(part.number))
+                                            .arg(n)),
+                             1);
     const struct {
         const char* path;
         const char* table;

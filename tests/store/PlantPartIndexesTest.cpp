@@ -24,17 +24,6 @@ QString planOf(db::Connection& connection, const QString& sql) {
     return db::Query(transaction, sql).plan();
 }
 
-void recomputeStatistics(db::Connection& connection, const QString& table) {
-    db::Transaction transaction(connection);
-    const db::Dataset indexes = db::select(
-        transaction, "SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = ?",
-        {table});
-    for (int r = 0; r < indexes.rowCount(); ++r)
-        db::exec(transaction,
-                 QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(indexes.field(r, "NAME").asString()));
-    transaction.commit();
-}
-
 } // namespace
 
 // The statistics of a new database are those of its empty tables, and the
@@ -54,7 +43,7 @@ TEST(PlantPartIndexes, AChamberIsLookedUpByPlantAndNumberWithoutTheIndexOfTheNum
         SCOPED_TRACE(computed ? "computed statistics" : "statistics of the empty tables");
         if (computed) {
             const auto admin = database.connectAdmin();
-            recomputeStatistics(*admin, "tblanl_vk");
+            test::recomputeIndexStatistics(*admin, "tblanl_vk");
             ASSERT_GT(test::valueOf(*admin, statistics).toDouble(), 0.0);
         }
         const auto admin = database.connectAdmin();

@@ -51,6 +51,19 @@ QString valueOf(db::Connection& connection, const QString& sql, const db::Params
     return data.isEmpty() ? QString() : data.field(0, 0).asString();
 }
 
+void recomputeIndexStatistics(db::Connection& connection, const QString& table) {
+    db::Transaction transaction(connection);
+    const db::Dataset indexes = db::select(
+        transaction,
+        "SELECT TRIM(RDB$INDEX_NAME) AS NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+        "(CAST(? AS VARCHAR(63)) IS NULL OR RDB$RELATION_NAME = ?)",
+        {table.isEmpty() ? QVariant() : QVariant(table), table});
+    for (int r = 0; r < indexes.rowCount(); ++r)
+        db::exec(transaction,
+                 QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(indexes.field(r, "NAME").asString()));
+    transaction.commit();
+}
+
 QString adminPassword() {
     return credential(QStringLiteral("AdminPassword"));
 }

@@ -45,6 +45,11 @@ private:
 // The first field of the first row of a SELECT as text; empty when there is no row.
 QString valueOf(db::Connection& connection, const QString& sql, const db::Params& params = {});
 
+// Recomputes the selectivity of the indexes of `table` (of every table when
+// empty), as a database restored from a backup has it; a new database keeps
+// that of its empty tables.
+void recomputeIndexStatistics(db::Connection& connection, const QString& table = {});
+
 // Opens a folder or database file of a test to the server's group when the
 // server runs as another user (KLARION4_TEST_SERVER_GROUP, set by scripts/test
 // for the packaged service); does nothing otherwise.

@@ -1,7 +1,9 @@
 #include "exchange/import/uImportSet.h"
+#include "exchange/import/uImportSet_Klarion4.h"
 #include "exchange/import/uImportTools.h"
 #include "exchange/transfer/uDatabase.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/text/Codec.h"
 #include "platform/xml/XPathDocument.h"
 
@@ -10,6 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -394,5 +397,38 @@ TEST_F(ImportSetTest, TheKeyLookupAskedWithTheChecksFindsWhatItFindsAlone) {
         EXPECT_EQ(root->Children[0]->KeyLookup.FoundId, c.found) << c.permit.constData();
         ASSERT_FALSE(outcome.sql.isEmpty());
         EXPECT_TRUE(outcome.sql.first().startsWith(c.firstStatement)) << outcome.sql.first().toStdString();
+    }
+}
+
+// Every check and key lookup of both mappings finds its rows through the index
+// of its condition. Firebird must not walk an id's index in order to reach the
+// smallest id (its plan would name the index after "ORDER"): that walk grows
+// with the table, so each record would cost more the more plants the
+// database holds. Both with the statistics of the empty tables a new database
+// starts with and with computed ones, as a restored database has them.
+TEST_F(ImportSetTest, ChecksAndLookupsReadTheIndexOfTheirKeyNotAnIdIndexInOrder) {
+    QStringList statements;
+    const std::function<void(const TImportSet&)> collect = [&](const TImportSet& node) {
+        for (const TImportPreCheckRecord& check : node.PreChecks)
+            statements << check.Count;
+        if (node.KeyLookup.Active)
+            statements << "SELECT " + KeyLookupId(node.KeyLookup) + " FROM RDB$DATABASE";
+        for (const auto& child : node.Children)
+            collect(*child);
+    };
+    for (const unsigned char kind : {0, 1})
+        collect(TImportSet_Klarion4(kind));
+    ASSERT_GT(statements.size(), 20);
+    for (const bool computed : {false, true}) {
+        SCOPED_TRACE(computed ? "computed statistics" : "statistics of the empty tables");
+        const auto admin = database.connectAdmin();
+        if (computed)
+            k4::test::recomputeIndexStatistics(*admin);
+        k4::db::Transaction transaction(*admin);
+        for (const QString& sql : statements) {
+            const QString plan = k4::db::Query(transaction, sql).plan();
+            EXPECT_FALSE(plan.contains(QLatin1String(" ORDER "))) << sql.toStdString() << "\n"
+                                                                  << plan.toStdString();
+        }
     }
 }
