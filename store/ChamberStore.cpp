@@ -109,8 +109,8 @@ void ChamberStore::saveTotalVolume(db::Transaction& transaction, int anlId, doub
 std::vector<RowValues> ChamberStore::loadRemovals(db::Transaction& transaction, int anlVkId) {
     const db::Dataset data =
         db::select(transaction,
-                   QStringLiteral("SELECT * FROM \"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ? "
-                                  "ORDER BY \"AnlVKFaekalID\""),
+                   QStringLiteral("SELECT * FROM \"tblanl_vk_faekal\" WHERE \"AnlVKID\" = ? ORDER BY ") +
+                       db::unindexed(QStringLiteral("\"AnlVKFaekalID\"")),
                    {anlVkId});
     std::vector<RowValues> rows = rowValuesOf(data);
     sortNewestFirst(rows, QStringLiteral("SollTermin"));

@@ -154,8 +154,8 @@ std::vector<CopiedTable> MaintenanceCopy::tables() {
 std::optional<int> MaintenanceCopy::latestOther(db::Transaction& transaction, int anlId, int newWrtId) {
     const db::Dataset rows = db::select(
         transaction,
-        QStringLiteral(
-            "SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
+        QStringLiteral("SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY ") +
+            db::unindexed(QStringLiteral("\"WrtID\"")),
         {anlId});
     QDate bestDate(1960, 1, 1);
     int bestId = newWrtId;

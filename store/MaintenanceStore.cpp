@@ -72,7 +72,8 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
                    QStringLiteral("SELECT w.\"Wartungstermin\", w.\"Wartungsbeauftragter\", s.\"Bewertung\", "
                                   "w.\"WrtID\" FROM \"tblwrt\" w "
                                   "JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\" "
-                                  "WHERE w.\"AnlID\" = ? ORDER BY w.\"WrtID\""),
+                                  "WHERE w.\"AnlID\" = ? ORDER BY ") +
+                       db::unindexed(QStringLiteral("w.\"WrtID\"")),
                    {anlId});
     std::vector<MaintenanceListEntry> entries;
     for (int row = 0; row < rows.rowCount(); ++row)
@@ -83,11 +84,11 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
 }
 
 std::vector<MaintenanceChoice> MaintenanceStore::choices(db::Transaction& transaction, int anlId) {
-    const db::Dataset rows =
-        db::select(transaction,
-                   QStringLiteral("SELECT \"WrtID\", \"AnlID\", \"Wartungstermin\" "
-                                  "FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
-                   {anlId});
+    const db::Dataset rows = db::select(transaction,
+                                        QStringLiteral("SELECT \"WrtID\", \"AnlID\", \"Wartungstermin\" "
+                                                       "FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY ") +
+                                            db::unindexed(QStringLiteral("\"WrtID\"")),
+                                        {anlId});
     std::vector<MaintenanceChoice> choices;
     for (int row = 0; row < rows.rowCount(); ++row)
         choices.push_back(

@@ -263,8 +263,8 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
 
     std::vector<RowValues> maintenances = rowValuesOf(db::select(
         transaction,
-        QStringLiteral(
-            "SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY \"WrtID\""),
+        QStringLiteral("SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY ") +
+            db::unindexed(QStringLiteral("\"WrtID\"")),
         {anlId}));
     sortNewestFirst(maintenances, QStringLiteral("Wartungstermin"));
     if (!maintenances.empty()) {

@@ -105,8 +105,8 @@ void TImportSet::AddLogValue(const QString& childElement) {
 }
 
 QString SmallestId(const QString& table, const QString& id, const QString& condition) {
-    return QStringLiteral("(SELECT MIN(%1 + 0) FROM %2 WHERE %3)")
-        .arg(db::quoteIdentifier(id), db::quoteIdentifier(table), condition);
+    return QStringLiteral("(SELECT MIN(%1) FROM %2 WHERE %3)")
+        .arg(db::unindexed(db::quoteIdentifier(id)), db::quoteIdentifier(table), condition);
 }
 
 QString KeyLookupId(const TImportUpdateTrigger& lookup) {

@@ -127,11 +127,9 @@ struct TImportUpdateTrigger {
 // The smallest value of the id column `id` among the rows of `table` that
 // `condition` finds, as an expression (NULL when it finds none): the oldest
 // such row, the one the key lookups and the mappings' key expressions take
-// where several rows carry a key. The id is taken as an expression: the
-// smallest id itself would have Firebird walk the id's index from its first
-// entry, testing each entry against the condition's index, so every lookup
-// would cost more the more rows the table holds; the rows the condition finds
-// are few.
+// where several rows carry a key. The id is taken as an expression no index
+// serves (db::unindexed), so every lookup costs the same however many rows
+// the table holds.
 QString SmallestId(const QString& table, const QString& id, const QString& condition);
 
 // The id a key lookup finds for the key in the next parameter (SmallestId).

@@ -261,4 +261,8 @@ QString quoteIdentifier(QStringView name) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString unindexed(const QString& integerColumn) {
+    return integerColumn + QStringLiteral(" + 0");
+}
+
 } // namespace k4::db

@@ -129,4 +129,12 @@ QString clientLibraryName();
 // Double-quotes an identifier for SQL text, doubling embedded quotes.
 QString quoteIdentifier(QStringView name);
 
+// An integer column of SQL text ("w.\"WrtID\"") as an expression that no
+// index serves, for ordering or taking the smallest of the few rows that a
+// condition on another index finds. By the column itself Firebird walks the
+// column's index from its first entry and tests each entry against the
+// condition's index, so the statement would cost more the more rows the
+// table holds.
+QString unindexed(const QString& integerColumn);
+
 } // namespace k4::db

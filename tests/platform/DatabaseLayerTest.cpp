@@ -525,3 +525,25 @@ TEST_F(DatabaseLayer, AStatementRunAgainStoresEveryRowAsAFreshStatementWould) {
     EXPECT_FALSE(nine.field(0, "Notiz").isNull());
     EXPECT_DOUBLE_EQ(nine.field(0, "Menge").asFloat(), 4.5);
 }
+
+// The few rows a condition on another index finds are sorted, or their
+// smallest id taken, without walking the id's index from its first entry.
+TEST_F(DatabaseLayer, AnUnindexedIdIsSortedNotWalkedThroughItsIndex) {
+    Transaction transaction(connection);
+    const QString condition = QStringLiteral(" FROM \"tblwrt\" WHERE \"AnlID\" = ?");
+    const QString id = unindexed(QStringLiteral("\"WrtID\""));
+    const struct {
+        QString sql;
+        bool walks;
+    } cases[] = {
+        {"SELECT \"WrtID\"" + condition + " ORDER BY \"WrtID\"", true},
+        {"SELECT \"WrtID\"" + condition + " ORDER BY " + id, false},
+        {"SELECT MIN(\"WrtID\")" + condition, true},
+        {"SELECT MIN(" + id + ")" + condition, false},
+    };
+    for (const auto& c : cases) {
+        const QString plan = Query(transaction, c.sql).plan();
+        EXPECT_EQ(plan.contains(QLatin1String("ORDER PK_tblwrt")), c.walks) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QLatin1String("tblwrt_AnlID"))) << plan.toStdString();
+    }
+}
