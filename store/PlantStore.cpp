@@ -236,7 +236,7 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
         QString sql =
             QStringLiteral("SELECT * FROM %1 WHERE \"AnlID\" = ?").arg(db::quoteIdentifier(table.name));
         if (!table.number.isEmpty())
-            sql += QStringLiteral(" ORDER BY %1").arg(db::quoteIdentifier(table.number));
+            sql += QStringLiteral(" ORDER BY ") + db::unindexed(db::quoteIdentifier(table.number));
         const db::Dataset data = db::select(transaction, sql, {anlId});
         std::vector<RowValues>& rows = record.parts[table.part];
         rows.assign(static_cast<std::size_t>(table.rows), RowValues{});

@@ -26,7 +26,8 @@ std::unique_ptr<TExportSet> groupNode(const TransferGroup& group, int anlId) {
     node->SelectSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"AnlID\" = ?")
                           .arg(columns.join(QStringLiteral(", ")), db::quoteIdentifier(group.PlantTable));
     if (!group.NumberElement.isEmpty())
-        node->SelectSql += QStringLiteral(" ORDER BY %1 ASC").arg(db::quoteIdentifier(group.NumberElement));
+        node->SelectSql += QStringLiteral(" ORDER BY ") +
+                           db::unindexed(db::quoteIdentifier(group.NumberElement)) + QStringLiteral(" ASC");
     node->SelectParams = {anlId};
     for (const TransferGroup* child : TransferRecords::children(TransferRecordKind::Plant, group.Name))
         node->AddChild(groupNode(*child, anlId));
