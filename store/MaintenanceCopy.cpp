@@ -152,24 +152,19 @@ std::vector<CopiedTable> MaintenanceCopy::tables() {
 }
 
 std::optional<int> MaintenanceCopy::latestOther(db::Transaction& transaction, int anlId, int newWrtId) {
-    const db::Dataset rows = db::select(
-        transaction,
-        QStringLiteral("SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY ") +
-            db::unindexed(QStringLiteral("\"WrtID\"")),
-        {anlId});
+    const std::vector<MaintenanceChoice> maintenances = MaintenanceStore::entered(transaction, anlId);
     QDate bestDate(1960, 1, 1);
     int bestId = newWrtId;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const int wrtId = rows.field(row, 0).asInt();
-        const QString text = rows.field(row, 1).asText();
-        const QDate date = text::readDate(text);
+    for (std::size_t row = 0; row < maintenances.size(); ++row) {
+        const MaintenanceChoice& maintenance = maintenances[row];
+        const QDate date = text::readDate(maintenance.date);
         if (!date.isValid())
-            throw MaintenanceCopyError(text);
-        if (wrtId == newWrtId)
+            throw MaintenanceCopyError(maintenance.date);
+        if (maintenance.wrtId == newWrtId)
             continue;
         if ((row == 0) || date > bestDate) {
             bestDate = date;
-            bestId = wrtId;
+            bestId = maintenance.wrtId;
         }
     }
     if (bestId == newWrtId)

@@ -83,16 +83,21 @@ std::vector<MaintenanceListEntry> MaintenanceStore::list(db::Transaction& transa
     return entries;
 }
 
-std::vector<MaintenanceChoice> MaintenanceStore::choices(db::Transaction& transaction, int anlId) {
+std::vector<MaintenanceChoice> MaintenanceStore::entered(db::Transaction& transaction, int anlId) {
     const db::Dataset rows = db::select(transaction,
                                         QStringLiteral("SELECT \"WrtID\", \"AnlID\", \"Wartungstermin\" "
                                                        "FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY ") +
                                             db::unindexed(QStringLiteral("\"WrtID\"")),
                                         {anlId});
-    std::vector<MaintenanceChoice> choices;
+    std::vector<MaintenanceChoice> maintenances;
     for (int row = 0; row < rows.rowCount(); ++row)
-        choices.push_back(
+        maintenances.push_back(
             {rows.field(row, 0).asInt(), rows.field(row, 1).asInt(), rows.field(row, 2).asText()});
+    return maintenances;
+}
+
+std::vector<MaintenanceChoice> MaintenanceStore::choices(db::Transaction& transaction, int anlId) {
+    std::vector<MaintenanceChoice> choices = entered(transaction, anlId);
     sortNewestFirst(choices);
     return choices;
 }

@@ -75,6 +75,8 @@ public:
     // The plant's maintenances that have a tblwrt_sonst row, newest first; those
     // whose date is no date come last with their date text as stored.
     static std::vector<MaintenanceListEntry> list(k4::db::Transaction& transaction, int anlId);
+    // Every maintenance of the plant, in the order they were entered.
+    static std::vector<MaintenanceChoice> entered(k4::db::Transaction& transaction, int anlId);
     // Every maintenance of the plant, newest first as the list is.
     static std::vector<MaintenanceChoice> choices(k4::db::Transaction& transaction, int anlId);
     // The plant and customer of a maintenance; none when no maintenance has this id.

@@ -1,5 +1,7 @@
 #include "PlantStore.h"
 
+#include "MaintenanceStore.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
@@ -261,16 +263,11 @@ PlantRecord PlantStore::load(db::Transaction& transaction, int anlId) {
         {record.kundenId});
     record.lockHolder = customer.isEmpty() ? QString() : customer.field(0, 0).asText();
 
-    std::vector<RowValues> maintenances = rowValuesOf(db::select(
-        transaction,
-        QStringLiteral("SELECT \"WrtID\", \"Wartungstermin\" FROM \"tblwrt\" WHERE \"AnlID\" = ? ORDER BY ") +
-            db::unindexed(QStringLiteral("\"WrtID\"")),
-        {anlId}));
-    sortNewestFirst(maintenances, QStringLiteral("Wartungstermin"));
+    const std::vector<MaintenanceChoice> maintenances = MaintenanceStore::choices(transaction, anlId);
     if (!maintenances.empty()) {
         const db::Dataset operatorRow = db::select(
             transaction, QStringLiteral("SELECT * FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?"),
-            {maintenances.front().value(QStringLiteral("WrtID"))});
+            {maintenances.front().wrtId});
         record.latestOperator = operatorRow.isEmpty() ? RowValues{} : rowValuesOf(operatorRow, 0);
     }
     return record;
