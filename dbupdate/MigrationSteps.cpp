@@ -85,8 +85,11 @@ MigrationAction movePermitsOfDeletedAuthorities() {
 // The read dates of the search and the chart (store/ReadDates), filled from the
 // rows there are; every run repeats what is missing and refills them.
 MigrationAction schemaAction(const store::SchemaStatement& schema) {
-    return schema.createdIndex.isEmpty() ? statement(schema.sql)
-                                         : createIndex(schema.createdIndex, schema.sql);
+    MigrationAction action = statement(schema.sql);
+    action.createdIndex = schema.createdIndex;
+    action.table = schema.table;
+    action.addedColumn = schema.addedColumn;
+    return action;
 }
 
 std::vector<MigrationAction> readDates() {
@@ -193,6 +196,8 @@ bool alreadyDone(const MigrationAction& action, db::Connection& connection) {
         return !store::PageCacheTooSmall(connection);
     if (!action.createdIndex.isEmpty())
         return IndexExists(connection, action.createdIndex);
+    if (!action.addedColumn.isEmpty())
+        return ColumnExists(connection, action.table, action.addedColumn);
     if (!action.renamedTo.isEmpty())
         return !ColumnExists(connection, action.table, action.renamedFrom) &&
                ColumnExists(connection, action.table, action.renamedTo);
@@ -263,6 +268,8 @@ QString DescribeAction(const MigrationAction& action) {
         return QStringLiteral("Seitenpuffer der Datenbank (%1 Seiten)").arg(store::kDatabasePageBuffers);
     if (!action.createdIndex.isEmpty())
         return QStringLiteral("Index \"%1\"").arg(action.createdIndex);
+    if (!action.addedColumn.isEmpty())
+        return QStringLiteral("Spalte \"%1\" in \"%2\"").arg(action.addedColumn, action.table);
     if (!action.renamedTo.isEmpty())
         return QStringLiteral("Spalte \"%1\" in \"%2\" (bisher \"%3\")")
             .arg(action.renamedTo, action.table, action.renamedFrom);
@@ -292,7 +299,8 @@ std::vector<const MigrationAction*> MissingChainResults(db::Connection& connecti
     for (const MigrationStep& step : MigrationSteps())
         for (const MigrationPart& part : step.parts)
             for (const MigrationAction& action : part.actions) {
-                const bool checked = !action.createdIndex.isEmpty() || !action.renamedTo.isEmpty() ||
+                const bool checked = !action.createdIndex.isEmpty() || !action.addedColumn.isEmpty() ||
+                                     !action.renamedTo.isEmpty() ||
                                      action.kind == MigrationAction::Kind::PageCache;
                 if (checked && !alreadyDone(action, connection))
                     missing.push_back(&action);

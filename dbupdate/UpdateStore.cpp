@@ -76,22 +76,6 @@ void RunStatement(db::Connection& connection, const QString& sql, const db::Para
     }
 }
 
-bool IndexExists(db::Connection& connection, const QString& index) {
-    db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    return !db::select(transaction, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
-                       {index})
-                .isEmpty();
-}
-
-bool ColumnExists(db::Connection& connection, const QString& table, const QString& column) {
-    db::Transaction transaction(connection, db::TransactionOptions::forReading());
-    return !db::select(transaction,
-                       QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? AND "
-                                      "RDB$FIELD_NAME = ?"),
-                       {table, column})
-                .isEmpty();
-}
-
 void WriteDatabaseVersion(db::Connection& connection, const QString& version, const QString& date) {
     const auto write = [&](const QString& key, const QString& value) {
         try {

@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "store/SchemaObjects.h"
 #include "store/SystemStore.h"
 
 #include <QDateTime>
@@ -57,8 +58,8 @@ std::vector<OtherAttachment> OtherAttachments(k4::db::Connection& connection);
 // the server refuses throws StatementRefused. One closing semicolon is allowed.
 void RunStatement(k4::db::Connection& connection, const QString& sql, const k4::db::Params& params = {});
 
-bool IndexExists(k4::db::Connection& connection, const QString& index);
-bool ColumnExists(k4::db::Connection& connection, const QString& table, const QString& column);
+using store::ColumnExists;
+using store::IndexExists;
 
 // Writes the version text and its date into the rows 'DatabaseVersion' and
 // 'DatabaseDate' of "tblsys_ini", each matched by its key alone. Throws

@@ -4,8 +4,9 @@ namespace k4::store {
 
 std::vector<SchemaStatement> PlantPartIndexStatements() {
     return {
-        {QStringLiteral(R"(CREATE INDEX "tblanl_vk_AnlID_VKNummer" ON "tblanl_vk" ("AnlID", "VKNummer"))"),
-         QStringLiteral("tblanl_vk_AnlID_VKNummer")},
+        {.sql = QStringLiteral(
+             R"(CREATE INDEX "tblanl_vk_AnlID_VKNummer" ON "tblanl_vk" ("AnlID", "VKNummer"))"),
+         .createdIndex = QStringLiteral("tblanl_vk_AnlID_VKNummer")},
     };
 }
 

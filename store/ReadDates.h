@@ -9,7 +9,11 @@
 // "tblanl_vk_faekal_datum" the five dates of every removal, NULL where the
 // text is no date. A statement that reads them converts no text, so an
 // unreadable one can never make it fail, and a plant's latest maintenance is
-// one step down the index "tblwrt_datum_Neueste".
+// one step down the index "tblwrt_datum_Neueste". That row also carries what
+// the search shows of a latest maintenance: its date text, its sample's COD
+// and BOD5 and its rating, kept by triggers on "tblwrt_probe" and
+// "tblwrt_sonst" (NULL without those rows), so the search reads no wide
+// checklist row for them.
 
 #include <QString>
 #include <QStringList>
@@ -25,12 +29,20 @@ namespace k4::store {
 // The function, tables, index, triggers and grants, each statement whole
 // (PSQL bodies included) and without a closing terminator. Repeatable on a
 // database that has them: a table or index counts as there when its index
-// (`createdIndex`) exists; everything else is created or altered, or granted again.
+// (`createdIndex`) exists, columns added to a table of an older version when
+// the last of them (`addedColumn`) does; everything else is created or
+// altered, or granted again.
 struct SchemaStatement {
     QString sql;
-    QString createdIndex; // when this index exists, the statement has run
+    QString createdIndex = {};            // when this index exists, the statement has run
+    QString table = {}, addedColumn = {}; // when this column of the table exists, the statement has run
+    bool leavesAMark() const { return !createdIndex.isEmpty() || !addedColumn.isEmpty(); }
 };
 std::vector<SchemaStatement> ReadDateSchemaStatements();
+
+// Whether the database has what the statement leaves behind; false for one
+// that leaves no mark.
+bool SchemaStatementDone(db::Connection& connection, const SchemaStatement& statement);
 
 // Fills the two tables from the rows already stored (after the schema
 // statements, on a database that had rows before the triggers).

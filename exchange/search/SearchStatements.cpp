@@ -23,35 +23,41 @@ struct LatestMaintenance {
     bool to = false;   // counting only those dated on or before the parameter
 };
 
-// The id of the latest maintenance of the plant `plant`: of the plant's
-// maintenances with a readable date (as `latest` bounds them), the newest; of
-// several on that date the one entered last. One step down the index of
-// "tblwrt_datum" per plant; a maintenance whose date text is no date has no
-// row there and never counts.
-QString latestMaintenanceId(const QString& plant, LatestMaintenance latest = {}) {
-    const QString id = latest.onlyBefore ? QStringLiteral("IIF(ld.\"Datum\" < ?, ld.\"WrtID\", NULL)")
-                                         : QStringLiteral("ld.\"WrtID\"");
+// The latest maintenance of the plant `plant`, as the record key of its dated
+// row: of the plant's maintenances with a readable date (as `latest` bounds
+// them), the newest; of several on that date the one entered last. One step
+// down the index of "tblwrt_datum" per plant; a maintenance whose date text is
+// no date has no row there and never counts. Joined by that key, the row is
+// read directly, without a second index step.
+QString latestMaintenanceKey(const QString& plant, LatestMaintenance latest = {}) {
+    const QString key = latest.onlyBefore ? QStringLiteral("IIF(ld.\"Datum\" < ?, ld.RDB$DB_KEY, NULL)")
+                                          : QStringLiteral("ld.RDB$DB_KEY");
     QString period;
     if (latest.from)
         period += QStringLiteral(" AND ld.\"Datum\" >= ?");
     if (latest.to)
         period += QStringLiteral(" AND ld.\"Datum\" <= ?");
     return QStringLiteral("(SELECT FIRST 1 %1 FROM \"tblwrt_datum\" ld WHERE ld.\"AnlID\" = %2.\"AnlID\"")
-               .arg(id, plant) +
+               .arg(key, plant) +
            period + QStringLiteral(" ORDER BY ld.\"AnlID\" DESC, ld.\"Datum\" DESC, ld.\"WrtID\" DESC)");
 }
 
-// Joins the latest maintenance of the plant "a" as "w" (latestMaintenanceId),
+// The dated row of the latest maintenance, joined as "w": its "WrtID" leads
+// to the maintenance's other rows, and it carries the date text, the sample's
+// COD and BOD5, the rating and the operator's name, with "MitBetreiber" 1
+// where the maintenance has an operator row (store/ReadDates).
+const QString kLatestMaintenanceRow = QStringLiteral("LEFT JOIN \"tblwrt_datum\" w ON w.RDB$DB_KEY = ");
+
+// Joins the latest maintenance of the plant "a" as "w" (latestMaintenanceKey),
 // where the plant comes through a join: the server looks the maintenance up by
 // the subquery's result and checks the join condition with it again, so the
 // subquery runs twice for each plant.
 QString latestMaintenanceJoin() {
-    return QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = ") +
-           latestMaintenanceId(QStringLiteral("a"));
+    return kLatestMaintenanceRow + latestMaintenanceKey(QStringLiteral("a"));
 }
 
-// Where the plants lead the statement: every plant as "a" with the id of its
-// latest maintenance as "LetzteWrtID", the derived table running the
+// Where the plants lead the statement: every plant as "a" with the key of its
+// latest maintenance as "LetzteWartung", the derived table running the
 // subquery once per plant; kLatestMaintenanceOfPlants joins it as "w". The
 // derived table carries only the plant's columns the statement reads
 // (`columns`, "AnlID" always): every further column would be copied into
@@ -62,12 +68,11 @@ QString plantsWithLatestMaintenance(std::initializer_list<const char*> columns,
     for (const char* column : columns)
         carried += QStringLiteral(", a0.") + db::quoteIdentifier(QString::fromLatin1(column));
     return QStringLiteral("(SELECT ") + carried + QStringLiteral(", ") +
-           latestMaintenanceId(QStringLiteral("a0"), latest) +
-           QStringLiteral(" AS \"LetzteWrtID\" FROM \"tblanl\" a0) a");
+           latestMaintenanceKey(QStringLiteral("a0"), latest) +
+           QStringLiteral(" AS \"LetzteWartung\" FROM \"tblanl\" a0) a");
 }
 
-const QString kLatestMaintenanceOfPlants =
-    QStringLiteral("LEFT JOIN \"tblwrt\" w ON w.\"WrtID\" = a.\"LetzteWrtID\"");
+const QString kLatestMaintenanceOfPlants = kLatestMaintenanceRow + QStringLiteral("a.\"LetzteWartung\"");
 
 // The dates of the removal "f", read from their texts; NULL where a text is no date.
 const QString kRemovalDates =
@@ -79,9 +84,9 @@ QString removalDate(const char* column) {
     return QStringLiteral("fd.") + db::quoteIdentifier(QString::fromLatin1(column));
 }
 
-// The rating of a maintenance as the results show it.
+// The rating of the latest maintenance as the results show it.
 const QString kRatingText = QStringLiteral(
-    "CASE s.\"Bewertung\" WHEN 0 THEN 'ohne sichtbare Mängel' WHEN 1 THEN 'mit leichten Mängeln' "
+    "CASE w.\"Bewertung\" WHEN 0 THEN 'ohne sichtbare Mängel' WHEN 1 THEN 'mit leichten Mängeln' "
     "WHEN 2 THEN 'mit schweren Mängeln' END AS \"Bewertung\"");
 
 // A firm as the list of firms shows it.
@@ -197,7 +202,7 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
         QStringLiteral(
             "SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", a.\"PLZ\", a.\"Ort\", a.\"Ortsteil\", "
             "a.\"Strasse\", a.\"HausNr\", t.\"Bezeichnung\" AS \"Verfahren\", w.\"Wartungstermin\", "
-            "p.\"P_CSB\", p.\"P_BSB5\", "
+            "w.\"P_CSB\", w.\"P_BSB5\", "
             "CASE WHEN e.\"Eigenwartung\" = 0 THEN 'Nein' ELSE 'Ja' END AS \"Eigenwartung\", ") +
         kRatingText + QStringLiteral(" FROM "));
     statement.from(plantsWithLatestMaintenance({"PLZ", "Ort", "Ortsteil", "Strasse", "HausNr"},
@@ -211,9 +216,7 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
                        " JOIN \"tblanl_bio\" b ON b.\"AnlID\" = a.\"AnlID\" AND b.\"BioNummer\" = 1"
                        " JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\" AND v.\"VKNummer\" + 0 = 1"
                        " LEFT JOIN \"tbldef_anl_typen\" t ON t.\"DefAnlTypenID\" = b.\"DefAnlTypenID\""));
-    statement.from(kLatestMaintenanceOfPlants +
-                   QStringLiteral(" LEFT JOIN \"tblwrt_probe\" p ON p.\"WrtID\" = w.\"WrtID\""
-                                  " LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""));
+    statement.from(kLatestMaintenanceOfPlants);
     if (c.UseErlaubnisNr)
         statement.textCriterion(QStringLiteral("e.\"ErlaubnisNr\""), c.ErlaubnisNrText);
     if (c.UseOrt)
@@ -232,13 +235,13 @@ SearchStatement anlagenStatement(const TGetResultsSet_Anlagen& c) {
                             {c.VerfahrenID});
     }
     if (c.UseCSB)
-        statement.where(QStringLiteral("p.\"P_CSB\" > ?"), {c.CSBWert});
+        statement.where(QStringLiteral("w.\"P_CSB\" > ?"), {c.CSBWert});
     if (c.UseBSB5)
-        statement.where(QStringLiteral("p.\"P_BSB5\" > ?"), {c.BSB5Wert});
+        statement.where(QStringLiteral("w.\"P_BSB5\" > ?"), {c.BSB5Wert});
     if (c.UseEigenwartung)
         statement.where(QStringLiteral("e.\"Eigenwartung\" = ?"), {c.EigenwartungIndex});
     if (c.UseBewertung)
-        statement.where(QStringLiteral("s.\"Bewertung\" = ?"), {c.BewertungIndex});
+        statement.where(QStringLiteral("w.\"Bewertung\" = ?"), {c.BewertungIndex});
     return statement.finish();
 }
 
@@ -247,22 +250,21 @@ SearchStatement protokolleStatement(const TGetResultsSet_Protokolle& c) {
     // date: the derived table gives it only then, and without it the plant
     // has no operator and firm rows to show.
     StatementBuilder statement(
-        QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", o.\"Nachname\" AS \"Betreiber\", "
+        QStringLiteral("SELECT a.\"AnlID\" AS \"TFID\", e.\"ErlaubnisNr\", w.\"Betreiber\", "
                        "f.\"Firma1\", w.\"Wartungstermin\", a.\"DatumNaechsteWartung\" FROM ") +
         plantsWithLatestMaintenance({"DatumNaechsteWartung"}, {.onlyBefore = true}));
     statement.param(c.PlanTermin);
     statement.from(QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
                    kLatestMaintenanceOfPlants +
-                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""
-                                  " LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("o.\"WrtID\" IS NOT NULL AND f.\"WrtID\" IS NOT NULL"));
+                   QStringLiteral(" LEFT JOIN \"tblwrt_firmen\" f ON f.\"WrtID\" = w.\"WrtID\""));
+    statement.where(QStringLiteral("w.\"MitBetreiber\" = 1 AND f.\"WrtID\" IS NOT NULL"));
     return statement.finish();
 }
 
 SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, const QDate& today) {
     StatementBuilder statement(
         QStringLiteral("SELECT ") + kPlantColumns +
-        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
+        QStringLiteral(", w.\"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
         twoPlaces(QStringLiteral("f.\"Kammer1\""), QStringLiteral("Kammer1")) + QStringLiteral(", ") +
         twoPlaces(QStringLiteral("f.\"Kammer2\""), QStringLiteral("Kammer2")) + QStringLiteral(", ") +
         twoPlaces(QStringLiteral("f.\"Kammer3\""), QStringLiteral("Kammer3")) + QStringLiteral(", ") +
@@ -277,9 +279,8 @@ SearchStatement schlammabfuhrStatement(const TGetResultsSet_Schlammabfuhr& c, co
         QStringLiteral(" JOIN \"tblanl_vk\" v ON v.\"AnlVKID\" = f.\"AnlVKID\""
                        " JOIN \"tblanl\" a ON a.\"AnlID\" = v.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
-    statement.from(latestMaintenanceJoin() +
-                   QStringLiteral(" LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("f.\"Status\" = 0 AND o.\"WrtID\" IS NOT NULL"));
+    statement.from(latestMaintenanceJoin());
+    statement.where(QStringLiteral("f.\"Status\" = 0 AND w.\"MitBetreiber\" = 1"));
     const QString target = removalDate("SollTermin");
     if (c.UseSofort)
         statement.where(target + (c.SofortIndex == 1 ? QStringLiteral(" <= ?") : QStringLiteral(" > ?")),
@@ -301,17 +302,16 @@ SearchStatement schlammanteileStatement(const TGetResultsSet_Schlammanteile& c) 
     }
     StatementBuilder statement(
         QStringLiteral("SELECT ") + kPlantColumns +
-        QStringLiteral(", o.\"Nachname\" AS \"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") +
-        shares + twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
+        QStringLiteral(", w.\"Betreiber\", w.\"Wartungstermin\", v.\"Bezeichnung\", ") + shares +
+        twoPlaces(QStringLiteral("wv.\"SchlammWasser\""), QStringLiteral("SchlammWasser")) +
         QStringLiteral(" FROM ") + plantsWithLatestMaintenance({"PLZ", "Ort", "Strasse", "HausNr"}));
     statement.from(
         QStringLiteral("JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\" ") +
         kLatestMaintenanceOfPlants +
         QStringLiteral(" LEFT JOIN \"tblwrt_vk\" wv ON wv.\"WrtID\" = w.\"WrtID\" AND wv.\"IstAktiv\" = 1"
                        " LEFT JOIN \"tblanl_vk\" v ON v.\"AnlID\" = a.\"AnlID\""
-                       " AND v.\"VKNummer\" + 0 = wv.\"VKNummer\""
-                       " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
-    statement.where(QStringLiteral("v.\"AnlVKID\" IS NOT NULL AND o.\"WrtID\" IS NOT NULL"));
+                       " AND v.\"VKNummer\" + 0 = wv.\"VKNummer\""));
+    statement.where(QStringLiteral("v.\"AnlVKID\" IS NOT NULL AND w.\"MitBetreiber\" = 1"));
     const std::array<int, 4> minimums = {c.MinKammer1, c.MinKammer2, c.MinKammer3, c.MinKammer4};
     for (int part = 1; part <= 4; ++part) {
         statement.where(
@@ -383,16 +383,13 @@ SearchStatement wartungsfirmenStatement(const TGetResultsSet_Wartungsfirmen& c) 
     // plants, each once, rather than through every plant's maintenances.
     StatementBuilder statement(
         QStringLiteral("SELECT ") + kPlantColumns + QStringLiteral(", w.\"Wartungstermin\", ") + kRatingText +
-        QStringLiteral(
-            ", o.\"Nachname\" AS \"Betreiber\" FROM (SELECT DISTINCT x.\"AnlID\" FROM \"tblwrt_firmen\" xf"
-            " JOIN \"tblwrt\" x ON x.\"WrtID\" = xf.\"WrtID\" WHERE ") +
+        QStringLiteral(", w.\"Betreiber\" FROM (SELECT DISTINCT x.\"AnlID\" FROM \"tblwrt_firmen\" xf"
+                       " JOIN \"tblwrt\" x ON x.\"WrtID\" = xf.\"WrtID\" WHERE ") +
         firmText(QStringLiteral("xf")) +
         QStringLiteral(" = CAST(? AS VARCHAR(255))) fa JOIN \"tblanl\" a ON a.\"AnlID\" = fa.\"AnlID\""
                        " JOIN \"tblanl_erlaubnis\" e ON e.\"AnlID\" = a.\"AnlID\""));
     statement.param(c.FirmaText);
-    statement.from(latestMaintenanceJoin() +
-                   QStringLiteral(" LEFT JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = w.\"WrtID\""
-                                  " LEFT JOIN \"tblwrt_anl_betreiber\" o ON o.\"WrtID\" = w.\"WrtID\""));
+    statement.from(latestMaintenanceJoin());
     return statement.finish();
 }
 

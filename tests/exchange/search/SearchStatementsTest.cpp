@@ -468,4 +468,26 @@ TEST_F(SearchStatementsTest, FirmsListAndPlantsServicedByAFirm) {
                                [](const SearchChoice& a, const SearchChoice& b) { return a.id < b.id; }));
 }
 
+// The latest maintenance's dated row carries what the kinds show of it, and
+// each kind reads that row by the key its index step found, not through a
+// second index or a scan of every dated row.
+TEST_F(SearchStatementsTest, EveryKindReadsTheLatestMaintenancesRowByItsKey) {
+    TGetResultsSet_Anlagen withCriteria;
+    withCriteria.UseCSB = withCriteria.UseBewertung = true;
+    const SearchStatement statements[] = {
+        anlagenStatement({}),
+        anlagenStatement(withCriteria),
+        protokolleStatement({QDate(2010, 6, 1)}),
+        schlammabfuhrStatement({}, QDate(2026, 12, 17)),
+        schlammanteileStatement({}),
+        wartungsfirmenStatement({QStringLiteral("Firma")}),
+    };
+    for (const SearchStatement& statement : statements) {
+        Transaction transaction(*admin);
+        const QString plan = k4::db::Query(transaction, statement.sql).plan();
+        EXPECT_TRUE(plan.contains("W INDEX ()")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("W NATURAL")) << plan.toStdString();
+    }
+}
+
 } // namespace

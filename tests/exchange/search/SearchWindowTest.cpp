@@ -58,6 +58,14 @@ protected:
         ASSERT_EQ(search->activeKind(), page);
     }
     void start() { QTest::mouseClick(search->agbSucheStarten, Qt::LeftButton); }
+    // Each statement committed on its own, as a schema change must be.
+    void changeSchema(std::initializer_list<const char*> statements) {
+        for (const char* sql : statements) {
+            k4::db::Transaction transaction(*admin);
+            k4::db::exec(transaction, QString::fromUtf8(sql));
+            transaction.commit();
+        }
+    }
     QString stored(const QString& sql, const k4::db::Params& params = {}) {
         return k4::test::valueOf(*admin, sql, params);
     }
@@ -188,19 +196,41 @@ TEST_F(SearchWindowTest, SevenResultsThenNoneThenAnotherPage) {
 
 TEST_F(SearchWindowTest, ADatabaseWithoutReadDatesGetsThemWhenTheSearchOpens) {
     // A database made before the dates were read once when written.
-    for (const char* drop : {"DROP TRIGGER \"tblwrt_Datum\"", "DROP TRIGGER \"tblanl_vk_faekal_Datum\"",
-                             "DROP TABLE \"tblwrt_datum\"", "DROP TABLE \"tblanl_vk_faekal_datum\"",
-                             "DROP FUNCTION \"DatumAusText\"", "DROP INDEX \"tblwrt_firmen_Firma\""}) {
-        k4::db::Transaction transaction(*admin);
-        k4::db::exec(transaction, QString::fromUtf8(drop));
-        transaction.commit();
-    }
+    changeSchema({"DROP TRIGGER \"tblwrt_Datum\"", "DROP TRIGGER \"tblwrt_probe_Datum\"",
+                  "DROP TRIGGER \"tblwrt_sonst_Datum\"", "DROP TRIGGER \"tblwrt_anl_betreiber_Datum\"",
+                  "DROP TRIGGER \"tblanl_vk_faekal_Datum\"", "DROP TABLE \"tblwrt_datum\"",
+                  "DROP TABLE \"tblanl_vk_faekal_datum\"", "DROP FUNCTION \"DatumAusText\"",
+                  "DROP INDEX \"tblwrt_firmen_Firma\""});
     TfrmSuche& window = openSearch();
     start();
     EXPECT_TRUE(services->dialogs.empty());
     EXPECT_TRUE(window.lblResults->text().endsWith(" Ergebnisse"));
     EXPECT_NE(window.lblResults->text(), "Keine Ergebnisse");
     EXPECT_EQ(stored("SELECT COUNT(*) FROM \"tblwrt_datum\""), stored("SELECT COUNT(*) FROM \"tblwrt\""));
+}
+
+TEST_F(SearchWindowTest, DatedRowsWithoutTheLatestMaintenancesValuesGetThemWhenTheSearchOpens) {
+    // A database whose dated maintenances carried only their dates.
+    changeSchema({"DROP TRIGGER \"tblwrt_Datum\"", "DROP TRIGGER \"tblwrt_probe_Datum\"",
+                  "DROP TRIGGER \"tblwrt_sonst_Datum\"", "DROP TRIGGER \"tblwrt_anl_betreiber_Datum\"",
+                  "ALTER TABLE \"tblwrt_datum\" DROP \"Wartungstermin\", DROP \"P_CSB\", DROP \"P_BSB5\", "
+                  "DROP \"Bewertung\", DROP \"Betreiber\", DROP \"MitBetreiber\""});
+    TfrmSuche& window = openSearch();
+    start();
+    EXPECT_TRUE(services->dialogs.empty());
+    const int row = rowOf(plantOf("KEH-2006-014"));
+    ASSERT_GT(row, 0);
+    QStringList texts;
+    for (int column = 0; column < window.asgResults->columnCount(); ++column)
+        texts << window.asgResults->cellText(row, column);
+    EXPECT_TRUE(texts.contains("18.03.2010")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("ohne sichtbare Mängel")))
+        << texts.join(" | ").toStdString();
+    // And the triggers keep them from now on.
+    k4::db::Transaction transaction(*admin);
+    k4::db::exec(transaction, "UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 2");
+    transaction.commit();
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM \"tblwrt_datum\" WHERE \"Bewertung\" IS DISTINCT FROM 2"), "0");
 }
 
 TEST_F(SearchWindowTest, AFailingSearchSaysWhyAndLeavesNothingOfTheSearchBefore) {
