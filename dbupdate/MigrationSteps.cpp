@@ -82,8 +82,7 @@ MigrationAction movePermitsOfDeletedAuthorities() {
         params);
 }
 
-// The read dates of the search and the chart (store/ReadDates), filled from the
-// rows there are; every run repeats what is missing and refills them.
+// A schema statement that counts as done when its result is there.
 MigrationAction schemaAction(const store::SchemaStatement& schema) {
     MigrationAction action = statement(schema.sql);
     action.createdIndex = schema.createdIndex;
@@ -92,16 +91,14 @@ MigrationAction schemaAction(const store::SchemaStatement& schema) {
     return action;
 }
 
+// The read dates of the search and the chart (store/ReadDates), filled from the
+// rows there are, and the page cache.
 std::vector<MigrationAction> readDates() {
-    std::vector<MigrationAction> actions;
-    for (const store::SchemaStatement& schema : store::ReadDateSchemaStatements())
-        actions.push_back(schemaAction(schema));
-    for (const QString& fill : store::ReadDateFillStatements())
-        actions.push_back(statement(fill));
+    MigrationAction readDates;
+    readDates.kind = MigrationAction::Kind::ReadDates;
     MigrationAction pageCache;
     pageCache.kind = MigrationAction::Kind::PageCache;
-    actions.push_back(pageCache);
-    return actions;
+    return {readDates, pageCache};
 }
 
 // The indexes of the stages and chambers by number (store/PlantPartIndexes).
@@ -194,6 +191,8 @@ void noteRefusal(const QString& what, const QString& serverMessage, const Migrat
 bool alreadyDone(const MigrationAction& action, db::Connection& connection) {
     if (action.kind == MigrationAction::Kind::PageCache)
         return !store::PageCacheTooSmall(connection);
+    if (action.kind == MigrationAction::Kind::ReadDates)
+        return store::ReadDatesComplete(connection);
     if (!action.createdIndex.isEmpty())
         return IndexExists(connection, action.createdIndex);
     if (!action.addedColumn.isEmpty())
@@ -222,6 +221,19 @@ void ensurePageCache(db::Connection& connection, const QString& what, const Migr
     } catch (const db::DbError& error) {
         noteRefusal(what, error.message().simplified(), log, refused);
     }
+}
+
+// The read dates whole: every statement whose result is missing or that
+// leaves none, then the refill; each refusal logged, noted and skipped.
+void runReadDates(db::Connection& connection, const MigrationLog& log,
+                  std::vector<RefusedStatement>& refused) {
+    for (const store::SchemaStatement& schema : store::ReadDateSchemaStatements()) {
+        const MigrationAction action = schemaAction(schema);
+        if (!alreadyDone(action, connection))
+            runRefusable(connection, DescribeAction(action), action.text, {}, log, refused);
+    }
+    for (const QString& fill : store::ReadDateFillStatements())
+        runRefusable(connection, fill, fill, {}, log, refused);
 }
 
 // Every line of the file is one statement, sent as it stands; blank lines are
@@ -266,6 +278,8 @@ std::optional<int> ProgressMaximum(const QString& storedVersion) {
 QString DescribeAction(const MigrationAction& action) {
     if (action.kind == MigrationAction::Kind::PageCache)
         return QStringLiteral("Seitenpuffer der Datenbank (%1 Seiten)").arg(store::kDatabasePageBuffers);
+    if (action.kind == MigrationAction::Kind::ReadDates)
+        return QStringLiteral("Gelesene Datumswerte der Wartungen und Abfuhren");
     if (!action.createdIndex.isEmpty())
         return QStringLiteral("Index \"%1\"").arg(action.createdIndex);
     if (!action.addedColumn.isEmpty())
@@ -284,7 +298,10 @@ void RunMigrationAction(const MigrationAction& action, db::Connection& connectio
         runScriptFile(action.text, connection, log, refused);
     else if (action.kind == MigrationAction::Kind::PageCache)
         ensurePageCache(connection, DescribeAction(action), log, refused);
-    else if (!alreadyDone(action, connection))
+    else if (action.kind == MigrationAction::Kind::ReadDates) {
+        if (!alreadyDone(action, connection))
+            runReadDates(connection, log, refused);
+    } else if (!alreadyDone(action, connection))
         runRefusable(connection, DescribeAction(action), action.text, action.params, log, refused);
 }
 
@@ -301,7 +318,8 @@ std::vector<const MigrationAction*> MissingChainResults(db::Connection& connecti
             for (const MigrationAction& action : part.actions) {
                 const bool checked = !action.createdIndex.isEmpty() || !action.addedColumn.isEmpty() ||
                                      !action.renamedTo.isEmpty() ||
-                                     action.kind == MigrationAction::Kind::PageCache;
+                                     action.kind == MigrationAction::Kind::PageCache ||
+                                     action.kind == MigrationAction::Kind::ReadDates;
                 if (checked && !alreadyDone(action, connection))
                     missing.push_back(&action);
             }

@@ -18,7 +18,10 @@ namespace k4::dbupdate {
 struct MigrationAction {
     // PageCache: the database's page cache (store/PageCache), done once the
     // header asks for it or the server keeps a cache per attachment.
-    enum class Kind { Statement, ScriptFile, PageCache };
+    // ReadDates: the read dates (store/ReadDates) as one whole, for their
+    // statements depend on each other: each statement whose result is missing
+    // (or that leaves none), then the refill; done once every result is there.
+    enum class Kind { Statement, ScriptFile, PageCache, ReadDates };
     QString logLine; // written before the action; none when empty
     Kind kind = Kind::Statement;
     QString text; // the statement, or the script file's path below the program folder

@@ -259,18 +259,18 @@ bool SchemaStatementDone(db::Connection& connection, const SchemaStatement& stat
     return false;
 }
 
-void EnsureReadDates(db::Connection& connection) {
+bool ReadDatesComplete(db::Connection& connection) {
     const std::vector<SchemaStatement> schema = ReadDateSchemaStatements();
-    // Complete when every statement that leaves a mark has left it.
-    const auto done = [&connection](const SchemaStatement& statement) {
-        return SchemaStatementDone(connection, statement);
-    };
-    if (std::all_of(schema.begin(), schema.end(), [&done](const SchemaStatement& statement) {
-            return !statement.leavesAMark() || done(statement);
-        }))
+    return std::all_of(schema.begin(), schema.end(), [&connection](const SchemaStatement& statement) {
+        return !statement.leavesAMark() || SchemaStatementDone(connection, statement);
+    });
+}
+
+void EnsureReadDates(db::Connection& connection) {
+    if (ReadDatesComplete(connection))
         return;
-    for (const SchemaStatement& statement : schema) {
-        if (done(statement))
+    for (const SchemaStatement& statement : ReadDateSchemaStatements()) {
+        if (SchemaStatementDone(connection, statement))
             continue;
         db::Transaction transaction(connection);
         db::exec(transaction, statement.sql);

@@ -48,10 +48,17 @@ bool SchemaStatementDone(db::Connection& connection, const SchemaStatement& stat
 // statements, on a database that had rows before the triggers).
 QStringList ReadDateFillStatements();
 
+// Whether the database has every result of the schema statements that leave
+// one. The statements depend on each other (the triggers write the columns
+// added before them, the refill needs both), so a database that lacks any
+// result runs them all again and refills.
+bool ReadDatesComplete(db::Connection& connection);
+
 // Creates and fills what a database of this version still lacks of them (a
-// database made before they existed), each schema statement committed on its
-// own, as the update tool does. Needs the administrator's connection; throws
-// DbError when the server refuses.
+// database made before they existed, or before a column was added to them),
+// each schema statement committed on its own, as the update tool does; nothing
+// when they are complete. Needs the administrator's connection; throws DbError
+// when the server refuses.
 void EnsureReadDates(db::Connection& connection);
 
 } // namespace k4::store

@@ -35,6 +35,11 @@ namespace {
 constexpr int kOk = 0x00000400; // QMessageBox::Ok
 const QString kDefanltypen = "daten/scripts/update/defanltypen.txt";
 
+const std::map<QString, bool> kUpdateNeeded = {
+    {"Verbaende", false}, {"Abbrechen", true}, {"Fortfahren", true}, {"Schliessen", false}};
+const std::map<QString, bool> kCurrentOrDone = {
+    {"Verbaende", true}, {"Abbrechen", false}, {"Fortfahren", false}, {"Schliessen", true}};
+
 class UpdateTool : public ::testing::Test {
 protected:
     void SetUp() override { database.activate(); }
@@ -59,6 +64,25 @@ protected:
              {version});
     }
     QStringList memo(const TfrmUpdate& window) const { return window.memUpdate->toPlainText().split('\n'); }
+    // A current database that lacks a result of the chain: the tool names it
+    // (`missingLine`), and "Fortfahren" repeats it without a warning.
+    void repeatMissing(const QString& missingLine) {
+        TfrmUpdate window;
+        ASSERT_TRUE(window.FormActivate());
+        EXPECT_EQ(buttons(window), kUpdateNeeded);
+        EXPECT_TRUE(memo(window).contains(missingLine));
+        window.agbFortfahren->click();
+        EXPECT_TRUE(services->messageBoxes.empty());
+        EXPECT_EQ(buttons(window), kCurrentOrDone);
+        EXPECT_TRUE(logFile().contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
+        window.FormClose();
+    }
+    void expectNothingMissing() {
+        TfrmUpdate again;
+        ASSERT_TRUE(again.FormActivate());
+        EXPECT_EQ(buttons(again), kCurrentOrDone);
+        EXPECT_TRUE(memo(again).contains("  Kein Update erforderlich."));
+    }
     QStringList logFile() const {
         QFile file(sys::programPath("daten/UpdateOut.txt"));
         if (!file.open(QIODevice::ReadOnly))
@@ -91,11 +115,6 @@ protected:
     TestDatabase database;
     ScopedScriptedServices services;
 };
-
-const std::map<QString, bool> kUpdateNeeded = {
-    {"Verbaende", false}, {"Abbrechen", true}, {"Fortfahren", true}, {"Schliessen", false}};
-const std::map<QString, bool> kCurrentOrDone = {
-    {"Verbaende", true}, {"Abbrechen", false}, {"Fortfahren", false}, {"Schliessen", true}};
 
 } // namespace
 
@@ -366,24 +385,48 @@ TEST_F(UpdateTool, ACurrentDatabaseWithoutTheChamberIndexGetsItAndThenNeedsNothi
     const QString segments = "SELECT LIST(TRIM(RDB$FIELD_NAME)) FROM (SELECT RDB$FIELD_NAME FROM "
                              "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'tblanl_vk_AnlID_VKNummer' ORDER BY "
                              "RDB$FIELD_POSITION)";
-    {
-        TfrmUpdate window;
-        ASSERT_TRUE(window.FormActivate());
-        EXPECT_EQ(buttons(window), kUpdateNeeded);
-        EXPECT_TRUE(memo(window).contains("    Index \"tblanl_vk_AnlID_VKNummer\""));
-        window.agbFortfahren->click();
-        EXPECT_TRUE(services->messageBoxes.empty());
-        EXPECT_EQ(buttons(window), kCurrentOrDone);
-        EXPECT_TRUE(logFile().contains("Der Updatevorgang ist fehlerfrei abgeschlossen."));
-        window.FormClose();
-    }
+    repeatMissing("    Index \"tblanl_vk_AnlID_VKNummer\"");
     EXPECT_EQ(value(segments), "AnlID,VKNummer");
+    expectNothingMissing();
+    EXPECT_EQ(value(segments), "AnlID,VKNummer");
+}
 
-    TfrmUpdate again;
-    ASSERT_TRUE(again.FormActivate());
-    EXPECT_EQ(buttons(again), kCurrentOrDone);
-    EXPECT_TRUE(memo(again).contains("  Kein Update erforderlich."));
-    EXPECT_EQ(value(segments), "AnlID,VKNummer");
+// A current database whose dated maintenances carry only their dates (made
+// before they carried the latest maintenance's values): a run adds the
+// columns, the triggers that keep them and fills them, not the columns alone.
+TEST_F(UpdateTool, ACurrentDatabaseWithOlderReadDatesGetsThemWholeAndThenNeedsNothing) {
+    for (const char* trigger : {"tblwrt_probe_Datum", "tblwrt_sonst_Datum", "tblwrt_anl_betreiber_Datum"})
+        exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromLatin1(trigger)));
+    // The maintenances' trigger as it was then.
+    exec(
+        R"(CREATE OR ALTER TRIGGER "tblwrt_Datum" FOR "tblwrt" ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+    DECLARE "D" DATE;
+BEGIN
+    IF (NOT INSERTING) THEN
+        DELETE FROM "tblwrt_datum" WHERE "WrtID" = OLD."WrtID";
+    IF (NOT DELETING) THEN BEGIN
+        "D" = "DatumAusText"(NEW."Wartungstermin");
+        IF ("D" IS NOT NULL) THEN
+            INSERT INTO "tblwrt_datum" ("WrtID", "AnlID", "Datum") VALUES (NEW."WrtID", NEW."AnlID", :"D");
+    END
+END)");
+    exec("ALTER TABLE \"tblwrt_datum\" DROP \"Wartungstermin\", DROP \"P_CSB\", DROP \"P_BSB5\", "
+         "DROP \"Bewertung\", DROP \"Betreiber\", DROP \"MitBetreiber\"");
+    // A maintenance of then.
+    exec(
+        "INSERT INTO \"tblwrt\" (\"WrtID\", \"AnlID\", \"Wartungstermin\") VALUES (900001, 1, '02.03.2024')");
+    exec("INSERT INTO \"tblwrt_sonst\" (\"WrtID\", \"Bewertung\") VALUES (900001, 1)");
+    repeatMissing("    Gelesene Datumswerte der Wartungen und Abfuhren");
+    const QString withoutValues =
+        "SELECT COUNT(*) FROM \"tblwrt_datum\" d JOIN \"tblwrt\" w ON w.\"WrtID\" = d.\"WrtID\" "
+        "JOIN \"tblwrt_sonst\" s ON s.\"WrtID\" = d.\"WrtID\" WHERE d.\"Wartungstermin\" IS DISTINCT FROM "
+        "w.\"Wartungstermin\" OR d.\"Bewertung\" IS DISTINCT FROM s.\"Bewertung\"";
+    EXPECT_NE(value("SELECT COUNT(*) FROM \"tblwrt_datum\""), "0");
+    EXPECT_EQ(value(withoutValues), "0");
+    exec("UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 2 - \"Bewertung\"");
+    EXPECT_EQ(value(withoutValues), "0");
+    expectNothingMissing();
 }
 
 // A current database whose header asks for no page cache of its own, on a

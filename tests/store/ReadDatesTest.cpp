@@ -54,7 +54,8 @@ TEST_F(ReadDatesTest, TheDatedRowCarriesTheValuesOfItsMaintenanceThroughEveryWri
         const char* sql;
     };
     const Write writes[] = {
-        {"new values", "UPDATE \"tblwrt_probe\" SET \"P_CSB\" = 187.5, \"P_BSB5\" = NULL WHERE \"WrtID\" = ?"},
+        {"new values",
+         "UPDATE \"tblwrt_probe\" SET \"P_CSB\" = 187.5, \"P_BSB5\" = NULL WHERE \"WrtID\" = ?"},
         {"unchanged values saved again",
          "UPDATE \"tblwrt_probe\" SET \"P_CSB\" = \"P_CSB\", \"P_Nges\" = 3 WHERE \"WrtID\" = ?"},
         {"rating", "UPDATE \"tblwrt_sonst\" SET \"Bewertung\" = 2 WHERE \"WrtID\" = ?"},
@@ -66,7 +67,8 @@ TEST_F(ReadDatesTest, TheDatedRowCarriesTheValuesOfItsMaintenanceThroughEveryWri
         {"date readable again", "UPDATE \"tblwrt\" SET \"Wartungstermin\" = '1.7.2011' WHERE \"WrtID\" = ?"},
         {"rating written again", "INSERT INTO \"tblwrt_sonst\" (\"WrtID\", \"Bewertung\") VALUES (?, 1)"},
         {"operator renamed", "UPDATE \"tblwrt_anl_betreiber\" SET \"Nachname\" = 'Grün' WHERE \"WrtID\" = ?"},
-        {"operator without name", "UPDATE \"tblwrt_anl_betreiber\" SET \"Nachname\" = NULL WHERE \"WrtID\" = ?"},
+        {"operator without name",
+         "UPDATE \"tblwrt_anl_betreiber\" SET \"Nachname\" = NULL WHERE \"WrtID\" = ?"},
         {"operator deleted", "DELETE FROM \"tblwrt_anl_betreiber\" WHERE \"WrtID\" = ?"},
         {"operator written again",
          "INSERT INTO \"tblwrt_anl_betreiber\" (\"WrtID\", \"Nachname\") VALUES (?, 'Berger')"},
@@ -75,9 +77,10 @@ TEST_F(ReadDatesTest, TheDatedRowCarriesTheValuesOfItsMaintenanceThroughEveryWri
         exec(QString::fromUtf8(write.sql), {maintenance});
         EXPECT_EQ(stray(), "0") << write.what;
     }
-    EXPECT_EQ(test::valueOf(*admin, "SELECT \"P_CSB\" FROM \"tblwrt_datum\" WHERE \"WrtID\" = ?", {maintenance})
-                  .toDouble(),
-              99.0);
+    EXPECT_EQ(
+        test::valueOf(*admin, "SELECT \"P_CSB\" FROM \"tblwrt_datum\" WHERE \"WrtID\" = ?", {maintenance})
+            .toDouble(),
+        99.0);
 
     // A new maintenance: its own row first, then its sample and rating.
     const int added = maintenance + 100000;
@@ -88,7 +91,8 @@ TEST_F(ReadDatesTest, TheDatedRowCarriesTheValuesOfItsMaintenanceThroughEveryWri
     exec("INSERT INTO \"tblwrt_anl_betreiber\" (\"WrtID\") VALUES (?)", {added});
     EXPECT_EQ(stray(), "0");
     exec("DELETE FROM \"tblwrt\" WHERE \"WrtID\" = ?", {added});
-    EXPECT_EQ(test::valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_datum\" WHERE \"WrtID\" = ?", {added}), "0");
+    EXPECT_EQ(test::valueOf(*admin, "SELECT COUNT(*) FROM \"tblwrt_datum\" WHERE \"WrtID\" = ?", {added}),
+              "0");
     EXPECT_EQ(stray(), "0");
 }
 
