@@ -82,13 +82,10 @@ MigrationAction movePermitsOfDeletedAuthorities() {
         params);
 }
 
-// A schema statement that counts as done when its result is there.
+// A schema statement that creates an index counts as done when the index is there.
 MigrationAction schemaAction(const store::SchemaStatement& schema) {
-    MigrationAction action = statement(schema.sql);
-    action.createdIndex = schema.createdIndex;
-    action.table = schema.table;
-    action.addedColumn = schema.addedColumn;
-    return action;
+    return schema.createdIndex.isEmpty() ? statement(schema.sql)
+                                         : createIndex(schema.createdIndex, schema.sql);
 }
 
 // The read dates of the search and the chart (store/ReadDates), filled from the
@@ -195,8 +192,6 @@ bool alreadyDone(const MigrationAction& action, db::Connection& connection) {
         return store::ReadDatesComplete(connection);
     if (!action.createdIndex.isEmpty())
         return IndexExists(connection, action.createdIndex);
-    if (!action.addedColumn.isEmpty())
-        return ColumnExists(connection, action.table, action.addedColumn);
     if (!action.renamedTo.isEmpty())
         return !ColumnExists(connection, action.table, action.renamedFrom) &&
                ColumnExists(connection, action.table, action.renamedTo);
@@ -228,9 +223,13 @@ void ensurePageCache(db::Connection& connection, const QString& what, const Migr
 void runReadDates(db::Connection& connection, const MigrationLog& log,
                   std::vector<RefusedStatement>& refused) {
     for (const store::SchemaStatement& schema : store::ReadDateSchemaStatements()) {
-        const MigrationAction action = schemaAction(schema);
-        if (!alreadyDone(action, connection))
-            runRefusable(connection, DescribeAction(action), action.text, {}, log, refused);
+        if (store::SchemaStatementDone(connection, schema))
+            continue;
+        const QString what =
+            schema.addedColumn.isEmpty()
+                ? DescribeAction(schemaAction(schema))
+                : QStringLiteral("Spalte \"%1\" in \"%2\"").arg(schema.addedColumn, schema.table);
+        runRefusable(connection, what, schema.sql, {}, log, refused);
     }
     for (const QString& fill : store::ReadDateFillStatements())
         runRefusable(connection, fill, fill, {}, log, refused);
@@ -282,8 +281,6 @@ QString DescribeAction(const MigrationAction& action) {
         return QStringLiteral("Gelesene Datumswerte der Wartungen und Abfuhren");
     if (!action.createdIndex.isEmpty())
         return QStringLiteral("Index \"%1\"").arg(action.createdIndex);
-    if (!action.addedColumn.isEmpty())
-        return QStringLiteral("Spalte \"%1\" in \"%2\"").arg(action.addedColumn, action.table);
     if (!action.renamedTo.isEmpty())
         return QStringLiteral("Spalte \"%1\" in \"%2\" (bisher \"%3\")")
             .arg(action.renamedTo, action.table, action.renamedFrom);
@@ -316,8 +313,7 @@ std::vector<const MigrationAction*> MissingChainResults(db::Connection& connecti
     for (const MigrationStep& step : MigrationSteps())
         for (const MigrationPart& part : step.parts)
             for (const MigrationAction& action : part.actions) {
-                const bool checked = !action.createdIndex.isEmpty() || !action.addedColumn.isEmpty() ||
-                                     !action.renamedTo.isEmpty() ||
+                const bool checked = !action.createdIndex.isEmpty() || !action.renamedTo.isEmpty() ||
                                      action.kind == MigrationAction::Kind::PageCache ||
                                      action.kind == MigrationAction::Kind::ReadDates;
                 if (checked && !alreadyDone(action, connection))

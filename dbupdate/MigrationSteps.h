@@ -26,11 +26,10 @@ struct MigrationAction {
     Kind kind = Kind::Statement;
     QString text; // the statement, or the script file's path below the program folder
     k4::db::Params params;
-    // A statement that creates an index, adds columns or renames a column
-    // counts as done when its result exists already (a resumed run); empty for
-    // other statements. Of added columns the last one tells.
+    // A statement that creates an index or renames a column counts as done when
+    // its result exists already (a resumed run); empty for other statements.
     QString createdIndex;
-    QString table, addedColumn, renamedFrom, renamedTo;
+    QString table, renamedFrom, renamedTo;
 };
 
 // One count of the progress bar.

@@ -11,9 +11,10 @@
 // unreadable one can never make it fail, and a plant's latest maintenance is
 // one step down the index "tblwrt_datum_Neueste". That row also carries what
 // the search shows of a latest maintenance: its date text, its sample's COD
-// and BOD5 and its rating, kept by triggers on "tblwrt_probe" and
-// "tblwrt_sonst" (NULL without those rows), so the search reads no wide
-// checklist row for them.
+// and BOD5, its rating and its operator's name ("MitBetreiber" 1 while the
+// operator row exists), kept by triggers on "tblwrt_probe", "tblwrt_sonst"
+// and "tblwrt_anl_betreiber" (NULL without those rows), so the search reads
+// none of the maintenance's wider rows for them.
 
 #include <QString>
 #include <QStringList>
