@@ -65,7 +65,7 @@ public:
 
     ImportLimits Limits;
     QString SchemaFile;   // the transfer records' schema, next to the program unless set
-    int DraftThreads = 4; // threads that draft records ahead of the builder (TImport::DraftThreads)
+    int DraftThreads = 4; // the most threads that draft records ahead of the builder (TImport::DraftThreads)
 
     // Owner thread. RecordAdded and RecordChanged run while the worker waits;
     // SplitEnded and BuildEnded run once the worker has ended, from the event

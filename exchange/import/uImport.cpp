@@ -121,19 +121,24 @@ RecordDraft draftRecord(const std::vector<TImportSet*>& roots, const QString& fi
     return draft;
 }
 
-// Drafts the accepted records ahead of the builder, in their order, on a few
+// Drafts the accepted records ahead of the builder, in their order, on
 // threads of their own: a draft reads the record's split file and the
 // mappings, nothing else. Never more than kWindow records lie ahead of the one
 // taken last. Without threads each record is drafted when it is taken.
+//
+// Drafting starts on one thread; another one starts, up to the most allowed,
+// only when the builder has had to wait for a draft after its first. Threads
+// beyond those that keep ahead would only take processor time and caches
+// from the builder and the database server the import waits on.
 class RecordDrafts {
 public:
     RecordDrafts(const std::vector<TImportSet*>& roots, std::vector<QString> files, int threads)
         : m_roots(roots)
         , m_files(std::move(files))
-        , m_drafts(m_files.size()) {
-        const std::size_t count =
-            std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), m_files.size());
-        for (std::size_t i = 0; i < count; ++i)
+        , m_drafts(m_files.size())
+        , m_mostThreads(
+              std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 0)), m_files.size())) {
+        if (m_mostThreads > 0)
             m_threads.emplace_back([this] { Work(); });
     }
 
@@ -159,6 +164,8 @@ public:
         std::unique_lock lock(m_mutex);
         m_taken = i + 1;
         m_changed.notify_all();
+        if (!m_drafts.at(i).has_value() && i > 0 && m_threads.size() < m_mostThreads)
+            m_threads.emplace_back([this] { Work(); });
         m_changed.wait(lock, [&] { return m_drafts.at(i).has_value(); });
         WaitNanoseconds += waiting.nsecsElapsed();
         Slot slot = std::move(*m_drafts[i]);
@@ -231,6 +238,7 @@ private:
     std::size_t m_next = 0;  // the next file to draft
     std::size_t m_taken = 0; // files taken so far (or being waited for)
     bool m_stopped = false;
+    const std::size_t m_mostThreads;
     std::vector<std::thread> m_threads; // last: they end before the rest goes
 };
 

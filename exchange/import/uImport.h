@@ -98,8 +98,10 @@ public:
     int CurrentRecordIndex = -1;
     unsigned char Outcome = ImportOutcomeComplete;
     QString FailureReason; // ImportOutcomeFailed: why, in German
-    // Threads that draft the records ahead (TImportSet::Draft); 0 drafts each
-    // record on the builder's thread when its turn comes. Set before Start.
+    // The most threads that draft the records ahead (TImportSet::Draft): one
+    // starts, and another whenever the builder had to wait for a draft; 0
+    // drafts each record on the builder's thread when its turn comes. Set
+    // before Start.
     int DraftThreads = 4;
     // After the run: nanoseconds the builder waited for drafts, and the
     // drafting threads' time over all of them.
