@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -47,6 +48,15 @@ QString executedText(const QString& statement) {
     if (text.endsWith(QLatin1Char(';')))
         text.chop(1);
     return text;
+}
+
+// The check's count query, its key column compared with key (when it has one).
+QString countQuery(const TImportPreCheckRecord& check, const QString& key) {
+    QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                        .arg(db::quoteIdentifier(check.Table), db::quoteIdentifier(check.Column));
+    if (!check.KeySql.isEmpty())
+        count += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(check.KeyColumn), key);
+    return count;
 }
 
 // Runs a check or lookup: false when no row came back. A value longer than its
@@ -116,23 +126,20 @@ QString KeyLookupId(const TImportUpdateTrigger& lookup) {
 
 void TImportSet::AddPreCheck(const QString& xpath, const QString& table, const QString& column,
                              const QString& keyColumn, const QString& keyExpression, unsigned char kind) {
-    TImportPreCheckRecord check{xpath, table, column, keyColumn, keyExpression, kind, {}, {}};
-    check.Count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                      .arg(db::quoteIdentifier(table), db::quoteIdentifier(column));
+    TImportPreCheckRecord check{xpath, table, column, keyColumn, keyExpression, kind, {}, {}, {}};
     if (!keyColumn.isEmpty() && !keyExpression.isEmpty()) {
         // Every placeholder becomes a parameter holding its element's value.
-        QString expression;
         qsizetype done = 0;
         auto matches = placeholderPattern().globalMatch(keyExpression);
         while (matches.hasNext()) {
             const auto match = matches.next();
-            expression += keyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
+            check.KeySql += keyExpression.mid(done, match.capturedStart() - done) + QLatin1Char('?');
             check.KeyXPaths << match.captured(1);
             done = match.capturedEnd();
         }
-        expression += keyExpression.mid(done);
-        check.Count += QStringLiteral(" AND %1 = %2").arg(db::quoteIdentifier(keyColumn), expression);
+        check.KeySql += keyExpression.mid(done);
     }
+    check.Count = countQuery(check, check.KeySql);
     PreChecks.push_back(std::move(check));
 }
 
@@ -326,21 +333,74 @@ struct CombinedChecks {
     db::Params Params;
 };
 
+// A key expression that several checks of an occurrence compare with, with
+// the values of its placeholders.
+struct SharedKey {
+    QString Sql;
+    std::vector<QVariant> Values;
+    int Uses = 0;
+    bool operator==(const PreparedCheck& check) const {
+        const std::vector<QVariant>& values = check.Params.positional();
+        return check.Check->KeySql == Sql &&
+               std::equal(values.begin() + 1, values.end(), Values.begin(), Values.end());
+    }
+};
+
+// A key expression that more than one check uses is computed once, as a
+// column of a one-row derived table; FIRST keeps the server from copying the
+// expression into every check that reads the column. The plant's newest
+// maintenance, which three change notes of a maintenance record compare with,
+// then reads the plant's maintenances once instead of three times.
 CombinedChecks combineChecks(const std::vector<PreparedCheck>& checks,
                              const std::vector<PendingLookup>& lookups) {
+    std::vector<SharedKey> keys;
+    for (const PreparedCheck& check : checks) {
+        if (check.Check->KeySql.isEmpty())
+            continue;
+        auto key = std::find(keys.begin(), keys.end(), check);
+        if (key == keys.end()) {
+            const std::vector<QVariant>& values = check.Params.positional();
+            key = keys.insert(keys.end(), {check.Check->KeySql, {values.begin() + 1, values.end()}});
+        }
+        ++key->Uses;
+    }
+    std::erase_if(keys, [](const SharedKey& key) { return key.Uses < 2; });
+    const auto sharedColumn = [](std::size_t i) {
+        return QStringLiteral("\"SharedKeys\".\"Key%1\"").arg(i + 1);
+    };
+
     QStringList columns;
     CombinedChecks combined;
     for (const PreparedCheck& check : checks) {
-        columns << QLatin1Char('(') + check.Count + QLatin1Char(')');
-        for (const QVariant& value : check.Params.positional())
-            combined.Params.add(value);
+        const std::vector<QVariant>& values = check.Params.positional();
+        const auto key = std::find(keys.begin(), keys.end(), check);
+        if (key == keys.end()) {
+            columns << QLatin1Char('(') + check.Count + QLatin1Char(')');
+            for (const QVariant& value : values)
+                combined.Params.add(value);
+        } else {
+            columns << QLatin1Char('(') + countQuery(*check.Check, sharedColumn(key - keys.begin())) +
+                           QLatin1Char(')');
+            combined.Params.add(values.front());
+        }
     }
     for (const PendingLookup& lookup : lookups) {
         columns << KeyLookupId(*lookup.Lookup);
         combined.Params.add(lookup.Key);
     }
-    combined.Sql =
-        QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM RDB$DATABASE");
+    combined.Sql = QStringLiteral("SELECT ") + columns.join(QLatin1Char(','));
+    if (keys.empty()) {
+        combined.Sql += QStringLiteral(" FROM RDB$DATABASE");
+        return combined;
+    }
+    QStringList shared;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        shared << keys[i].Sql + QStringLiteral(" AS \"Key%1\"").arg(i + 1);
+        for (const QVariant& value : keys[i].Values)
+            combined.Params.add(value);
+    }
+    combined.Sql += QStringLiteral(" FROM (SELECT FIRST 1 ") + shared.join(QLatin1Char(',')) +
+                    QStringLiteral(" FROM RDB$DATABASE) \"SharedKeys\"");
     return combined;
 }
 

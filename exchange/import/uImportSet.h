@@ -106,9 +106,11 @@ struct TImportPreCheckRecord {
     QString KeyExpression;
     unsigned char Kind = 0;
     // Made from the fields above once, by AddPreCheck: the count query, with
-    // "?" for the element's value and for every placeholder, and the XPaths of
-    // the placeholders in order.
+    // "?" for the element's value and for every placeholder, the key
+    // expression in it (empty without a key) and the XPaths of the
+    // placeholders in order.
     QString Count;
+    QString KeySql;
     QStringList KeyXPaths;
 };
 

@@ -400,6 +400,33 @@ TEST_F(ImportSetTest, TheKeyLookupAskedWithTheChecksFindsWhatItFindsAlone) {
     }
 }
 
+TEST_F(ImportSetTest, ChecksThatCompareWithTheSameKeyComputeItOnce) {
+    arrangeKnownPlant();
+    // The key advances a sequence each time the server computes it.
+    const auto plantBy = [](const char* xpath) {
+        return QStringLiteral(
+                   "(SELECT MIN(\"AnlID\") + 0 * GEN_ID(\"Gen_tblwrt\", 1) FROM \"tblanl_erlaubnis\" "
+                   "WHERE \"ErlaubnisNr\"=[%1])")
+            .arg(QLatin1String(xpath));
+    };
+    TImportSet root("R");
+    root.AddPreCheck("/R/E/Freq", "tblanl_erlaubnis", "Wartungshaeufigkeit", "AnlID", plantBy("/R/E/Nr"), 1);
+    root.AddPreCheck("/R/E/Nr", "tblanl_erlaubnis", "ErlaubnisNr", "AnlID", plantBy("/R/E/Nr"), 1);
+    root.AddPreCheck("/R/A/Ort", "tblanl", "Ort", "AnlID", plantBy("/R/E/Nr"), 1);
+    // The same expression with another value is a key of its own: no plant has that number.
+    root.AddPreCheck("/R/E/Freq", "tblanl_erlaubnis", "Wartungshaeufigkeit", "AnlID", plantBy("/R/A/Ort"), 1);
+    const auto sequence = [&] {
+        return value("SELECT GEN_ID(\"Gen_tblwrt\", 0) FROM RDB$DATABASE").toLongLong();
+    };
+
+    const qint64 before = sequence();
+    const Outcome outcome = run(root, plantRecord("P-1", "2", ""));
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.log, QStringList({"[CHANGENOTIFY][/R/E/Freq]:false", "[CHANGENOTIFY][/R/E/Nr]:false",
+                                        "[CHANGENOTIFY][/R/A/Ort]:true", "[CHANGENOTIFY][/R/E/Freq]:true"}));
+    EXPECT_EQ(sequence() - before, 2);
+}
+
 // Every check and key lookup of both mappings finds its rows through the index
 // of its condition. Firebird must not walk an id's index in order to reach the
 // smallest id (its plan would name the index after "ORDER"): that walk grows
