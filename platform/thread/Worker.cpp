@@ -82,7 +82,6 @@ void Worker::cancel() {
 }
 
 bool Worker::isCancelled() const {
-    std::lock_guard lock(m_mutex);
     return m_cancelled;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -80,7 +81,9 @@ private:
     std::deque<PendingCall*> m_pending;
     bool m_started = false;
     bool m_finished = false;
-    bool m_cancelled = false;
+    // Set under m_mutex, as the waits read it; read without it where the
+    // work only asks (isCancelled, which a split asks at every element).
+    std::atomic<bool> m_cancelled = false;
     bool m_paused = false;
     bool m_abandoned = false;
 };
