@@ -198,15 +198,22 @@ void ImportPipeline::setStatus(int row, const QString& status, const QString& re
 
 // ---- Unpacking and splitting --------------------------------------------------------
 
-void ImportPipeline::unpack(const QString& archive) {
+void ImportPipeline::unpack(const QString& archive, const std::function<bool(QByteArrayView)>& sink) {
     zip::ZipReader reader(archive);
     if (!reader.isOpen())
         throw ImportFileError(QStringLiteral("Die Datei \"%1\" ist kein lesbares Zip-Archiv.")
                                   .arg(QFileInfo(archive).fileName()));
     const QString listFile = m_work.path() + QLatin1Char('/') + kEntryName;
     QFile::remove(listFile);
-    if (reader.extract(kEntryName, listFile, {Limits.EntryBytes, Limits.EntryRatio}))
+    bool stopped = false; // by the split, which ended before the list did
+    const auto handOn = [&](QByteArrayView bytes) {
+        stopped = !sink(bytes);
+        return !stopped;
+    };
+    if (reader.extract(kEntryName, listFile, {Limits.EntryBytes, Limits.EntryRatio}, handOn))
         return;
+    if (stopped)
+        throw ImportFileError(QStringLiteral("Das Entpacken wurde abgebrochen."));
     if (reader.limitExceeded())
         throw ImportFileError(QStringLiteral("Die Transferliste \"%1\" in der Datei \"%2\" ist größer als "
                                              "erlaubt (höchstens %3 MB, entpackt höchstens das %4-Fache).")
@@ -250,7 +257,7 @@ void ImportPipeline::StartSplit(const QString& archive) {
     m_splitter->SetFoundCallback([this] { onRecordFound(); });
     m_splitter->SplitFolder = m_work.splitPath();
     m_splitter->ListFile = m_work.path() + QLatin1Char('/') + kEntryName;
-    m_splitter->BeforeSplit = [this, archive] { unpack(archive); };
+    m_splitter->UnpackList = [this, archive](const TImportSAX::ListSink& sink) { unpack(archive, sink); };
     m_splitter->Thread().onError = [this](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);

@@ -11,6 +11,7 @@
 #include "exchange/import/uImportSet.h"
 #include "exchange/import/uImportTools.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
@@ -130,7 +131,8 @@ private:
     void onRecordDone();
     void onBuildError(std::exception_ptr error);
     void finishBuild();
-    void unpack(const QString& archive);
+    // Unpacks the transfer list into the work folder, handing it to sink as it comes.
+    void unpack(const QString& archive, const std::function<bool(QByteArrayView)>& sink);
     void rollbackTransaction();
     // Queues the row's split file for validation ahead, when it waits for it.
     void checkAhead(std::size_t row);

@@ -2,17 +2,21 @@
 
 #include "exchange/import/uImportTools.h"
 #include "exchange/transfer/uTransvoys.h"
+#include "platform/thread/BytePipe.h"
 #include "platform/thread/Worker.h"
 #include "platform/xml/SaxReader.h"
 
 #include <QRegularExpression>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #ifdef Q_OS_LINUX
@@ -60,7 +64,10 @@ public:
         m_buffer.reserve(kBufferBytes + 4096);
     }
 
-    ~Handler() override { DropPartialFile(); }
+    ~Handler() override {
+        DropPartialFile();
+        DropHeld();
+    }
 
     bool startElementUtf8(QByteArrayView name) override {
         if (m_worker.isCancelled())
@@ -147,6 +154,33 @@ public:
     const QString& writeError() const { return m_writeError; }
     std::optional<xml::SaxRefusal> refusal() const { return m_refusal; }
 
+    // Records found while whole() says false wait, in their order, until a
+    // record found later or ReportHeld() finds it true.
+    void HoldReportsUntil(std::function<bool()> whole) { m_listWhole = std::move(whole); }
+
+    // Reports the records that wait, one by one as if each had just been
+    // found; false when the split is to end (a cancel stops at the record
+    // reported last).
+    bool ReportHeld() {
+        while (!m_held.empty()) {
+            SetRecord([&](TImportSetRecord& r) { r = std::move(m_held.front()); });
+            m_held.pop_front();
+            if (m_splitter.m_foundCallback && !m_worker.synchronize(m_splitter.m_foundCallback))
+                return false;
+            if (!m_worker.checkpoint() && !m_held.empty())
+                return false;
+        }
+        return true;
+    }
+
+    // The records that wait are never reported: their split files go.
+    void DropHeld() {
+        for (const TImportSetRecord& record : m_held)
+            if (!record.SplitFile.isEmpty())
+                QFile::remove(record.SplitFile);
+        m_held.clear();
+    }
+
 private:
     // Bytes a record keeps in memory before they go to its file.
     static constexpr qsizetype kBufferBytes = 64 * 1024;
@@ -225,10 +259,8 @@ private:
 
     // The window lists the record; a pause it asks for holds the splitter here.
     bool Report() {
-        if (m_splitter.m_foundCallback && !m_worker.synchronize(m_splitter.m_foundCallback))
-            return false;
-        m_worker.checkpoint();
-        return true;
+        m_held.push_back(m_splitter.CurrentRecord());
+        return m_listWhole && !m_listWhole() ? true : ReportHeld();
     }
 
     TImportSAX& m_splitter;
@@ -249,6 +281,8 @@ private:
     // The text from a start tag up to the next end tag, as UTF-8.
     QByteArray m_text;
     QString m_writeError;
+    std::function<bool()> m_listWhole;   // unset: the list is whole
+    std::deque<TImportSetRecord> m_held; // found, not reported yet
 };
 
 TImportSAX::TImportSAX()
@@ -322,11 +356,10 @@ void TImportSAX::Execute(thread::Worker& worker) {
         m_currentRecord = {};
         m_outcome = {SplitOutcome::End::Damaged, QStringLiteral("Sie wurde nicht gelesen.")};
     }
-    if (BeforeSplit)
-        BeforeSplit();
     DeleteFilesByMask(SplitFolder + QLatin1Char('/'), QStringLiteral("*.xml"));
     Handler handler(*this, worker);
-    const xml::SaxOutcome parse = xml::parseFile(ListFile, handler);
+    const xml::SaxOutcome parse =
+        UnpackList ? SplitWhileUnpacking(worker, handler) : xml::parseFile(ListFile, handler);
     if (!handler.writeError().isEmpty())
         throw exchange::WorkFileError(handler.writeError());
     SplitOutcome outcome;
@@ -338,6 +371,52 @@ void TImportSAX::Execute(thread::Worker& worker) {
         outcome = {SplitOutcome::End::Cancelled, {}};
     std::lock_guard lock(m_recordMutex);
     m_outcome = outcome;
+}
+
+// The list is read while it is unpacked, so the two overlap. Until the
+// unpacking has ended whole the records found are held back: an archive that
+// proves damaged at its end lists none, as if it had been unpacked first.
+xml::SaxOutcome TImportSAX::SplitWhileUnpacking(thread::Worker& worker, Handler& handler) {
+    thread::BytePipe pipe;
+    std::exception_ptr unpackError;
+    std::thread unpacking([&] {
+        try {
+            UnpackList([&pipe](QByteArrayView bytes) { return pipe.write(bytes); });
+            pipe.close(true);
+        } catch (...) {
+            unpackError = std::current_exception();
+            pipe.close(false);
+        }
+    });
+    // However the parse ends, the unpacking ends with it before the pipe goes.
+    auto joined = qScopeGuard([&] {
+        pipe.abandon();
+        unpacking.join();
+    });
+    handler.HoldReportsUntil([&pipe] { return pipe.whole(); });
+    const xml::SaxOutcome parse = xml::parseBlocks(
+        [&pipe]() -> std::optional<QByteArray> {
+            QByteArray block = pipe.read();
+            if (block.isEmpty() && !pipe.whole())
+                return std::nullopt;
+            return block;
+        },
+        ListFile, handler);
+    // A list that ended early is still unpacked to its end unless cancelled:
+    // a damaged archive says so before whatever the list holds.
+    const bool cancelled = worker.isCancelled();
+    if (!cancelled)
+        while (!pipe.read().isEmpty()) {
+        }
+    joined.dismiss();
+    pipe.abandon();
+    unpacking.join();
+    if (cancelled)
+        return parse;
+    if (unpackError)
+        std::rethrow_exception(unpackError);
+    handler.ReportHeld();
+    return parse;
 }
 
 } // namespace k4::exchange

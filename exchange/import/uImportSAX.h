@@ -2,6 +2,7 @@
 
 #include "exchange/import/uImportSet.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,9 @@
 
 namespace k4::thread {
 class Worker;
+}
+namespace k4::xml {
+struct SaxOutcome;
 }
 
 namespace k4::exchange {
@@ -74,15 +78,22 @@ public:
 
     QString ListFile;
     QString SplitFolder;
-    // Runs on the worker before the list is read (the unpacking of the archive
-    // that holds it); what it throws ends the split through onError.
-    std::function<void()> BeforeSplit;
+    // Hands every block of the list to the sink as it is unpacked (the sink
+    // answers false once the split wants no more) and returns when the list is
+    // whole, or throws when it cannot be had whole; when set, the split reads
+    // the blocks as they come, on a thread of its own beside this one, instead
+    // of ListFile. A record found before the list has proved whole is reported
+    // only then: when it fails (a damaged archive) none is reported and their
+    // split files go again; what it threw ends the split through onError.
+    using ListSink = std::function<bool(QByteArrayView)>;
+    std::function<void(const ListSink& sink)> UnpackList;
     // Bytes of one element's text (UTF-8) a record may hold.
     qsizetype MaxElementText = 8 * 1024 * 1024;
 
 private:
     class Handler;
     void Execute(k4::thread::Worker& worker);
+    xml::SaxOutcome SplitWhileUnpacking(k4::thread::Worker& worker, Handler& handler);
 
     std::vector<TSAXSupportedTypesRecord> m_supportedTypes;
     std::function<void()> m_foundCallback;

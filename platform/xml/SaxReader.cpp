@@ -7,6 +7,7 @@
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -176,24 +177,49 @@ bool SaxHandler::charactersUtf8(QByteArrayView text) {
 }
 
 SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
-    initLibrary();
-    SaxOutcome outcome;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        SaxOutcome outcome;
         outcome.messages << QStringLiteral("%1 cannot be read").arg(path);
         return outcome;
     }
+    return parseBlocks(
+        [&file]() -> std::optional<QByteArray> {
+            QByteArray block = file.read(kBlockSize);
+            if (file.error() != QFileDevice::NoError)
+                return std::nullopt;
+            return block;
+        },
+        path, handler);
+}
+
+SaxOutcome parseBlocks(const SaxBlocks& nextBlock, const QString& name, SaxHandler& handler) {
+    initLibrary();
+    SaxOutcome outcome;
     MessageCapture capture(outcome.messages);
     xmlSAXHandler sax = saxHandler();
     ParseState state{handler, nullptr, false, &outcome.messages, {}, {}};
 
     // The first bytes tell the parser the encoding family before the declaration names it.
-    QByteArray block = file.read(4);
-    const QByteArray name = QFile::encodeName(path);
+    constexpr qsizetype kFirstBytes = 4;
+    bool unreadable = false;
+    QByteArray block;
+    while (block.size() < kFirstBytes) {
+        const std::optional<QByteArray> more = nextBlock();
+        if (!more) {
+            unreadable = true;
+            break;
+        }
+        if (more->isEmpty())
+            break;
+        block += *more;
+    }
+    const qsizetype first = std::min(block.size(), kFirstBytes);
+    const QByteArray documentName = QFile::encodeName(name);
     std::unique_ptr<xmlParserCtxt, ParserFree> parser(xmlCreatePushParserCtxt(
-        &sax, &state, block.constData(), static_cast<int>(block.size()), name.constData()));
+        &sax, &state, block.constData(), static_cast<int>(first), documentName.constData()));
     if (!parser) {
-        outcome.messages << QStringLiteral("%1 cannot be parsed").arg(path);
+        outcome.messages << QStringLiteral("%1 cannot be parsed").arg(name);
         return outcome;
     }
     state.context = parser.get();
@@ -201,12 +227,20 @@ SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
     // on sizes and expansion kept (no HUGE).
     xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
 
-    bool failed = false;
+    block.remove(0, first);
+    bool failed = unreadable;
+    bool last = unreadable;
     while (!state.stopped && !failed) {
-        block = file.read(kBlockSize);
-        const bool last = block.isEmpty();
+        if (block.isEmpty() && !last) {
+            const std::optional<QByteArray> more = nextBlock();
+            unreadable = !more;
+            last = !more || more->isEmpty();
+            if (more)
+                block = *more;
+        }
         if (xmlParseChunk(parser.get(), block.constData(), static_cast<int>(block.size()), last ? 1 : 0) != 0)
             failed = true;
+        block.clear();
         if (last)
             break;
     }
@@ -216,7 +250,7 @@ SaxOutcome parseFile(const QString& path, SaxHandler& handler) {
         std::rethrow_exception(state.error);
     if (state.stopped)
         outcome.end = SaxOutcome::End::StoppedByHandler;
-    else if (failed || !wellFormed || file.error() != QFileDevice::NoError)
+    else if (failed || unreadable || !wellFormed)
         outcome.end = SaxOutcome::End::Failed;
     else
         outcome.end = SaxOutcome::End::Completed;

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <optional>
+
 namespace k4::xml {
 
 // What a document may hold that a SaxHandler has no operation for.
@@ -53,5 +56,13 @@ struct SaxOutcome {
 // ever reach the handler. An exception of the handler stops the parse and
 // leaves parseFile after the library has let go of the file.
 SaxOutcome parseFile(const QString& path, SaxHandler& handler);
+
+// The next bytes of a document: an empty block at its end, nothing when they
+// cannot be read (the parse then fails).
+using SaxBlocks = std::function<std::optional<QByteArray>()>;
+
+// The same for a document whose bytes arrive in blocks (unpacked while they
+// are read, for instance); name stands for it in the library's messages.
+SaxOutcome parseBlocks(const SaxBlocks& nextBlock, const QString& name, SaxHandler& handler);
 
 } // namespace k4::xml

@@ -169,7 +169,8 @@ bool ZipReader::sameContent(const QString& entryName, const QString& file, QStri
     return true;
 }
 
-bool ZipReader::extract(const QString& entryName, const QString& targetFile, const ExtractLimits& limits) {
+bool ZipReader::extract(const QString& entryName, const QString& targetFile, const ExtractLimits& limits,
+                        const std::function<bool(QByteArrayView)>& alsoTo) {
     m_limitExceeded = false;
     const zip_int64_t index = locate(entryName, m_error);
     if (index < 0)
@@ -199,10 +200,15 @@ bool ZipReader::extract(const QString& entryName, const QString& targetFile, con
         unpacked += size;
         if (beyond(unpacked))
             return refuse();
-        if (target.write(data, size) == size)
-            return true;
-        m_error = target.errorString();
-        return false;
+        if (target.write(data, size) != size) {
+            m_error = target.errorString();
+            return false;
+        }
+        if (alsoTo && !alsoTo(QByteArrayView(data, static_cast<qsizetype>(size)))) {
+            m_error = QStringLiteral("Das Entpacken wurde abgebrochen.");
+            return false;
+        }
+        return true;
     });
     if (!read) {
         target.cancelWriting();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,8 +54,12 @@ public:
     // target never remains (it is written beside and renamed). An entry
     // beyond the limits, by the size the archive declares or by the bytes
     // actually unpacked, is refused (limitExceeded()) before the limit is
-    // passed on the disk.
-    bool extract(const QString& entryName, const QString& targetFile, const ExtractLimits& limits = {});
+    // passed on the disk. Each piece unpacked is also handed to alsoTo, when
+    // given, once it is written; alsoTo answering false ends the extraction
+    // there, as a failed write would. The entry's checksum is known only at
+    // its end: what alsoTo got is the entry's only once extract returned true.
+    bool extract(const QString& entryName, const QString& targetFile, const ExtractLimits& limits = {},
+                 const std::function<bool(QByteArrayView)>& alsoTo = {});
     bool limitExceeded() const { return m_limitExceeded; }
 
 private:

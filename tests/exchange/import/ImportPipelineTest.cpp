@@ -97,6 +97,7 @@ TEST_F(ImportPipelineTest, EveryRecordAndTheRunSayWhatBecameOfThem) {
         QStringList statuses; // of the records found, in order
         QString reasonHas;    // in the middle record's reason
         QString problemHas;   // in the file's, the split's or the build's problem
+        std::function<void(QByteArray& archive)> spoilArchive = {};
     };
     const auto same = [](const QByteArray& record) { return record; };
     const auto whole = [](QByteArray list) { return list; };
@@ -184,6 +185,20 @@ TEST_F(ImportPipelineTest, EveryRecordAndTheRunSayWhatBecameOfThem) {
          "Wartungsbeauftragter",
          {}},
         {"entry over the size cap", same, whole, small, {}, {}, "größer als erlaubt"},
+        // Every byte unpacks; only the checksum at the end tells the damage.
+        {"checksum wrong",
+         same,
+         whole,
+         {},
+         {},
+         {},
+         "keine lesbare Transferliste",
+         [](QByteArray& archive) {
+             for (const QByteArray& signature : {QByteArray("PK\x03\x04"), QByteArray("PK\x01\x02")}) {
+                 const qsizetype crc = archive.indexOf(signature) + (signature[2] == 3 ? 14 : 16);
+                 archive[crc] = static_cast<char>(archive[crc] ^ 0x5A);
+             }
+         }},
     };
     const int plantsBefore = plantsFound();
     int expectedPlants = plantsBefore;
@@ -196,8 +211,16 @@ TEST_F(ImportPipelineTest, EveryRecordAndTheRunSayWhatBecameOfThem) {
         const QByteArray last = "PIPE-" + QByteArray::number(n) + "-C";
         const QByteArray list = c.damage(
             k4::test::transferList({maintenance(first), c.spoil(maintenance(middle)), maintenance(last)}));
-        const ImportRunOutcome run =
-            RunImport(import, archive(QStringLiteral("Fall%1").arg(n), list), true, c.limits);
+        const QString file = archive(QStringLiteral("Fall%1").arg(n), list);
+        if (c.spoilArchive) {
+            QFile zip(file);
+            ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+            QByteArray bytes = zip.readAll();
+            c.spoilArchive(bytes);
+            ASSERT_TRUE(zip.seek(0));
+            ASSERT_EQ(zip.write(bytes), bytes.size());
+        }
+        const ImportRunOutcome run = RunImport(import, file, true, c.limits);
 
         QStringList statuses;
         for (const ImportPipelineRecord& record : run.Records)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace k4::exchange;
 
 namespace {
@@ -50,7 +52,8 @@ protected:
 
     // Splits the list on the worker and waits in an event loop until its end
     // handler ran; found records are collected from inside the callback.
-    void split(const QByteArray& listBytes, std::function<void(TImportSAX&)> onFound = {}) {
+    void split(const QByteArray& listBytes, std::function<void(TImportSAX&)> onFound = {},
+               std::function<void(TImportSAX&)> configure = {}) {
         const QString listFile = dir.filePath("Ravek_TransferListe.xml");
         QFile file(listFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -68,6 +71,8 @@ protected:
             if (onFound)
                 onFound(splitter);
         });
+        if (configure)
+            configure(splitter);
         QEventLoop loop;
         splitter.Thread().onError = [&](std::exception_ptr e) { error = k4::thread::describe(e); };
         splitter.Thread().onFinished = [&] { QTimer::singleShot(0, &loop, &QEventLoop::quit); };
@@ -187,6 +192,51 @@ TEST_F(ImportSAXTest, ACancelDuringAPauseEndsTheSplitWithoutAPartialFile) {
           "<TransferSatz_Wartung><Version>4.06</Version><G><N>1</N>");
     EXPECT_EQ(found.size(), 1);
     EXPECT_EQ(splitFiles(), QStringList({"TransferSatz_Wartung_0.xml"}));
+}
+
+// A list read while it is unpacked gives what the unpacked file gives, but
+// only once it has proved whole: an archive that fails at its end (its
+// checksum) lists no record and leaves no split file.
+TEST_F(ImportSAXTest, AListReadWhileUnpackedIsReportedOnlyOnceItProvedWhole) {
+    const QByteArray bytes =
+        list({record("TransferSatz_Wartung", "4.06"), record("TransferSatz_Anlage", "4.05"),
+              record("TransferSatz_Wartung", "4.06")});
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "damaged at its end");
+        found.clear();
+        error.clear();
+        bool reportedBeforeTheEnd = false;
+        std::atomic<bool> unpacked = false;
+        split(
+            bytes, [&](TImportSAX&) { reportedBeforeTheEnd = reportedBeforeTheEnd || !unpacked; },
+            [&](TImportSAX& splitter) {
+                splitter.ListFile = dir.filePath("nicht-da.xml");
+                splitter.UnpackList = [&](const TImportSAX::ListSink& sink) {
+                    for (qsizetype at = 0; at < bytes.size(); at += 7)
+                        if (!sink(
+                                QByteArrayView(bytes).sliced(at, std::min<qsizetype>(7, bytes.size() - at))))
+                            return;
+                    // The blocks were all read before the end is known.
+                    QThread::msleep(50);
+                    unpacked = true;
+                    if (!whole)
+                        throw std::runtime_error("Prüfsumme falsch");
+                };
+            });
+        if (whole) {
+            ASSERT_EQ(found.size(), 3);
+            EXPECT_EQ(found[1].ElementName, "TransferSatz_Anlage");
+            EXPECT_FALSE(found[1].Accepted);
+            EXPECT_EQ(splitFiles(), QStringList({"TransferSatz_Anlage_0.xml", "TransferSatz_Wartung_0.xml",
+                                                 "TransferSatz_Wartung_1.xml"}));
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        } else {
+            EXPECT_TRUE(found.isEmpty());
+            EXPECT_TRUE(splitFiles().isEmpty());
+            EXPECT_EQ(error, QString::fromUtf8("Prüfsumme falsch"));
+        }
+        EXPECT_FALSE(reportedBeforeTheEnd);
+    }
 }
 
 TEST_F(ImportSAXTest, ListsWithForeignContentGiveNoRecords) {

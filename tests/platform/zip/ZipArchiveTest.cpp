@@ -101,6 +101,31 @@ TEST_F(ZipArchiveTest, ExtractsANamedEntryReplacingTheTarget) {
     EXPECT_EQ(read("target.xml"), "kept");
 }
 
+// The pieces handed on beside the file are the entry's bytes; a receiver that
+// wants no more ends the extraction and leaves the target as it was.
+TEST_F(ZipArchiveTest, AnExtractionHandsItsBytesOnAndEndsWhenTheyAreRefused) {
+    QByteArray large;
+    for (int i = 0; i < 300000; ++i)
+        large.append(static_cast<char>('a' + (i * 7) % 26));
+    ASSERT_TRUE(writeSingleEntryArchive(path("a.zip"), "Liste.xml", write("source.xml", large)));
+    ZipReader reader(path("a.zip"));
+    QByteArray copied;
+    ASSERT_TRUE(reader.extract("Liste.xml", path("target.xml"), {}, [&](QByteArrayView bytes) {
+        copied += bytes;
+        return true;
+    }));
+    EXPECT_EQ(copied, large);
+    EXPECT_EQ(read("target.xml"), large);
+
+    write("target.xml", "kept");
+    int pieces = 0;
+    EXPECT_FALSE(
+        reader.extract("Liste.xml", path("target.xml"), {}, [&](QByteArrayView) { return ++pieces < 2; }));
+    EXPECT_EQ(pieces, 2);
+    EXPECT_FALSE(reader.limitExceeded());
+    EXPECT_EQ(read("target.xml"), "kept");
+}
+
 TEST_F(ZipArchiveTest, ADamagedEntryIsNotExtracted) {
     ASSERT_TRUE(writeSingleEntryArchive(path("a.zip"), "Liste.xml", write("source.xml", content)));
     QByteArray bytes = read("a.zip");
