@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <deque>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -73,8 +74,7 @@ public:
         if (m_worker.isCancelled())
             return false;
         m_inElement = true;
-        m_element.resize(0);
-        m_element.append(name);
+        m_element.assign(name.data(), static_cast<std::size_t>(name.size()));
         // A record starts at an element whose name holds the mark, outside a record.
         if (m_inRecord || !name.contains(kRecordMark)) {
             m_captureVersion = name == kVersionElement && !m_versionCaptured;
@@ -97,17 +97,17 @@ public:
         m_inElement = false;
         if (m_inRecord) {
             if (m_captureVersion) {
-                SetRecord([&](TImportSetRecord& r) { r.Version = QString::fromUtf8(m_text); });
+                SetRecord([&](TImportSetRecord& r) { r.Version = QString::fromUtf8(text()); });
                 m_versionCaptured = true;
                 m_captureVersion = false;
             }
             if (Writing()) {
-                AppendTransferFileBytes(m_buffer, m_text, true);
+                AppendTransferFileBytes(m_buffer, text(), true);
                 m_buffer += "</";
                 AppendTransferFileBytes(m_buffer, name, false);
                 m_buffer += '>';
             }
-            m_text.resize(0);
+            m_text.clear();
             if (!Flush(false)) {
                 DropPartialFile();
                 return false;
@@ -135,12 +135,12 @@ public:
     bool charactersUtf8(QByteArrayView text) override {
         if (!m_inRecord || !m_inElement || !m_tooLongElement.isEmpty())
             return true;
-        if (m_text.size() + text.size() <= m_splitter.MaxElementText) {
-            m_text.append(text);
+        if (static_cast<qsizetype>(m_text.size()) + text.size() <= m_splitter.MaxElementText) {
+            m_text.append(text.data(), static_cast<std::size_t>(text.size()));
             return true;
         }
         // The record is refused; the rest of it is read past without keeping anything.
-        m_tooLongElement = QString::fromUtf8(m_element);
+        m_tooLongElement = QString::fromUtf8(m_element.data(), static_cast<qsizetype>(m_element.size()));
         m_text.clear();
         DropPartialFile();
         return true;
@@ -183,7 +183,7 @@ public:
 
 private:
     // Bytes a record keeps in memory before they go to its file.
-    static constexpr qsizetype kBufferBytes = 64 * 1024;
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
 
     template <typename Change> void SetRecord(Change change) {
         std::lock_guard lock(m_splitter.m_recordMutex);
@@ -191,6 +191,9 @@ private:
     }
 
     bool Writing() const { return m_writeError.isEmpty() && m_tooLongElement.isEmpty(); }
+    QByteArrayView text() const {
+        return QByteArrayView(m_text.data(), static_cast<qsizetype>(m_text.size()));
+    }
 
     bool StartRecord(QByteArrayView utf8Name) {
         const QString name = QString::fromUtf8(utf8Name);
@@ -210,8 +213,8 @@ private:
         }
         m_inRecord = true;
         ++m_counters[m_currentType];
-        m_buffer.resize(0);
-        m_buffer += kDeclaration;
+        m_buffer.clear();
+        m_buffer.append(kDeclaration.constData(), static_cast<std::size_t>(kDeclaration.size()));
         return true;
     }
 
@@ -219,9 +222,10 @@ private:
     // false once the file took less.
     bool Flush(bool always) {
         if (Writing() && (always || m_buffer.size() >= kBufferBytes)) {
-            if (m_file.write(m_buffer) != m_buffer.size())
+            const auto size = static_cast<qint64>(m_buffer.size());
+            if (m_file.write(m_buffer.data(), size) != size)
                 m_writeError = m_filePath;
-            m_buffer.resize(0);
+            m_buffer.clear();
         }
         return m_writeError.isEmpty();
     }
@@ -238,7 +242,7 @@ private:
 
     // A record whose end tag never came leaves no file behind.
     void DropPartialFile() {
-        m_buffer.resize(0);
+        m_buffer.clear();
         if (!m_file.isOpen())
             return;
         m_file.close();
@@ -272,14 +276,14 @@ private:
     bool m_inElement = false;
     bool m_captureVersion = false;
     bool m_versionCaptured = false;
-    QByteArray m_element;     // the last element started, UTF-8
+    std::string m_element;    // the last element started, UTF-8
     QString m_tooLongElement; // the element whose text refused the record in hand
     std::optional<xml::SaxRefusal> m_refusal;
     QFile m_file;
-    QString m_filePath;  // of m_file
-    QByteArray m_buffer; // the record's bytes not yet in its file
+    QString m_filePath;   // of m_file
+    std::string m_buffer; // the record's bytes not yet in its file
     // The text from a start tag up to the next end tag, as UTF-8.
-    QByteArray m_text;
+    std::string m_text;
     QString m_writeError;
     std::function<bool()> m_listWhole;   // unset: the list is whole
     std::deque<TImportSetRecord> m_held; // found, not reported yet

@@ -3,6 +3,7 @@
 #include "platform/text/Latin9.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -67,25 +68,28 @@ bool isForbiddenControl(char32_t c) {
 
 // Appends one character as TransferFileBytes writes it; true when it was a
 // control character written as a blank.
-bool appendTransferByte(QByteArray& bytes, char32_t c) {
+template <typename Bytes> bool appendTransferByte(Bytes& bytes, char32_t c) {
     if (isForbiddenControl(c)) {
-        bytes += ' ';
+        bytes.push_back(' ');
         return true;
     }
     if (c < 0xA0) {
-        bytes += static_cast<char>(c);
+        bytes.push_back(static_cast<char>(c));
         return false;
     }
-    const std::optional<unsigned char> latin9 = text::latin9Byte(c);
-    if (latin9)
-        bytes += static_cast<char>(*latin9);
-    else
-        bytes += "&#" + QByteArray::number(static_cast<quint32>(c)) + ';';
+    if (const std::optional<unsigned char> latin9 = text::latin9Byte(c)) {
+        bytes.push_back(static_cast<char>(*latin9));
+        return false;
+    }
+    char reference[16] = "&#";
+    char* end = std::to_chars(reference + 2, reference + sizeof reference - 1, static_cast<quint32>(c)).ptr;
+    *end++ = ';';
+    bytes.append(reference, end - reference);
     return false;
 }
 
 // The reference EscapeXml writes for the character, none for any other.
-const char* xmlReference(char32_t c) {
+constexpr const char* xmlReference(char32_t c) {
     switch (c) {
     case U'&':
         return "&#38;";
@@ -140,26 +144,46 @@ QByteArray TransferFileBytes(QStringView text, int* replacedControls) {
     return bytes;
 }
 
-void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml) {
+namespace {
+
+// Which bytes a name (false) or an escaped text (true) keeps as they are:
+// printable ASCII, without the characters EscapeXml replaces in a text.
+constexpr std::array<bool, 256> plainBytes(bool escapeXml) {
+    std::array<bool, 256> plain{};
+    for (unsigned b = 0x20; b < 0x80; ++b)
+        plain[b] = !(escapeXml && xmlReference(b));
+    return plain;
+}
+constexpr std::array<std::array<bool, 256>, 2> kPlainBytes = {plainBytes(false), plainBytes(true)};
+
+template <typename Bytes> void appendTransferFileBytes(Bytes& out, QByteArrayView utf8, bool escapeXml) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
+    const std::array<bool, 256>& plain = kPlainBytes[escapeXml ? 1 : 0];
     // Printable ASCII without markup stays as it is: such a run is taken whole.
-    const auto plain = [escapeXml](unsigned char b) {
-        return b >= 0x20 && b < 0x80 && !(escapeXml && xmlReference(b));
-    };
     while (p < end) {
         const auto* run = p;
-        while (p < end && plain(*p))
+        while (p < end && plain[*p])
             ++p;
-        out.append(reinterpret_cast<const char*>(run), p - run);
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
         if (p == end)
             break;
         const char32_t c = nextCharacter(p, end);
         if (const char* reference = escapeXml ? xmlReference(c) : nullptr)
-            out += reference;
+            out.append(reference);
         else
             appendTransferByte(out, c);
     }
+}
+
+} // namespace
+
+void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml) {
+    appendTransferFileBytes(out, utf8, escapeXml);
+}
+
+void AppendTransferFileBytes(std::string& out, QByteArrayView utf8, bool escapeXml) {
+    appendTransferFileBytes(out, utf8, escapeXml);
 }
 
 } // namespace k4::exchange

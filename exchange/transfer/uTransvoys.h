@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 namespace k4::exchange {
 
 // The source with every occurrence of pattern replaced, scanning from left to
@@ -30,5 +32,6 @@ QByteArray TransferFileBytes(QStringView text, int* replacedControls = nullptr);
 // when escapeXml is set, without a string in between: the splitter writes
 // every name and text of a record this way.
 void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml);
+void AppendTransferFileBytes(std::string& out, QByteArrayView utf8, bool escapeXml);
 
 } // namespace k4::exchange
