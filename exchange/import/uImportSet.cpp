@@ -199,8 +199,9 @@ enum class DraftHole : unsigned char {
     UpdateKeyValue, // UpdHelper.KeyValue
 };
 
-// A piece of a drafted statement: its trace text (Windows-1252), its executed
-// text and the values of the executed text's parameters, then a hole.
+// A piece of a drafted statement: its trace text (Windows-1252; the last piece
+// ends the trace line), its executed text and the values of the executed
+// text's parameters, then a hole.
 struct DraftPiece {
     QByteArray Traced;
     QString Sql;
@@ -254,7 +255,9 @@ public:
         m_sql.clear();
         m_values.clear();
     }
+    // The trace text ends its line: the trace takes the pieces as they are.
     DraftForm Finish() {
+        m_traced += QStringLiteral("\r\n");
         Hole(DraftHole::None);
         return std::move(m_form);
     }
@@ -783,33 +786,30 @@ bool selectTogether(TDatabase& database, const CombinedChecks& combined) {
 constexpr qsizetype kHoleRoom = 32;
 
 // The trace line and the statement of a drafted form, its holes filled from
-// the record's state as it stands.
+// the record's state as it stands. The trace takes the pieces as they are
+// (the form's last piece ends the line), so only the statement is put together.
 void writeForm(const DraftForm& form, ImportOutput& output) {
     if (form.size() == 1) {
-        exchange::WriteWorkLine(output.SqlFile, QByteArrayView(form.front().Traced));
+        exchange::WriteWorkBytes(output.SqlFile, QByteArrayView(form.front().Traced));
         output.Statements.push_back({form.front().Sql, form.front().Values});
         return;
     }
-    QByteArray traced;
     ImportStatement statement;
-    // Room for the pieces and what their holes add, so the texts grow without copying.
-    qsizetype tracedSize = 0;
+    // Room for the pieces and what their holes add, so the text grows without copying.
     qsizetype sqlSize = 0;
     qsizetype valueCount = 0;
     for (const DraftPiece& piece : form) {
-        tracedSize += piece.Traced.size() + kHoleRoom;
         sqlSize += piece.Sql.size() + kHoleRoom;
         valueCount += piece.Values.size() + 1;
     }
-    traced.reserve(tracedSize);
     statement.Sql.reserve(sqlSize);
     statement.Values.reserve(valueCount);
     const auto fill = [&](const QString& tracedText, const QString& sql) {
-        traced += text::encode(text::Charset::Win1252, tracedText);
+        exchange::WriteWorkBytes(output.SqlFile, text::encode(text::Charset::Win1252, tracedText));
         statement.Sql += sql;
     };
     for (const DraftPiece& piece : form) {
-        traced += piece.Traced;
+        exchange::WriteWorkBytes(output.SqlFile, QByteArrayView(piece.Traced));
         statement.Sql += piece.Sql;
         statement.Values += piece.Values;
         switch (piece.Hole) {
@@ -840,7 +840,6 @@ void writeForm(const DraftForm& form, ImportOutput& output) {
             break;
         }
     }
-    exchange::WriteWorkLine(output.SqlFile, QByteArrayView(traced));
     output.Statements.push_back(std::move(statement));
 }
 
