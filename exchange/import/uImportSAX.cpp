@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QThread>
@@ -158,16 +159,34 @@ public:
     // record found later or ReportHeld() finds it true.
     void HoldReportsUntil(std::function<bool()> whole) { m_listWhole = std::move(whole); }
 
-    // Reports the records that wait, one by one as if each had just been
-    // found; false when the split is to end (a cancel stops at the record
-    // reported last).
+    // Reports the records that wait, in their order, as many as the window
+    // takes in one visit of the owner thread: a pause it asks for inside a
+    // callback ends the visit there and holds the splitter until it resumes.
+    // False when the split is to end (cancelled: the records not reported yet
+    // never are).
     bool ReportHeld() {
         while (!m_held.empty()) {
-            SetRecord([&](TImportSetRecord& r) { r = std::move(m_held.front()); });
-            m_held.pop_front();
-            if (m_splitter.m_foundCallback && !m_worker.synchronize(m_splitter.m_foundCallback))
+            std::size_t reported = 0;
+            const auto forget = qScopeGuard([&] {
+                m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(reported));
+            });
+            if (!m_splitter.m_foundCallback) {
+                reported = m_held.size();
+                return true;
+            }
+            const bool ran = m_worker.synchronize([&] {
+                while (reported < m_held.size()) {
+                    SetRecord([&](TImportSetRecord& r) { r = m_held[reported]; });
+                    ++reported;
+                    m_splitter.m_foundCallback();
+                    if (m_worker.isPaused() || m_worker.isCancelled())
+                        break;
+                }
+            });
+            if (!ran)
                 return false;
-            if (!m_worker.checkpoint() && !m_held.empty())
+            m_sinceReport.start();
+            if (!m_worker.checkpoint() && reported < m_held.size())
                 return false;
         }
         return true;
@@ -184,6 +203,8 @@ public:
 private:
     // Bytes a record keeps in memory before they go to its file.
     static constexpr std::size_t kBufferBytes = 64 * 1024;
+    // The least time between two visits of the owner thread to list records.
+    static constexpr qint64 kReportEveryMs = 10;
 
     template <typename Change> void SetRecord(Change change) {
         std::lock_guard lock(m_splitter.m_recordMutex);
@@ -262,9 +283,16 @@ private:
     }
 
     // The window lists the record; a pause it asks for holds the splitter here.
+    // Records found within a few milliseconds of the last report wait for the
+    // next one, so the window lists them in small groups and the splitter does
+    // not wait for the owner thread record by record.
     bool Report() {
         m_held.push_back(m_splitter.CurrentRecord());
-        return m_listWhole && !m_listWhole() ? true : ReportHeld();
+        if (m_listWhole && !m_listWhole())
+            return true;
+        if (m_sinceReport.isValid() && m_sinceReport.elapsed() < kReportEveryMs)
+            return true;
+        return ReportHeld();
     }
 
     TImportSAX& m_splitter;
@@ -287,6 +315,7 @@ private:
     QString m_writeError;
     std::function<bool()> m_listWhole;   // unset: the list is whole
     std::deque<TImportSetRecord> m_held; // found, not reported yet
+    QElapsedTimer m_sinceReport;         // since the records were last reported
 };
 
 TImportSAX::TImportSAX()
@@ -364,6 +393,9 @@ void TImportSAX::Execute(thread::Worker& worker) {
     Handler handler(*this, worker);
     const xml::SaxOutcome parse =
         UnpackList ? SplitWhileUnpacking(worker, handler) : xml::parseFile(ListFile, handler);
+    // The records still waiting are listed, unless the split was cancelled.
+    if (!worker.isCancelled())
+        handler.ReportHeld();
     if (!handler.writeError().isEmpty())
         throw exchange::WorkFileError(handler.writeError());
     SplitOutcome outcome;
@@ -415,11 +447,8 @@ xml::SaxOutcome TImportSAX::SplitWhileUnpacking(thread::Worker& worker, Handler&
     joined.dismiss();
     pipe.abandon();
     unpacking.join();
-    if (cancelled)
-        return parse;
-    if (unpackError)
+    if (unpackError && !cancelled)
         std::rethrow_exception(unpackError);
-    handler.ReportHeld();
     return parse;
 }
 

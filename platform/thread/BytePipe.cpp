@@ -10,8 +10,11 @@ bool BytePipe::write(QByteArrayView bytes) {
     std::unique_lock lock(m_mutex);
     if (bytes.isEmpty())
         return !m_abandoned;
-    // A block larger than the whole capacity still passes once the pipe is empty.
-    m_changed.wait(lock, [&] { return m_abandoned || m_bytes == 0 || m_bytes + bytes.size() <= m_capacity; });
+    // A full pipe takes more only once the reader has taken it down to half,
+    // so the two threads do not wake each other block by block (a block larger
+    // than half the capacity can take it beyond, by that block).
+    if (m_bytes > 0 && m_bytes + bytes.size() > m_capacity)
+        m_changed.wait(lock, [&] { return m_abandoned || m_bytes <= m_capacity / 2; });
     if (m_abandoned)
         return false;
     m_blocks.emplace_back(bytes.toByteArray());
@@ -31,7 +34,9 @@ void BytePipe::close(bool whole) {
 
 QByteArray BytePipe::read() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_abandoned || m_closed || !m_blocks.empty(); });
+    // An empty pipe is read again once it holds half its capacity (or the end).
+    if (m_blocks.empty())
+        m_changed.wait(lock, [&] { return m_abandoned || m_closed || m_bytes >= m_capacity / 2; });
     if (m_abandoned || m_blocks.empty())
         return {};
     QByteArray block = std::move(m_blocks.front());
