@@ -39,6 +39,7 @@
 #include <optional>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace k4::exchange {
 
@@ -110,9 +111,12 @@ public:
         return *m_schema;
     }
 
-    // Queues the file; its index for Valid.
+    // Queues the file, unless it is queued already; its index for Valid.
     std::size_t Add(const QString& file) {
         std::lock_guard lock(m_mutex);
+        if (const auto queued = m_indexOf.find(file); queued != m_indexOf.end())
+            return queued->second;
+        m_indexOf.emplace(file, m_files.size());
         m_files.push_back(file);
         m_futures.push_back(m_results.emplace_back().get_future());
         const auto cores = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
@@ -158,6 +162,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_added;
     std::deque<QString> m_files;
+    std::unordered_map<QString, std::size_t> m_indexOf; // of each file in m_files
     std::deque<std::promise<bool>> m_results;
     std::deque<std::future<bool>> m_futures;
     std::size_t m_next = 0;
@@ -248,9 +253,15 @@ void ImportPipeline::StartSplit(const QString& archive) {
     }
 
     // The records found are validated beside the split.
-    m_checks = std::make_unique<SchemaChecks>(SchemaFile);
+    m_checks = std::make_shared<SchemaChecks>(SchemaFile);
     m_checkIndex.clear();
     m_splitter = std::make_unique<TImportSAX>();
+    // A record to validate is queued as soon as its file is written, even
+    // while it waits to be listed: the checks keep pace with the split.
+    m_splitter->RecordWritten = [checks = m_checks](const TImportSetRecord& record) {
+        if (record.Accepted && record.MustValidate && record.Reason.isEmpty())
+            checks->Add(record.SplitFile);
+    };
     for (const auto& root : m_roots)
         m_splitter->AddSupportedType({root->ElementName, root->Version, root->MustValidate});
     m_splitter->MaxElementText = Limits.ElementText;
@@ -342,7 +353,7 @@ void ImportPipeline::Validate(const std::function<void(int row)>& step) {
     // The records waiting for it are validated ahead, in row order; most of
     // them while the list was split.
     if (!m_checks || m_checks->SchemaFile() != SchemaFile) {
-        m_checks = std::make_unique<SchemaChecks>(SchemaFile);
+        m_checks = std::make_shared<SchemaChecks>(SchemaFile);
         m_checkIndex.clear();
     }
     const bool usable = m_checks->Schema().isUsable();

@@ -143,7 +143,7 @@ private:
     std::unique_ptr<TImportSAX> m_splitter;
     std::unique_ptr<TImport> m_builder;
     std::unique_ptr<ImportRecordExecutor> m_executor;
-    std::unique_ptr<SchemaChecks> m_checks;               // validating ahead
+    std::shared_ptr<SchemaChecks> m_checks;               // validating ahead (the splitter queues too)
     std::vector<std::optional<std::size_t>> m_checkIndex; // per row: its index in m_checks
     std::vector<TImportSetRecord> m_found;                // what the builder reads
     std::vector<ImportPipelineRecord> m_records;

@@ -87,6 +87,10 @@ public:
     // split files go again; what it threw ends the split through onError.
     using ListSink = std::function<bool(QByteArrayView)>;
     std::function<void(const ListSink& sink)> UnpackList;
+    // Runs on the splitter's thread for every record whose split file is
+    // complete, as soon as it is (before the record is reported, which may
+    // wait); the record may still go unreported when the list proves damaged.
+    std::function<void(const TImportSetRecord&)> RecordWritten;
     // Bytes of one element's text (UTF-8) a record may hold.
     qsizetype MaxElementText = 8 * 1024 * 1024;
 
