@@ -288,7 +288,7 @@ private:
     // not wait for the owner thread record by record.
     bool Report() {
         m_held.push_back(m_splitter.CurrentRecord());
-        if (m_splitter.RecordWritten)
+        if (m_splitter.RecordWritten && !m_held.back().SplitFile.isEmpty())
             m_splitter.RecordWritten(m_held.back());
         if (m_listWhole && !m_listWhole())
             return true;
