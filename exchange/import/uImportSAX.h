@@ -38,7 +38,9 @@ struct TSAXSupportedTypesRecord {
 // file of its own in SplitFolder, named root element + "_" + the kind's
 // counter + ".xml". For every record it finds, supported or not, it calls the
 // found callback on the owner thread and waits until it returns; the callback
-// reads CurrentRecord().
+// reads CurrentRecord(). Records found within a few milliseconds of each other
+// are called back in one visit of the owner thread, which ends early when the
+// callback asks for a pause: the splitter then holds right after that record.
 //
 // A split file is one line: the declaration (ISO-8859-15) and the record, each
 // element as start tag, escaped text and end tag, without attributes. Its
