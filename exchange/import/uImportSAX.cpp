@@ -427,10 +427,12 @@ xml::SaxOutcome TImportSAX::SplitWhileUnpacking(thread::Worker& worker, Handler&
         }
     });
     // However the parse ends, the unpacking ends with it before the pipe goes.
-    auto joined = qScopeGuard([&] {
+    const auto endUnpacking = [&] {
         pipe.abandon();
-        unpacking.join();
-    });
+        if (unpacking.joinable())
+            unpacking.join();
+    };
+    const auto ended = qScopeGuard(endUnpacking);
     handler.HoldReportsUntil([&pipe] { return pipe.whole(); });
     const xml::SaxOutcome parse = xml::parseBlocks(
         [&pipe]() -> std::optional<QByteArray> {
@@ -446,9 +448,7 @@ xml::SaxOutcome TImportSAX::SplitWhileUnpacking(thread::Worker& worker, Handler&
     if (!cancelled)
         while (!pipe.read().isEmpty()) {
         }
-    joined.dismiss();
-    pipe.abandon();
-    unpacking.join();
+    endUnpacking();
     if (unpackError && !cancelled)
         std::rethrow_exception(unpackError);
     return parse;

@@ -156,7 +156,9 @@ constexpr std::array<bool, 256> plainBytes(bool escapeXml) {
 }
 constexpr std::array<std::array<bool, 256>, 2> kPlainBytes = {plainBytes(false), plainBytes(true)};
 
-template <typename Bytes> void appendTransferFileBytes(Bytes& out, QByteArrayView utf8, bool escapeXml) {
+} // namespace
+
+void AppendTransferFileBytes(std::string& out, QByteArrayView utf8, bool escapeXml) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     const std::array<bool, 256>& plain = kPlainBytes[escapeXml ? 1 : 0];
@@ -174,16 +176,6 @@ template <typename Bytes> void appendTransferFileBytes(Bytes& out, QByteArrayVie
         else
             appendTransferByte(out, c);
     }
-}
-
-} // namespace
-
-void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml) {
-    appendTransferFileBytes(out, utf8, escapeXml);
-}
-
-void AppendTransferFileBytes(std::string& out, QByteArrayView utf8, bool escapeXml) {
-    appendTransferFileBytes(out, utf8, escapeXml);
 }
 
 } // namespace k4::exchange

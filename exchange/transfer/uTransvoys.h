@@ -31,7 +31,6 @@ QByteArray TransferFileBytes(QStringView text, int* replacedControls = nullptr);
 // Appends TransferFileBytes of UTF-8 text to out, with EscapeXml applied first
 // when escapeXml is set, without a string in between: the splitter writes
 // every name and text of a record this way.
-void AppendTransferFileBytes(QByteArray& out, QByteArrayView utf8, bool escapeXml);
 void AppendTransferFileBytes(std::string& out, QByteArrayView utf8, bool escapeXml);
 
 } // namespace k4::exchange

@@ -61,9 +61,10 @@ TEST(TransferFileBytesTest, BytesWrittenFromUtf8AreThoseOfTheEscapedText) {
     for (const char* text : texts) {
         for (const bool escape : {true, false}) {
             const QString decoded = QString::fromUtf8(text);
-            QByteArray appended = "<x>";
+            std::string appended = "<x>";
             AppendTransferFileBytes(appended, QByteArrayView(text), escape);
-            EXPECT_EQ(appended, "<x>" + TransferFileBytes(escape ? EscapeXml(decoded) : decoded))
+            EXPECT_EQ(QByteArray::fromStdString(appended),
+                      "<x>" + TransferFileBytes(escape ? EscapeXml(decoded) : decoded))
                 << text << " " << escape;
         }
     }
