@@ -2,6 +2,7 @@
 
 #include "platform/text/Latin9.h"
 
+#include <libxml/catalog.h>
 #include <libxml/encoding.h>
 #include <libxml/xmlIO.h>
 
@@ -155,6 +156,12 @@ void initLibrary() {
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+        // No catalogs: the library would look up every file it cannot open in
+        // the system's catalogs, which could name another file for it, and it
+        // sets those catalogs up on first use without guarding against two
+        // threads at once (two validations of a split file removed meanwhile
+        // then wait for each other for ever).
+        xmlCatalogSetDefaults(XML_CATA_ALLOW_NONE);
         // The transfer files' code page, converted by the program itself
         // rather than through iconv, which costs several times as much.
         xmlNewCharEncodingHandler("ISO-8859-15", latin9ToUtf8, utf8ToLatin9);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/catalog.h>
+
 using k4::text::Charset;
 using k4::xml::SchemaValidator;
 
@@ -93,4 +95,23 @@ TEST_F(SchemaValidatorTest, NeverReachesOutForAnExternalSubsetOrEntity) {
 
     EXPECT_FALSE(k4::xml::validateFile(document, schema, Charset::Iso8859_15).valid);
     EXPECT_FALSE(server.waitForNewConnection(300));
+}
+
+// A file that is gone is unreadable, whatever a catalog of the system names in
+// its place: the catalogs are never consulted.
+TEST_F(SchemaValidatorTest, AMissingFileIsNotLookedUpInTheSystemsCatalogs) {
+    const QString schema = write("s.xsd", kSchema);
+    const QString standIn =
+        write("stand-in.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><R><F>\xA4</F></R>");
+    const QString missing = dir.filePath("missing.xml");
+    const QString catalog =
+        write("catalog.xml",
+              "<?xml version=\"1.0\"?><catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\">"
+              "<system systemId=\"" +
+                  QFile::encodeName(missing) + "\" uri=\"" + QFile::encodeName(standIn) + "\"/></catalog>");
+    const SchemaValidator validator(schema, Charset::Iso8859_15);
+    ASSERT_TRUE(validator.validateFile(standIn).valid);
+    ASSERT_EQ(xmlLoadCatalog(QFile::encodeName(catalog).constData()), 0);
+
+    EXPECT_FALSE(validator.validateFile(missing).valid);
 }
