@@ -324,8 +324,10 @@ void addMaintenanceChecks(TImportSet& root) {
         {"Anlage_BiologischesVerfahren", "tblanl_bio", "DefAnlTypenID", "AnlBioID", "BioNummer", 4},
         {"Anlage_Vorklaerung", "tblanl_vk", "Groesse_VK", "AnlVKID", "VKNummer", 12},
     };
-    // The number is compared as an expression: an index over it would read
-    // that number of every plant, the plant's own index reads its few rows.
+    // A chamber is found through the index over plant and number
+    // (store/PlantPartIndexes), one entry instead of every chamber of the
+    // plant; the stages have no index on their number, so the plant's index
+    // finds them.
     for (const auto& part : parts)
         for (int n = 1; n <= part.count; ++n)
             root.AddPreCheck(QStringLiteral("%1/%2[%3]/%4")
@@ -334,7 +336,7 @@ void addMaintenanceChecks(TImportSet& root) {
                                  .arg(QLatin1String(part.column)),
                              part.table, part.column, part.key,
                              SmallestId(QLatin1String(part.table), QLatin1String(part.key),
-                                        QStringLiteral("\"AnlID\"=%1 AND \"%2\"+0=%3")
+                                        QStringLiteral("\"AnlID\"=%1 AND \"%2\"=%3")
                                             .arg(plant, QLatin1String(part.number))
                                             .arg(n)),
                              1);

@@ -431,8 +431,10 @@ TEST_F(ImportSetTest, ChecksThatCompareWithTheSameKeyComputeItOnce) {
 // of its condition. Firebird must not walk an id's index in order to reach the
 // smallest id (its plan would name the index after "ORDER"): that walk grows
 // with the table, so each record would cost more the more plants the
-// database holds. Both with the statistics of the empty tables a new database
-// starts with and with computed ones, as a restored database has them.
+// database holds. A chamber comes from the index over plant and number, never
+// from the one over the number alone, which holds an entry for every plant.
+// Both with the statistics of the empty tables a new database starts with and
+// with computed ones, as a restored database has them.
 TEST_F(ImportSetTest, ChecksAndLookupsReadTheIndexOfTheirKeyNotAnIdIndexInOrder) {
     QStringList statements;
     const std::function<void(const TImportSet&)> collect = [&](const TImportSet& node) {
@@ -456,6 +458,13 @@ TEST_F(ImportSetTest, ChecksAndLookupsReadTheIndexOfTheirKeyNotAnIdIndexInOrder)
             const QString plan = k4::db::Query(transaction, sql).plan();
             EXPECT_FALSE(plan.contains(QLatin1String(" ORDER "))) << sql.toStdString() << "\n"
                                                                   << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QLatin1String("tblanl_vk_I2A"))) << sql.toStdString() << "\n"
+                                                                        << plan.toStdString();
+            if (sql.contains(QLatin1String("\"VKNummer\""))) {
+                EXPECT_TRUE(plan.contains(QLatin1String("tblanl_vk_AnlID_VKNummer")))
+                    << sql.toStdString() << "\n"
+                    << plan.toStdString();
+            }
         }
     }
 }
