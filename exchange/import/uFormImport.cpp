@@ -29,6 +29,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -63,6 +64,8 @@ const QString kEntryName = QStringLiteral("Ravek_TransferListe.xml");
 const QString kSchemaFile = QStringLiteral("import/xsd/Klarion4_TransferListe_V4.06.xsd");
 const QString kMoveTitle = QStringLiteral("Import-Datei verschieben");
 constexpr int kStatusColumn = 3;
+// The least time between two paints of the window while it validates.
+constexpr qint64 kFrameMs = 20;
 
 // The kinds of the panel, as FormatInfo takes them.
 int kindIndex(InfoKind kind) {
@@ -422,8 +425,6 @@ void TfrmImport::OnSetFound(int row) {
 
 void TfrmImport::OnRecordChanged(int row) {
     showRow(row);
-    if (m_validating)
-        lsvFoundSets->repaint();
 }
 
 void TfrmImport::OnImportThreadTerminateSAX() {
@@ -456,7 +457,6 @@ void TfrmImport::showRow(int row) {
 void TfrmImport::updateCounter() {
     lblFoundSetsCount->setText(
         QStringLiteral("%1 / %2").arg(m_pipeline->ImportableCount()).arg(m_pipeline->FoundCount()));
-    lblFoundSetsCount->repaint();
 }
 
 int TfrmImport::FoundCount() const {
@@ -487,13 +487,19 @@ bool TfrmImport::Validate() {
     setProgressMaximum(3 * m_pipeline->ImportableCount());
     setProgress(0);
     m_validating = true;
-    m_pipeline->Validate([this](int) {
+    // The window keeps painting, a frame at a time rather than once per
+    // record; no worker runs now that could be touched.
+    QElapsedTimer sincePainted;
+    m_pipeline->Validate([&](int) {
         updateCounter();
         setProgressMaximum(3 * m_pipeline->ImportableCount());
         setProgress(prgMain->value() + 1);
-        // The window keeps painting; no worker runs now that could be touched.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!sincePainted.isValid() || sincePainted.elapsed() >= kFrameMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePainted.start();
+        }
     });
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_validating = false;
     if (m_closeAsked) {
         close();

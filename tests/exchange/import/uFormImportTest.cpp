@@ -660,3 +660,43 @@ TEST(ImportStatusDisplay, ColoursAndStates) {
     for (int state : {7, 9, 10})
         EXPECT_FALSE(ImportInfoState(state).stored) << state;
 }
+
+namespace {
+
+// Counts the paints a widget receives while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// Splitting and validating many records, the window paints its counter and
+// its list a frame at a time, not once for every record: a paint per record
+// cost more than the split and the validation themselves.
+TEST_F(ImportWindowTest, ManyRecordsArePaintedAFrameAtATimeNotOneByOne) {
+    constexpr int kRecords = 300;
+    QList<QByteArray> records;
+    for (int i = 0; i < kRecords; ++i)
+        records << newPlantRecord("VIELE-" + QByteArray::number(i));
+    const QString file = transferFile("Viele", records);
+    open();
+    {
+        PaintCounter counter(*window->lblFoundSetsCount);
+        choose(file);
+        EXPECT_EQ(window->FoundCount(), kRecords);
+        EXPECT_LT(counter.paints, kRecords / 3);
+    }
+    PaintCounter list(*window->lsvFoundSets->viewport());
+    ASSERT_TRUE(window->Validate());
+    EXPECT_EQ(window->ImportableCount(), kRecords);
+    EXPECT_LT(list.paints, kRecords / 3);
+    EXPECT_EQ(window->lblFoundSetsCount->text(), QStringLiteral("300 / 300"));
+}
