@@ -175,13 +175,14 @@ public:
         return std::move(slot.Draft);
     }
 
-    // A draft replayed: freed on a drafting thread, off the builder's way,
-    // when one wakes for the next draft.
-    void Release(RecordDraft draft) {
+    // A draft replayed, with the statements built from it: freed on a
+    // drafting thread, off the builder's way, when one wakes for the next
+    // draft. Most of their memory was taken there too.
+    void Release(RecordDraft draft, std::vector<ImportStatement> statements) {
         if (m_threads.empty())
             return;
         std::lock_guard lock(m_mutex);
-        m_done.push_back(std::move(draft));
+        m_done.push_back({std::move(draft), std::move(statements)});
     }
 
     qint64 WaitNanoseconds = 0;               // the builder waiting for a draft
@@ -191,6 +192,10 @@ private:
     struct Slot {
         RecordDraft Draft;
         std::exception_ptr Error;
+    };
+    struct Replayed {
+        RecordDraft Draft;
+        std::vector<ImportStatement> Statements;
     };
 
     void Work() {
@@ -203,7 +208,7 @@ private:
             if (m_stopped)
                 return;
             if (!m_done.empty()) {
-                std::vector<RecordDraft> done = std::move(m_done);
+                std::vector<Replayed> done = std::move(m_done);
                 m_done.clear();
                 lock.unlock();
                 done.clear();
@@ -232,7 +237,7 @@ private:
     const std::vector<TImportSet*>& m_roots;
     std::vector<QString> m_files;
     std::vector<std::optional<Slot>> m_drafts;
-    std::vector<RecordDraft> m_done; // replayed, to be freed
+    std::vector<Replayed> m_done; // to be freed
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::size_t m_next = 0;  // the next file to draft
@@ -356,7 +361,8 @@ void TImport::Execute(thread::Worker& worker) {
             if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
                 break;
             trace.Empty();
-            drafts.Release(std::move(draft));
+            drafts.Release(std::move(draft), std::move(m_statements));
+            m_statements.clear();
             worker.checkpoint();
         }
     } catch (...) {
@@ -366,7 +372,7 @@ void TImport::Execute(thread::Worker& worker) {
     keepLog();
 }
 
-unsigned char TImport::ProcessRecord(thread::Worker& worker, const RecordDraft& draft, QIODevice& sqlLines,
+unsigned char TImport::ProcessRecord(thread::Worker& worker, RecordDraft& draft, QIODevice& sqlLines,
                                      QIODevice& logLines) {
     if (!draft.Loaded)
         return ImportOutcomeUnread;

@@ -110,7 +110,7 @@ public:
 
 private:
     void Execute(k4::thread::Worker& worker);
-    unsigned char ProcessRecord(k4::thread::Worker& worker, const RecordDraft& draft, QIODevice& sqlLines,
+    unsigned char ProcessRecord(k4::thread::Worker& worker, RecordDraft& draft, QIODevice& sqlLines,
                                 QIODevice& logLines);
 
     std::vector<ImportStatement> m_statements;

@@ -500,7 +500,8 @@ QString TImportSet::ChildText(const xml::XPathDocument& document, const QHash<QS
 
 int TImportSet::ImportNode(TDatabase& database, ImportOutput& output, const xml::XPathDocument& document,
                            const QString& parentPath) {
-    return Replay(Draft(document, parentPath), database, output);
+    ImportDraft draft = Draft(document, parentPath);
+    return Replay(draft, database, output);
 }
 
 ImportDraft TImportSet::Draft(const xml::XPathDocument& document, const QString& parentPath) const {
@@ -788,10 +789,14 @@ constexpr qsizetype kHoleRoom = 32;
 // The trace line and the statement of a drafted form, its holes filled from
 // the record's state as it stands. The trace takes the pieces as they are
 // (the form's last piece ends the line), so only the statement is put together.
-void writeForm(const DraftForm& form, ImportOutput& output) {
+// The statement takes the form's texts and values over instead of copying
+// them: they were made on a drafting thread, and counting references to them
+// here would fetch every one of them into this thread's cache.
+void writeForm(DraftForm& form, ImportOutput& output) {
     if (form.size() == 1) {
-        exchange::WriteWorkBytes(output.SqlFile, QByteArrayView(form.front().Traced));
-        output.Statements.push_back({form.front().Sql, form.front().Values});
+        DraftPiece& piece = form.front();
+        exchange::WriteWorkBytes(output.SqlFile, QByteArrayView(piece.Traced));
+        output.Statements.push_back({std::move(piece.Sql), std::move(piece.Values)});
         return;
     }
     ImportStatement statement;
@@ -808,10 +813,10 @@ void writeForm(const DraftForm& form, ImportOutput& output) {
         exchange::WriteWorkBytes(output.SqlFile, text::encode(text::Charset::Win1252, tracedText));
         statement.Sql += sql;
     };
-    for (const DraftPiece& piece : form) {
+    for (DraftPiece& piece : form) {
         exchange::WriteWorkBytes(output.SqlFile, QByteArrayView(piece.Traced));
         statement.Sql += piece.Sql;
-        statement.Values += piece.Values;
+        statement.Values.append(std::move(piece.Values));
         switch (piece.Hole) {
         case DraftHole::None:
             break;
@@ -859,21 +864,21 @@ void TImportSet::CollectUpdateTables(QStringList& tables) const {
         child->CollectUpdateTables(tables);
 }
 
-int TImportSet::Replay(const ImportDraft& draft, TDatabase& database, ImportOutput& output) {
+int TImportSet::Replay(ImportDraft& draft, TDatabase& database, ImportOutput& output) {
     if (!draft.m_root)
         throw std::logic_error("TImportSet::Replay without a draft");
     return ReplayNode(*draft.m_root, database, output);
 }
 
-int TImportSet::ReplayNode(const ImportNodeDraft& draft, TDatabase& database, ImportOutput& output) {
+int TImportSet::ReplayNode(ImportNodeDraft& draft, TDatabase& database, ImportOutput& output) {
     if (draft.Error)
         std::rethrow_exception(draft.Error);
     if (draft.Occurrences == 0)
         return 1;
-    for (const ImportDraftOccurrence& item : draft.Items) {
+    for (ImportDraftOccurrence& item : draft.Items) {
         if (item.PreChecks && RunPreChecks(item, database, output.LogFile) == 2)
             return 2;
-        for (const ImportDraftStep& step : item.Steps) {
+        for (ImportDraftStep& step : item.Steps) {
             switch (step.What) {
             case ImportDraftStep::Fail:
                 std::rethrow_exception(step.Error);
@@ -893,7 +898,7 @@ int TImportSet::ReplayNode(const ImportNodeDraft& draft, TDatabase& database, Im
                 if (!UpdHelper.Tables.contains(step.Table, Qt::CaseInsensitive))
                     writeForm(step.Insert, output);
                 else if (!step.UpdateDrafted) {
-                    if (const auto form = updateForm(*this, step.Table, step.Values, step.SubKeyValue))
+                    if (auto form = updateForm(*this, step.Table, step.Values, step.SubKeyValue))
                         writeForm(*form, output);
                 } else if (step.Update)
                     writeForm(*step.Update, output);

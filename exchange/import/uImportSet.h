@@ -211,8 +211,10 @@ public:
     // other threads; Replay then runs the checks and key lookups on the
     // database and writes into output what ImportNode would write, on the
     // thread that builds the records in order (it keeps the per-record state).
+    // Replay hands the draft's statement texts and values over to
+    // output.Statements: a draft is replayed once.
     ImportDraft Draft(const k4::xml::XPathDocument& document, const QString& parentPath) const;
-    int Replay(const ImportDraft& draft, TDatabase& database, ImportOutput& output);
+    int Replay(ImportDraft& draft, TDatabase& database, ImportOutput& output);
 
     QString ElementName;
     QString Version;
@@ -250,7 +252,7 @@ private:
     void DraftTable(ImportDraftContext& context, std::size_t table, const QString& path,
                     const QHash<QString, QString>* texts, const QString& subKey,
                     std::vector<ImportDraftStep>& steps) const;
-    int ReplayNode(const ImportNodeDraft& draft, TDatabase& database, ImportOutput& output);
+    int ReplayNode(ImportNodeDraft& draft, TDatabase& database, ImportOutput& output);
 
     // 2 when a refusing check matched, 0 otherwise.
     int RunPreChecks(const ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile);

@@ -60,21 +60,40 @@ QString helperText(TIDHelperField field, bool next) {
     }
 }
 
+// The generator fragments of each id kind, written once for every record.
+struct GeneratorSql {
+    QString Current;
+    QString Next;
+};
+
+const std::array<GeneratorSql, std::size(kIdKinds)>& generatorSql() {
+    static const auto texts = [] {
+        std::array<GeneratorSql, std::size(kIdKinds)> made;
+        for (std::size_t i = 0; i < std::size(kIdKinds); ++i) {
+            const IdKind& kind = kIdKinds[i];
+            const QString generator = QString::fromLatin1(kind.generator);
+            made[i].Current = QStringLiteral("(SELECT GEN_ID(\"%1\",0) FROM RDB$DATABASE)").arg(generator);
+            made[i].Next =
+                kind.nextStep == 0
+                    ? QStringLiteral("(SELECT GEN_ID(\"%1\",0) + 1 FROM RDB$DATABASE)").arg(generator)
+                    : QStringLiteral("(SELECT GEN_ID(\"%1\",%2) FROM RDB$DATABASE)")
+                          .arg(generator)
+                          .arg(kind.nextStep);
+        }
+        return made;
+    }();
+    return texts;
+}
+
 } // namespace
 
 void InitIDHelper() {
-    for (const IdKind& kind : kIdKinds) {
-        TIDHelper& helper = IDHelpers[static_cast<std::size_t>(kind.field)];
-        const QString generator = QString::fromLatin1(kind.generator);
+    for (std::size_t i = 0; i < std::size(kIdKinds); ++i) {
+        TIDHelper& helper = IDHelpers[static_cast<std::size_t>(kIdKinds[i].field)];
         helper.Mode = 1;
         helper.Value = kViolateConstraint;
-        helper.CurrentSql = QStringLiteral("(SELECT GEN_ID(\"%1\",0) FROM RDB$DATABASE)").arg(generator);
-        helper.NextSql =
-            kind.nextStep == 0
-                ? QStringLiteral("(SELECT GEN_ID(\"%1\",0) + 1 FROM RDB$DATABASE)").arg(generator)
-                : QStringLiteral("(SELECT GEN_ID(\"%1\",%2) FROM RDB$DATABASE)")
-                      .arg(generator)
-                      .arg(kind.nextStep);
+        helper.CurrentSql = generatorSql()[i].Current;
+        helper.NextSql = generatorSql()[i].Next;
     }
 }
 
