@@ -499,12 +499,18 @@ void TfrmMain::Step3_DBExport() {
     RecordTotal = static_cast<int>(records.size());
     pgbStep3_Detail->setRange(0, std::max(RecordTotal * kProgressPerRecord, 1));
     pgbStep3_Detail->setValue(0);
+    // The list is taken on this thread: the bar moves a frame at a time, not
+    // once per record.
+    ui::FrameClock frames;
+    int listed = 0;
     for (const LegacyRecord& record : records) {
         ExportThread->AddSet(
             std::make_unique<TExportSet_Klarion2>(record.AnlagenID, record.WartungenID, record.VKCOUNT));
-        pgbStep3_Detail->setValue(pgbStep3_Detail->value() + 1);
-        pgbStep3_Detail->repaint();
+        ++listed;
+        if (frames.due())
+            pgbStep3_Detail->setValue(listed);
     }
+    pgbStep3_Detail->setValue(listed);
     lblStep3_F->setText(QStringLiteral("Exportierte Datensätze:"));
     lblStep3_Count->setText(QStringLiteral("0 / %1").arg(RecordTotal));
     cmdExit->setEnabled(true);
@@ -512,12 +518,15 @@ void TfrmMain::Step3_DBExport() {
     ExportThread->Start();
 }
 
+// The export waits while this runs. The counter only schedules its paint,
+// which the event loop carries out while the next record is written; the bar,
+// which paints as soon as it moves, moves a frame at a time, and to where the
+// export stands when it is the last record or the cancel question is open.
 void TfrmMain::OnExportSetDone() {
     ++RecordsWritten;
     lblStep3_Count->setText(QStringLiteral("%1 / %2").arg(RecordsWritten).arg(RecordTotal));
-    lblStep3_Count->repaint();
-    pgbStep3_Detail->setValue(pgbStep3_Detail->value() + kProgressPerWrite);
-    pgbStep3_Detail->repaint();
+    if (m_exportFrames.due() || RecordsWritten == RecordTotal || CancelQuestionOpen)
+        pgbStep3_Detail->setValue(RecordTotal + RecordsWritten * kProgressPerWrite);
     // The cancel question is open: the export waits for the answer before its next record.
     if (CancelQuestionOpen)
         ExportThread->Pause();

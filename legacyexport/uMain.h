@@ -6,6 +6,7 @@
 // "export" beside the program, and copies that archive where the user wants it.
 
 #include "exchange/transfer/uDatabase.h"
+#include "platform/ui/FrameClock.h"
 
 #include <QWidget>
 
@@ -107,6 +108,8 @@ private:
     void keepStep3Usable();
     bool exportRunning() const;
     void OnExportError(const QString& reason);
+
+    ui::FrameClock m_exportFrames; // paces the bar while records are written
 };
 
 // Everything between the application object and its end: German texts of

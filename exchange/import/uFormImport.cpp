@@ -21,6 +21,7 @@
 #include "platform/sys/SystemServices.h"
 #include "platform/text/Codec.h"
 #include "platform/thread/Worker.h"
+#include "platform/ui/FrameClock.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/xml/SchemaValidator.h"
 #include "platform/zip/ZipArchive.h"
@@ -29,7 +30,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -64,8 +64,6 @@ const QString kEntryName = QStringLiteral("Ravek_TransferListe.xml");
 const QString kSchemaFile = QStringLiteral("import/xsd/Klarion4_TransferListe_V4.06.xsd");
 const QString kMoveTitle = QStringLiteral("Import-Datei verschieben");
 constexpr int kStatusColumn = 3;
-// The least time between two paints of the window while it validates.
-constexpr qint64 kFrameMs = 20;
 
 // The kinds of the panel, as FormatInfo takes them.
 int kindIndex(InfoKind kind) {
@@ -489,15 +487,13 @@ bool TfrmImport::Validate() {
     m_validating = true;
     // The window keeps painting, a frame at a time rather than once per
     // record; no worker runs now that could be touched.
-    QElapsedTimer sincePainted;
+    ui::FrameClock frames;
     m_pipeline->Validate([&](int) {
         updateCounter();
         setProgressMaximum(3 * m_pipeline->ImportableCount());
         setProgress(prgMain->value() + 1);
-        if (!sincePainted.isValid() || sincePainted.elapsed() >= kFrameMs) {
+        if (frames.due())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePainted.start();
-        }
     });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_validating = false;

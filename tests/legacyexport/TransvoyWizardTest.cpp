@@ -5,6 +5,7 @@
 
 #include "platform/xml/XPathDocument.h"
 #include "platform/zip/ZipArchive.h"
+#include "support/PaintCounter.h"
 #include "support/ScriptedServices.h"
 
 #include <QCoreApplication>
@@ -150,6 +151,29 @@ TEST_F(TransvoyWizardTest, WalksThroughTheStepsExportsAndCopiesTheArchive) {
     wizard.cmdNextStep->click(); // "Fertig stellen"
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(services->messageBoxes.size(), 1u);
+}
+
+// Listing and writing many records, the bar moves a frame at a time instead
+// of painting once or twice per record, which the export waited for.
+TEST_F(TransvoyWizardTest, ManyRecordsMoveTheBarAFrameAtATimeNotOneByOne) {
+    constexpr int kRecords = 300;
+    // Plant 2 has one chamber: each maintenance with one checklist row is exported.
+    execute(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                       "INSERT INTO \"tblwartungen\" (\"WartungenID\", \"AnlagenID\", \"Wartungstermin\", "
+                       "\"Wartungsbeauftragter\") VALUES (1000 + :i, 2, '02.05.2006', 'Eva Beispiel'); "
+                       "INSERT INTO \"tblwartungen_vk\" (\"AnlagenVKID\", \"WartungenID\") "
+                       "VALUES (10000 + :i, 1000 + :i); i = i + 1; END END")
+            .arg(kRecords - 3));
+    TfrmMain wizard;
+    k4::test::PaintCounter bar(*wizard.pgbStep3_Detail);
+    startExport(wizard, legacyFile);
+    ASSERT_TRUE(waitFor([&] { return wizard.CurrentStep == 4; }, 120000));
+    EXPECT_EQ(wizard.RecordTotal, kRecords);
+    EXPECT_EQ(wizard.RecordsWritten, kRecords);
+    EXPECT_EQ(wizard.pgbStep3_Detail->value(), wizard.pgbStep3_Detail->maximum());
+    EXPECT_EQ(recordsInArchive(TfrmMain::ArchiveFileName()), kRecords);
+    EXPECT_LT(bar.paints, kRecords / 2);
 }
 
 TEST_F(TransvoyWizardTest, FilesThatCannotBeExportedAreRefusedAtStep3) {

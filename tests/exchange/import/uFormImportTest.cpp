@@ -17,6 +17,7 @@
 
 #include "exchange/ImportRun.h"
 #include "exchange/TransferListWriter.h"
+#include "support/PaintCounter.h"
 #include "support/ReportItems.h"
 #include "support/ScriptedServices.h"
 #include "support/TestDatabase.h"
@@ -661,27 +662,11 @@ TEST(ImportStatusDisplay, ColoursAndStates) {
         EXPECT_FALSE(ImportInfoState(state).stored) << state;
 }
 
-namespace {
-
-// Counts the paints a widget receives while it lives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
-} // namespace
-
 // Splitting and validating many records, the window paints its counter and
 // its list a frame at a time, not once for every record: a paint per record
 // cost more than the split and the validation themselves.
 TEST_F(ImportWindowTest, ManyRecordsArePaintedAFrameAtATimeNotOneByOne) {
+    using k4::test::PaintCounter;
     constexpr int kRecords = 300;
     QList<QByteArray> records;
     for (int i = 0; i < kRecords; ++i)
