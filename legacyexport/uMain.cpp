@@ -526,7 +526,7 @@ void TfrmMain::OnExportSetDone() {
     ++RecordsWritten;
     lblStep3_Count->setText(QStringLiteral("%1 / %2").arg(RecordsWritten).arg(RecordTotal));
     if (m_exportFrames.due() || RecordsWritten == RecordTotal || CancelQuestionOpen)
-        pgbStep3_Detail->setValue(RecordTotal + RecordsWritten * kProgressPerWrite);
+        showExportProgress();
     // The cancel question is open: the export waits for the answer before its next record.
     if (CancelQuestionOpen)
         ExportThread->Pause();
@@ -550,7 +550,13 @@ void TfrmMain::OnExportDone() {
     Switch2Step(4);
 }
 
+// The bar where the export stands: every record listed, the written ones written.
+void TfrmMain::showExportProgress() {
+    pgbStep3_Detail->setValue(RecordTotal + RecordsWritten * kProgressPerWrite);
+}
+
 void TfrmMain::OnExportError(const QString& reason) {
+    showExportProgress();
     message(QStringLiteral("Der Export wurde wegen eines Fehlers abgebrochen:\n%1").arg(reason),
             sys::MessageIcon::Critical);
     keepStep3Usable();

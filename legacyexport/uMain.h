@@ -107,6 +107,7 @@ private:
     // After a failure at step 3 the user may go back or end the wizard.
     void keepStep3Usable();
     bool exportRunning() const;
+    void showExportProgress();
     void OnExportError(const QString& reason);
 
     ui::FrameClock m_exportFrames; // paces the bar while records are written

@@ -60,7 +60,7 @@ QString helperText(TIDHelperField field, bool next) {
     }
 }
 
-// The generator fragments of each id kind, written once for every record.
+// The generator fragments of each id kind: written once, taken by every record.
 struct GeneratorSql {
     QString Current;
     QString Next;
