@@ -4,6 +4,7 @@
 #include "exchange/transfer/uTransvoys.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 #include "platform/text/Codec.h"
 
 #include <QIODevice>
@@ -179,7 +180,8 @@ void TExportSet::writeRows(TDatabase& database, TransferFileStream& file) {
     db::Params params = SelectParams;
     for (const QVariant& value : WhereParams.positional())
         params.add(value);
-    const db::Dataset rows = db::select(database.Transaction, SelectSql + WhereSuffix, params);
+    // Every record runs the same texts: each is prepared once on the connection.
+    const db::Dataset rows = db::selectPrepared(database.Transaction, SelectSql + WhereSuffix, params);
     const auto& columns = rows.columns();
     for (int row = 0; row < rows.rowCount(); ++row) {
         QString text = QLatin1Char('<') + ElementName + QLatin1Char('>');
