@@ -510,7 +510,7 @@ void TfrmMain::Step3_DBExport() {
         if (frames.due())
             pgbStep3_Detail->setValue(listed);
     }
-    pgbStep3_Detail->setValue(listed);
+    showExportProgress();
     lblStep3_F->setText(QStringLiteral("Exportierte Datensätze:"));
     lblStep3_Count->setText(QStringLiteral("0 / %1").arg(RecordTotal));
     cmdExit->setEnabled(true);
