@@ -10,7 +10,9 @@ STATE_DIR="$REPO/.local"
 # that runs already is found through its port (see scripts/firebird).
 SERVER_STATE_DIR="${KLARION4_SERVER_STATE_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/klarion4/firebird}"
 # The Firebird installation: its configuration, alias file and modules.
-INSTALLATION_ROOT="${KLARION4_FB_ROOT:-$(ls -d /usr/lib/*/firebird/3.0 2>/dev/null | head -n 1)}"
+# Empty before scripts/install-deps has installed the server: the callers run
+# under pipefail, so the missing folder must not end them here.
+INSTALLATION_ROOT="${KLARION4_FB_ROOT:-$(ls -d /usr/lib/*/firebird/3.0 2>/dev/null | head -n 1 || true)}"
 # Debian writes the installation's administrator password here.
 FIREBIRD_PASSWORD_FILE="${KLARION4_FB_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}"
 # The installation's credentials, shared by every checkout on this machine, since
