@@ -175,6 +175,17 @@ public:
         return std::move(slot.Draft);
     }
 
+    // The draft of the i-th file when it is ready, without waiting for it;
+    // it stays in its place until Take(i).
+    RecordDraft* Ready(std::size_t i) {
+        if (m_threads.empty())
+            return nullptr;
+        std::lock_guard lock(m_mutex);
+        if (i >= m_drafts.size() || !m_drafts[i].has_value() || m_drafts[i]->Error)
+            return nullptr;
+        return &m_drafts[i]->Draft;
+    }
+
     // A draft replayed, with the statements built from it: freed on a
     // drafting thread, off the builder's way, when one wakes for the next
     // draft. Most of their memory was taken there too.
@@ -358,18 +369,44 @@ void TImport::Execute(thread::Worker& worker) {
                 throw WorkFileError(logPath);
 
             CurrentRecordIndex = static_cast<int>(i);
-            if (OnImportRecordDone && !worker.synchronize(OnImportRecordDone))
+            // The next record's checks are read on the owner thread as soon
+            // as this record has run, while the connection is still warm,
+            // unless a pause may have let time pass before its turn.
+            RecordDraft* next = nullptr;
+            const unsigned pauses = worker.pauses();
+            if (OnImportRecordDone && !worker.synchronize([&] {
+                    OnImportRecordDone();
+                    if (!Cancelled && !worker.isCancelled() && (next = drafts.Ready(drafted)))
+                        ReadChecksAhead(*next);
+                }))
                 break;
             trace.Empty();
             drafts.Release(std::move(draft), std::move(m_statements));
             m_statements.clear();
             worker.checkpoint();
+            if (next && worker.pauses() != pauses)
+                for (ImportDraft& root : next->Roots)
+                    TImportSet::ForgetChecksAhead(root);
         }
     } catch (...) {
         log.commit();
         throw;
     }
     keepLog();
+}
+
+void TImport::ReadChecksAhead(RecordDraft& draft) {
+    if (!draft.Loaded)
+        return;
+    try {
+        // Replay goes through the roots in order; one without an occurrence
+        // does nothing, unless a callback runs after it.
+        for (std::size_t r = 0; r < Roots.size(); ++r)
+            if (Roots[r]->ReadChecksAhead(draft.Roots[r], *Database) || OnImportSetDone)
+                return;
+    } catch (const db::DbError&) {
+        // The record's own turn asks again and meets the failure there.
+    }
 }
 
 unsigned char TImport::ProcessRecord(thread::Worker& worker, RecordDraft& draft, QIODevice& sqlLines,

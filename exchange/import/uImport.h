@@ -112,6 +112,9 @@ private:
     void Execute(k4::thread::Worker& worker);
     unsigned char ProcessRecord(k4::thread::Worker& worker, RecordDraft& draft, QIODevice& sqlLines,
                                 QIODevice& logLines);
+    // Owner thread, right after the record before ran: the first pre-checks
+    // of the record drafted in `draft` (TImportSet::ReadChecksAhead).
+    void ReadChecksAhead(RecordDraft& draft);
 
     std::vector<ImportStatement> m_statements;
     std::unique_ptr<k4::thread::Worker> m_worker;

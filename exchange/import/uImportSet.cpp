@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 using namespace k4;
 
@@ -418,6 +419,7 @@ struct PreCheckDraft {
     std::vector<PendingLookup> Lookups;
     std::vector<const TImportSet*> LookupTargets; // beside Lookups
     std::optional<CombinedChecks> Together;       // when there are more than one
+    std::optional<db::Dataset> Answer;            // Together's row, read ahead
 };
 
 struct ImportDraftOccurrence {
@@ -915,13 +917,37 @@ int TImportSet::ReplayNode(ImportNodeDraft& draft, TDatabase& database, ImportOu
     return 0;
 }
 
-int TImportSet::RunPreChecks(const ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile) {
-    const PreCheckDraft& draft = *item.PreChecks;
+bool TImportSet::ReadChecksAhead(ImportDraft& draft, TDatabase& database) const {
+    ImportNodeDraft* root = draft.m_root.get();
+    if (root && !root->Error && root->Occurrences == 0)
+        return false;
+    if (!root || root->Error || root->Items.empty())
+        return true;
+    std::optional<PreCheckDraft>& checks = root->Items.front().PreChecks;
+    if (checks && checks->Together && selectTogether(database, *checks->Together))
+        checks->Answer = std::exchange(database.DataSet, {});
+    return true;
+}
+
+void TImportSet::ForgetChecksAhead(ImportDraft& draft) {
+    if (draft.m_root && !draft.m_root->Items.empty())
+        if (std::optional<PreCheckDraft>& checks = draft.m_root->Items.front().PreChecks)
+            checks->Answer.reset();
+}
+
+int TImportSet::RunPreChecks(ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile) {
+    PreCheckDraft& draft = *item.PreChecks;
     for (const TImportSet* node : draft.LookupNodes)
         node->m_lookupAhead.reset();
     const std::vector<PreparedCheck>& checks = draft.Checks;
     const std::vector<PendingLookup>& lookups = draft.Lookups;
-    const bool together = draft.Together && selectTogether(database, *draft.Together);
+    bool together = false;
+    if (draft.Answer) {
+        database.DataSet = *std::exchange(draft.Answer, std::nullopt);
+        together = true;
+    } else {
+        together = draft.Together && selectTogether(database, *draft.Together);
+    }
     if (together)
         for (std::size_t i = 0; i < lookups.size(); ++i)
             draft.LookupTargets[i]->m_lookupAhead = LookupAhead{

@@ -215,6 +215,15 @@ public:
     // output.Statements: a draft is replayed once.
     ImportDraft Draft(const k4::xml::XPathDocument& document, const QString& parentPath) const;
     int Replay(ImportDraft& draft, TDatabase& database, ImportOutput& output);
+    // The pre-checks a record's Replay runs first, read ahead into its draft
+    // when nothing else can come between: right after the record before was
+    // executed. Replay then takes their answer instead of asking again. false
+    // when the draft has no occurrence of this root (Replay does nothing, so
+    // the next root's checks come first); the answer is left out when the
+    // checks cannot be read together (Replay asks them one by one).
+    bool ReadChecksAhead(ImportDraft& draft, TDatabase& database) const;
+    // Drops what ReadChecksAhead read: something may have changed since.
+    static void ForgetChecksAhead(ImportDraft& draft);
 
     QString ElementName;
     QString Version;
@@ -255,7 +264,7 @@ private:
     int ReplayNode(ImportNodeDraft& draft, TDatabase& database, ImportOutput& output);
 
     // 2 when a refusing check matched, 0 otherwise.
-    int RunPreChecks(const ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile);
+    int RunPreChecks(ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile);
     void RunKeyLookup(TDatabase& database, const QString& key);
     // The child element's text, refused when it must be a date and is none.
     QString ChildText(const k4::xml::XPathDocument& document, const QHash<QString, QString>* texts,

@@ -87,8 +87,10 @@ bool Worker::isCancelled() const {
 
 void Worker::pause() {
     std::lock_guard lock(m_mutex);
-    if (!m_cancelled)
+    if (!m_cancelled) {
         m_paused = true;
+        ++m_pauses;
+    }
 }
 
 void Worker::resume() {
@@ -102,6 +104,11 @@ void Worker::resume() {
 bool Worker::isPaused() const {
     std::lock_guard lock(m_mutex);
     return m_paused;
+}
+
+unsigned Worker::pauses() const {
+    std::lock_guard lock(m_mutex);
+    return m_pauses;
 }
 
 bool Worker::checkpoint() {

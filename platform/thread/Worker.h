@@ -58,6 +58,9 @@ public:
     void pause();
     void resume();
     bool isPaused() const;
+    // How often pause() closed the gate so far: work that read something
+    // ahead tells by it whether a pause may have come in between.
+    unsigned pauses() const;
 
     // For the work. Runs call on the owner thread (directly when called there)
     // and returns when it has returned; an exception of the call is thrown
@@ -85,6 +88,7 @@ private:
     // work only asks (isCancelled, which a split asks at every element).
     std::atomic<bool> m_cancelled = false;
     bool m_paused = false;
+    unsigned m_pauses = 0;
     bool m_abandoned = false;
 };
 

@@ -4,10 +4,13 @@
 #include "exchange/transfer/uDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/thread/Worker.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include "exchange/ImportRun.h"
 #include "exchange/TransferListWriter.h"
@@ -287,6 +290,35 @@ TEST_F(ImportTest, MarkersCountEveryFoundRecordAndTheSecondOfTwoEqualRecordsIsRe
         "[VALUE][/TransferSatz_Wartung[1]/Anlage_Erlaubnis[1]/ErlaubnisNr]:NEU-2026-2"));
     EXPECT_TRUE(result.SqlAfter.isEmpty());
     EXPECT_EQ(value("SELECT COUNT(*) FROM \"tblwrt\" WHERE \"AnlID\" = ?", {plantOf("NEU-2026-2")}), "1");
+}
+
+// The next record's checks are read as soon as a record has run; a pause in
+// between lets time pass, so they are asked again when its turn comes.
+TEST_F(ImportTest, AMaintenanceStoredDuringAPauseRefusesTheNextRecordThatBringsIt) {
+    const int stored = firstMaintenance();
+    const QByteArray record = maintenanceRecord(stored);
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "in one go");
+        const QByteArray month = paused ? "04" : "03";
+        const QByteArray second = "03." + month + ".2031";
+        const QList<QByteArray> records = {withElement(record, "Wartungstermin", "02." + month + ".2031"),
+                                           withElement(record, "Wartungstermin", second)};
+        const ImportRunResult result = run(records, {}, [&](TImport& builder) {
+            if (!paused || builder.CurrentRecordIndex != 0)
+                return;
+            // Time to draft the second record, whose checks are then read
+            // ahead; another workstation enters its maintenance meanwhile.
+            QThread::msleep(200);
+            builder.Thread().pause();
+            QTimer::singleShot(0, [&] {
+                exec("UPDATE \"tblwrt\" SET \"Wartungstermin\" = ? WHERE \"WrtID\" = ?",
+                     {QString::fromLatin1(second), stored});
+                builder.Thread().resume();
+            });
+        });
+        EXPECT_EQ(resultsOf(result),
+                  (std::vector<Result>{Result::Imported, paused ? Result::Refused : Result::Imported}));
+    }
 }
 
 TEST_F(ImportTest, AnUnreadableOrCancelledRecordIsNeverReportedAsImported) {
