@@ -148,11 +148,11 @@ QByteArray isqlScript(const test::ImportRunResult& result) {
 // building is the builder's wall time less the hand-overs' execution: its own
 // statement building, its pre-checks and key lookups (checks, database time
 // the program spends beside the statements isql runs) and the hand-overs
-// themselves. What the bench itself gathers in the hand-overs (the trace of
-// every record) is left out of the total and of the building.
+// themselves (the two threads woken for each, shown apart). What the bench itself gathers in the hand-overs
+// (the trace of every record) is left out of the total and of the building.
 struct Round {
-    double total = 0, split = 0, validation = 0, building = 0, checks = 0, draftWait = 0, drafting = 0,
-           executing = 0, gathering = 0, isql = 0;
+    double total = 0, split = 0, validation = 0, building = 0, checks = 0, draftWait = 0, handOver = 0,
+           drafting = 0, executing = 0, gathering = 0, isql = 0;
     double processor = 0; // the program's processor time over all its threads, the bench's gathering too
     double ownWork() const { return split + validation + building; }
 };
@@ -230,6 +230,7 @@ int main(int argc, char** argv) {
         round.building = result.BuildMs - result.ExecuteMs - round.gathering;
         round.checks = result.ChecksMs;
         round.draftWait = result.DraftWaitMs;
+        round.handOver = result.HandOverMs;
         round.drafting = result.DraftingMs;
         round.executing = result.ExecuteMs;
         int imported = 0;
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
     row("  building", medianOf(rounds, [](const Round& x) { return x.building; }));
     row("    of it checks, lookups", medianOf(rounds, [](const Round& x) { return x.checks; }));
     row("    of it waiting for drafts", medianOf(rounds, [](const Round& x) { return x.draftWait; }));
+    row("    of it hand-over wake-ups", medianOf(rounds, [](const Round& x) { return x.handOver; }));
     row("  executing", medianOf(rounds, [](const Round& x) { return x.executing; }));
     std::printf("%-28s median %9.0f ms\n", "isql-fb, same statements", isql);
     std::printf("%-28s median %9.0f ms   (on the drafting threads beside the building, all together; "

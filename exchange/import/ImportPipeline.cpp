@@ -461,6 +461,7 @@ void ImportPipeline::finishBuild() {
     m_timings.Checks = static_cast<double>(m_database.QueryNanoseconds - m_checksBefore) / 1e6;
     if (m_builder) {
         m_timings.DraftWait = static_cast<double>(m_builder->DraftWaitNanoseconds) / 1e6;
+        m_timings.HandOver = static_cast<double>(m_builder->HandOverNanoseconds) / 1e6;
         m_timings.Drafting = static_cast<double>(m_builder->DraftNanoseconds) / 1e6;
     }
     const bool cancelled = m_builder && m_builder->Cancelled;

@@ -53,6 +53,7 @@ struct ImportTimings {
     double Execute = 0;   // of Build: the statements run in the hand-overs
     double Checks = 0;    // of Build: the builder's pre-checks and key lookups
     double DraftWait = 0; // of Build: the builder waiting for records drafted ahead
+    double HandOver = 0;  // of Build: the hand-overs beyond their callbacks (the threads waking)
     double Drafting = 0;  // beside Build, on other threads: drafting the records, all threads together
 };
 

@@ -374,10 +374,18 @@ void TImport::Execute(thread::Worker& worker) {
             // unless a pause may have let time pass before its turn.
             RecordDraft* next = nullptr;
             const unsigned pauses = worker.pauses();
+            QElapsedTimer handOver;
+            handOver.start();
+            qint64 inCallback = 0;
+            const auto countHandOver =
+                qScopeGuard([&] { HandOverNanoseconds += handOver.nsecsElapsed() - inCallback; });
             if (OnImportRecordDone && !worker.synchronize([&] {
+                    QElapsedTimer callback;
+                    callback.start();
                     OnImportRecordDone();
                     if (!Cancelled && !worker.isCancelled() && (next = drafts.Ready(drafted)))
                         ReadChecksAhead(*next);
+                    inCallback = callback.nsecsElapsed();
                 }))
                 break;
             trace.Empty();

@@ -107,6 +107,9 @@ public:
     // drafting threads' time over all of them.
     qint64 DraftWaitNanoseconds = 0;
     qint64 DraftNanoseconds = 0;
+    // The builder's time in the hand-overs beyond the callbacks themselves:
+    // the owner thread woken to take each record, the builder to go on.
+    qint64 HandOverNanoseconds = 0;
 
 private:
     void Execute(k4::thread::Worker& worker);

@@ -144,6 +144,7 @@ ImportRunResult ImportRun::build(ImportPipeline& pipeline) {
     result.ExecuteMs = timings.Execute;
     result.ChecksMs = timings.Checks;
     result.DraftWaitMs = timings.DraftWait;
+    result.HandOverMs = timings.HandOver;
     result.DraftingMs = timings.Drafting;
     result.LogLines = workLines(readFile(pipeline.WorkFolder() + QStringLiteral("/log.txt")));
     result.SqlAfter = workLines(readFile(sqlFile));

@@ -42,6 +42,7 @@ struct ImportRunResult {
     double ExecuteMs = 0;   // of BuildMs: the statements run in the hand-overs
     double ChecksMs = 0;    // of BuildMs: the builder's pre-checks and key lookups
     double DraftWaitMs = 0; // of BuildMs: the builder waiting for records drafted ahead
+    double HandOverMs = 0;  // of BuildMs: the hand-overs beyond their callbacks
     double DraftingMs = 0;  // beside BuildMs, on other threads: drafting the records
     // Of BuildMs: this run's own gathering in the hand-overs (reading sql.txt,
     // AfterRecord), which the import without it does not do.
