@@ -148,8 +148,9 @@ QByteArray isqlScript(const test::ImportRunResult& result) {
 // building is the builder's wall time less the hand-overs' execution: its own
 // statement building, its pre-checks and key lookups (checks, database time
 // the program spends beside the statements isql runs) and the hand-overs
-// themselves (the two threads woken for each, shown apart). What the bench itself gathers in the hand-overs
-// (the trace of every record) is left out of the total and of the building.
+// themselves (the two threads woken for each, shown apart). What the bench
+// itself gathers in the hand-overs (the trace of every record) is left out of
+// the total and of the building.
 struct Round {
     double total = 0, split = 0, validation = 0, building = 0, checks = 0, draftWait = 0, handOver = 0,
            drafting = 0, executing = 0, gathering = 0, isql = 0;
