@@ -1,4 +1,5 @@
 #include "platform/ui/TerminationSignals.h"
+#include "platform/db/ClientLibrary.h"
 #include "platform/db/Connection.h"
 
 #include "support/TestDatabase.h"
@@ -15,6 +16,9 @@
 TEST(TerminationSignals, SigtermReachesTheEventLoopAfterTheDatabaseClientWasUsed) {
     k4::ui::TerminationSignals signals;
     k4::test::TestDatabase database;
+    // As main() has it: without it the client library would shut the
+    // connections down on its own thread, racing the program's end.
+    k4::db::ClientLibrary client;
     k4::db::Connection connection;
     connection.connect(database.applicationParams());
 
@@ -28,4 +32,6 @@ TEST(TerminationSignals, SigtermReachesTheEventLoopAfterTheDatabaseClientWasUsed
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(received, SIGTERM);
+    // The windows' closing work still reaches the database.
+    EXPECT_TRUE(connection.execute("UPDATE \"tblsys_status\" SET \"Wert_Integer\" = 0 WHERE 1 = 0"));
 }
