@@ -917,22 +917,32 @@ int TImportSet::ReplayNode(ImportNodeDraft& draft, TDatabase& database, ImportOu
     return 0;
 }
 
+namespace {
+
+// The pre-checks a replay of `root` runs before anything else: those of its
+// first occurrence, when the draft has them.
+PreCheckDraft* firstPreChecks(ImportNodeDraft* root) {
+    if (!root || root->Error || root->Items.empty())
+        return nullptr;
+    std::optional<PreCheckDraft>& checks = root->Items.front().PreChecks;
+    return checks ? &*checks : nullptr;
+}
+
+} // namespace
+
 bool TImportSet::ReadChecksAhead(ImportDraft& draft, TDatabase& database) const {
     ImportNodeDraft* root = draft.m_root.get();
     if (root && !root->Error && root->Occurrences == 0)
         return false;
-    if (!root || root->Error || root->Items.empty())
-        return true;
-    std::optional<PreCheckDraft>& checks = root->Items.front().PreChecks;
+    PreCheckDraft* checks = firstPreChecks(root);
     if (checks && checks->Together && selectTogether(database, *checks->Together))
         checks->Answer = std::exchange(database.DataSet, {});
     return true;
 }
 
 void TImportSet::ForgetChecksAhead(ImportDraft& draft) {
-    if (draft.m_root && !draft.m_root->Items.empty())
-        if (std::optional<PreCheckDraft>& checks = draft.m_root->Items.front().PreChecks)
-            checks->Answer.reset();
+    if (PreCheckDraft* checks = firstPreChecks(draft.m_root.get()))
+        checks->Answer.reset();
 }
 
 int TImportSet::RunPreChecks(ImportDraftOccurrence& item, TDatabase& database, QIODevice& logFile) {
@@ -941,13 +951,10 @@ int TImportSet::RunPreChecks(ImportDraftOccurrence& item, TDatabase& database, Q
         node->m_lookupAhead.reset();
     const std::vector<PreparedCheck>& checks = draft.Checks;
     const std::vector<PendingLookup>& lookups = draft.Lookups;
-    bool together = false;
-    if (draft.Answer) {
+    const bool readAhead = draft.Answer.has_value();
+    if (readAhead)
         database.DataSet = *std::exchange(draft.Answer, std::nullopt);
-        together = true;
-    } else {
-        together = draft.Together && selectTogether(database, *draft.Together);
-    }
+    const bool together = readAhead || (draft.Together && selectTogether(database, *draft.Together));
     if (together)
         for (std::size_t i = 0; i < lookups.size(); ++i)
             draft.LookupTargets[i]->m_lookupAhead = LookupAhead{
